@@ -1,0 +1,22 @@
+/* A tiny-model .COM image: one 64 KiB segment for code, data, .bss and the
+   stack, loaded by DOS at offset 0x100 behind the PSP. Text comes first
+   because DOS starts the program at its first byte. */
+OUTPUT_FORMAT(binary)
+ENTRY(_start)
+
+SECTIONS
+{
+  . = 0x100;
+  .text : { KEEP(*(.startup)) *(.text .text.*) }
+  .rodata : { *(.rodata .rodata.*) }
+  .data : { *(.data .data.*) }
+  .init_array : { *(.init_array .init_array.* .ctors .ctors.*) }
+  /* Not part of the image: the start-up code zeroes it. */
+  .bss (NOLOAD) : { __bss_start = .; *(.bss .bss.* COMMON) . = ALIGN(2); __bss_end = .; }
+  /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) *(.dtors*) *(.fini_array*) }
+}
+
+/* The start-up code calls no constructors: every global is constant-initialised. */
+ASSERT(SIZEOF(.init_array) == 0, "a global needs a constructor; make it constexpr")
+/* Leave at least 4 KiB for the stack, which starts just below 64 KiB. */
+ASSERT(__bss_end <= 0xF000, "program, data and .bss leave too little room for the stack")

@@ -1,0 +1,41 @@
+# The .COM programs. Each is linked from the portable logic, the DOS services
+# and the start-up code with platform/dos/com.ld into a flat image at 0x100.
+enable_language(ASM)
+set(CMAKE_CXX_STANDARD 17)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+add_compile_options(-Wall -Wextra -Wshadow -Werror)
+
+set(LINKER_SCRIPT ${CMAKE_SOURCE_DIR}/platform/dos/com.ld)
+set(CMAKE_CXX_LINK_EXECUTABLE
+    "<CMAKE_LINKER> -m elf_i386 -T ${LINKER_SCRIPT} --gc-sections -Map=<TARGET>.map -o <TARGET> <OBJECTS> <LINK_LIBRARIES>")
+
+file(GLOB COMMON_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/common/*.cpp)
+file(GLOB VIEWER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/viewer/*.cpp)
+file(GLOB PATHSET_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/pathset/*.cpp)
+file(GLOB DOS_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/dos/*.cpp ${CMAKE_SOURCE_DIR}/platform/dos/*.S)
+list(FILTER DOS_SOURCES EXCLUDE REGEX "_main\\.cpp$")
+foreach(list_name VIEWER_SOURCES PATHSET_SOURCES)
+  list(FILTER ${list_name} EXCLUDE REGEX "_main\\.cpp$")
+endforeach()
+
+add_library(dos_runtime OBJECT ${COMMON_SOURCES} ${DOS_SOURCES})
+target_include_directories(dos_runtime PUBLIC ${CMAKE_SOURCE_DIR})
+
+# add_com_program(NAME sources...): NAME.COM from the sources and the runtime.
+function(add_com_program name)
+  add_executable(${name} ${ARGN} $<TARGET_OBJECTS:dos_runtime>)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  set_target_properties(${name} PROPERTIES SUFFIX ".COM" LINK_DEPENDS ${LINKER_SCRIPT})
+endfunction()
+
+add_com_program(TOLO ${VIEWER_SOURCES} ${CMAKE_SOURCE_DIR}/platform/dos/tolo_main.cpp)
+add_com_program(ROUTEL ${PATHSET_SOURCES} ${CMAKE_SOURCE_DIR}/platform/dos/routel_main.cpp)
+
+# Programs that exist only for the DOSBox tests.
+file(GLOB DOS_TEST_PROGRAMS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/dos/*.cpp)
+foreach(source ${DOS_TEST_PROGRAMS})
+  get_filename_component(name ${source} NAME_WE)
+  string(TOUPPER ${name} name)
+  add_com_program(${name} ${source} ${VIEWER_SOURCES})
+endforeach()

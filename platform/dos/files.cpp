@@ -1,0 +1,106 @@
+// DOS file and drive services through INT 21h.
+//
+// Each call returns the DOS error code in AX when the carry flag is set.
+// The asm statements list every register DOS changes.
+#include "platform/files.h"
+
+namespace {
+
+// The disk transfer area of directory searches. DOS's default one lies over
+// the command tail in the PSP, so searches always use this one.
+struct DiskTransferArea {
+  uint8_t reserved[21];
+  uint8_t attributes;
+  uint16_t time;
+  uint16_t date;
+  uint32_t size;
+  char name[13];
+} __attribute__((packed));
+
+DiskTransferArea dta;
+
+void setDiskTransferArea() { asm volatile("int $0x21" : : "a"(static_cast<uint16_t>(0x1A00)), "d"(&dta) : "memory"); }
+
+void copyEntry(platform::DirEntry& entry) {
+  entry.attributes = dta.attributes;
+  entry.size = dta.size;
+  for (int i = 0; i < 13; ++i) entry.name[i] = dta.name[i];
+  entry.name[12] = '\0';
+}
+
+}  // namespace
+
+namespace platform {
+
+DosCode findFirst(const char* name, uint8_t attributeMask, DirEntry& entry) {
+  setDiskTransferArea();
+  uint16_t ax = 0x4E00;
+  bool failed;
+  asm volatile("int $0x21"
+               : "+a"(ax), "=@ccc"(failed)
+               : "c"(static_cast<uint16_t>(attributeMask)), "d"(name)
+               : "memory");
+  if (failed) return ax;
+  copyEntry(entry);
+  return 0;
+}
+
+DosCode findNext(DirEntry& entry) {
+  setDiskTransferArea();
+  uint16_t ax = 0x4F00;
+  bool failed;
+  asm volatile("int $0x21" : "+a"(ax), "=@ccc"(failed) : : "memory");
+  if (failed) return ax;
+  copyEntry(entry);
+  return 0;
+}
+
+DosCode openForReading(const char* name, uint16_t& handle) {
+  uint16_t ax = 0x3D00;  // open, read-only access
+  bool failed;
+  asm volatile("int $0x21" : "+a"(ax), "=@ccc"(failed) : "d"(name) : "memory");
+  if (failed) return ax;
+  handle = ax;
+  return 0;
+}
+
+DosCode readFile(uint16_t handle, void* buffer, uint16_t count, uint16_t& bytesRead) {
+  uint16_t ax = 0x3F00;
+  bool failed;
+  asm volatile("int $0x21" : "+a"(ax), "=@ccc"(failed) : "b"(handle), "c"(count), "d"(buffer) : "memory");
+  bytesRead = failed ? 0 : ax;
+  return failed ? ax : 0;
+}
+
+DosCode seekFile(uint16_t handle, int32_t offset, SeekFrom origin, uint32_t& newPosition) {
+  uint16_t ax = static_cast<uint16_t>(0x4200 | static_cast<uint8_t>(origin));
+  uint16_t dx = static_cast<uint16_t>(offset);
+  bool failed;
+  asm volatile("int $0x21"
+               : "+a"(ax), "+d"(dx), "=@ccc"(failed)
+               : "b"(handle), "c"(static_cast<uint16_t>(static_cast<uint32_t>(offset) >> 16))
+               : "memory");
+  if (failed) return ax;
+  newPosition = (static_cast<uint32_t>(dx) << 16) | ax;
+  return 0;
+}
+
+DosCode closeFile(uint16_t handle) {
+  uint16_t ax = 0x3E00;
+  bool failed;
+  asm volatile("int $0x21" : "+a"(ax), "=@ccc"(failed) : "b"(handle) : "memory");
+  return failed ? ax : 0;
+}
+
+uint8_t currentDrive() {
+  uint16_t ax = 0x1900;
+  asm volatile("int $0x21" : "+a"(ax) : : "memory");
+  return static_cast<uint8_t>(ax);
+}
+
+void selectDrive(uint8_t drive) {
+  uint16_t ax = 0x0E00;  // AL returns the number of drives; not needed
+  asm volatile("int $0x21" : "+a"(ax) : "d"(static_cast<uint16_t>(drive)) : "memory");
+}
+
+}  // namespace platform

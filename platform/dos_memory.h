@@ -1,0 +1,16 @@
+// Conventional memory access by segment and offset, and the program's own
+// PSP segment. Off DOS this is a memory image of the implementer's choosing.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+uint16_t ownPspSegment();
+uint8_t readMemoryByte(uint16_t segment, uint16_t offset);
+uint16_t readMemoryWord(uint16_t segment, uint16_t offset);  // little-endian
+void writeMemoryByte(uint16_t segment, uint16_t offset, uint8_t value);
+// Moves `count` bytes inside one segment; overlapping runs move intact.
+void moveMemoryBytes(uint16_t segment, uint16_t from, uint16_t to, uint16_t count);
+
+}  // namespace platform

@@ -1,0 +1,58 @@
+// File and drive services, with DOS semantics on every target.
+//
+// Every call that can fail returns the operating system's error code: 0 for
+// success, otherwise a DOS error code (2 file not found, 3 path not found,
+// 4 too many open files, 5 access denied, 6 invalid handle, 18 no more
+// files, ...). Names are NUL-terminated byte strings. Files are only ever
+// opened for reading. File offsets are 32-bit.
+//
+// These are raw system calls. Inside a file operation they are made through
+// fileCall() (common/dos_error.h), which notices a critical error raised
+// during the call.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+using DosCode = uint16_t;
+
+// Directory entry attribute bits, and the two search masks the programs use.
+namespace FileAttr {
+constexpr uint8_t ReadOnly = 0x01;
+constexpr uint8_t Hidden = 0x02;
+constexpr uint8_t System = 0x04;
+constexpr uint8_t Volume = 0x08;
+constexpr uint8_t Directory = 0x10;
+constexpr uint8_t Archive = 0x20;
+constexpr uint8_t FilesOnly = 0x27;     // files of any kind, no directories
+constexpr uint8_t FilesAndDirs = 0x37;  // files and directories
+}  // namespace FileAttr
+
+// What a directory search reports of one match.
+struct DirEntry {
+  uint8_t attributes;
+  uint32_t size;
+  char name[13];  // the 8.3 name; longer host names are cut to 12 bytes
+};
+
+// Starts a directory search for `name` (which may hold the wildcards '*' and
+// '?') with an attribute mask, and reports the first match.
+DosCode findFirst(const char* name, uint8_t attributeMask, DirEntry& entry);
+// Reports the next match of the search findFirst started; 18 at the end.
+DosCode findNext(DirEntry& entry);
+
+DosCode openForReading(const char* name, uint16_t& handle);
+// Reads up to `count` bytes; `bytesRead` is 0 at the end of the file.
+DosCode readFile(uint16_t handle, void* buffer, uint16_t count, uint16_t& bytesRead);
+
+enum class SeekFrom : uint8_t { Start = 0, Current = 1, End = 2 };
+DosCode seekFile(uint16_t handle, int32_t offset, SeekFrom origin, uint32_t& newPosition);
+DosCode closeFile(uint16_t handle);
+
+// Drives are numbered from 0 (A:).
+uint8_t currentDrive();
+// Makes `drive` current if it exists; otherwise the current drive stays.
+void selectDrive(uint8_t drive);
+
+}  // namespace platform

@@ -1,0 +1,48 @@
+// Linux process services: command tail, a DOS version, standard output, exit.
+#include "platform/process.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/host/host_start.h"
+
+namespace {
+char tail[128];
+uint16_t tailLength = 0;
+}  // namespace
+
+void hostSetCommandLine(int argc, char** argv) {
+  tailLength = 0;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1 && tailLength < 127) tail[tailLength++] = ' ';
+    for (const char* p = argv[i]; *p != '\0' && tailLength < 127; ++p) tail[tailLength++] = *p;
+  }
+  tail[tailLength] = '\0';
+}
+
+namespace platform {
+
+// The Linux programs present themselves as running on DOS 5.0: the version
+// decides only which DOS-specific rules apply (the extended error code of a
+// critical error, the room rules of a DOS environment block).
+DosVersion dosVersion() { return DosVersion{5, 0}; }
+
+const char* commandTail(uint16_t& length) {
+  length = tailLength;
+  return tail;
+}
+
+void writeStandardOutput(const char* text, uint16_t length) {
+  while (length > 0) {
+    const ssize_t written = ::write(STDOUT_FILENO, text, length);
+    if (written <= 0) return;  // a closed or full output loses the rest, as on DOS
+    text += written;
+    length = static_cast<uint16_t>(length - written);
+  }
+}
+
+void exitProcess(uint8_t status) { std::exit(status); }
+
+}  // namespace platform

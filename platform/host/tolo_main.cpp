@@ -1,0 +1,11 @@
+// Entry of the Linux tolo.
+#include "platform/host/host_start.h"
+#include "platform/process.h"
+#include "viewer/viewer.h"
+
+int main(int argc, char** argv) {
+  hostSetCommandLine(argc, argv);
+  uint16_t length = 0;
+  const char* tail = platform::commandTail(length);
+  return runViewer(tail, length);
+}

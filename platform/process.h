@@ -1,0 +1,25 @@
+// The running program: its command line, the DOS version, its exit, its
+// standard output.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+struct DosVersion {
+  uint8_t major;
+  uint8_t minor;  // 3.30 reports 30, 3.10 reports 10
+};
+DosVersion dosVersion();
+
+// The text after the program's name on its command line, as typed, without
+// the closing CR (DOS: the PSP's count byte at 0x80 and the text from 0x81;
+// the host joins the arguments with single blanks). At most 127 bytes.
+const char* commandTail(uint16_t& length);
+
+// Writes bytes to standard output (handle 1) as they are.
+void writeStandardOutput(const char* text, uint16_t length);
+
+[[noreturn]] void exitProcess(uint8_t status);
+
+}  // namespace platform

@@ -1,0 +1,269 @@
+// In-memory file system behind platform/files.h and platform/critical_error.h.
+#include <map>
+
+#include "tests/fakes/fake_internal.h"
+
+namespace fake {
+namespace {
+
+struct Entry {
+  std::string name;
+  std::string contents;
+  uint8_t attributes;
+};
+
+struct Fault {
+  Call call;
+  int remaining;  // calls of that kind still to pass before this one
+  bool critical;
+  platform::DosCode code;
+  uint8_t deviceCode;
+  uint16_t extendedCode;
+};
+
+struct OpenFile {
+  const Entry* entry;
+  uint32_t position;
+};
+
+struct Files {
+  std::vector<Entry> entries;
+  std::string drives = "ABC";
+  uint8_t current = 2;
+  std::vector<Fault> faults;
+  std::map<uint16_t, OpenFile> open;
+  uint16_t nextHandle = 5;
+  std::map<Call, int> calls;
+  uint32_t failReadsFrom = UINT32_MAX;
+  uint16_t readLimit = 0;
+  // Search state of the last findFirst.
+  std::string pattern;
+  uint8_t mask = 0;
+  size_t searchNext = 0;
+  bool searching = false;
+  // Critical-error handling.
+  bool installed = false;
+  int installs = 0;
+  int restores = 0;
+  int prompts = 0;
+  bool pending = false;
+  platform::CriticalError pendingError{};
+};
+
+Files files;
+
+// '?' matches one character, '*' any run of characters.
+bool globMatch(const char* pattern, const char* name) {
+  if (*pattern == '\0') return *name == '\0';
+  if (*pattern == '*') return globMatch(pattern + 1, name) || (*name != '\0' && globMatch(pattern, name + 1));
+  if (*name == '\0') return false;
+  return (*pattern == '?' || *pattern == *name) && globMatch(pattern + 1, name + 1);
+}
+
+// A search name matches an entry in the same directory whose last component
+// matches its last component; "*.*" matches every name, with or without a dot.
+bool nameMatches(const std::string& pattern, const std::string& name) {
+  const size_t patternSlash = pattern.rfind('\\');
+  const size_t nameSlash = name.rfind('\\');
+  const std::string patternDir = patternSlash == std::string::npos ? "" : pattern.substr(0, patternSlash);
+  const std::string nameDir = nameSlash == std::string::npos ? "" : name.substr(0, nameSlash);
+  if (patternDir != nameDir) return false;
+  const std::string patternBase = pattern.substr(patternSlash == std::string::npos ? 0 : patternSlash + 1);
+  const std::string nameBase = name.substr(nameSlash == std::string::npos ? 0 : nameSlash + 1);
+  return patternBase == "*.*" || globMatch(patternBase.c_str(), nameBase.c_str());
+}
+
+bool attributesPass(uint8_t attributes, uint8_t mask) {
+  // As on DOS: plain files always match; hidden, system, directory and
+  // volume entries only when the mask names them.
+  const uint8_t special = platform::FileAttr::Hidden | platform::FileAttr::System | platform::FileAttr::Directory |
+                          platform::FileAttr::Volume;
+  return (attributes & special & ~mask) == 0;
+}
+
+// Counts a call and applies a fault planned for it. Returns true (with
+// `code` set) when the call must fail.
+bool faultFor(Call call, platform::DosCode& code) {
+  ++files.calls[call];
+  for (size_t i = 0; i < files.faults.size(); ++i) {
+    Fault& fault = files.faults[i];
+    if (fault.call != call) continue;
+    if (--fault.remaining > 0) continue;
+    const Fault hit = fault;
+    files.faults.erase(files.faults.begin() + static_cast<long>(i));
+    if (hit.critical) {
+      if (files.installed) {
+        files.pending = true;
+        files.pendingError = platform::CriticalError{hit.deviceCode, hit.extendedCode};
+      } else {
+        ++files.prompts;
+      }
+      code = 83;  // "fail on INT 24h": what DOS returns after an ignored critical error
+    } else {
+      code = hit.code;
+    }
+    return true;
+  }
+  return false;
+}
+
+bool searchNextMatch(platform::DirEntry& out) {
+  while (files.searchNext < files.entries.size()) {
+    const Entry& entry = files.entries[files.searchNext++];
+    if (!nameMatches(files.pattern, entry.name)) continue;
+    if (!attributesPass(entry.attributes, files.mask)) continue;
+    out.attributes = entry.attributes;
+    out.size = static_cast<uint32_t>(entry.contents.size());
+    const size_t slash = entry.name.rfind('\\');
+    const std::string base = slash == std::string::npos ? entry.name : entry.name.substr(slash + 1);
+    size_t n = 0;
+    for (; n < 12 && n < base.size(); ++n) out.name[n] = base[n];
+    out.name[n] = '\0';
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void resetFiles() { files = Files{}; }
+
+void addFile(const std::string& name, const std::string& contents, uint8_t attributes) {
+  files.entries.push_back(Entry{name, contents, attributes});
+}
+
+void addDirectory(const std::string& name) {
+  files.entries.push_back(Entry{name, std::string(), platform::FileAttr::Directory});
+}
+
+void setDrives(const std::string& letters) {
+  files.drives = letters;
+  const char current = static_cast<char>('A' + files.current);
+  if (letters.find(current) == std::string::npos && !letters.empty()) {
+    files.current = static_cast<uint8_t>(letters[0] - 'A');
+  }
+}
+
+void failCall(Call which, int nth, platform::DosCode code) {
+  files.faults.push_back(Fault{which, nth, false, code, 0, 0});
+}
+
+void raiseCriticalError(Call which, int nth, uint8_t deviceCode, uint16_t extendedCode) {
+  files.faults.push_back(Fault{which, nth, true, 0, deviceCode, extendedCode});
+}
+
+void failReadsFrom(uint32_t offset) { files.failReadsFrom = offset; }
+void limitReadSize(uint16_t bytes) { files.readLimit = bytes; }
+int callCount(Call which) { return files.calls[which]; }
+int openHandleCount() { return static_cast<int>(files.open.size()); }
+int handlerInstallCount() { return files.installs; }
+int handlerRestoreCount() { return files.restores; }
+bool criticalHandlerInstalled() { return files.installed; }
+int osPromptsShown() { return files.prompts; }
+
+}  // namespace fake
+
+namespace platform {
+
+DosCode findFirst(const char* name, uint8_t attributeMask, DirEntry& entry) {
+  DosCode code = 0;
+  fake::files.searching = false;
+  if (fake::faultFor(fake::Call::FindFirst, code)) return code;
+  fake::files.pattern = name;
+  fake::files.mask = attributeMask;
+  fake::files.searchNext = 0;
+  fake::files.searching = true;
+  return fake::searchNextMatch(entry) ? 0 : 2;
+}
+
+DosCode findNext(DirEntry& entry) {
+  DosCode code = 0;
+  if (fake::faultFor(fake::Call::FindNext, code)) return code;
+  if (!fake::files.searching) return 18;
+  return fake::searchNextMatch(entry) ? 0 : 18;
+}
+
+DosCode openForReading(const char* name, uint16_t& handle) {
+  DosCode code = 0;
+  if (fake::faultFor(fake::Call::Open, code)) return code;
+  for (const auto& entry : fake::files.entries) {
+    if (entry.name == name) {
+      if (entry.attributes & (FileAttr::Directory | FileAttr::Volume)) return 5;
+      handle = fake::files.nextHandle++;
+      fake::files.open[handle] = fake::OpenFile{&entry, 0};
+      return 0;
+    }
+  }
+  return 2;
+}
+
+DosCode readFile(uint16_t handle, void* buffer, uint16_t count, uint16_t& bytesRead) {
+  bytesRead = 0;
+  DosCode code = 0;
+  if (fake::faultFor(fake::Call::Read, code)) return code;
+  auto it = fake::files.open.find(handle);
+  if (it == fake::files.open.end()) return 6;
+  fake::OpenFile& file = it->second;
+  const std::string& data = file.entry->contents;
+  if (file.position >= fake::files.failReadsFrom) return 30;
+  uint32_t available = file.position < data.size() ? static_cast<uint32_t>(data.size()) - file.position : 0;
+  uint32_t want = count;
+  if (fake::files.readLimit != 0 && want > fake::files.readLimit) want = fake::files.readLimit;
+  if (want > available) want = available;
+  if (fake::files.failReadsFrom != UINT32_MAX && file.position + want > fake::files.failReadsFrom) {
+    // The part before the failing offset arrives; the read then stops.
+    want = fake::files.failReadsFrom - file.position;
+  }
+  for (uint32_t i = 0; i < want; ++i) static_cast<char*>(buffer)[i] = data[file.position + i];
+  file.position += want;
+  bytesRead = static_cast<uint16_t>(want);
+  return 0;
+}
+
+DosCode seekFile(uint16_t handle, int32_t offset, SeekFrom origin, uint32_t& newPosition) {
+  DosCode code = 0;
+  if (fake::faultFor(fake::Call::Seek, code)) return code;
+  auto it = fake::files.open.find(handle);
+  if (it == fake::files.open.end()) return 6;
+  int64_t base = 0;
+  if (origin == SeekFrom::Current) base = it->second.position;
+  if (origin == SeekFrom::End) base = static_cast<int64_t>(it->second.entry->contents.size());
+  const int64_t target = base + offset;
+  if (target < 0) return 131;  // DOS reports a seek before the start as an error
+  it->second.position = static_cast<uint32_t>(target);
+  newPosition = it->second.position;
+  return 0;
+}
+
+DosCode closeFile(uint16_t handle) {
+  DosCode code = 0;
+  if (fake::faultFor(fake::Call::Close, code)) return code;
+  return fake::files.open.erase(handle) == 1 ? 0 : 6;
+}
+
+uint8_t currentDrive() { return fake::files.current; }
+
+void selectDrive(uint8_t drive) {
+  if (fake::files.drives.find(static_cast<char>('A' + drive)) != std::string::npos) fake::files.current = drive;
+}
+
+uint32_t installCriticalErrorHandler() {
+  ++fake::files.installs;
+  const uint32_t previous = fake::files.installed ? 0x1234 : 0xF000E000u;
+  fake::files.installed = true;
+  return previous;
+}
+
+void restoreCriticalErrorHandler(uint32_t previous) {
+  ++fake::files.restores;
+  fake::files.installed = previous == 0x1234;
+}
+
+bool takeCriticalError(CriticalError& error) {
+  if (!fake::files.pending) return false;
+  fake::files.pending = false;
+  error = fake::files.pendingError;
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,92 @@
+// Test doubles of the platform services: an in-memory file system with
+// fault injection, a fake tick clock, a captured standard output, a DOS
+// memory image and recorded port writes. Each test starts with resetAll().
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/critical_error.h"
+#include "platform/files.h"
+#include "platform/process.h"
+
+namespace fake {
+
+// Puts every fake back into its starting state: no files, drives A: to C:
+// with C: current, DOS 5.0, an empty command tail, no output, tick count 0,
+// a zeroed memory image, no recorded port writes.
+void resetAll();
+
+// ---- Files ---------------------------------------------------------------
+// Names are stored as given and matched case-sensitively (the programs
+// upper-case every name they are given); '*' and '?' in a search name match
+// as on DOS, with "*.*" matching every name.
+void addFile(const std::string& name, const std::string& contents, uint8_t attributes = platform::FileAttr::Archive);
+void addDirectory(const std::string& name);
+// Drive letters that exist, for instance "ABC"; the current drive is kept
+// when it is among them, else the first becomes current.
+void setDrives(const std::string& letters);
+
+enum class Call { FindFirst, FindNext, Open, Read, Seek, Close };
+// The nth call (1 = the next one) of that kind from now fails with `code`.
+void failCall(Call which, int nth, platform::DosCode code);
+// The nth call of that kind from now raises a critical error. With the
+// program's handler installed the call fails and the error can be taken;
+// without it the operating system would ask the user: that is counted by
+// osPromptsShown() and the call fails.
+void raiseCriticalError(Call which, int nth, uint8_t deviceCode, uint16_t extendedCode = 0);
+// Reads of bytes at or beyond `offset` of any file fail (error 30) from now.
+void failReadsFrom(uint32_t offset);
+// Reads deliver at most `bytes` bytes per call (0 = no limit).
+void limitReadSize(uint16_t bytes);
+
+int callCount(Call which);
+int openHandleCount();
+int handlerInstallCount();
+int handlerRestoreCount();
+bool criticalHandlerInstalled();
+int osPromptsShown();
+
+// ---- Process -------------------------------------------------------------
+void setDosVersion(uint8_t major, uint8_t minor);
+void setCommandTail(const std::string& tail);
+const std::string& standardOutput();
+void clearStandardOutput();
+// exitProcess() throws this.
+struct ProcessExit {
+  uint8_t status;
+};
+
+// ---- Ticks ---------------------------------------------------------------
+// The clock advances one tick each time the code under test pauses, so no
+// test sleeps; elapsedTicks() tells how long the code waited.
+uint32_t elapsedTicks();
+// Calls `hook` at every pause, with the tick count before it advances.
+void onPause(std::function<void(uint32_t tick)> hook);
+
+// ---- DOS memory ----------------------------------------------------------
+// A 1 MiB image of conventional memory, zeroed by resetAll().
+std::vector<uint8_t>& memoryImage();
+void setOwnPspSegment(uint16_t segment);
+// True when the code under test touched nothing outside [first, last] (as
+// linear addresses) since the last resetAll() or clearMemoryAccessLog().
+struct MemoryAccess {
+  uint32_t address;
+  bool write;
+};
+const std::vector<MemoryAccess>& memoryAccessLog();
+void clearMemoryAccessLog();
+
+// ---- Ports ---------------------------------------------------------------
+struct PortWrite {
+  uint16_t port;
+  uint8_t value;
+  uint32_t tick;  // the tick count when it was written
+};
+const std::vector<PortWrite>& portWrites();
+// Decides what readPort gives; by default the last value written (0 before).
+void onPortRead(std::function<uint8_t(uint16_t port)> reader);
+
+}  // namespace fake
