@@ -18,3 +18,5 @@ _start:
         calll   dosMain                 /* returns the exit status in AL */
         movb    $0x4C, %ah
         int     $0x21
+
+        .section .note.GNU-stack, "", @progbits
