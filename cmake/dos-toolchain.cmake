@@ -10,9 +10,11 @@ set(CMAKE_ASM_COMPILER gcc)
 set(CMAKE_LINKER ld)
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 
+# The stand-in for the missing 32-bit C library stub header (see there).
+set(DOS_INCLUDE_FLAGS "-isystem ${CMAKE_CURRENT_LIST_DIR}/../platform/dos/include")
 # -march=i386 and -mgeneral-regs-only keep SSE out: DOSBox's CPU has none.
 set(DOS_CODE_FLAGS "-m16 -march=i386 -mgeneral-regs-only -Os -ffreestanding -fno-pic -fno-asynchronous-unwind-tables -fno-stack-protector -ffunction-sections -fdata-sections")
-set(CMAKE_CXX_FLAGS_INIT "${DOS_CODE_FLAGS} -fno-exceptions -fno-rtti -fno-threadsafe-statics -fno-use-cxa-atexit -nostdlib")
+set(CMAKE_CXX_FLAGS_INIT "${DOS_CODE_FLAGS} ${DOS_INCLUDE_FLAGS} -fno-exceptions -fno-rtti -fno-threadsafe-statics -fno-use-cxa-atexit -nostdlib")
 set(CMAKE_ASM_FLAGS_INIT "-m16")
 set(CMAKE_CXX_FLAGS_RELEASE_INIT "")
 set(CMAKE_CXX_FLAGS_MINSIZEREL_INIT "")

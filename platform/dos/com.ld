@@ -1,7 +1,8 @@
-/* A tiny-model .COM image: one 64 KiB segment for code, data, .bss and the
+/* A tiny-model .COM image (linked as ELF, so that unused sections can be
+   dropped, then copied out as a flat binary): one 64 KiB segment for code, data, .bss and the
    stack, loaded by DOS at offset 0x100 behind the PSP. Text comes first
    because DOS starts the program at its first byte. */
-OUTPUT_FORMAT(binary)
+OUTPUT_FORMAT(elf32-i386)
 ENTRY(_start)
 
 SECTIONS

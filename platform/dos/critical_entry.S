@@ -27,3 +27,5 @@ criticalErrorEntry:
         popw    %ds
         movb    $0, %al                 /* ignore */
         iret
+
+        .section .note.GNU-stack, "", @progbits

@@ -7,8 +7,10 @@ set(CMAKE_CXX_EXTENSIONS OFF)
 add_compile_options(-Wall -Wextra -Wshadow -Werror)
 
 set(LINKER_SCRIPT ${CMAKE_SOURCE_DIR}/platform/dos/com.ld)
+# Linked as ELF so that --gc-sections drops what no program uses; the flat
+# image DOS loads is copied out of it after the link.
 set(CMAKE_CXX_LINK_EXECUTABLE
-    "<CMAKE_LINKER> -m elf_i386 -T ${LINKER_SCRIPT} --gc-sections -Map=<TARGET>.map -o <TARGET> <OBJECTS> <LINK_LIBRARIES>")
+    "<CMAKE_LINKER> -m elf_i386 -T ${LINKER_SCRIPT} --gc-sections --no-warn-rwx-segments -Map=<TARGET>.map -o <TARGET> <OBJECTS> <LINK_LIBRARIES>")
 
 file(GLOB COMMON_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/common/*.cpp)
 file(GLOB VIEWER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/viewer/*.cpp)
@@ -26,7 +28,10 @@ target_include_directories(dos_runtime PUBLIC ${CMAKE_SOURCE_DIR})
 function(add_com_program name)
   add_executable(${name} ${ARGN} $<TARGET_OBJECTS:dos_runtime>)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
-  set_target_properties(${name} PROPERTIES SUFFIX ".COM" LINK_DEPENDS ${LINKER_SCRIPT})
+  set_target_properties(${name} PROPERTIES SUFFIX ".elf" LINK_DEPENDS ${LINKER_SCRIPT})
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND objcopy -O binary $<TARGET_FILE:${name}> ${CMAKE_BINARY_DIR}/${name}.COM
+    COMMENT "${name}.COM")
 endfunction()
 
 add_com_program(TOLO ${VIEWER_SOURCES} ${CMAKE_SOURCE_DIR}/platform/dos/tolo_main.cpp)
@@ -37,5 +42,5 @@ file(GLOB DOS_TEST_PROGRAMS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/dos/*.cp
 foreach(source ${DOS_TEST_PROGRAMS})
   get_filename_component(name ${source} NAME_WE)
   string(TOUPPER ${name} name)
-  add_com_program(${name} ${source} ${VIEWER_SOURCES})
+  add_com_program(${name} ${source} ${VIEWER_SOURCES} ${PATHSET_SOURCES})
 endforeach()

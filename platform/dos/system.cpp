@@ -16,11 +16,16 @@ DosVersion dosVersion() {
 }
 
 const char* commandTail(uint16_t& length) {
-  // In a .COM program DS is the PSP segment, so the PSP is at offset 0.
-  const volatile uint8_t* psp = reinterpret_cast<const volatile uint8_t*>(0);
-  uint16_t count = psp[0x80];
+  // The PSP holds the count at 0x80 and the text from 0x81. Copied out,
+  // because directory searches and reads must not be able to overwrite it.
+  static char tail[128];
+  const uint16_t psp = ownPspSegment();
+  const uint8_t count = readMemoryByte(psp, 0x80);
   length = count < 127 ? count : 127;
-  return reinterpret_cast<const char*>(0x81);
+  for (uint16_t i = 0; i < length; ++i)
+    tail[i] = static_cast<char>(readMemoryByte(psp, static_cast<uint16_t>(0x81 + i)));
+  tail[length] = '\0';
+  return tail;
 }
 
 void writeStandardOutput(const char* text, uint16_t length) {

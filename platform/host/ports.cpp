@@ -6,10 +6,10 @@
 // terminal the tone is silent. Its duration is kept by the program's own
 // tick wait, as on the PC. Every other port reads back what was last
 // written to it (0 before).
+#include "platform/ports.h"
+
 #include <fcntl.h>
 #include <unistd.h>
-
-#include "platform/ports.h"
 
 namespace {
 
