@@ -19,7 +19,11 @@
 // - A missing file in an existing directory fails the search with 2 (DOSBox
 //   answers 18 there; both mean "File not found"); a missing directory
 //   gives 3. After the search has ended, findNext keeps answering 18.
-// - Names longer than 12 bytes are reported cut to 12 bytes.
+// - Names longer than 12 bytes are reported cut to 12 bytes, as the host
+//   spells them.
+// - A name that is not a regular file (a directory, FIFO, socket or
+//   device) is refused before any open with 5, access denied, as DOS
+//   refuses a directory; a name to open with wildcards names no file (2).
 // - Offsets are 32-bit: a file of 4 GiB or more is presented as ending at
 //   0xFFFFFFFF bytes. Reads stop there, a search reports that size and a
 //   seek from the end measures from there.

@@ -19,9 +19,10 @@ bool hasWildcards(const std::string& component);
 // several dots (DOS's 8.3 split into a name and an extension means nothing
 // for them):
 // - '*' matches any run of characters, dots included, so "*" matches every
-//   name and "*.TXT" matches "a.b.txt"; '?' matches exactly one character.
-//   (On DOS a '*' alone stops at the dot, a trailing '?' may also match
-//   nothing, and characters after a '*' are ignored.)
+//   name and "*.TXT" matches "a.b.txt"; '?' matches exactly one character,
+//   a dot included. (On DOS a '*' alone stops at the dot, '?' never takes
+//   the dot, a trailing '?' may also match nothing, and characters after a
+//   '*' are ignored.)
 // - A pattern ending in ".*" also matches a name without any dot that its
 //   part before ".*" matches: "README.*" matches "readme", and "*.*"
 //   matches every name, with or without a dot.
