@@ -1,0 +1,85 @@
+// FPROBE.COM: exercises the DOS file and drive services one by one and
+// writes what they answered, for the DOSBox tests:
+//   FPROBE F pattern   count of matches with mask 27h, then with 37h
+//   FPROBE S name      size by seeking to the end, then bytes 3 to 6
+//                         read after seeking from the start and back from
+//                         the current position
+//   FPROBE D           current drive, then the drive after selecting Q:
+//                         and after selecting the first one again
+#include "common/ascii.h"
+#include "platform/files.h"
+#include "platform/process.h"
+
+namespace {
+
+void write(const char* text) { platform::writeStandardOutput(text, textLength(text)); }
+
+void writeNumber(int32_t value) {
+  char digits[11];
+  platform::writeStandardOutput(digits, formatDecimal(value, digits));
+  write(" ");
+}
+
+int32_t countMatches(const char* pattern, uint8_t mask) {
+  platform::DirEntry entry{};
+  if (platform::findFirst(pattern, mask, entry) != 0) return 0;
+  int32_t count = 1;
+  while (platform::findNext(entry) == 0) ++count;
+  return count;
+}
+
+void sizeAndRead(const char* name) {
+  uint16_t handle = 0;
+  if (platform::openForReading(name, handle) != 0) {
+    write("open failed");
+    return;
+  }
+  uint32_t position = 0;
+  platform::seekFile(handle, 0, platform::SeekFrom::End, position);
+  writeNumber(static_cast<int32_t>(position));
+  platform::seekFile(handle, 5, platform::SeekFrom::Start, position);
+  platform::seekFile(handle, -2, platform::SeekFrom::Current, position);
+  writeNumber(static_cast<int32_t>(position));
+  char bytes[4];
+  uint16_t got = 0;
+  platform::readFile(handle, bytes, 4, got);
+  platform::writeStandardOutput(bytes, got);
+  write(platform::closeFile(handle) == 0 ? " closed" : " close failed");
+  write(platform::closeFile(handle) == 6 ? " twice=6" : " twice=?");
+}
+
+}  // namespace
+
+extern "C" uint8_t dosMain() {
+  uint16_t length = 0;
+  const char* tail = platform::commandTail(length);
+  char args[128];
+  uint16_t n = 0;
+  for (uint16_t i = 0; i < length; ++i) {
+    if (n > 0 || tail[i] != ' ') args[n++] = tail[i];
+  }
+  args[n] = '\0';
+  const char* operand = n > 2 ? args + 2 : "";
+  switch (args[0]) {
+    case 'F':
+      writeNumber(countMatches(operand, 0x27));
+      writeNumber(countMatches(operand, 0x37));
+      break;
+    case 'S':
+      sizeAndRead(operand);
+      break;
+    case 'D': {
+      const uint8_t first = platform::currentDrive();
+      writeNumber(first);
+      platform::selectDrive('Q' - 'A');
+      writeNumber(platform::currentDrive());
+      platform::selectDrive(first);
+      writeNumber(platform::currentDrive());
+      break;
+    }
+    default:
+      write("usage");
+  }
+  write("\r\n");
+  return 0;
+}

@@ -1,0 +1,39 @@
+"""The DOS file and drive services on real DOS (DOSBox): directory
+searches with both masks, seeks from start, current position and end,
+reads, closes, and the drive calls."""
+
+import unittest
+
+from dosbox_runner import dos_program, parse_dirs, run_dosbox
+
+DIRS = parse_dirs()
+
+
+class DosFileServicesUnderDosbox(unittest.TestCase):
+    def test_services(self):
+        files = {
+            "FPROBE.COM": dos_program(DIRS.dos_dir, "FPROBE.COM"),
+            "DATA.TXT": b"0123456789",
+            "SUB/A.TXT": b"a",
+            "SUB/B.TXT": b"b",
+            "SUB/INNER/C.TXT": b"c",
+        }
+        batch = "\n".join([
+            "FPROBE F SUB\\*.* > COUNT.OUT",
+            "FPROBE F SUB\\?.TXT > QMARK.OUT",
+            "FPROBE F NOSUCH\\*.* > NODIR.OUT",
+            "FPROBE S DATA.TXT > SEEK.OUT",
+            "FPROBE D > DRIVE.OUT",
+        ])
+        out = run_dosbox(files, batch)
+        # Two files; with directories also INNER, "." and "..".
+        self.assertEqual(out["COUNT.OUT"], b"2 5 \r\n")
+        self.assertEqual(out["QMARK.OUT"], b"2 2 \r\n")
+        self.assertEqual(out["NODIR.OUT"], b"0 0 \r\n")
+        self.assertEqual(out["SEEK.OUT"], b"10 3 3456 closed twice=6\r\n")
+        # C: is drive 2; Q: does not exist, so C: stays current.
+        self.assertEqual(out["DRIVE.OUT"], b"2 2 2 \r\n")
+
+
+if __name__ == "__main__":
+    unittest.main()
