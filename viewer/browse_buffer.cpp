@@ -9,6 +9,7 @@
 BrowseEngine engine = {
     {7, 1, 1, 25, 80, 0, 0, kNoFile, kBufferFull, 1, 0, 0, 0, kNothingLoaded},
     nullptr,
+    false,
     0,
     0,
 };
@@ -28,6 +29,8 @@ constexpr uint16_t kWordSize = sizeof(Word);
 constexpr Word kOnes = ~Word{0} / 0xFF;  // 0x01 in every byte
 constexpr Word kLow7 = kOnes * 0x7F;
 constexpr Word kLineFeeds = kOnes * kLineFeed;
+constexpr Word kPairOnes = ~Word{0} / 0xFFFF;  // 0x0001 in every 16-bit pair
+constexpr Word kLowBytes = kPairOnes * 0xFF;
 
 inline Word LoadWord(const uint8_t* at) {
   Word w;
@@ -68,7 +71,10 @@ uint16_t CountLineFeeds(const uint8_t* data, uint16_t from, uint16_t to) {
     for (int i = 0; i < 255 && from + kWordSize <= to; ++i, from += kWordSize) {
       lanes += LineFeedBits(LoadWord(data + from)) >> 7;
     }
-    count = static_cast<uint16_t>(count + ((lanes * kOnes) >> (8 * (kWordSize - 1))));
+    // Pairs of lanes into 16-bit sums (at most 510), then all of them into
+    // the top pair (at most 255 * kWordSize).
+    const Word pairs = (lanes & kLowBytes) + ((lanes >> 8) & kLowBytes);
+    count = static_cast<uint16_t>(count + ((pairs * kPairOnes) >> (8 * (kWordSize - 2))));
   }
   for (; from < to; ++from) count = static_cast<uint16_t>(count + (data[from] == kLineFeed));
   return count;
@@ -120,34 +126,37 @@ void ReadBlock(uint32_t offset, uint16_t count, uint16_t position) {
   const uint16_t wanted = count;
   if (count > kDataLimit - offset) count = static_cast<uint16_t>(kDataLimit - offset);
   uint16_t delivered = 0;
-  uint32_t reached = 0;
-  // A seek that fails (or lands elsewhere) would read the wrong bytes.
-  if (count > 0 &&
-      platform::seekFile(r.fileHandle, static_cast<int32_t>(offset), platform::SeekFrom::Start, reached) == 0 &&
-      reached == offset) {
+  bool failed = false;
+  if (count > 0) {
+    // A seek that fails (or lands elsewhere) would read the wrong bytes.
+    uint32_t reached = 0;
+    failed = platform::seekFile(r.fileHandle, static_cast<int32_t>(offset), platform::SeekFrom::Start, reached) != 0 ||
+             reached != offset;
     // A read may deliver less than asked before the end of the file; only
     // a read that delivers nothing (or fails) ends the data.
-    while (delivered < count) {
+    while (!failed && delivered < count) {
       uint16_t got = 0;
-      if (platform::readFile(r.fileHandle, engine.buffer + position + delivered,
-                             static_cast<uint16_t>(count - delivered), got) != 0 ||
-          got == 0) {
-        break;
-      }
+      failed = platform::readFile(r.fileHandle, engine.buffer + position + delivered,
+                                  static_cast<uint16_t>(count - delivered), got) != 0;
+      if (got == 0) break;
       delivered = static_cast<uint16_t>(delivered + got);
     }
   }
+  engine.readFailed = failed;
   if (delivered < wanted) r.bufferEnd = static_cast<uint16_t>(position + delivered);
 }
 
-bool SlideForwardAt(uint16_t& p) {
+bool MoreDataAt(uint16_t& p) {
   BrowseParams& r = engine.record;
-  if (p != kBrowseBufferSize || r.bufferEnd != kBufferFull) return false;
-  __builtin_memmove(engine.buffer, engine.buffer + kHalfBuffer, kHalfBuffer);
-  r.bufferFilePos = r.bufferFilePos == 0 ? kBrowseBufferSize : r.bufferFilePos + kHalfBuffer;
-  ReadBlock(r.bufferFilePos, kHalfBuffer, kHalfBuffer);
-  p = kHalfBuffer;
-  return true;
+  if (p == kBrowseBufferSize && r.bufferEnd == kBufferFull) {
+    __builtin_memmove(engine.buffer, engine.buffer + kHalfBuffer, kHalfBuffer);
+    r.bufferFilePos = r.bufferFilePos == 0 ? kBrowseBufferSize : r.bufferFilePos + kHalfBuffer;
+    ReadBlock(r.bufferFilePos, kHalfBuffer, kHalfBuffer);
+    p = kHalfBuffer;
+  } else if (engine.readFailed && p == r.bufferEnd) {
+    ReadBlock(OffsetOf(p), static_cast<uint16_t>(kBrowseBufferSize - p), p);
+  }
+  return p < DataLimit();
 }
 
 int16_t PrevByte(uint16_t& p) {
@@ -170,7 +179,7 @@ bool SkipPastLineFeed(uint16_t& p) {
       }
       p = limit;
     }
-    if (!SlideForwardAt(p)) return false;
+    if (!MoreDataAt(p)) return false;
   }
 }
 
@@ -222,7 +231,7 @@ uint32_t SkipLineFeedsBefore(uint16_t& p, uint32_t stopOffset, uint32_t maxCount
       p = end;
       if (end < limit) break;  // stopOffset reached
     }
-    if (!SlideForwardAt(p)) break;
+    if (!MoreDataAt(p)) break;
   }
   p = PositionOf(resume);
   return counted;

@@ -20,13 +20,16 @@
 // buffer, and the line count never depends on where the buffer lies.
 //
 // Read errors. A read that fails counts as one that delivered nothing: the
-// data ends there (NextByte reports the end). A failed read of data that
-// lies behind the read position (a backward slide) cannot end the data, so
-// the slide is undone and PrevByte reports the bytes as unreadable: the
-// caller stays where it was and its line count stays exact. When a re-read
-// cannot deliver a remembered place, the position lies beyond the buffer's
-// data; NextByte reports the end there and PrevByte "unreadable", so the
-// window shows nothing below that line until a later read succeeds.
+// data ends there for now (NextByte reports the end, drawing shows the end
+// mark). The engine remembers that this end came from an error, not from
+// the end of the file, and the next scan that reaches it reads from there
+// again, so a passing error does not leave the file looking shorter than
+// it is. A failed read of data behind the read position (a backward slide)
+// cannot end the data: the slide is undone and PrevByte reports the bytes
+// as unreadable, so the caller stays where it was and its line count stays
+// exact. When a re-read cannot deliver a remembered place, the position
+// lies beyond the buffer's data: NextByte reports the end there and
+// PrevByte "unreadable" until a later read succeeds.
 //
 // Files of 4 GiB and more. Offsets are 32-bit, so the data ends one byte
 // short of 4 GiB: reads stop at offset 0xFFFFFFFF, which keeps every read
@@ -54,6 +57,7 @@ constexpr int16_t kUnreadable = -2;   // PrevByte: the bytes before the position
 struct BrowseEngine {
   BrowseParams record;
   uint8_t* buffer;
+  bool readFailed;  // the buffer's data ends where a read failed
   uint16_t height;  // window rows; 0 for a window with no rows or no columns
   uint16_t width;   // window columns, at most kRowCells (browse_window.h)
 };
@@ -93,14 +97,17 @@ uint16_t PositionOf(uint32_t offset);
 // Seeks to `offset` and reads up to `count` bytes into the buffer at
 // `position`, setting bufferEnd. A failed seek or read delivers nothing.
 void ReadBlock(uint32_t offset, uint16_t count, uint16_t position);
-// Slides the buffer forward by one half when p is 32,768; false otherwise.
-bool SlideForwardAt(uint16_t& p);
+// For a forward scan that has reached the end of the buffer's data at p:
+// slides the buffer forward by one half when p is at the end of a full
+// buffer (p becomes 16,384), or reads again from p when a failed read ended
+// the data there. True when data now follows p.
+bool MoreDataAt(uint16_t& p);
 
 // Takes the byte at p and advances p, sliding the buffer forward when p is
 // at the end of a full buffer; kEndOfData (p unchanged) when the data ends.
 inline int16_t NextByte(uint16_t& p) {
   if (p < DataLimit()) return engine.buffer[p++];
-  if (!SlideForwardAt(p) || p >= DataLimit()) return kEndOfData;
+  if (!MoreDataAt(p)) return kEndOfData;
   return engine.buffer[p++];
 }
 // Steps p back by one and takes the byte there, sliding the buffer back when

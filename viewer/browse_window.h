@@ -13,7 +13,7 @@
 
 // The widest window drawn in full; a wider one shows its first kRowCells
 // columns.
-constexpr uint16_t kRowCells = 256;
+constexpr uint16_t kRowCells = 512;
 
 // Draws every row of the window from topPos, reading through NextByte. Sets
 // the end mark when drawing needs a byte beyond the end of the data. Leaves

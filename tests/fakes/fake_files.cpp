@@ -1,4 +1,5 @@
 // In-memory file system behind platform/files.h and platform/critical_error.h.
+#include <algorithm>
 #include <map>
 
 #include "tests/fakes/fake_internal.h"
@@ -8,9 +9,16 @@ namespace {
 
 struct Entry {
   std::string name;
-  std::string contents;
+  std::string contents;  // the whole file, or the pattern a repeating file repeats
   uint8_t attributes;
+  uint64_t size;  // contents.size(), or the size of a repeating file
 };
+
+// Offsets are 32-bit: as on the Linux file layer, a file of 4 GiB or more
+// presents itself as ending at 0xFFFFFFFF bytes.
+uint32_t presentedSize(const Entry& entry) {
+  return entry.size > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(entry.size);
+}
 
 struct Fault {
   Call call;
@@ -22,7 +30,7 @@ struct Fault {
 };
 
 struct OpenFile {
-  const Entry* entry;
+  size_t entry;  // index into Files::entries (which may grow while the file is open)
   uint32_t position;
 };
 
@@ -113,7 +121,7 @@ bool searchNextMatch(platform::DirEntry& out) {
     if (!nameMatches(files.pattern, entry.name)) continue;
     if (!attributesPass(entry.attributes, files.mask)) continue;
     out.attributes = entry.attributes;
-    out.size = static_cast<uint32_t>(entry.contents.size());
+    out.size = presentedSize(entry);
     const size_t slash = entry.name.rfind('\\');
     const std::string base = slash == std::string::npos ? entry.name : entry.name.substr(slash + 1);
     size_t n = 0;
@@ -129,11 +137,15 @@ bool searchNextMatch(platform::DirEntry& out) {
 void resetFiles() { files = Files{}; }
 
 void addFile(const std::string& name, const std::string& contents, uint8_t attributes) {
-  files.entries.push_back(Entry{name, contents, attributes});
+  files.entries.push_back(Entry{name, contents, attributes, contents.size()});
+}
+
+void addRepeatingFile(const std::string& name, const std::string& pattern, uint64_t size) {
+  files.entries.push_back(Entry{name, pattern, platform::FileAttr::Archive, pattern.empty() ? 0 : size});
 }
 
 void addDirectory(const std::string& name) {
-  files.entries.push_back(Entry{name, std::string(), platform::FileAttr::Directory});
+  files.entries.push_back(Entry{name, std::string(), platform::FileAttr::Directory, 0});
 }
 
 void setDrives(const std::string& letters) {
@@ -186,11 +198,12 @@ DosCode findNext(DirEntry& entry) {
 DosCode openForReading(const char* name, uint16_t& handle) {
   DosCode code = 0;
   if (fake::faultFor(fake::Call::Open, code)) return code;
-  for (const auto& entry : fake::files.entries) {
+  for (size_t i = 0; i < fake::files.entries.size(); ++i) {
+    const fake::Entry& entry = fake::files.entries[i];
     if (entry.name == name) {
       if (entry.attributes & (FileAttr::Directory | FileAttr::Volume)) return 5;
       handle = fake::files.nextHandle++;
-      fake::files.open[handle] = fake::OpenFile{&entry, 0};
+      fake::files.open[handle] = fake::OpenFile{i, 0};
       return 0;
     }
   }
@@ -204,9 +217,10 @@ DosCode readFile(uint16_t handle, void* buffer, uint16_t count, uint16_t& bytesR
   auto it = fake::files.open.find(handle);
   if (it == fake::files.open.end()) return 6;
   fake::OpenFile& file = it->second;
-  const std::string& data = file.entry->contents;
+  const fake::Entry& entry = fake::files.entries[file.entry];
   if (file.position >= fake::files.failReadsFrom) return 30;
-  uint32_t available = file.position < data.size() ? static_cast<uint32_t>(data.size()) - file.position : 0;
+  const uint32_t size = fake::presentedSize(entry);
+  uint32_t available = file.position < size ? size - file.position : 0;
   uint32_t want = count;
   if (fake::files.readLimit != 0 && want > fake::files.readLimit) want = fake::files.readLimit;
   if (want > available) want = available;
@@ -214,7 +228,15 @@ DosCode readFile(uint16_t handle, void* buffer, uint16_t count, uint16_t& bytesR
     // The part before the failing offset arrives; the read then stops.
     want = fake::files.failReadsFrom - file.position;
   }
-  for (uint32_t i = 0; i < want; ++i) static_cast<char*>(buffer)[i] = data[file.position + i];
+  // A repeating file's bytes come from its pattern, a run at a time.
+  const std::string& data = entry.contents;
+  char* out = static_cast<char*>(buffer);
+  for (uint32_t done = 0; done < want;) {
+    const size_t at = static_cast<size_t>((static_cast<uint64_t>(file.position) + done) % data.size());
+    const uint32_t run = static_cast<uint32_t>(std::min<size_t>(data.size() - at, want - done));
+    data.copy(out + done, run, at);
+    done += run;
+  }
   file.position += want;
   bytesRead = static_cast<uint16_t>(want);
   return 0;
@@ -225,11 +247,13 @@ DosCode seekFile(uint16_t handle, int32_t offset, SeekFrom origin, uint32_t& new
   if (fake::faultFor(fake::Call::Seek, code)) return code;
   auto it = fake::files.open.find(handle);
   if (it == fake::files.open.end()) return 6;
-  int64_t base = 0;
-  if (origin == SeekFrom::Current) base = it->second.position;
-  if (origin == SeekFrom::End) base = static_cast<int64_t>(it->second.entry->contents.size());
-  const int64_t target = base + offset;
-  if (target < 0) return 131;  // DOS reports a seek before the start as an error
+  // As on DOS, an offset from the start is a position: all 32 bits count.
+  int64_t target = static_cast<uint32_t>(offset);
+  if (origin == SeekFrom::Current) target = static_cast<int64_t>(it->second.position) + offset;
+  if (origin == SeekFrom::End) {
+    target = static_cast<int64_t>(fake::presentedSize(fake::files.entries[it->second.entry])) + offset;
+  }
+  if (target < 0 || target > static_cast<int64_t>(UINT32_MAX)) return 131;  // outside 0 to 4 GiB - 1
   it->second.position = static_cast<uint32_t>(target);
   newPosition = it->second.position;
   return 0;

@@ -24,6 +24,10 @@ void resetAll();
 // upper-case every name they are given); '*' and '?' in a search name match
 // as on DOS, with "*.*" matching every name.
 void addFile(const std::string& name, const std::string& contents, uint8_t attributes = platform::FileAttr::Archive);
+// A file of `size` bytes (4 GiB and more allowed) made of `pattern` repeated,
+// for files too large to hold. Like the Linux file layer, a file of 4 GiB or
+// more presents itself as 0xFFFFFFFF bytes long.
+void addRepeatingFile(const std::string& name, const std::string& pattern, uint64_t size);
 void addDirectory(const std::string& name);
 // Drive letters that exist, for instance "ABC"; the current drive is kept
 // when it is among them, else the first becomes current.

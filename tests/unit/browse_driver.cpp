@@ -1,0 +1,113 @@
+// Drives BrowseFile through the fakes (browse_driver.h).
+#include "tests/unit/browse_driver.h"
+
+#include <cstdio>
+
+#include "viewer/screen.h"
+
+uint8_t testBrowseBuffer[kBrowseBufferSize];
+
+void BrowseDriver::reset(uint16_t topRow, uint16_t leftCol, uint16_t rowCount, uint16_t columnCount,
+                         uint8_t tabWidth, uint16_t screenRows, uint16_t screenColumns) {
+  fake::resetAll();
+  fake::resetScreen(screenRows, screenColumns);
+  fake::fillScreen(kMarkerCell);
+  params = BrowseParams{};
+  params.textAttr = kWindowAttr;
+  params.tabWidth = tabWidth;
+  setWindow(topRow, leftCol, rowCount, columnCount);
+  key = 0;
+  action = BrowseAction::Open;
+}
+
+void BrowseDriver::setWindow(uint16_t topRow, uint16_t leftCol, uint16_t rowCount, uint16_t columnCount) {
+  top = topRow;
+  left = leftCol;
+  rows = rowCount;
+  width = columnCount;
+  params.topRow = topRow;
+  params.leftCol = leftCol;
+  params.bottomRow = static_cast<uint16_t>(topRow + rowCount - 1);
+  params.rightCol = static_cast<uint16_t>(leftCol + columnCount - 1);
+}
+
+void BrowseDriver::open(const std::string& contents) {
+  fake::addFile(name, contents);
+  call(BrowseAction::Open);
+}
+
+void BrowseDriver::call(BrowseAction what, KeyCode withKey) {
+  action = what;
+  key = withKey;
+  BrowseFile(name.c_str(), key, action, params, testBrowseBuffer);
+}
+
+void BrowseDriver::seek(uint32_t offset) {
+  params.seekPos = offset;
+  call(BrowseAction::Continue);
+}
+
+std::vector<std::string> BrowseDriver::windowRows() const {
+  std::vector<std::string> result;
+  for (uint16_t r = 0; r < rows; ++r) {
+    std::string text;
+    for (uint16_t c = 0; c < width; ++c) {
+      text.push_back(static_cast<char>(fake::cellAt(static_cast<uint16_t>(top - 1 + r), left - 1 + c).character));
+    }
+    result.push_back(text);
+  }
+  return result;
+}
+
+bool BrowseDriver::onlyWindowDrawn() const {
+  const fake::Adapter& screen = fake::adapter();
+  const uint16_t screenRows = static_cast<uint16_t>(screen.rowsMinusOne + 1);
+  for (uint16_t r = 0; r < screenRows; ++r) {
+    for (uint16_t c = 0; c < screen.columns; ++c) {
+      const bool inside = r + 1 >= top && r + 1 < top + rows && c + 1 >= left && c + 1 < left + width;
+      const ScreenCell cell = fake::cellAt(r, c);
+      if (inside && cell.attr != kWindowAttr) return false;
+      if (!inside && (cell.character != kMarkerCell.character || cell.attr != kMarkerCell.attr)) return false;
+    }
+  }
+  return fake::writesOutsideScreen() == 0;
+}
+
+void BrowseDriver::markWindow() const {
+  for (uint16_t r = 0; r < rows; ++r) {
+    for (uint16_t c = 0; c < width; ++c) {
+      WriteCell(static_cast<uint16_t>(top - 1 + r), static_cast<uint16_t>(left - 1 + c), kMarkerCell);
+    }
+  }
+}
+
+uint32_t BrowseDriver::topOffset() const {
+  return params.bufferFilePos == 0 ? params.topPos : params.bufferFilePos - 16384 + params.topPos;
+}
+
+std::string describeRows(const std::vector<std::string>& rows) {
+  std::string out;
+  for (const std::string& row : rows) {
+    out += "  |";
+    for (const char c : row) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte == 0) {
+        out += ' ';
+      } else if (byte < 32 || byte >= 127) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+        out += hex;
+      } else {
+        out += c;
+      }
+    }
+    out += "|\n";
+  }
+  return out;
+}
+
+std::string rowOf(const std::string& text, size_t width) {
+  std::string row = text.substr(0, width);
+  row.resize(width, '\0');
+  return row;
+}

@@ -1,0 +1,60 @@
+// A reference model of browsing, for the tests: from a file's bytes it works
+// out the lines, where the top line goes after each key, the end mark, and
+// the text of every window row. It holds the whole file in memory and finds
+// lines through a table of line starts, so it shares nothing with the
+// engine's buffer, slides and scans; only the rules are the same.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/types.h"
+
+struct ModelWindow {
+  int rows;
+  int width;
+  int tabWidth;
+};
+
+class BrowseModel {
+ public:
+  BrowseModel(std::string data, ModelWindow window);
+
+  // What Open shows: line 1, no offset, the window drawn.
+  void open();
+  // A key as the engine handles it. Returns false for a key the engine
+  // ignores (nothing moves and nothing is drawn).
+  bool press(KeyCode key);
+  // A seek request carried out by a Continue call (offset not 0).
+  void seek(uint32_t offset);
+
+  int32_t lineNumber() const { return endMark_ ? -static_cast<int32_t>(top_) : static_cast<int32_t>(top_); }
+  int colOffset() const { return colOffset_; }
+  // The window rows of the last drawing, `width` cells each; '\0' is a blank.
+  const std::vector<std::string>& rows() const { return rows_; }
+  // The file offset of the first byte of line n (from 1).
+  uint64_t lineStart(int64_t n) const { return lineStarts_[static_cast<size_t>(n - 1)]; }
+  int64_t lineCount() const { return static_cast<int64_t>(lineStarts_.size()); }
+  // Puts line n on top (for checks against a known position) and draws.
+  void showLine(int64_t n);
+
+  // The rows that drawing from file offset `start` gives, and whether it
+  // reached the end of the data, by the drawing rules alone.
+  static std::vector<std::string> render(const std::string& data, uint64_t start, ModelWindow window, int colOffset,
+                                         bool& reachedEnd);
+
+ private:
+  bool lineDown();
+  void lineUp();
+  void linesUp(int count);
+  void draw();
+
+  std::string data_;
+  ModelWindow window_;
+  std::vector<uint64_t> lineStarts_;
+  int64_t top_ = 1;
+  bool endMark_ = false;
+  int colOffset_ = 0;
+  std::vector<std::string> rows_;
+};

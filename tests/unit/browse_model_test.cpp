@@ -1,0 +1,305 @@
+// The browse engine against the reference model: generated files (CR LF,
+// LF alone, CR alone, tabs, Ctrl-Z, empty and long lines, sizes around the
+// buffer's 16 KiB halves, empty files), random windows and random key
+// sequences. After every call the record, the key word and every window row
+// must be what the model says.
+//
+// A failure names its seed. BROWSE_MODEL_SEED=n runs that case alone;
+// BROWSE_MODEL_CASES=n changes how many cases each test runs.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/unit/browse_driver.h"
+#include "tests/unit/browse_model.h"
+
+namespace {
+
+using Rng = std::mt19937;
+
+int randomInt(Rng& rng, int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); }
+
+bool chance(Rng& rng, int percent) { return randomInt(rng, 1, 100) <= percent; }
+
+// ---- Files -----------------------------------------------------------------
+
+std::string textLine(Rng& rng, int maxLength, bool withTabs) {
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 .,;";
+  std::string line;
+  const int length = randomInt(rng, 0, maxLength);
+  for (int i = 0; i < length; ++i) {
+    if (withTabs && chance(rng, 6)) {
+      line.push_back('\t');
+    } else {
+      line.push_back(kLetters[randomInt(rng, 0, sizeof kLetters - 2)]);
+    }
+  }
+  return line;
+}
+
+std::string linesFile(Rng& rng, const std::string& ending, size_t approximateSize) {
+  std::string data;
+  while (data.size() < approximateSize) data += textLine(rng, chance(rng, 10) ? 0 : 100, true) + ending;
+  if (chance(rng, 40) && !data.empty()) data.resize(data.size() - ending.size());  // no final line end
+  return data;
+}
+
+// Bytes of every kind that matters to the engine and the drawing.
+std::string mixedFile(Rng& rng, size_t size) {
+  std::string data;
+  while (data.size() < size) {
+    const int pick = randomInt(rng, 1, 100);
+    if (pick <= 55) {
+      data.push_back(static_cast<char>(randomInt(rng, 'a', 'z')));
+    } else if (pick <= 63) {
+      data += "\r\n";
+    } else if (pick <= 70) {
+      data.push_back('\n');
+    } else if (pick <= 75) {
+      data.push_back('\r');
+    } else if (pick <= 82) {
+      data.push_back('\t');
+    } else if (pick <= 84) {
+      data.push_back(26);  // Ctrl-Z, an ordinary byte here
+    } else if (pick <= 88) {
+      data.push_back(static_cast<char>(randomInt(rng, 128, 255)));
+    } else if (pick <= 90) {
+      data.push_back(static_cast<char>(randomInt(rng, 0, 31)));
+    } else {
+      data.push_back(' ');
+    }
+  }
+  return data;
+}
+
+// Short lines with lines of 16 to 70 KiB among them.
+std::string longLinesFile(Rng& rng) {
+  std::string data;
+  const int lines = randomInt(rng, 1, 12);
+  for (int i = 0; i < lines; ++i) {
+    if (chance(rng, 40)) {
+      data += std::string(static_cast<size_t>(randomInt(rng, 16 * 1024, 70 * 1024)), 'x');
+      data[data.size() - 1 - static_cast<size_t>(randomInt(rng, 0, 100))] = 'E';
+    } else {
+      data += textLine(rng, 60, true);
+    }
+    data += chance(rng, 50) ? "\r\n" : "\n";
+  }
+  return data;
+}
+
+// A file cut or padded to a size at or next to a multiple of 16 KiB, at
+// times with a line starting exactly at that multiple.
+std::string boundaryFile(Rng& rng) {
+  static const size_t kSizes[] = {16383, 16384, 16385, 32767, 32768, 32769, 49151,
+                                  49152, 49153, 65535, 65536, 65537, 81920, 98304};
+  const size_t size = kSizes[randomInt(rng, 0, sizeof kSizes / sizeof kSizes[0] - 1)];
+  std::string data = chance(rng, 50) ? linesFile(rng, "\r\n", size) : mixedFile(rng, size);
+  data.resize(size, 'p');
+  if (chance(rng, 50)) {
+    const size_t boundary = (size / 16384) * 16384;
+    if (boundary > 0) data[boundary - 1] = '\n';
+  }
+  if (chance(rng, 30)) data[size - 1] = '\n';
+  return data;
+}
+
+struct Case {
+  std::string family;
+  std::string data;
+  uint16_t top, left, rows, width;
+  uint8_t tabWidth;
+};
+
+Case makeCase(Rng& rng) {
+  Case c;
+  const int family = randomInt(rng, 0, 9);
+  switch (family) {
+    case 0:
+      c.family = "empty";
+      break;
+    case 1:
+    case 2:
+      c.family = "crlf";
+      c.data = linesFile(rng, "\r\n", static_cast<size_t>(randomInt(rng, 0, 120000)));
+      break;
+    case 3:
+      c.family = "lf";
+      c.data = linesFile(rng, "\n", static_cast<size_t>(randomInt(rng, 0, 80000)));
+      break;
+    case 4:
+    case 5:
+      c.family = "mixed";
+      c.data = mixedFile(rng, static_cast<size_t>(randomInt(rng, 0, 100000)));
+      break;
+    case 6:
+    case 7:
+      c.family = "long";
+      c.data = longLinesFile(rng);
+      break;
+    default:
+      c.family = "boundary";
+      c.data = boundaryFile(rng);
+      break;
+  }
+  const int rowPick = randomInt(rng, 1, 100);
+  c.rows = static_cast<uint16_t>(rowPick <= 12 ? randomInt(rng, 0, 3) : randomInt(rng, 4, 40));
+  const int widthPick = randomInt(rng, 1, 100);
+  c.width = static_cast<uint16_t>(widthPick <= 10   ? randomInt(rng, 1, 6)
+                                  : widthPick <= 85 ? randomInt(rng, 7, 100)
+                                                    : randomInt(rng, 200, 320));
+  static const uint8_t kTabWidths[] = {0, 1, 2, 3, 4, 4, 4, 8, 7};
+  c.tabWidth = kTabWidths[randomInt(rng, 0, sizeof kTabWidths - 1)];
+  c.top = static_cast<uint16_t>(randomInt(rng, 1, 60 - (c.rows > 0 ? c.rows : 1) + 1));
+  c.left = static_cast<uint16_t>(randomInt(rng, 1, 320 - c.width + 1));
+  return c;
+}
+
+// ---- Keys ------------------------------------------------------------------
+
+struct Step {
+  KeyCode key;       // the key of a Continue call, 0 for a seek
+  uint32_t seekPos;  // the seek request of a Continue call with no key
+};
+
+std::vector<Step> makeSteps(Rng& rng, size_t fileSize) {
+  struct Weighted {
+    KeyCode key;
+    int weight;
+  };
+  static const Weighted kKeys[] = {
+      {Key::Down, 20},   {Key::Up, 14},     {Key::PgDn, 12},         {Key::PgUp, 10},
+      {Key::Home, 3},    {Key::End, 5},     {Key::Left, 6},          {Key::Right, 9},
+      {Key::Keypad5, 1}, {Key::KeypadPlus, 1}, {Key::KeypadMinus, 1}, {Key::F2, 1},
+      {'a', 1},          {Key::Ins, 1},     {0, 6},  // 0: a seek
+  };
+  int total = 0;
+  for (const Weighted& w : kKeys) total += w.weight;
+  std::vector<Step> steps;
+  const int count = randomInt(rng, 30, 110);
+  while (static_cast<int>(steps.size()) < count) {
+    int pick = randomInt(rng, 1, total);
+    KeyCode key = 0;
+    for (const Weighted& w : kKeys) {
+      pick -= w.weight;
+      if (pick <= 0) {
+        key = w.key;
+        break;
+      }
+    }
+    if (key == 0) {
+      const uint32_t offset = static_cast<uint32_t>(randomInt(rng, 1, static_cast<int>(fileSize) + 100));
+      steps.push_back(Step{0, offset});
+      continue;
+    }
+    // Runs of one key reach far into a file and far to the right.
+    const int repeat = (key == Key::Right || key == Key::PgDn || key == Key::Down) && chance(rng, 15)
+                           ? randomInt(rng, 2, key == Key::Right ? 60 : 25)
+                           : 1;
+    for (int i = 0; i < repeat; ++i) steps.push_back(Step{key, 0});
+  }
+  return steps;
+}
+
+std::string stepName(const Step& step) {
+  if (step.key == 0) return "seek " + std::to_string(step.seekPos);
+  return "key " + std::to_string(step.key);
+}
+
+// ---- Comparison --------------------------------------------------------------
+
+// The first difference between the engine, as the driver sees it, and the
+// model, or an empty text.
+std::string compare(const BrowseDriver& driver, const BrowseModel& model) {
+  std::ostringstream out;
+  if (driver.action != BrowseAction::Continue) out << "action " << static_cast<int>(driver.action) << "; ";
+  if (driver.key != 0) out << "key word " << driver.key << " (no key was waiting); ";
+  if (driver.params.seekPos != 0) out << "seekPos " << driver.params.seekPos << "; ";
+  if (driver.params.lineNumber != model.lineNumber()) {
+    out << "lineNumber " << driver.params.lineNumber << ", model " << model.lineNumber() << "; ";
+  }
+  if (driver.params.colOffset != model.colOffset()) {
+    out << "colOffset " << driver.params.colOffset << ", model " << model.colOffset() << "; ";
+  }
+  const std::vector<std::string> rows = driver.windowRows();
+  if (rows != model.rows()) out << "rows differ; engine:\n" << describeRows(rows) << "model:\n" << describeRows(model.rows());
+  return out.str();
+}
+
+// Runs one case; returns the first mismatch (with what led to it) or "".
+std::string runCase(uint32_t seed, bool truncateByReadError) {
+  Rng rng(seed);
+  const Case c = makeCase(rng);
+  BrowseDriver driver;
+  driver.reset(c.top, c.left, c.rows, c.width, c.tabWidth);
+  std::string seen = c.data;
+  if (truncateByReadError && !c.data.empty()) {
+    // Every read at or beyond this offset fails: the data ends there.
+    const uint32_t failFrom = static_cast<uint32_t>(randomInt(rng, 0, static_cast<int>(c.data.size())));
+    fake::failReadsFrom(failFrom);
+    seen = c.data.substr(0, failFrom);
+  }
+  const std::vector<Step> steps = makeSteps(rng, c.data.size());
+  BrowseModel model(seen, ModelWindow{c.rows, c.width, c.tabWidth});
+  std::ostringstream where;
+  where << "seed " << seed << " (" << c.family << ", " << c.data.size() << " bytes, window " << c.rows << "x"
+        << c.width << " at " << c.top << "," << c.left << ", tab " << int(c.tabWidth) << ")";
+
+  driver.open(c.data);
+  model.open();
+  std::string mismatch = compare(driver, model);
+  if (!mismatch.empty()) return where.str() + " after Open: " + mismatch;
+  std::string history;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const Step& step = steps[i];
+    if (step.key == 0) {
+      driver.seek(step.seekPos);
+      model.seek(step.seekPos);
+    } else {
+      driver.press(step.key);
+      model.press(step.key);
+    }
+    history += stepName(step) + ", ";
+    mismatch = compare(driver, model);
+    if (!mismatch.empty()) {
+      return where.str() + " at step " + std::to_string(i + 1) + " (" + history + "): " + mismatch;
+    }
+  }
+  if (!driver.onlyWindowDrawn()) return where.str() + ": cells outside the window were written";
+  driver.call(BrowseAction::Close);
+  if (fake::openHandleCount() != 0) return where.str() + ": the file is still open after Close";
+  return "";
+}
+
+int caseCount(int byDefault) {
+  const char* text = std::getenv("BROWSE_MODEL_CASES");
+  return text != nullptr ? std::atoi(text) : byDefault;
+}
+
+void runCases(uint32_t firstSeed, int count, bool truncateByReadError) {
+  if (const char* only = std::getenv("BROWSE_MODEL_SEED")) {
+    const std::string mismatch = runCase(static_cast<uint32_t>(std::strtoul(only, nullptr, 10)), truncateByReadError);
+    EXPECT_EQ(mismatch, "");
+    return;
+  }
+  int failures = 0;
+  for (int i = 0; i < caseCount(count) && failures < 3; ++i) {
+    const std::string mismatch = runCase(firstSeed + static_cast<uint32_t>(i), truncateByReadError);
+    if (!mismatch.empty()) {
+      ADD_FAILURE() << mismatch;
+      ++failures;
+    }
+  }
+}
+
+TEST(BrowseModelTest, RandomFilesAndKeysMatchTheModel) { runCases(1000, 2500, false); }
+
+// A read error ends the data where it struck; every later movement and
+// drawing must be that of the file cut there.
+TEST(BrowseModelTest, ReadErrorsEndTheDataConsistently) { runCases(500000, 500, true); }
+
+}  // namespace
