@@ -7,11 +7,7 @@
 // Before any file has been opened: attribute 7, the window rows 1 to 25 and
 // columns 1 to 80, line 1, no file, nothing loaded.
 BrowseEngine engine = {
-    {7, 1, 1, 25, 80, 0, 0, kNoFile, kBufferFull, 1, 0, 0, 0, kNothingLoaded},
-    nullptr,
-    false,
-    0,
-    0,
+    {7, 1, 1, 25, 80, 0, 0, kNoFile, kBufferFull, 1, 0, 0, 0, kNothingLoaded}, nullptr, false, 0, 0,
 };
 
 namespace {
@@ -87,8 +83,11 @@ uint16_t CountLineFeeds(const uint8_t* data, uint16_t from, uint16_t to) {
 bool SlideBack() {
   BrowseParams& r = engine.record;
   const uint32_t start = BufferStart();
-  // The moved half keeps its data: all of it, or up to where it ended.
-  const uint16_t movedEnd = r.bufferEnd < kHalfBuffer ? static_cast<uint16_t>(r.bufferEnd + kHalfBuffer) : kBufferFull;
+  // The moved half keeps its data: all of it, or up to where it ended
+  // (and why it ended there).
+  const bool movedCut = r.bufferEnd < kHalfBuffer;
+  const uint16_t movedEnd = movedCut ? static_cast<uint16_t>(r.bufferEnd + kHalfBuffer) : kBufferFull;
+  const bool movedFailed = movedCut && engine.readFailed;
   __builtin_memmove(engine.buffer + kHalfBuffer, engine.buffer, kHalfBuffer);
   ReadBlock(start - kHalfBuffer, kHalfBuffer, 0);
   if (r.bufferEnd != kBufferFull) {
@@ -97,6 +96,7 @@ bool SlideBack() {
   }
   r.bufferFilePos = r.bufferFilePos == kBrowseBufferSize ? 0 : r.bufferFilePos - kHalfBuffer;
   r.bufferEnd = movedEnd;
+  engine.readFailed = movedFailed;
   return true;
 }
 

@@ -153,9 +153,9 @@ void SeekToPos(uint16_t& p) {
     while (OffsetOf(p) > target && LineUp(p) == BackResult::Moved) {
     }
   } else if (OffsetOf(p) < target && !EndMarkSet()) {
-    // The lines that end before the target are counted a block at a time;
-    // the line-by-line rule then takes the last step.
-    r.lineNumber += static_cast<int32_t>(SkipLineFeedsBefore(p, target - 1, kMaxLineNumber - r.lineNumber));
+    // The line feeds before the target are counted a block at a time; the
+    // line-by-line rule then takes the last step.
+    r.lineNumber += static_cast<int32_t>(SkipLineFeedsBefore(p, target, kMaxLineNumber - r.lineNumber));
     while (!EndMarkSet() && OffsetOf(p) < target) LineDown(p);
     if (OffsetOf(p) > target) LineUp(p);
   }

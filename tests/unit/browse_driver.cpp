@@ -2,13 +2,18 @@
 #include "tests/unit/browse_driver.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "viewer/screen.h"
 
 uint8_t testBrowseBuffer[kBrowseBufferSize];
 
-void BrowseDriver::reset(uint16_t topRow, uint16_t leftCol, uint16_t rowCount, uint16_t columnCount,
-                         uint8_t tabWidth, uint16_t screenRows, uint16_t screenColumns) {
+namespace {
+constexpr uint8_t kPoison = 0xEE;
+}  // namespace
+
+void BrowseDriver::reset(uint16_t topRow, uint16_t leftCol, uint16_t rowCount, uint16_t columnCount, uint8_t tabWidth,
+                         uint16_t screenRows, uint16_t screenColumns) {
   fake::resetAll();
   fake::resetScreen(screenRows, screenColumns);
   fake::fillScreen(kMarkerCell);
@@ -40,6 +45,11 @@ void BrowseDriver::call(BrowseAction what, KeyCode withKey) {
   action = what;
   key = withKey;
   BrowseFile(name.c_str(), key, action, params, testBrowseBuffer);
+  // Buffer positions at or beyond bufferEnd hold no data: whatever is there
+  // must never show.
+  if (params.bufferEnd < kBrowseBufferSize) {
+    std::memset(testBrowseBuffer + params.bufferEnd, kPoison, kBrowseBufferSize - params.bufferEnd);
+  }
 }
 
 void BrowseDriver::seek(uint32_t offset) {

@@ -22,8 +22,8 @@ struct BrowseDriver {
 
   // Fresh fakes, a screen of `screenRows` x `screenColumns` filled with the
   // marker, and the window (1-based top row and left column).
-  void reset(uint16_t top, uint16_t left, uint16_t rows, uint16_t width, uint8_t tabWidth,
-             uint16_t screenRows = 60, uint16_t screenColumns = 320);
+  void reset(uint16_t top, uint16_t left, uint16_t rows, uint16_t width, uint8_t tabWidth, uint16_t screenRows = 60,
+             uint16_t screenColumns = 320);
   // Sets the window fields of the record (between calls, as a caller may).
   void setWindow(uint16_t top, uint16_t left, uint16_t rows, uint16_t width);
 

@@ -124,8 +124,8 @@ void BrowseModel::draw() {
   if (reachedEnd) endMark_ = true;
 }
 
-std::vector<std::string> BrowseModel::render(const std::string& data, uint64_t start, ModelWindow window,
-                                             int colOffset, bool& reachedEnd) {
+std::vector<std::string> BrowseModel::render(const std::string& data, uint64_t start, ModelWindow window, int colOffset,
+                                             bool& reachedEnd) {
   const int width = std::min(window.width, kWidestWindow);
   const int rowCount = width > 0 ? window.rows : 0;
   std::vector<std::string> rows;

@@ -6,6 +6,8 @@
 //
 // A failure names its seed. BROWSE_MODEL_SEED=n runs that case alone;
 // BROWSE_MODEL_CASES=n changes how many cases each test runs.
+#include "tests/unit/browse_model.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,7 +17,6 @@
 #include <vector>
 
 #include "tests/unit/browse_driver.h"
-#include "tests/unit/browse_model.h"
 
 namespace {
 
@@ -108,6 +109,19 @@ std::string boundaryFile(Rng& rng) {
   return data;
 }
 
+// Runs of thousands of empty lines (LF alone or CR LF) between text lines.
+std::string blankRunsFile(Rng& rng) {
+  std::string data;
+  const int runs = randomInt(rng, 1, 6);
+  for (int i = 0; i < runs; ++i) {
+    data += textLine(rng, 40, true) + "\r\n";
+    const std::string ending = chance(rng, 50) ? "\n" : "\r\n";
+    const int count = randomInt(rng, 500, 6000);
+    for (int j = 0; j < count; ++j) data += ending;
+  }
+  return data;
+}
+
 struct Case {
   std::string family;
   std::string data;
@@ -117,7 +131,7 @@ struct Case {
 
 Case makeCase(Rng& rng) {
   Case c;
-  const int family = randomInt(rng, 0, 9);
+  const int family = randomInt(rng, 0, 10);
   switch (family) {
     case 0:
       c.family = "empty";
@@ -140,6 +154,10 @@ Case makeCase(Rng& rng) {
     case 7:
       c.family = "long";
       c.data = longLinesFile(rng);
+      break;
+    case 8:
+      c.family = "blank runs";
+      c.data = blankRunsFile(rng);
       break;
     default:
       c.family = "boundary";
@@ -172,10 +190,9 @@ std::vector<Step> makeSteps(Rng& rng, size_t fileSize) {
     int weight;
   };
   static const Weighted kKeys[] = {
-      {Key::Down, 20},   {Key::Up, 14},     {Key::PgDn, 12},         {Key::PgUp, 10},
-      {Key::Home, 3},    {Key::End, 5},     {Key::Left, 6},          {Key::Right, 9},
-      {Key::Keypad5, 1}, {Key::KeypadPlus, 1}, {Key::KeypadMinus, 1}, {Key::F2, 1},
-      {'a', 1},          {Key::Ins, 1},     {0, 6},  // 0: a seek
+      {Key::Down, 20},       {Key::Up, 14},  {Key::PgDn, 12}, {Key::PgUp, 10},   {Key::Home, 3},
+      {Key::End, 5},         {Key::Left, 6}, {Key::Right, 9}, {Key::Keypad5, 1}, {Key::KeypadPlus, 1},
+      {Key::KeypadMinus, 1}, {Key::F2, 1},   {'a', 1},        {Key::Ins, 1},     {0, 6},  // 0: a seek
   };
   int total = 0;
   for (const Weighted& w : kKeys) total += w.weight;
@@ -226,7 +243,8 @@ std::string compare(const BrowseDriver& driver, const BrowseModel& model) {
     out << "colOffset " << driver.params.colOffset << ", model " << model.colOffset() << "; ";
   }
   const std::vector<std::string> rows = driver.windowRows();
-  if (rows != model.rows()) out << "rows differ; engine:\n" << describeRows(rows) << "model:\n" << describeRows(model.rows());
+  if (rows != model.rows())
+    out << "rows differ; engine:\n" << describeRows(rows) << "model:\n" << describeRows(model.rows());
   return out.str();
 }
 
@@ -246,8 +264,8 @@ std::string runCase(uint32_t seed, bool truncateByReadError) {
   const std::vector<Step> steps = makeSteps(rng, c.data.size());
   BrowseModel model(seen, ModelWindow{c.rows, c.width, c.tabWidth});
   std::ostringstream where;
-  where << "seed " << seed << " (" << c.family << ", " << c.data.size() << " bytes, window " << c.rows << "x"
-        << c.width << " at " << c.top << "," << c.left << ", tab " << int(c.tabWidth) << ")";
+  where << "seed " << seed << " (" << c.family << ", " << c.data.size() << " bytes, window " << c.rows << "x" << c.width
+        << " at " << c.top << "," << c.left << ", tab " << int(c.tabWidth) << ")";
 
   driver.open(c.data);
   model.open();
