@@ -1,0 +1,86 @@
+// The PC video hardware as the screen services use it: BIOS data fields,
+// the BIOS video service (INT 10h) and the text-mode video memory of page 0.
+// Each function is one BIOS read, one INT 10h call or one run of cells; the
+// decisions (display class, sizes, clipping) are made by the caller.
+//
+// DOS implements these directly; the Linux terminal answers as a colour VGA
+// in mode 3 whose video memory is its in-memory screen image; the test fake
+// keeps everything in memory.
+#pragma once
+
+#include <cstdint>
+
+#include "common/types.h"
+
+namespace platform {
+
+// ---- BIOS data area ------------------------------------------------------
+uint8_t biosVideoMode();           // byte at 0040:0049
+uint16_t biosColumnCount();        // word at 0040:004A
+uint16_t biosCrtControllerPort();  // word at 0040:0063 (3B4h mono, 3D4h colour)
+uint8_t biosRowsMinusOne();        // byte at 0040:0084 (0 where the BIOS keeps none)
+
+// ---- BIOS video service (INT 10h) ----------------------------------------
+// Function 0Fh: AL = current mode, AH = column count.
+struct VideoModeAnswer {
+  uint8_t mode;
+  uint8_t columns;
+};
+VideoModeAnswer queryVideoMode();
+
+// Function 12h with BL = 10h, the EGA information query, registers as they
+// come back. The query was answered when `bl` is no longer 10h; then BH is 0
+// for a colour mode and 1 for a monochrome one, CL holds the switch settings.
+struct EgaInfoAnswer {
+  uint8_t bh;
+  uint8_t bl;
+  uint8_t ch;
+  uint8_t cl;
+};
+EgaInfoAnswer queryEgaInfo();
+
+// Function 1Ah with AL = 00h, the display-combination query, registers as
+// they come back: AL is 1Ah where it is supported, BL the active display
+// code.
+struct DisplayCombinationAnswer {
+  uint8_t al;
+  uint8_t bl;
+};
+DisplayCombinationAnswer queryDisplayCombination();
+
+// Function 06h with AL = 0 (blank the window), CX = 0 (top left corner),
+// DH = `bottomRow`, DL = `rightColumn`, BH = `attr`.
+void scrollClearWindow(uint8_t bottomRow, uint8_t rightColumn, TextAttr attr);
+
+// Function 03h on page 0: the cursor's scan lines (CH, CL) and position
+// (DH, DL).
+struct CursorAnswer {
+  uint8_t startLine;
+  uint8_t endLine;
+  uint8_t row;
+  uint8_t column;
+};
+CursorAnswer queryCursor();
+void setCursorLines(uint8_t startLine, uint8_t endLine);  // function 01h
+void setCursorPosition(uint8_t row, uint8_t column);      // function 02h, page 0
+
+// ---- Video memory of page 0 ----------------------------------------------
+// Cells are addressed by their index from the start of the page (row *
+// columns + column); the caller keeps every index inside the screen.
+
+// Chooses the segment (B000h or B800h) and whether each cell waits for the
+// CGA's retrace before it is moved (no snow on a CGA). Called once, when the
+// display class is found; until then B800h without waiting is used.
+void selectVideoMemory(uint16_t segment, bool waitForRetrace);
+
+ScreenCell readVideoCell(uint16_t index);
+void writeVideoCell(uint16_t index, ScreenCell cell);
+void writeVideoChar(uint16_t index, uint8_t character);
+void writeVideoAttr(uint16_t index, TextAttr attr);
+// `length` bytes of `text` into consecutive cells, each with `attr`.
+void writeVideoText(uint16_t index, const char* text, uint16_t length, TextAttr attr);
+void fillVideoCells(uint16_t index, uint16_t count, ScreenCell cell);
+// Copies `count` cells from `from` to `to`; overlapping runs move intact.
+void moveVideoCells(uint16_t from, uint16_t to, uint16_t count);
+
+}  // namespace platform

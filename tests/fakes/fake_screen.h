@@ -1,0 +1,75 @@
+// Test double of the video and keyboard hardware: the BIOS answers of a
+// chosen adapter, page-0 video memory held in memory, the cursor, and a
+// scripted queue of key presses. Each test starts with resetScreen(), which
+// also makes the screen services detect the display again (fake::resetAll()
+// leaves the screen alone).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/types.h"
+
+namespace fake {
+
+// What the BIOS reports. resetScreen() gives a colour VGA in mode 3.
+struct Adapter {
+  uint8_t videoMode = 3;
+  uint16_t columns = 80;         // BIOS word 0040:004A and INT 10h 0Fh
+  uint16_t crtPort = 0x3D4;      // 3B4h for a monochrome controller
+  uint8_t rowsMinusOne = 24;     // 0 where the BIOS keeps no row count
+  uint8_t combinationAl = 0x1A;  // display combination: 1Ah supported
+  uint8_t combinationBl = 0x08;  //   VGA with analog colour display
+  uint8_t egaBh = 0;             // EGA information: BL 10h = no EGA
+  uint8_t egaBl = 0x03;
+  uint8_t egaCl = 0x09;
+};
+
+// A colour VGA with `rows` x `columns` cells, every cell a blank in 07h,
+// cursor at (0, 0) with scan lines 6-7, no keys queued.
+void resetScreen(uint16_t rows = 25, uint16_t columns = 80);
+// Replaces the BIOS answers (the video memory stays as it is).
+void setAdapter(const Adapter& adapter);
+const Adapter& adapter();
+
+// ---- Video memory ----------------------------------------------------------
+// Cell (row, column), 0-based, as the screen's columns lay them out.
+ScreenCell cellAt(uint16_t row, uint16_t column);
+// The characters of one row, as a string of `columns` bytes.
+std::string rowText(uint16_t row);
+// Every cell of the screen set to `cell`.
+void fillScreen(ScreenCell cell);
+// Writes that landed at or beyond rows x columns, where the screen ends.
+int writesOutsideScreen();
+// The segment and retrace rule chosen at detection (B800h, no waiting until
+// then).
+uint16_t videoSegment();
+bool retraceWaitOn();
+
+// ---- BIOS calls ------------------------------------------------------------
+struct Cursor {
+  uint8_t startLine;
+  uint8_t endLine;
+  uint8_t row;
+  uint8_t column;
+};
+Cursor cursor();
+void setCursor(const Cursor& cursor);
+int scrollClearCount();
+
+// ---- Keyboard --------------------------------------------------------------
+void pushKey(uint8_t character, uint8_t scanCode);
+// Each byte of `text` as an ordinary key (scan code 0).
+void pushText(const std::string& text);
+int keysQueued();
+// Called when a poll finds no key waiting, with the count of such polls so
+// far (1 for the first); keys it pushes are found by that same poll.
+void onIdlePoll(std::function<void(int idlePolls)> hook);
+int idlePolls();
+// takeKeystroke() with nothing queued (the program would wait forever)
+// throws this.
+struct NoKeyLeft {};
+
+}  // namespace fake
