@@ -1,0 +1,288 @@
+// DOS file and drive services over POSIX.
+//
+// Names follow DOS rules (host_names.h): one drive C: standing for the root
+// directory, "\" or "/" between directories, every component found without
+// regard to case. Only regular files are ever opened, and only for reading.
+//
+// Choices where DOS and a Linux file system part ways:
+// - A directory search reports regular files and directories (after
+//   following symbolic links). FIFOs, sockets, devices and dangling links
+//   never match, whatever the mask. Attributes: Directory for a directory;
+//   Archive for a file, ReadOnly when the user may not write it; Hidden for
+//   a name starting with a dot. No entry is System, there is no volume label.
+// - Outside the root directory a search also reports "." and ".." (as
+//   DOS does), first, as plain directories; then the matches in byte order.
+// - A search name without wildcards reports at most one entry: the one an
+//   open of that name would take (the exact spelling, else the first match
+//   in byte order), so that two host names differing only in case do not
+//   make an upper-cased name ambiguous.
+// - A missing file in an existing directory fails the search with 2 (DOSBox
+//   answers 18 there; both mean "File not found"); a missing directory
+//   gives 3. After the search has ended, findNext keeps answering 18.
+// - Names longer than 12 bytes are reported cut to 12 bytes, as the host
+//   spells them.
+// - A name that is not a regular file (a directory, FIFO, socket or
+//   device) is refused before any open with 5, access denied, as DOS
+//   refuses a directory; a name to open with wildcards names no file (2).
+// - Offsets are 32-bit: a file of 4 GiB or more is presented as ending at
+//   0xFFFFFFFF bytes. Reads stop there, a search reports that size and a
+//   seek from the end measures from there.
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "platform/host/host_errors.h"
+#include "platform/host/host_names.h"
+
+namespace {
+
+constexpr platform::DosCode kInvalidFunction = 1;
+constexpr platform::DosCode kFileNotFound = 2;
+constexpr platform::DosCode kTooManyOpenFiles = 4;
+constexpr platform::DosCode kAccessDenied = 5;
+constexpr platform::DosCode kInvalidHandle = 6;
+constexpr platform::DosCode kNoMoreFiles = 18;
+// A seek to a position outside 0 to 0xFFFFFFFF. DOS itself accepts a
+// position before the start and fails the next read; this layer refuses the
+// seek and keeps the position, with the code DOS under Windows NT gives.
+constexpr platform::DosCode kNegativeSeek = 131;
+
+constexpr uint32_t kLastOffset = 0xFFFFFFFFu;
+constexpr uint8_t kDriveC = 2;
+
+static_assert(sizeof(off_t) >= 8, "file offsets beyond 4 GiB must be representable");
+
+// ---- Handles ---------------------------------------------------------------
+// DOS numbers a program's files from 5 up (0 to 4 are the standard devices)
+// in a table of 20; the programs use a couple at most.
+constexpr uint16_t kFirstHandle = 5;
+constexpr int kHandleCount = 15;  // handles 5 to 19
+
+struct OpenFile {
+  bool inUse;
+  int descriptor;
+  uint32_t position;
+};
+
+OpenFile openFiles[kHandleCount];
+
+OpenFile* fileFor(uint16_t handle) {
+  if (handle < kFirstHandle || handle >= kFirstHandle + kHandleCount) return nullptr;
+  OpenFile& file = openFiles[handle - kFirstHandle];
+  return file.inUse ? &file : nullptr;
+}
+
+int freeSlot() {
+  for (int i = 0; i < kHandleCount; ++i) {
+    if (!openFiles[i].inUse) return i;
+  }
+  return -1;
+}
+
+uint32_t presentedSize(off_t size) {
+  return size > static_cast<off_t>(kLastOffset) ? kLastOffset : static_cast<uint32_t>(size);
+}
+
+// ---- Directory search ------------------------------------------------------
+// The matches of the last findFirst, reported one by one by findNext.
+struct Search {
+  std::vector<platform::DirEntry> matches;
+  size_t next;
+};
+
+Search search;
+
+// As on DOS: plain files always match; hidden, system, directory and volume
+// entries only when the mask names them.
+bool passesMask(uint8_t attributes, uint8_t mask) {
+  using namespace platform::FileAttr;
+  return (attributes & (Hidden | System | Directory | Volume) & ~mask) == 0;
+}
+
+// Fills `entry` for the entry `name` of `directory`; false when it is
+// neither a regular file nor a directory (after following links), or cannot
+// be examined.
+bool describeEntry(const std::string& directory, const std::string& name, platform::DirEntry& entry) {
+  using namespace platform::FileAttr;
+  entry = platform::DirEntry{};
+  const std::string path = joinPath(directory, name);
+  const bool dotEntry = name == "." || name == "..";
+  struct stat status {};
+  if (!dotEntry && stat(path.c_str(), &status) != 0) return false;
+  const uint8_t hidden = !dotEntry && name[0] == '.' ? Hidden : 0;
+  if (dotEntry || S_ISDIR(status.st_mode)) {
+    entry.attributes = static_cast<uint8_t>(Directory | hidden);
+  } else if (S_ISREG(status.st_mode)) {
+    const bool writable = faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+    entry.attributes = static_cast<uint8_t>(Archive | hidden | (writable ? 0 : ReadOnly));
+    entry.size = presentedSize(status.st_size);
+  } else {
+    return false;
+  }
+  const size_t length = std::min<size_t>(name.size(), sizeof entry.name - 1);
+  name.copy(entry.name, length);
+  entry.name[length] = '\0';
+  return true;
+}
+
+// Collects, in search order, the entries that a search name and mask match.
+platform::DosCode collectMatches(const char* searchName, uint8_t mask, std::vector<platform::DirEntry>& matches) {
+  DosNameParts parts;
+  platform::DosCode code = resolveDirectory(searchName, parts);
+  if (code != 0) return code;
+  std::vector<std::string> names;
+  code = listDirectory(parts.directory, names);
+  if (code != 0) return code;
+  if (!isRootDirectory(parts.directory)) {
+    names.push_back(".");
+    names.push_back("..");
+  }
+  std::vector<std::string> matching;
+  for (const std::string& name : names) {
+    if (dosNameMatches(parts.last, name)) matching.push_back(name);
+  }
+  std::sort(matching.begin(), matching.end(), searchOrderBefore);
+  if (!hasWildcards(parts.last) && matching.size() > 1) {
+    // One name, one entry: the exact spelling if present, else the first.
+    const auto exact = std::find(matching.begin(), matching.end(), parts.last);
+    const std::string chosen = exact != matching.end() ? *exact : matching.front();
+    matching.assign(1, chosen);
+  }
+  for (const std::string& name : matching) {
+    platform::DirEntry entry{};
+    if (describeEntry(parts.directory, name, entry) && passesMask(entry.attributes, mask)) matches.push_back(entry);
+  }
+  return 0;
+}
+
+// The host path of the regular file a DOS name names, for opening.
+platform::DosCode resolveFile(const char* name, std::string& path) {
+  DosNameParts parts;
+  platform::DosCode code = resolveDirectory(name, parts);
+  if (code != 0) return code;
+  std::string hostName;
+  code = findEntryName(parts.directory, parts.last, hostName);
+  if (code != 0) return code;
+  path = joinPath(parts.directory, hostName);
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) return errno == ENOENT ? kFileNotFound : hostFailedCall(errno);
+  // Directories, FIFOs, sockets and devices are refused before any open.
+  return S_ISREG(status.st_mode) ? 0 : kAccessDenied;
+}
+
+}  // namespace
+
+namespace platform {
+
+DosCode findFirst(const char* name, uint8_t attributeMask, DirEntry& entry) {
+  search.matches.clear();
+  search.next = 0;
+  const DosCode code = collectMatches(name, attributeMask, search.matches);
+  if (code != 0) {
+    search.matches.clear();
+    return code;
+  }
+  if (search.matches.empty()) return kFileNotFound;
+  return findNext(entry);
+}
+
+DosCode findNext(DirEntry& entry) {
+  if (search.next >= search.matches.size()) return kNoMoreFiles;
+  entry = search.matches[search.next++];
+  return 0;
+}
+
+DosCode openForReading(const char* name, uint16_t& handle) {
+  const int slot = freeSlot();
+  if (slot < 0) return kTooManyOpenFiles;
+  std::string path;
+  const DosCode code = resolveFile(name, path);
+  if (code != 0) return code;
+  // O_NONBLOCK and O_NOCTTY: should the name have turned into a FIFO or a
+  // terminal since it was examined, the open neither waits for a writer nor
+  // takes a terminal; the check after it then refuses the file.
+  int descriptor;
+  do {
+    descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  } while (descriptor < 0 && errno == EINTR);
+  if (descriptor < 0) return hostFailedCall(errno);
+  struct stat status {};
+  if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(descriptor);
+    return kAccessDenied;
+  }
+  openFiles[slot] = OpenFile{true, descriptor, 0};
+  handle = static_cast<uint16_t>(kFirstHandle + slot);
+  return 0;
+}
+
+DosCode readFile(uint16_t handle, void* buffer, uint16_t count, uint16_t& bytesRead) {
+  bytesRead = 0;
+  OpenFile* file = fileFor(handle);
+  if (file == nullptr) return kInvalidHandle;
+  const uint32_t room = kLastOffset - file->position;
+  const size_t wanted = count < room ? count : room;
+  size_t got = 0;
+  while (got < wanted) {
+    const ssize_t n = pread(file->descriptor, static_cast<char*>(buffer) + got, wanted - got,
+                            static_cast<off_t>(file->position) + static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && got == 0) return hostFailedCall(errno);
+    if (n <= 0) break;  // the end of the file, or a failure the next read reports
+    got += static_cast<size_t>(n);
+  }
+  file->position += static_cast<uint32_t>(got);
+  bytesRead = static_cast<uint16_t>(got);
+  return 0;
+}
+
+DosCode seekFile(uint16_t handle, int32_t offset, SeekFrom origin, uint32_t& newPosition) {
+  OpenFile* file = fileFor(handle);
+  if (file == nullptr) return kInvalidHandle;
+  int64_t target;
+  switch (origin) {
+    case SeekFrom::Start:
+      // From the start the offset is a position: all 32 bits count.
+      target = static_cast<uint32_t>(offset);
+      break;
+    case SeekFrom::Current:
+      target = static_cast<int64_t>(file->position) + offset;
+      break;
+    case SeekFrom::End: {
+      struct stat status {};
+      if (fstat(file->descriptor, &status) != 0) return hostFailedCall(errno);
+      target = static_cast<int64_t>(presentedSize(status.st_size)) + offset;
+      break;
+    }
+    default:
+      return kInvalidFunction;
+  }
+  if (target < 0 || target > static_cast<int64_t>(kLastOffset)) return kNegativeSeek;
+  file->position = static_cast<uint32_t>(target);
+  newPosition = file->position;
+  return 0;
+}
+
+DosCode closeFile(uint16_t handle) {
+  OpenFile* file = fileFor(handle);
+  if (file == nullptr) return kInvalidHandle;
+  const int descriptor = file->descriptor;
+  *file = OpenFile{};
+  // Linux releases the descriptor even when close reports a failure.
+  if (close(descriptor) != 0 && errno != EINTR) return hostFailedCall(errno);
+  return 0;
+}
+
+// The one drive, C:, is always current.
+uint8_t currentDrive() { return kDriveC; }
+
+void selectDrive(uint8_t) {}
+
+}  // namespace platform
