@@ -92,6 +92,7 @@ struct Terminal {
   Cursor cursor;
   Cursor shownCursor;    // where and how the terminal shows it
   int shownCursorStyle;  // -1: never set
+  int cursorVisibility;  // as last given to curs_set()
 
   uint8_t input[64];  // bytes read but not yet decoded
   size_t inputCount;
@@ -165,7 +166,10 @@ void installSignalHandlers() {
   sigemptyset(&action.sa_mask);
   action.sa_handler = leaveOnSignal;
   for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) sigaction(signalNumber, &action, nullptr);
-  action.sa_handler = noteResize;  // no SA_RESTART: a waiting poll wakes up
+  // SA_RESTART keeps the program's file reads from failing with EINTR on a
+  // resize; a waiting poll() still wakes up (it is never restarted).
+  action.sa_handler = noteResize;
+  action.sa_flags = SA_RESTART;
   sigaction(SIGWINCH, &action, nullptr);
 }
 
@@ -234,6 +238,7 @@ void start() {
   term.anyChanged = true;
   term.cursor = Cursor{6, 7, 0, 0};  // mode 3's cursor, at the top left
   term.shownCursorStyle = -1;
+  term.cursorVisibility = 1;
   term.started = true;
   atexit(restoreTerminal);
 }
@@ -300,26 +305,40 @@ void writeCursorStyle(int style) {
   fflush(term.output);
 }
 
+bool terminalSetsCursorStyle() {
+  const char* text = tigetstr("Ss");
+  return text != nullptr && text != reinterpret_cast<char*>(-1);
+}
+
+// ncurses' cursor visibility: 0 hidden, 1 normal, 2 very visible. Some
+// terminals' "very visible" sequence does not show a hidden cursor by
+// itself, so a hidden cursor becomes normal first.
+void setCursorVisibility(int visibility) {
+  if (visibility == 2 && term.cursorVisibility == 0) curs_set(1);
+  curs_set(visibility);
+  term.cursorVisibility = visibility;
+}
+
 // Hidden, or a block or underline cursor at the cursor position.
 void showCursor() {
   const Cursor& cursor = term.cursor;
   const bool hidden =
       (cursor.startLine & 0x20) != 0 || cursor.row >= term.visibleRows || cursor.column >= term.visibleColumns;
   if (hidden) {
-    curs_set(0);
+    setCursorVisibility(0);
     return;
   }
   const bool tall = static_cast<int8_t>(cursor.endLine - cursor.startLine) >= 4;
   wmove(stdscr, cursor.row, cursor.column);
-  if (tigetstr("Ss") != nullptr && tigetstr("Ss") != reinterpret_cast<char*>(-1)) {
-    curs_set(1);
-    const int style = tall ? 1 : 3;  // blinking block, blinking underline
-    if (style != term.shownCursorStyle) {
-      term.shownCursorStyle = style;
-      writeCursorStyle(style);
-    }
-  } else {
-    curs_set(tall ? 2 : 1);
+  if (!terminalSetsCursorStyle()) {
+    setCursorVisibility(tall ? 2 : 1);
+    return;
+  }
+  setCursorVisibility(1);
+  const int style = tall ? 1 : 3;  // blinking block, blinking underline
+  if (style != term.shownCursorStyle) {
+    term.shownCursorStyle = style;
+    writeCursorStyle(style);
   }
 }
 

@@ -1,8 +1,12 @@
 // screen_probe: a small program of the terminal tests that drives the screen
 // services on the real terminal.
 //   screen_probe glyphs        draws all 256 codes in five attributes (64
-//                              codes a row, four rows each), "READY" in the
-//                              last row, and ends at the next key
+//                              codes a row, four rows each), "READY rows
+//                              columns" in row 25, "E" in the last cell of
+//                              the screen, and ends at the next key
+//   screen_probe cursor        shows the overwrite shape (6-7), the insert
+//                              shape (3-7), hides the cursor twice and shows
+//                              it once, waiting for a key after each step
 //   screen_probe keys FILE     writes "character scan-code" of each key to
 //                              FILE, one line each, until Ctrl-Break
 //   screen_probe loop          a frame and a status line redrawn at every
@@ -28,10 +32,31 @@ int drawGlyphs() {
       PrintAt(codes, 64, row, 1, attr);
     }
   }
-  PrintAt("READY", 5, 25, 1, 0x07);
+  uint16_t rows = 0, columns = 0;
+  GetScreenSize(rows, columns);
+  char ready[32];
+  const int length = snprintf(ready, sizeof ready, "READY %u %u", rows, columns);
+  PrintAt(ready, static_cast<uint16_t>(length), 25, 1, 0x07);
+  PrintAt("E", 1, rows, columns, 0x07);
   WaitKeystroke();
   ShowCursor();
   ClearScreen();
+  return 0;
+}
+
+int cursorShapes() {
+  ClearScreen();
+  PrintAt("CURSOR", 6, 1, 1, 0x07);
+  SetCursorPos(5, 10);
+  SetCursorShape(6, 7);
+  WaitKeystroke();
+  SetCursorShape(3, 7);
+  WaitKeystroke();
+  HideCursor();
+  HideCursor();
+  WaitKeystroke();
+  ShowCursor();
+  WaitKeystroke();
   return 0;
 }
 
@@ -75,8 +100,9 @@ int loop() {
 
 int main(int argc, char** argv) {
   if (argc >= 2 && strcmp(argv[1], "glyphs") == 0) return drawGlyphs();
+  if (argc >= 2 && strcmp(argv[1], "cursor") == 0) return cursorShapes();
   if (argc >= 3 && strcmp(argv[1], "keys") == 0) return echoKeys(argv[2]);
   if (argc >= 2 && strcmp(argv[1], "loop") == 0) return loop();
-  fprintf(stderr, "usage: screen_probe glyphs | keys FILE | loop\n");
+  fprintf(stderr, "usage: screen_probe glyphs | cursor | keys FILE | loop\n");
   return 2;
 }

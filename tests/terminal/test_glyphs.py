@@ -83,9 +83,10 @@ def apply_sgr(state, text):
         i += 1
 
 
-def draw_and_capture(term, lang):
-    with TmuxSession(f"{PROBE} glyphs", env={"TERM": term, "LANG": lang, "LC_ALL": lang}) as tmux:
-        tmux.wait_for("READY")
+def draw_and_capture(term, lang, columns=100, rows=30, ready="READY"):
+    env = {"TERM": term, "LANG": lang, "LC_ALL": lang}
+    with TmuxSession(f"{PROBE} glyphs", env=env, columns=columns, rows=rows) as tmux:
+        tmux.wait_for(ready)
         captured = tmux.capture(escapes=True)
         tmux.send("x")  # the probe ends at a key
     state = {"fg": None, "bg": None, "bold": False, "blink": False}
@@ -129,6 +130,22 @@ class GlyphsInTmux(unittest.TestCase):
             self.assertEqual(blink, bool(attr & 0x80), what)
 
         self.check_rows(lines, check)
+
+    def test_the_image_follows_a_larger_terminal_up_to_255_by_255(self):
+        for columns, rows, image in [(100, 30, (30, 100)), (300, 270, (255, 255))]:
+            lines = draw_and_capture("tmux-256color", "C.UTF-8", columns, rows)
+            text = ["".join(cell[0] for cell in line) for line in lines]
+            self.assertTrue(text[24].startswith(f"READY {image[0]} {image[1]}"), text[24])
+            # The last cell of the image, and nothing beyond it.
+            self.assertEqual(text[image[0] - 1][: image[1]].rstrip()[-1:], "E")
+            self.assertEqual(text[image[0] - 1][image[1]:].strip(), "")
+
+    def test_a_smaller_terminal_shows_the_top_left_of_an_80_by_25_image(self):
+        lines = draw_and_capture("tmux-256color", "C.UTF-8", 60, 20, ready="♦♣♠")
+        text = ["".join(cell[0] for cell in line) for line in lines]
+        self.assertEqual(text[0], EXPECTED_GLYPHS[:60])
+        self.assertEqual(text[19], EXPECTED_GLYPHS[192:252])  # row 20 of 25: the fifth attribute's last quarter
+        self.assertEqual(len([line for line in text if line]), 20)
 
     def test_without_utf8_every_code_has_a_readable_ascii_stand_in(self):
         lines = draw_and_capture("tmux-256color", "C")
