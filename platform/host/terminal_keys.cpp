@@ -161,8 +161,9 @@ struct Sequence {
   uint8_t length;  // bytes from the ESC to the final, both included
 };
 
-// Reads the parameters and the final byte from `start`; false when the
-// bytes end first. An rxvt "$" right after the numbers ends the sequence.
+// Reads the parameters and the final byte from `start`: Incomplete when
+// the bytes end first, Malformed on a byte no sequence holds. An rxvt "$"
+// right after the numbers ends the sequence.
 enum class SequenceRead { Complete, Incomplete, Malformed };
 SequenceRead readSequence(const uint8_t* bytes, size_t count, size_t start, Sequence& sequence) {
   sequence = Sequence{{0, 0, 0, 0}, 0, 0, 0};

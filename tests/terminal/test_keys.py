@@ -45,7 +45,9 @@ class KeysInTmux(unittest.TestCase):
                 tmux.wait_for("KEYS")
                 for name, _ in KEYS:
                     tmux.send(name)
-                    time.sleep(0.06)  # longer than the Esc delay, so keys never merge
+                    # Longer than the Esc delay, so keys never merge (more
+                    # after Esc, which would join the next key as Alt).
+                    time.sleep(0.3 if name == "Escape" else 0.06)
                 deadline = time.monotonic() + 10
                 while time.monotonic() < deadline and not out.read_text().endswith("0 0\n"):
                     time.sleep(0.05)
