@@ -110,10 +110,9 @@ void beginFileOperation() {
 
 void endFileOperation() { platform::restoreCriticalErrorHandler(state.savedHandler); }
 
-void recordDosError(uint16_t code) {
-  const uint16_t row = code < 33 ? code : 33;
-  state.errorNumber = kCodeTable[row];
-}
+uint16_t errorNumberForCode(uint16_t code) { return kCodeTable[code < 33 ? code : 33]; }
+
+void recordDosError(uint16_t code) { state.errorNumber = errorNumberForCode(code); }
 
 void recordCriticalError(const platform::CriticalError& error) {
   const bool extendedKnown = state.systemMajorVersion >= 3;

@@ -38,6 +38,9 @@ void endFileOperation();
 
 // Sets the error number from the code table (codes above 33 count as 33).
 void recordDosError(uint16_t code);
+// The error number that the code table gives for a code, without touching
+// the error word: for describing a failure outside a file operation.
+uint16_t errorNumberForCode(uint16_t code);
 // Sets the error number for a critical error, as the handler does: on DOS 3
 // and later an extended sharing (32) or lock (33) violation gives code 31 or
 // 30; otherwise the device error table decides (codes above 13 count as 13).

@@ -1,10 +1,164 @@
-// Interim PATH setter: proves the toolchain until its parts land.
+// The PATH setter's control flow: command line, usage text, the checks on
+// the path file, the reading loop, the final report and the exit status.
+//
+// Decisions of this program beyond the plain flow:
+// - All texts live in one store of 4,096 bytes (pathset/text_store.h). When
+//   the new PATH text would outgrow it, the run ends with "Routel - new DOS
+//   PATH too long" and status 1, and the environment is left alone.
+// - A record longer than the reader's room is rejected as a whole, with the
+//   usual report showing its first bytes (pathset/path_file_reader.h); with
+//   the store's reserve such a record is longer than any that could pass.
+// - A failed read of the path file (or a failed move of its file position)
+//   ends the run with "Routel - error reading path file: " and the message
+//   of the system's error code, status 1, environment untouched: a PATH
+//   built from the part of the file that could be read would be a failure
+//   reported as success.
+// - On Linux there is no DOS parent: after all checks and reports the
+//   update finds no environment and the run ends with "Routel - unable to
+//   access DOS environment" and status 1.
 #include "pathset/routel.h"
 
+#include "common/ascii.h"
+#include "common/dos_error.h"
+#include "pathset/console.h"
+#include "pathset/master_environment.h"
+#include "pathset/path_file_name.h"
+#include "pathset/path_file_reader.h"
+#include "pathset/record_validation.h"
+#include "pathset/rejection_report.h"
+#include "pathset/text_store.h"
+#include "pathset/tones.h"
+#include "platform/files.h"
 #include "platform/process.h"
 
+namespace {
+
+constexpr uint8_t kStatusDone = 0;
+constexpr uint8_t kStatusFailed = 1;
+
+constexpr char kUsageText[] =
+    "Routel - correct syntax is:\r\n"
+    "\r\n"
+    "ROUTEL [D:\\PATH\\]FILENAME.EXT\r\n"
+    "\r\n"
+    "FILENAME.EXT is the name of the ASCII file which\r\n"
+    "contains the DOS PATH specifications (one path\r\n"
+    "per line).  These specifications will override the\r\n"
+    "current DOS PATH specification.\r\n";
+
+// Zero-initialised at start-up, like every global of the .COM programs.
+TextStore store;
+
+// The command tail without its leading blanks and tabs, upper-cased.
+// Trailing blanks stay: they make the name fail its check.
+void takePathFileName() {
+  uint16_t length = 0;
+  const char* tail = platform::commandTail(length);
+  uint16_t start = 0;
+  while (start < length && (tail[start] == ' ' || tail[start] == '\t')) ++start;
+  store.setPathFileName(tail + start, static_cast<uint16_t>(length - start));
+}
+
+uint8_t refuse(const char* message) {
+  printLine(message);
+  return kStatusFailed;
+}
+
+struct Counters {
+  int16_t acceptedCount;
+  int16_t recordNumber;
+};
+
+enum class ReadOutcome : uint8_t { Completed, ReadFailed, PathTooLong };
+
+// Handles one non-empty record: appends it to the PATH text when it passes
+// the checks, reports it when it does not.
+ReadOutcome takeRecord(const RecordText& record, Counters& counters) {
+  upperCaseText(record.text, record.length);
+  if (record.tooLong || !validateRecord(record.text, record.length)) {
+    reportRejectedRecord(record.text, record.length, counters.recordNumber, counters.acceptedCount);
+    return ReadOutcome::Completed;
+  }
+  return store.appendPathEntry(record.text, record.length) ? ReadOutcome::Completed : ReadOutcome::PathTooLong;
+}
+
+// The reading loop. acceptedCount is raised before each record and lowered
+// again for an empty or rejected one, so at the end it counts the entries
+// of the PATH text; recordNumber counts every record, empty ones included.
+ReadOutcome readPathFile(PathFileReader& reader, Counters& counters) {
+  do {
+    ++counters.acceptedCount;
+    ++counters.recordNumber;
+    const RecordText record = reader.readRecord(store.room(), store.roomSize());
+    if (reader.readFailed()) return ReadOutcome::ReadFailed;
+    if (record.length == 0 && !record.tooLong) {
+      --counters.acceptedCount;
+    } else if (takeRecord(record, counters) == ReadOutcome::PathTooLong) {
+      return ReadOutcome::PathTooLong;
+    }
+  } while (!reader.atEndOfFile());
+  return reader.readFailed() ? ReadOutcome::ReadFailed : ReadOutcome::Completed;
+}
+
+uint8_t reportReadFailure(platform::DosCode code) {
+  printText("Routel - error reading path file: ");
+  return refuse(errorMessage(errorNumberForCode(code)));
+}
+
+uint8_t reportUpdate(EnvironmentUpdateStatus status, int16_t acceptedCount) {
+  switch (status) {
+    case EnvironmentUpdateStatus::Updated:
+      printLine("");
+      printText("Routel - New DOS PATH created, total entries: ");
+      printCount(acceptedCount);
+      printLine("");
+      printText(store.pathText(), store.pathTextLength());
+      printLine("");
+      return kStatusDone;
+    case EnvironmentUpdateStatus::EnvironmentNotFound:
+      return refuse("Routel - unable to access DOS environment");
+    case EnvironmentUpdateStatus::OutOfEnvironmentSpace:
+      return refuse("Routel - insufficient DOS environment space");
+    default:
+      return refuse("Routel - internal error or invalid DOS environment");
+  }
+}
+
+}  // namespace
+
 uint8_t runRoutel() {
-  static const char kText[] = "\r\nROUTEL: the PATH setter is not built yet\r\n";
-  platform::writeStandardOutput(kText, sizeof kText - 1);
-  return 1;
+  startToneRun();
+  takePathFileName();
+  const char* name = store.pathFileName();
+  const uint16_t nameLength = store.pathFileNameLength();
+
+  printLine("");
+  if (nameLength == 0) {
+    printText(kUsageText);
+    return kStatusDone;
+  }
+  if (!checkPathFileName(name, nameLength)) return refuse("Routel - invalid path file specification");
+  platform::DirEntry found{};
+  if (platform::findFirst(name, platform::FileAttr::FilesOnly, found) != 0) {
+    printText("Routel - cannot find path file: ");
+    printText(name, nameLength);
+    return refuse("");
+  }
+
+  store.startPath();
+  PathFileReader reader;
+  reader.open(name);
+  if (reader.fileLength() == 0) {
+    reader.close();
+    return refuse("Routel - null input file");
+  }
+  Counters counters{0, 0};
+  const ReadOutcome outcome = readPathFile(reader, counters);
+  reader.close();
+  if (outcome == ReadOutcome::ReadFailed) return reportReadFailure(reader.failureCode());
+  if (outcome == ReadOutcome::PathTooLong) return refuse("Routel - new DOS PATH too long");
+  if (counters.acceptedCount == 0) return refuse("Routel - no valid records in path file");
+
+  store.removeLastSeparator();
+  return reportUpdate(updateMasterEnvironment(store.pathText(), store.pathTextLength()), counters.acceptedCount);
 }

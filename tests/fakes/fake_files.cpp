@@ -44,6 +44,7 @@ struct Files {
   std::map<Call, int> calls;
   uint32_t failReadsFrom = UINT32_MAX;
   uint16_t readLimit = 0;
+  uint16_t largestRead = 0;
   // Search state of the last findFirst.
   std::string pattern;
   uint8_t mask = 0;
@@ -167,6 +168,7 @@ void raiseCriticalError(Call which, int nth, uint8_t deviceCode, uint16_t extend
 void failReadsFrom(uint32_t offset) { files.failReadsFrom = offset; }
 void limitReadSize(uint16_t bytes) { files.readLimit = bytes; }
 int callCount(Call which) { return files.calls[which]; }
+uint16_t largestReadRequest() { return files.largestRead; }
 int openHandleCount() { return static_cast<int>(files.open.size()); }
 int handlerInstallCount() { return files.installs; }
 int handlerRestoreCount() { return files.restores; }
@@ -212,6 +214,7 @@ DosCode openForReading(const char* name, uint16_t& handle) {
 
 DosCode readFile(uint16_t handle, void* buffer, uint16_t count, uint16_t& bytesRead) {
   bytesRead = 0;
+  if (count > fake::files.largestRead) fake::files.largestRead = count;
   DosCode code = 0;
   if (fake::faultFor(fake::Call::Read, code)) return code;
   auto it = fake::files.open.find(handle);

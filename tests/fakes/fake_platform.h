@@ -47,6 +47,8 @@ void failReadsFrom(uint32_t offset);
 void limitReadSize(uint16_t bytes);
 
 int callCount(Call which);
+// The largest byte count any read has asked for since resetAll().
+uint16_t largestReadRequest();
 int openHandleCount();
 int handlerInstallCount();
 int handlerRestoreCount();

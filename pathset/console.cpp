@@ -1,0 +1,23 @@
+#include "pathset/console.h"
+
+#include "common/ascii.h"
+#include "platform/process.h"
+
+namespace {
+constexpr char kLineEnd[] = "\r\n";
+}  // namespace
+
+void printText(const char* text, uint16_t length) { platform::writeStandardOutput(text, length); }
+
+void printText(const char* text) { printText(text, textLength(text)); }
+
+void printLine(const char* text) {
+  printText(text);
+  printText(kLineEnd, 2);
+}
+
+void printCount(int16_t value) {
+  char digits[11];
+  printText(digits, formatDecimal(value, digits));
+  printText(" \r\n", 3);
+}

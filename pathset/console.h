@@ -1,0 +1,15 @@
+// What the PATH setter writes: everything goes to standard output (handle 1)
+// through the system's write call, so that it can be redirected. A line is
+// its text followed by CR LF.
+#pragma once
+
+#include <cstdint>
+
+// Writes the bytes as they are, with no line end.
+void printText(const char* text, uint16_t length);
+void printText(const char* text);  // NUL-terminated
+// Writes the text followed by CR LF; printLine("") writes an empty line.
+void printLine(const char* text);
+// Writes a counter in decimal ('-' in front when negative), then one blank
+// and CR LF: "3 \r\n".
+void printCount(int16_t value);

@@ -1,0 +1,45 @@
+#include "pathset/path_file_name.h"
+
+namespace {
+
+constexpr uint16_t kLongestName = 64;
+constexpr char kForbidden[] = "\"/[]*?|<>+=;,";
+
+bool isLetter(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+bool isForbidden(uint8_t c) {
+  if (c < 0x21) return true;  // blank and control characters
+  for (const char* f = kForbidden; *f != '\0'; ++f) {
+    if (c == static_cast<uint8_t>(*f)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool checkPathFileName(const char* text, uint16_t length) {
+  if (length == 0 || length > kLongestName) return false;
+  const uint8_t* name = reinterpret_cast<const uint8_t*>(text);
+  bool dotSeen = false;
+  bool afterBackslash = false;
+  for (uint16_t i = 0; i < length; ++i) {
+    const uint8_t c = name[i];
+    if (c == '.') {
+      // One dot only, and never at the start or behind a separator.
+      if (dotSeen || i == 0 || name[i - 1] == '\\' || name[i - 1] == ':') return false;
+      dotSeen = true;
+      continue;
+    }
+    if (isForbidden(c)) return false;
+    if (c == '\\') {
+      // No directory behind the extension, and no empty directory name.
+      if (dotSeen || afterBackslash) return false;
+      afterBackslash = true;
+    } else {
+      afterBackslash = false;
+    }
+    if (c == ':' && !(i == 1 && isLetter(name[0]))) return false;
+  }
+  const uint8_t last = name[length - 1];
+  return last != ':' && last != '\\';
+}

@@ -1,0 +1,169 @@
+#include "pathset/path_file_reader.h"
+
+namespace {
+
+constexpr uint8_t kSpace = 0x20;
+constexpr uint8_t kQuote = 0x22;
+constexpr uint8_t kComma = 0x2C;
+constexpr uint8_t kCarriageReturn = 0x0D;
+constexpr uint8_t kLineFeed = 0x0A;
+constexpr uint8_t kEndOfData = 0x1A;  // Ctrl-Z
+
+bool endsUnquotedRecord(uint8_t byte) { return byte == kComma || byte == kCarriageReturn || byte == kLineFeed; }
+
+}  // namespace
+
+void PathFileReader::open(const char* name) {
+  failed_ = false;
+  failureCode_ = 0;
+  hasFile_ = platform::openForReading(name, handle_) == 0;
+}
+
+void PathFileReader::close() {
+  if (hasFile_) platform::closeFile(handle_);
+  hasFile_ = false;
+}
+
+uint32_t PathFileReader::fileLength() {
+  if (!hasFile_) return 0;
+  uint32_t position = 0;
+  uint32_t length = 0;
+  uint32_t restored = 0;
+  if (platform::seekFile(handle_, 0, platform::SeekFrom::Current, position) != 0) return 0;
+  if (platform::seekFile(handle_, 0, platform::SeekFrom::End, length) != 0) return 0;
+  if (platform::seekFile(handle_, static_cast<int32_t>(position), platform::SeekFrom::Start, restored) != 0) return 0;
+  return length;
+}
+
+RecordText PathFileReader::readRecord(char* room, uint16_t roomSize) {
+  room_ = room;
+  roomSize_ = roomSize;
+  textLength_ = 0;
+  held_ = 0;
+  next_ = 0;
+  dataEnded_ = !hasFile_;
+  // Without any room nothing can be read: an empty record that is too long,
+  // so that a caller can never loop on it.
+  tooLong_ = roomSize == 0;
+  if (tooLong_) return RecordText{room, 0, true};
+
+  takeSpaces();
+  uint8_t byte = 0;
+  if (nextByte(byte) && byte == kQuote) {
+    // Quoted: everything up to the closing quote (or the end of the data);
+    // then blanks, and a comma or a line end if one follows. Any other byte
+    // behind the closing quote starts the next record.
+    takeByte();
+    while (nextByte(byte) && byte != kQuote) {
+      keepByte(byte);
+      takeByte();
+    }
+    if (nextByte(byte)) {
+      takeByte();
+      takeSpaces();
+      takeSeparator();
+    }
+  } else {
+    // Unquoted: everything up to a comma or a line end, which is taken.
+    while (nextByte(byte) && !endsUnquotedRecord(byte)) {
+      keepByte(byte);
+      takeByte();
+    }
+    takeSeparator();
+  }
+  giveBackUnread();
+  return RecordText{room_, textLength_, tooLong_};
+}
+
+bool PathFileReader::atEndOfFile() {
+  if (!hasFile_) return true;
+  uint8_t byte = 0;
+  uint16_t got = 0;
+  const platform::DosCode code = platform::readFile(handle_, &byte, 1, got);
+  if (code != 0) {
+    noteFailure(code);
+    return true;
+  }
+  if (got == 0 || byte == kEndOfData) return true;
+  uint32_t position = 0;
+  const platform::DosCode back = platform::seekFile(handle_, -1, platform::SeekFrom::Current, position);
+  if (back != 0) {
+    noteFailure(back);
+    return true;
+  }
+  return false;
+}
+
+// The byte at next_, reading ahead when all held bytes are taken. False at
+// the end of the data; a Ctrl-Z is left where it is, not taken.
+bool PathFileReader::nextByte(uint8_t& byte) {
+  if (next_ == held_ && !readChunk()) return false;
+  byte = static_cast<uint8_t>(room_[next_]);
+  return byte != kEndOfData;
+}
+
+void PathFileReader::keepByte(uint8_t byte) {
+  if (!tooLong_) room_[textLength_++] = static_cast<char>(byte);
+}
+
+// Reads the next chunk behind the record's text. Called only when every
+// byte held is taken, so the chunk may overwrite them all. When the text
+// fills the whole room the record is too long: its last part is given up
+// to make room for reading on to its end.
+bool PathFileReader::readChunk() {
+  if (dataEnded_) return false;
+  if (textLength_ == roomSize_) {
+    tooLong_ = true;
+    uint16_t scanRoom = roomSize_ / 2 < kChunkSize ? static_cast<uint16_t>(roomSize_ / 2) : kChunkSize;
+    if (scanRoom == 0) scanRoom = 1;
+    textLength_ = static_cast<uint16_t>(roomSize_ - scanRoom);
+  }
+  const uint16_t free = static_cast<uint16_t>(roomSize_ - textLength_);
+  const uint16_t wanted = free < kChunkSize ? free : kChunkSize;
+  uint16_t got = 0;
+  const platform::DosCode code = platform::readFile(handle_, room_ + textLength_, wanted, got);
+  if (code != 0) noteFailure(code);
+  if (code != 0 || got == 0) {
+    dataEnded_ = true;
+    held_ = next_ = textLength_;
+    return false;
+  }
+  next_ = textLength_;
+  held_ = static_cast<uint16_t>(textLength_ + got);
+  return true;
+}
+
+void PathFileReader::takeSpaces() {
+  uint8_t byte = 0;
+  while (nextByte(byte) && byte == kSpace) takeByte();
+}
+
+// Takes a comma, a CR with the LF directly behind it if there is one, or an
+// LF; leaves any other byte for the next record.
+void PathFileReader::takeSeparator() {
+  uint8_t byte = 0;
+  if (!nextByte(byte)) return;
+  if (byte == kComma || byte == kLineFeed) {
+    takeByte();
+  } else if (byte == kCarriageReturn) {
+    takeByte();
+    if (nextByte(byte) && byte == kLineFeed) takeByte();
+  }
+}
+
+// Moves the file position back over the bytes read ahead and not taken, so
+// that it stands just behind the last byte taken.
+void PathFileReader::giveBackUnread() {
+  const uint16_t unread = static_cast<uint16_t>(held_ - next_);
+  if (unread == 0) return;
+  uint32_t position = 0;
+  const platform::DosCode code =
+      platform::seekFile(handle_, -static_cast<int32_t>(unread), platform::SeekFrom::Current, position);
+  if (code != 0) noteFailure(code);
+}
+
+void PathFileReader::noteFailure(platform::DosCode code) {
+  if (failed_) return;  // the first failure is the one to report
+  failed_ = true;
+  failureCode_ = code;
+}

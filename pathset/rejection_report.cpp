@@ -1,0 +1,21 @@
+#include "pathset/rejection_report.h"
+
+#include "common/wait_ticks.h"
+#include "pathset/console.h"
+#include "pathset/tones.h"
+
+namespace {
+constexpr int16_t kPauseTicks = 90;  // about 4.9 seconds to read the report
+}  // namespace
+
+void reportRejectedRecord(const char* record, uint16_t length, int16_t recordNumber, int16_t& acceptedCount) {
+  warningBeep();
+  printText("Routel - invalid drive specification: ");
+  printText(record, length);
+  printLine("");
+  printText("Path file record #");
+  printCount(recordNumber);
+  printLine("Continuing with next record");
+  --acceptedCount;
+  waitTicks(kPauseTicks);
+}

@@ -1,0 +1,42 @@
+#include "pathset/text_store.h"
+
+#include "common/ascii.h"
+
+namespace {
+constexpr char kPathPrefix[] = "PATH=";
+constexpr uint16_t kPathPrefixLength = sizeof kPathPrefix - 1;
+}  // namespace
+
+void TextStore::setPathFileName(const char* text, uint16_t length) {
+  nameLength_ = length < kNameMaximum ? length : kNameMaximum;
+  for (uint16_t i = 0; i < nameLength_; ++i) bytes_[i] = text[i];
+  bytes_[nameLength_] = '\0';
+  upperCaseText(bytes_, nameLength_);
+  pathLength_ = 0;
+}
+
+void TextStore::startPath() {
+  pathLength_ = 0;
+  append(kPathPrefix, kPathPrefixLength);
+}
+
+bool TextStore::appendPathEntry(const char* entry, uint16_t length) {
+  // Counted in 32 bits: `length` may be as large as the whole room.
+  const uint32_t grown = static_cast<uint32_t>(pathLength_) + length + 1;
+  if (grown > static_cast<uint32_t>(kSize - pathStart() - kReadRoomReserve)) return false;
+  append(entry, length);
+  append(";", 1);
+  return true;
+}
+
+void TextStore::removeLastSeparator() {
+  if (pathLength_ > 0) --pathLength_;
+}
+
+void TextStore::append(const char* text, uint16_t length) {
+  // Front to back: a text taken from the free room lies at or behind the
+  // place it moves to, so no byte is overwritten before it is copied.
+  char* to = bytes_ + pathStart() + pathLength_;
+  for (uint16_t i = 0; i < length; ++i) to[i] = text[i];
+  pathLength_ = static_cast<uint16_t>(pathLength_ + length);
+}

@@ -1,0 +1,59 @@
+// The one store of 4,096 bytes that holds all of the PATH setter's texts.
+//
+// Front to back: the path file name with a NUL behind it (the system calls
+// take NUL-terminated names), then the new PATH text ("PATH=" and the
+// accepted entries, each followed by ";") as it grows, then the free room.
+// The path file reader reads ahead into the free room and hands back the
+// current record there, so an accepted record is appended by moving it down
+// to the end of the PATH text.
+//
+// The PATH text may grow only as long as kReadRoomReserve bytes of room stay
+// free behind it: room for the longest record that can ever be accepted (64
+// characters; a longer one fails the directory probe) and the byte that
+// shows where it ends. So a record that does not fit the room is too long to
+// be accepted anyway, and the reader always has room to read into. When an
+// accepted entry would eat into the reserve, appendPathEntry() refuses it
+// and the program ends with a message: a silently shortened PATH would be a
+// failure reported as success.
+//
+// A plain record without constructors, so that it can be a zero-initialised
+// global (the .COM start-up runs no constructors).
+#pragma once
+
+#include <cstdint>
+
+class TextStore {
+ public:
+  static constexpr uint16_t kSize = 4096;
+  static constexpr uint16_t kNameMaximum = 127;  // the longest command tail DOS hands over
+  static constexpr uint16_t kReadRoomReserve = 65;
+
+  // Takes the path file name (cut at kNameMaximum bytes), upper-cased, and
+  // empties the PATH text.
+  void setPathFileName(const char* text, uint16_t length);
+  const char* pathFileName() const { return bytes_; }
+  uint16_t pathFileNameLength() const { return nameLength_; }
+
+  // Sets the PATH text to "PATH=".
+  void startPath();
+  // Appends an entry and ";" to the PATH text. `entry` may lie in the free
+  // room (where the reader left it). Returns false, and changes nothing,
+  // when that would leave less than kReadRoomReserve bytes of room.
+  bool appendPathEntry(const char* entry, uint16_t length);
+  // Drops the last byte of the PATH text (the ";" behind the last entry).
+  void removeLastSeparator();
+  const char* pathText() const { return bytes_ + pathStart(); }
+  uint16_t pathTextLength() const { return pathLength_; }
+
+  // The free room behind the PATH text.
+  char* room() { return bytes_ + pathStart() + pathLength_; }
+  uint16_t roomSize() const { return static_cast<uint16_t>(kSize - pathStart() - pathLength_); }
+
+ private:
+  uint16_t pathStart() const { return static_cast<uint16_t>(nameLength_ + 1); }
+  void append(const char* text, uint16_t length);
+
+  char bytes_[kSize];
+  uint16_t nameLength_;
+  uint16_t pathLength_;
+};

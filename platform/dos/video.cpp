@@ -1,0 +1,186 @@
+// The PC video hardware: BIOS data fields, INT 10h and the video memory of
+// page 0.
+//
+// Every asm statement lists what the BIOS changes. Some BIOSes are known to
+// lose BP (and, on the scroll service, DS) inside INT 10h, so the calls that
+// can meet such a BIOS save both themselves. Video memory is reached through
+// GS, which the compiled code never uses, so DS = ES = SS stays intact.
+#include "platform/video.h"
+
+#include "platform/dos_memory.h"
+
+namespace {
+
+constexpr uint16_t kBiosDataSegment = 0x0040;
+constexpr uint16_t kDefaultVideoSegment = 0xB800;
+
+struct VideoMemory {
+  uint16_t segment;  // 0 until the display class is found
+  bool waitForRetrace;
+};
+VideoMemory video;  // zero-initialised
+
+uint16_t segment() { return video.segment != 0 ? video.segment : kDefaultVideoSegment; }
+
+// ---- One cell or byte of video memory --------------------------------------
+// With the retrace rule (a CGA only), each access waits until the display is
+// not retracing (bit 0 of port 3DAh clear), disables interrupts, waits for
+// the next retrace to begin (bit 0 set), makes the access and enables
+// interrupts again: on a CGA the screen then shows no snow.
+#define WAIT_FOR_RETRACE \
+  "movw $0x3DA, %%dx\n"  \
+  "1: inb %%dx, %%al\n"  \
+  "testb $1, %%al\n"     \
+  "jnz 1b\n"             \
+  "cli\n"                \
+  "2: inb %%dx, %%al\n"  \
+  "testb $1, %%al\n"     \
+  "jz 2b\n"
+
+uint16_t peekWord(uint16_t offset) {
+  uint16_t value;
+  const uint32_t address = offset;
+  if (video.waitForRetrace)
+    asm volatile("movw %w1, %%gs\n" WAIT_FOR_RETRACE "movw %%gs:(%k2), %w0\nsti"
+                 : "=&r"(value)
+                 : "r"(segment()), "r"(address)
+                 : "ax", "dx", "cc", "memory");
+  else
+    asm volatile("movw %w1, %%gs\nmovw %%gs:(%k2), %w0" : "=r"(value) : "r"(segment()), "r"(address) : "memory");
+  return value;
+}
+
+void pokeWord(uint16_t offset, uint16_t value) {
+  const uint32_t address = offset;
+  if (video.waitForRetrace)
+    asm volatile("movw %w0, %%gs\n" WAIT_FOR_RETRACE "movw %w2, %%gs:(%k1)\nsti"
+                 :
+                 : "r"(segment()), "r"(address), "r"(value)
+                 : "ax", "dx", "cc", "memory");
+  else
+    asm volatile("movw %w0, %%gs\nmovw %w2, %%gs:(%k1)" : : "r"(segment()), "r"(address), "r"(value) : "memory");
+}
+
+void pokeByte(uint16_t offset, uint8_t value) {
+  const uint32_t address = offset;
+  if (video.waitForRetrace)
+    asm volatile("movw %w0, %%gs\n" WAIT_FOR_RETRACE "movb %b2, %%gs:(%k1)\nsti"
+                 :
+                 : "r"(segment()), "r"(address), "q"(value)
+                 : "ax", "dx", "cc", "memory");
+  else
+    asm volatile("movw %w0, %%gs\nmovb %b2, %%gs:(%k1)" : : "r"(segment()), "r"(address), "q"(value) : "memory");
+}
+
+#undef WAIT_FOR_RETRACE
+
+uint16_t cellWord(ScreenCell cell) { return static_cast<uint16_t>(cell.character | (cell.attr << 8)); }
+uint16_t offsetOf(uint16_t index) { return static_cast<uint16_t>(index * 2); }
+
+}  // namespace
+
+namespace platform {
+
+// ---- BIOS data area ----------------------------------------------------------
+
+uint8_t biosVideoMode() { return readMemoryByte(kBiosDataSegment, 0x49); }
+uint16_t biosColumnCount() { return readMemoryWord(kBiosDataSegment, 0x4A); }
+uint16_t biosCrtControllerPort() { return readMemoryWord(kBiosDataSegment, 0x63); }
+uint8_t biosRowsMinusOne() { return readMemoryByte(kBiosDataSegment, 0x84); }
+
+// ---- INT 10h -----------------------------------------------------------------
+
+VideoModeAnswer queryVideoMode() {
+  uint16_t ax = 0x0F00;
+  uint16_t bx;  // BH: the active page
+  asm volatile("pushw %%bp\nint $0x10\npopw %%bp" : "+a"(ax), "=b"(bx) : : "cc", "memory");
+  (void)bx;
+  return VideoModeAnswer{static_cast<uint8_t>(ax), static_cast<uint8_t>(ax >> 8)};
+}
+
+EgaInfoAnswer queryEgaInfo() {
+  uint16_t ax = 0x1200;
+  uint16_t bx = 0x0010;
+  uint16_t cx = 0;
+  asm volatile("pushw %%bp\nint $0x10\npopw %%bp" : "+a"(ax), "+b"(bx), "+c"(cx) : : "cc", "memory");
+  return EgaInfoAnswer{static_cast<uint8_t>(bx >> 8), static_cast<uint8_t>(bx), static_cast<uint8_t>(cx >> 8),
+                       static_cast<uint8_t>(cx)};
+}
+
+DisplayCombinationAnswer queryDisplayCombination() {
+  uint16_t ax = 0x1A00;
+  uint16_t bx = 0;  // BL stays 0 where the query is not supported
+  asm volatile("pushw %%bp\nint $0x10\npopw %%bp" : "+a"(ax), "+b"(bx) : : "cc", "memory");
+  return DisplayCombinationAnswer{static_cast<uint8_t>(ax), static_cast<uint8_t>(bx)};
+}
+
+void scrollClearWindow(uint8_t bottomRow, uint8_t rightColumn, TextAttr attr) {
+  uint16_t ax = 0x0600;
+  uint16_t bx = static_cast<uint16_t>(attr << 8);
+  uint16_t cx = 0;
+  uint16_t dx = static_cast<uint16_t>((bottomRow << 8) | rightColumn);
+  asm volatile("pushw %%bp\npushw %%ds\nint $0x10\npopw %%ds\npopw %%bp"
+               : "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx)
+               :
+               : "cc", "memory");
+}
+
+CursorAnswer queryCursor() {
+  uint16_t ax = 0x0300;
+  uint16_t bx = 0;  // BH: page 0
+  uint16_t cx, dx;
+  asm volatile("pushw %%bp\nint $0x10\npopw %%bp" : "+a"(ax), "+b"(bx), "=c"(cx), "=d"(dx) : : "cc", "memory");
+  return CursorAnswer{static_cast<uint8_t>(cx >> 8), static_cast<uint8_t>(cx), static_cast<uint8_t>(dx >> 8),
+                      static_cast<uint8_t>(dx)};
+}
+
+void setCursorLines(uint8_t startLine, uint8_t endLine) {
+  uint16_t ax = 0x0100;
+  uint16_t cx = static_cast<uint16_t>((startLine << 8) | endLine);
+  asm volatile("pushw %%bp\nint $0x10\npopw %%bp" : "+a"(ax), "+c"(cx) : : "cc", "memory");
+}
+
+void setCursorPosition(uint8_t row, uint8_t column) {
+  uint16_t ax = 0x0200;
+  uint16_t bx = 0;  // BH: page 0
+  uint16_t dx = static_cast<uint16_t>((row << 8) | column);
+  asm volatile("pushw %%bp\nint $0x10\npopw %%bp" : "+a"(ax), "+b"(bx), "+d"(dx) : : "cc", "memory");
+}
+
+// ---- Video memory ------------------------------------------------------------
+
+void selectVideoMemory(uint16_t videoSegment, bool waitForRetrace) {
+  video.segment = videoSegment;
+  video.waitForRetrace = waitForRetrace;
+}
+
+ScreenCell readVideoCell(uint16_t index) {
+  const uint16_t word = peekWord(offsetOf(index));
+  return ScreenCell{static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8)};
+}
+
+void writeVideoCell(uint16_t index, ScreenCell cell) { pokeWord(offsetOf(index), cellWord(cell)); }
+void writeVideoChar(uint16_t index, uint8_t character) { pokeByte(offsetOf(index), character); }
+void writeVideoAttr(uint16_t index, TextAttr attr) { pokeByte(static_cast<uint16_t>(offsetOf(index) + 1), attr); }
+
+void writeVideoText(uint16_t index, const char* text, uint16_t length, TextAttr attr) {
+  for (uint16_t i = 0; i < length; ++i)
+    pokeWord(offsetOf(static_cast<uint16_t>(index + i)), cellWord(ScreenCell{static_cast<uint8_t>(text[i]), attr}));
+}
+
+void fillVideoCells(uint16_t index, uint16_t count, ScreenCell cell) {
+  const uint16_t word = cellWord(cell);
+  for (uint16_t i = 0; i < count; ++i) pokeWord(offsetOf(static_cast<uint16_t>(index + i)), word);
+}
+
+void moveVideoCells(uint16_t from, uint16_t to, uint16_t count) {
+  if (to < from) {
+    for (uint16_t i = 0; i < count; ++i)
+      pokeWord(offsetOf(static_cast<uint16_t>(to + i)), peekWord(offsetOf(static_cast<uint16_t>(from + i))));
+  } else {
+    for (uint16_t i = count; i > 0; --i)
+      pokeWord(offsetOf(static_cast<uint16_t>(to + i - 1)), peekWord(offsetOf(static_cast<uint16_t>(from + i - 1))));
+  }
+}
+
+}  // namespace platform

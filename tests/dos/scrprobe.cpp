@@ -1,0 +1,189 @@
+// SCRPROBE.COM: drives the screen and keyboard services on the real BIOS
+// and writes what it saw to standard output, one line per check, for the
+// DOSBox tests: the display class and size, keys stored into the BIOS
+// buffer and read back, the cursor, and cells read straight from video
+// memory after drawing. The command tail may choose a text mode first:
+// "/MODE2" or "/MODE7" (set with INT 10h function 00h) or "/50" (mode 3
+// with the 8x8 font, 50 rows on a VGA); the probe then only reports the
+// display and clears the screen.
+#include "common/ascii.h"
+#include "platform/dos_memory.h"
+#include "platform/process.h"
+#include "platform/video.h"
+#include "viewer/screen.h"
+
+namespace {
+
+void write(const char* text) { platform::writeStandardOutput(text, textLength(text)); }
+
+void writeNumber(int32_t value) {
+  char digits[12];
+  const uint16_t length = formatDecimal(value, digits);
+  digits[length] = ' ';
+  platform::writeStandardOutput(digits, static_cast<uint16_t>(length + 1));
+}
+
+void endLine() { write("\r\n"); }
+
+// INT 16h function 05h: stores a key press in the BIOS keyboard buffer.
+void storeKey(uint8_t character, uint8_t scanCode) {
+  uint16_t ax = 0x0500;
+  uint16_t cx = static_cast<uint16_t>((scanCode << 8) | character);
+  asm volatile("int $0x16" : "+a"(ax), "+c"(cx) : : "cc", "memory");
+}
+
+// A cell as character and attribute, read from video memory directly.
+void writeMemoryCell(uint16_t row, uint16_t column) {
+  const uint16_t segment = static_cast<uint8_t>(platform::biosCrtControllerPort()) == 0xB4 ? 0xB000 : 0xB800;
+  const uint16_t offset = static_cast<uint16_t>((row * platform::biosColumnCount() + column) * 2);
+  writeNumber(platform::readMemoryByte(segment, offset));
+  writeNumber(platform::readMemoryByte(segment, static_cast<uint16_t>(offset + 1)));
+}
+
+void setVideoMode(uint8_t mode) {
+  uint16_t ax = mode;
+  asm volatile("pushw %%bp\nint $0x10\npopw %%bp" : "+a"(ax) : : "bx", "cx", "dx", "si", "di", "cc", "memory");
+}
+
+// Mode 3 with the ROM's 8x8 font (INT 10h AX=1112h): 50 rows on a VGA.
+void setFiftyRows() {
+  setVideoMode(3);
+  uint16_t ax = 0x1112;
+  uint16_t bx = 0;
+  asm volatile("pushw %%bp\nint $0x10\npopw %%bp" : "+a"(ax), "+b"(bx) : : "cx", "dx", "si", "di", "cc", "memory");
+}
+
+bool tailIs(const char* expected) {
+  uint16_t length = 0;
+  const char* tail = platform::commandTail(length);
+  while (length > 0 && *tail == ' ') {
+    ++tail;
+    --length;
+  }
+  const uint16_t expectedLength = textLength(expected);
+  if (length < expectedLength) return false;
+  for (uint16_t i = 0; i < expectedLength; ++i)
+    if (upperCaseByte(tail[i]) != expected[i]) return false;
+  return true;
+}
+
+// Clears the screen and reports the last cell of the last row and of row 25.
+void probeClear() {
+  uint16_t rows = 0, columns = 0;
+  GetScreenSize(rows, columns);
+  FillWindow(1, 1, rows, columns, 0x17);
+  ClearScreen();
+  write("clear ");
+  writeMemoryCell(24, static_cast<uint16_t>(columns - 1));
+  writeMemoryCell(static_cast<uint16_t>(rows - 1), static_cast<uint16_t>(columns - 1));
+  endLine();
+}
+
+void probeDisplay() {
+  write("class ");
+  writeNumber(static_cast<int32_t>(GetDisplayClass()));
+  write("colour ");
+  writeNumber(IsColourDisplay() ? 1 : 0);
+  uint16_t rows = 0, columns = 0;
+  GetScreenSize(rows, columns);
+  write("size ");
+  writeNumber(rows);
+  writeNumber(columns);
+  endLine();
+}
+
+void probeKeys() {
+  storeKey('A', 0x1E);
+  storeKey(0, 0x2E);  // Alt+C
+  storeKey(0, 0x3C);  // F2
+  storeKey(0, 0x00);  // Ctrl-Break
+  storeKey(0, 0x4B);  // Left
+  write("keys ");
+  for (int i = 0; i < 6; ++i) writeNumber(ReadKey());
+  endLine();
+  storeKey(0, 0x53);  // Del
+  storeKey('z', 0x2C);
+  write("wait ");
+  for (int i = 0; i < 2; ++i) {
+    const Keystroke key = WaitKeystroke();
+    writeNumber(key.character);
+    writeNumber(key.scanCode);
+  }
+  endLine();
+}
+
+void probeCursor() {
+  SetCursorShape(6, 7);
+  HideCursor();
+  HideCursor();
+  write("cursor ");
+  writeNumber(GetCursorShape().start);
+  ShowCursor();
+  writeNumber(GetCursorShape().start);
+  writeNumber(GetCursorShape().end);
+  SetCursorPos(12, 40);
+  FillWindow(1, 1, 25, 80, 0x17);
+  PrintAt("moved?", 6, 1, 1, 0x17);
+  const platform::CursorAnswer at = platform::queryCursor();
+  writeNumber(at.row);
+  writeNumber(at.column);
+  ClearScreen();
+  const platform::CursorAnswer home = platform::queryCursor();
+  writeNumber(home.row);
+  writeNumber(home.column);
+  endLine();
+}
+
+void probeCells() {
+  FillWindow(1, 1, 25, 80, 0x17);
+  write("clear ");
+  ClearScreen();
+  writeMemoryCell(0, 0);
+  writeMemoryCell(24, 79);
+  endLine();
+
+  FillWindow(1, 1, 25, 80, 0x17);
+  PrintAt("xyz", 3, 2, 80, 0x4F);
+  PrintAt("END", 3, 25, 80, 0x70);  // only the last cell of the screen
+  write("print ");
+  writeMemoryCell(1, 79);
+  writeMemoryCell(2, 0);
+  writeMemoryCell(2, 1);
+  writeMemoryCell(2, 2);
+  writeMemoryCell(24, 79);
+  endLine();
+
+  for (uint16_t column = 0; column < 6; ++column)
+    WriteCell(5, column, ScreenCell{static_cast<uint8_t>('a' + column), static_cast<uint8_t>(column + 1)});
+  MoveCells(5, 0, 2, 4);  // abcdef -> ababcd
+  WriteCellChar(5, 5, 'Q');
+  WriteCellAttr(5, 4, 0x4E);
+  FillCells(6, 0, 2, ScreenCell{'=', 0x1E});
+  write("cells ");
+  for (uint16_t column = 0; column < 6; ++column) writeMemoryCell(5, column);
+  writeMemoryCell(6, 1);
+  const ScreenCell read = ReadCell(5, 3);
+  writeNumber(read.character);
+  writeNumber(read.attr);
+  endLine();
+}
+
+}  // namespace
+
+extern "C" uint8_t dosMain() {
+  const bool modeChosen = tailIs("/MODE2") || tailIs("/MODE7") || tailIs("/50");
+  if (tailIs("/MODE2")) setVideoMode(2);
+  if (tailIs("/MODE7")) setVideoMode(7);
+  if (tailIs("/50")) setFiftyRows();
+  probeDisplay();
+  if (modeChosen) {
+    probeClear();
+    setVideoMode(3);
+    return 0;
+  }
+  probeKeys();
+  probeCursor();
+  probeCells();
+  ClearScreen();
+  return 0;
+}

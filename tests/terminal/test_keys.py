@@ -1,0 +1,62 @@
+"""Keys as tmux sends them to a program in a pane become the PC key presses:
+screen_probe writes each key press it takes, and the list is compared with
+the expected character and scan codes. F11 and F12 never arrive; Ctrl-C,
+standing for Ctrl-Break, ends the list."""
+
+import argparse
+import os
+import pathlib
+import sys
+import time
+import unittest
+
+sys.path.insert(0, str(pathlib.Path(__file__).parent))
+from tmux_session import TmuxSession  # noqa: E402
+
+parser = argparse.ArgumentParser()
+parser.add_argument("--host-dir", default="")
+parser.add_argument("--dos-dir", default="")
+parser.add_argument("--tests-dir", default="")
+DIRS, rest = parser.parse_known_args()
+sys.argv[1:] = rest
+PROBE = pathlib.Path(DIRS.tests_dir) / "screen_probe"
+
+# tmux key name -> (character, scan code), or None where nothing arrives.
+KEYS = [
+    ("Up", (0, 72)), ("Down", (0, 80)), ("Left", (0, 75)), ("Right", (0, 77)),
+    ("Home", (0, 71)), ("End", (0, 79)), ("PPage", (0, 73)), ("NPage", (0, 81)),
+    ("IC", (0, 82)), ("DC", (0, 83)),
+    ("F1", (0, 59)), ("F2", (0, 60)), ("F5", (0, 63)), ("F10", (0, 68)),
+    ("F11", None), ("F12", None),
+    ("S-F2", (0, 85)), ("C-F2", (0, 95)), ("C-Left", (0, 115)), ("C-Up", None),
+    ("M-c", (0, 46)), ("M-r", (0, 19)), ("M-F1", (0, 104)),
+    ("A", (65, 30)), ("z", (122, 44)), ("Enter", (13, 28)), ("BSpace", (8, 14)), ("C-h", (8, 14)),
+    ("Tab", (9, 15)), ("BTab", (0, 15)), ("Escape", (27, 1)), ("C-a", (1, 30)),
+    ("C-c", (0, 0)),
+]
+
+
+class KeysInTmux(unittest.TestCase):
+    def test_tmux_keys_become_pc_key_presses(self):
+        out = pathlib.Path(DIRS.tests_dir) / f"tmux-keys-{os.getpid()}.txt"
+        try:
+            env = {"TERM": "tmux-256color", "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"}
+            with TmuxSession(f"{PROBE} keys {out}", env=env) as tmux:
+                tmux.wait_for("KEYS")
+                for name, _ in KEYS:
+                    tmux.send(name)
+                    # Longer than the Esc delay, so keys never merge (more
+                    # after Esc, which would join the next key as Alt).
+                    time.sleep(0.3 if name == "Escape" else 0.06)
+                deadline = time.monotonic() + 10
+                while time.monotonic() < deadline and not out.read_text().endswith("0 0\n"):
+                    time.sleep(0.05)
+            got = [tuple(int(n) for n in line.split()) for line in out.read_text().splitlines()]
+        finally:
+            out.unlink(missing_ok=True)
+        expected = [codes for _, codes in KEYS if codes is not None]
+        self.assertEqual(got, expected)
+
+
+if __name__ == "__main__":
+    unittest.main()

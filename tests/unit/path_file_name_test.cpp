@@ -1,0 +1,66 @@
+// The syntax check of the path file name.
+#include "pathset/path_file_name.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+bool check(const std::string& name) { return checkPathFileName(name.data(), static_cast<uint16_t>(name.size())); }
+
+TEST(CheckPathFileName, AcceptsPlainNamesDrivesAndDirectories) {
+  for (const char* name : {"C:\\LISTS\\PATHS.TXT", "C:PATHS", "Z:\\PATHS", "a:paths.lst", "PATHS", "P", "LISTS\\PATHS",
+                           "\\LISTS\\PATHS.TXT", "PATHS.", "C:\\A\\B\\C\\D.E", "~PATHS!", "PATHS\x80\xFF", "X\x7F"}) {
+    EXPECT_TRUE(check(name)) << name;
+  }
+}
+
+TEST(CheckPathFileName, RefusesBadNames) {
+  const char* names[] = {
+      ".PATHS",                // dot in front
+      "C:\\LISTS.OLD\\PATHS",  // backslash behind the dot
+      "PATHS.TXT.OLD",         // two dots
+      "C:.PATHS",              // dot behind the colon
+      "C:\\.PATHS",            // dot behind a backslash
+      "C:\\\\PATHS",           // two backslashes in a row
+      "CC:PATHS",              // colon not second
+      "1:PATHS",               // colon behind a digit
+      ":PATHS",                // colon first
+      "C:\\LISTS\\",           // ends in a backslash
+      "C:",                    // ends in a colon
+      "\\",                    // a lone backslash
+      "MY PATHS",              // a blank
+      "PATHS ",                // a trailing blank
+      "PA\tTHS",               // a control character
+      "PA\"THS",
+      "PA/THS",
+      "PA[THS",
+      "PA]THS",
+      "PA*THS",
+      "PA?THS",
+      "PA|THS",
+      "PA<THS",
+      "PA>THS",
+      "PA+THS",
+      "PA=THS",
+      "PA;THS",
+      "PA,THS",
+  };
+  for (const char* name : names) EXPECT_FALSE(check(name)) << name;
+}
+
+TEST(CheckPathFileName, AllowsUpTo64Characters) {
+  EXPECT_FALSE(check(""));
+  EXPECT_TRUE(check(std::string(64, 'A')));
+  EXPECT_FALSE(check(std::string(65, 'A')));
+  EXPECT_TRUE(check("C:\\" + std::string(61, 'B')));
+}
+
+TEST(CheckPathFileName, LooksOnlyAtItsLength) {
+  // A NUL beyond the given length is not part of the name.
+  EXPECT_TRUE(checkPathFileName("PATHS ", 5));
+  EXPECT_FALSE(checkPathFileName(std::string("PA\0S", 4).data(), 4));
+}
+
+}  // namespace

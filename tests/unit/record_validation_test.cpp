@@ -1,0 +1,115 @@
+// Record validation and its two probes, on the fake drives and files.
+#include "pathset/record_validation.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/dos_error.h"
+#include "tests/fakes/fake_platform.h"
+
+namespace {
+
+bool validate(const std::string& record) { return validateRecord(record.data(), static_cast<uint16_t>(record.size())); }
+
+class RecordValidationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fake::resetAll();
+    fake::setDrives("ACZ");  // A: (no disk needed), C: current, Z:
+    fake::addDirectory("C:\\DOS");
+    fake::addDirectory("C:\\MY DIR ");
+    fake::addFile("C:\\AUTOEXEC.BAT", "");
+    fake::addDirectory("Z:\\UTIL");
+  }
+};
+
+TEST_F(RecordValidationTest, AcceptsByLength) {
+  struct Case {
+    const char* record;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {".", true},           {"X", false},          {"\\", false},  // length 1
+      {"..", true},          {"C:", true},          {"A:", true},   // length 2
+      {"Z:", true},          {"Q:", false},         {"C\\", false},
+      {".X", false},         {"CD", false},         {"c:", true},     // lower case as the probe takes it
+      {"C:\\", true},        {"A:\\", true},        {"Q:\\", false},  // length 3
+      {"C:D", false},        {"DOS", false},        {"C\\\\", false},
+      {"...", false},        {"C:\\DOS", true},     {"Z:\\UTIL", true},          // 4 and more: the directory search
+      {"C:\\NONE", false},   {"Q:\\DOS", false},    {"C:\\AUTOEXEC.BAT", true},  // a file passes too
+      {"C:\\D*", true},      {"C:\\D?S", true},     {"C:\\X*", false},           // wildcards as the search takes them
+      {"C:\\MY DIR ", true}, {"C:\\MY DIR", false},                              // a trailing blank is searched with it
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(validate(c.record), c.accepted) << '"' << c.record << '"';
+    EXPECT_EQ(platform::currentDrive(), 2) << c.record;
+  }
+}
+
+TEST_F(RecordValidationTest, ShortRecordsNeedNoDiskAccess) {
+  for (const char* record : {".", "..", "C:", "A:\\", "Q:"}) validate(record);
+  EXPECT_EQ(fake::callCount(fake::Call::FindFirst), 0);
+}
+
+TEST_F(RecordValidationTest, LongRecordsAreRejectedWithoutASearch) {
+  fake::addDirectory("C:\\" + std::string(61, 'L'));
+  EXPECT_TRUE(validate("C:\\" + std::string(61, 'L')));  // 64 characters
+  fake::addDirectory("C:\\" + std::string(62, 'L'));
+  const int searches = fake::callCount(fake::Call::FindFirst);
+  EXPECT_FALSE(validate("C:\\" + std::string(62, 'L')));  // 65
+  EXPECT_FALSE(validate(std::string(3000, 'L')));
+  EXPECT_EQ(fake::callCount(fake::Call::FindFirst), searches);
+}
+
+TEST_F(RecordValidationTest, RecordWithANulIsRejected) {
+  // The search would see only C:\DOS, but the PATH would get all of it.
+  EXPECT_FALSE(validate(std::string("C:\\DOS\0XYZ", 10)));
+  EXPECT_FALSE(entryExists(std::string("C:\\DOS\0", 7).data(), 7));
+  EXPECT_TRUE(entryExists("C:\\DOS", 6));
+}
+
+TEST_F(RecordValidationTest, DriveExistsRestoresTheCurrentDrive) {
+  fake::setDrives("ABCDZ");
+  platform::selectDrive(3);  // D: current
+  struct Case {
+    const char* text;
+    bool exists;
+  };
+  const Case cases[] = {{"A", true},  {"b:", true}, {"Z:\\", true}, {"Q", false},
+                        {"E", false}, {"@", false}, {"1", false},   {"\xE1", false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(driveExists(c.text, 1), c.exists) << c.text;
+    EXPECT_EQ(platform::currentDrive(), 3) << c.text;
+  }
+  EXPECT_FALSE(driveExists("", 0));
+}
+
+TEST_F(RecordValidationTest, EntryProbeUnderACriticalErrorIsFalseWithoutAPrompt) {
+  // Drive A: without a disk: the search raises "drive not ready".
+  fake::addDirectory("A:\\DOS");
+  fake::raiseCriticalError(fake::Call::FindFirst, 1, 2);
+  EXPECT_FALSE(validate("A:\\DOS"));
+  EXPECT_EQ(fake::osPromptsShown(), 0);
+  EXPECT_EQ(dosErrorNumber(), 71);
+  EXPECT_FALSE(fake::criticalHandlerInstalled());
+  EXPECT_EQ(fake::handlerInstallCount(), 1);
+  EXPECT_EQ(fake::handlerRestoreCount(), 1);
+  // The drive alone still counts, with no disk access.
+  EXPECT_TRUE(validate("A:"));
+  // And the next search works again.
+  EXPECT_TRUE(validate("A:\\DOS"));
+}
+
+TEST_F(RecordValidationTest, EveryEntryProbeIsAFileOperation) {
+  const std::string tooLong(70, 'X');
+  for (const std::string& record : {std::string("C:\\DOS"), std::string("C:\\NONE"), tooLong}) {
+    fake::resetAll();
+    validate(record);
+    EXPECT_EQ(fake::handlerInstallCount(), 1) << record;
+    EXPECT_EQ(fake::handlerRestoreCount(), 1) << record;
+    EXPECT_FALSE(fake::criticalHandlerInstalled()) << record;
+  }
+}
+
+}  // namespace

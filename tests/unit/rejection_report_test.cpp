@@ -1,0 +1,109 @@
+// The speaker tones and the report of a rejected record, on the fake ports
+// and clock.
+#include "pathset/rejection_report.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pathset/tones.h"
+#include "tests/fakes/fake_platform.h"
+
+namespace {
+
+struct Write {
+  uint16_t port;
+  uint8_t value;
+  uint32_t tick;
+};
+
+std::vector<Write> portWrites() {
+  std::vector<Write> writes;
+  for (const fake::PortWrite& w : fake::portWrites()) writes.push_back(Write{w.port, w.value, w.tick});
+  return writes;
+}
+
+bool operator==(const Write& a, const Write& b) { return a.port == b.port && a.value == b.value && a.tick == b.tick; }
+
+std::ostream& operator<<(std::ostream& out, const Write& w) {
+  return out << "{" << std::hex << w.port << "h <- " << int(w.value) << "h at " << std::dec << w.tick << "}";
+}
+
+class TonesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fake::resetAll();
+    startToneRun();
+  }
+};
+
+TEST_F(TonesTest, FirstToneSetsTheTimerThenEachToneSetsItsDivisorAndGatesTheSpeaker) {
+  playTone(800, 2);   // 1190000 / 800 = 1487 = 05CFh
+  playTone(1000, 3);  // 1190 = 04A6h
+  const std::vector<Write> expected = {
+      {0x43, 0xB6, 0}, {0x42, 0xCF, 0}, {0x42, 0x05, 0}, {0x61, 0x03, 0}, {0x61, 0x00, 2},
+      {0x42, 0xA6, 2}, {0x42, 0x04, 2}, {0x61, 0x03, 2}, {0x61, 0x00, 5},
+  };
+  EXPECT_EQ(portWrites(), expected);
+  EXPECT_EQ(fake::elapsedTicks(), 5u);
+}
+
+TEST_F(TonesTest, SpeakerGateKeepsTheOtherBitsOfPort61h) {
+  fake::onPortRead([](uint16_t port) -> uint8_t { return port == 0x61 ? 0x4C : 0; });
+  playTone(440, 1);  // 2704 = 0A90h
+  const std::vector<Write> expected = {
+      {0x43, 0xB6, 0}, {0x42, 0x90, 0}, {0x42, 0x0A, 0}, {0x61, 0x4F, 0}, {0x61, 0x4C, 1}};
+  EXPECT_EQ(portWrites(), expected);
+}
+
+TEST_F(TonesTest, FrequenciesBelow37DoNothing) {
+  for (uint16_t frequency : {0, 1, 36}) playTone(frequency, 5);
+  EXPECT_TRUE(fake::portWrites().empty());
+  EXPECT_EQ(fake::elapsedTicks(), 0u);
+  playTone(37, 0);  // 32162 = 7DA2h, the largest divisor
+  const std::vector<Write> expected = {
+      {0x43, 0xB6, 0}, {0x42, 0xA2, 0}, {0x42, 0x7D, 0}, {0x61, 0x03, 0}, {0x61, 0x00, 0}};
+  EXPECT_EQ(portWrites(), expected);
+}
+
+TEST_F(TonesTest, NegativeDurationWaitsAndLeavesTheSpeakerOn) {
+  playTone(800, -4);
+  EXPECT_EQ(fake::elapsedTicks(), 4u);
+  ASSERT_FALSE(fake::portWrites().empty());
+  EXPECT_EQ(fake::portWrites().back().port, 0x61);
+  EXPECT_EQ(fake::portWrites().back().value, 0x03);
+}
+
+TEST_F(TonesTest, WarningBeepIsThreeTonesOf800HzAnd2TicksWithNoGap) {
+  warningBeep();
+  std::vector<Write> expected = {{0x43, 0xB6, 0}};
+  for (uint32_t start : {0u, 2u, 4u}) {
+    expected.push_back({0x42, 0xCF, start});
+    expected.push_back({0x42, 0x05, start});
+    expected.push_back({0x61, 0x03, start});
+    expected.push_back({0x61, 0x00, start + 2});
+  }
+  EXPECT_EQ(portWrites(), expected);
+  EXPECT_EQ(fake::elapsedTicks(), 6u);
+}
+
+TEST_F(TonesTest, RejectionReportBeepsPrintsLowersTheCountAndPauses) {
+  int16_t accepted = 4;
+  std::vector<std::pair<uint32_t, size_t>> outputAtTick;  // when the lines were out
+  fake::onPause([&](uint32_t tick) { outputAtTick.emplace_back(tick, fake::standardOutput().size()); });
+  reportRejectedRecord("C:\\NOWHERE", 10, 7, accepted);
+  EXPECT_EQ(fake::standardOutput(),
+            "Routel - invalid drive specification: C:\\NOWHERE\r\n"
+            "Path file record #7 \r\n"
+            "Continuing with next record\r\n");
+  EXPECT_EQ(accepted, 3);
+  EXPECT_EQ(fake::elapsedTicks(), 96u);  // 3 tones of 2 ticks, then 90
+  // The beep comes before the lines, the pause after them.
+  ASSERT_EQ(outputAtTick.size(), 96u);
+  EXPECT_EQ(outputAtTick[5].second, 0u);
+  EXPECT_EQ(outputAtTick[6].second, fake::standardOutput().size());
+  EXPECT_EQ(fake::portWrites().size(), 13u);
+}
+
+}  // namespace

@@ -1,0 +1,276 @@
+// The PATH setter from command tail to exit status, on the fakes: a shell
+// whose environment block lies in the fake memory image, fake drives and
+// files, the fake clock and ports.
+#include "pathset/routel.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pathset/text_store.h"
+#include "tests/fakes/fake_platform.h"
+#include "tests/unit/dos_image.h"
+
+namespace {
+
+using Entries = std::vector<std::string>;
+
+constexpr uint16_t kOwnPsp = 0x3000;
+constexpr uint16_t kShellPsp = 0x1000;
+constexpr uint16_t kBlock = 0x0900;
+constexpr uint16_t kParagraphs = 0x200;  // 8 KiB: room for the longest PATH
+
+const Entries kShellEntries = {"COMSPEC=C:\\COMMAND.COM", "PATH=C:\\OLD", "PROMPT=$P$G"};
+
+const char kUsage[] =
+    "\r\n"
+    "Routel - correct syntax is:\r\n"
+    "\r\n"
+    "ROUTEL [D:\\PATH\\]FILENAME.EXT\r\n"
+    "\r\n"
+    "FILENAME.EXT is the name of the ASCII file which\r\n"
+    "contains the DOS PATH specifications (one path\r\n"
+    "per line).  These specifications will override the\r\n"
+    "current DOS PATH specification.\r\n";
+
+class RoutelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fake::resetAll();
+    fake::setDrives("ACZ");
+    fake::setOwnPspSegment(kOwnPsp);
+    dos_image::putPsp(kOwnPsp, kShellPsp, 0x2800);
+    dos_image::putPsp(kShellPsp, kShellPsp, kBlock);
+    dos_image::putEnvironment(kBlock, kShellPsp, kParagraphs, {kShellEntries, {}});
+    for (const char* directory : {"C:\\DOS", "C:\\UTIL", "C:\\BIN", "Z:\\TOOLS"}) fake::addDirectory(directory);
+  }
+
+  uint8_t run(const std::string& tail) {
+    fake::setCommandTail(tail);
+    return runRoutel();
+  }
+
+  static Entries shellEntries() { return dos_image::entriesOf(kBlock, kParagraphs * 16); }
+  static const std::string& output() { return fake::standardOutput(); }
+};
+
+std::string report(const std::string& record, int number) {
+  return "Routel - invalid drive specification: " + record + "\r\nPath file record #" + std::to_string(number) +
+         " \r\nContinuing with next record\r\n";
+}
+
+std::string success(int count, const std::string& path) {
+  return "\r\n\r\nRoutel - New DOS PATH created, total entries: " + std::to_string(count) + " \r\n\r\n" + path + "\r\n";
+}
+
+TEST_F(RoutelTest, WithoutANameShowsTheUsageText) {
+  for (const char* tail : {"", "   ", " \t \t"}) {
+    SetUp();
+    EXPECT_EQ(run(tail), 0) << '"' << tail << '"';
+    EXPECT_EQ(output(), kUsage) << '"' << tail << '"';
+    EXPECT_EQ(shellEntries(), kShellEntries);
+  }
+}
+
+TEST_F(RoutelTest, WritesTheAcceptedEntriesAsTheShellsNewPath) {
+  fake::addFile("PATHS.LST", "c:\\dos\r\nC:\\UTIL,z:\\tools\r\n  \"C:\\BIN\"\r\nc:\\dos\r\n");
+  EXPECT_EQ(run("   paths.lst"), 0);
+  const std::string path = "PATH=C:\\DOS;C:\\UTIL;Z:\\TOOLS;C:\\BIN;C:\\DOS";
+  EXPECT_EQ(output(), success(5, path));
+  EXPECT_EQ(shellEntries(), (Entries{"COMSPEC=C:\\COMMAND.COM", "PROMPT=$P$G", path}));
+  EXPECT_EQ(fake::openHandleCount(), 0);
+  EXPECT_EQ(fake::elapsedTicks(), 0u) << "no rejection, no pause";
+}
+
+TEST_F(RoutelTest, AcceptsShortFormsAndFindsHiddenAndSystemPathFiles) {
+  fake::addFile("C:\\LISTS\\HIDDEN.LST", ".\r\n..\r\nC:\r\nA:\\\r\n",
+                platform::FileAttr::Hidden | platform::FileAttr::System);
+  EXPECT_EQ(run("c:\\lists\\hidden.lst"), 0);
+  EXPECT_EQ(output(), success(4, "PATH=.;..;C:;A:\\"));
+}
+
+TEST_F(RoutelTest, RefusesWithAMessageAndStatus1AndLeavesThePathAlone) {
+  struct Case {
+    const char* what;
+    std::string tail;
+    std::string line;  // after the initial empty line
+  };
+  fake::addFile("EMPTY.LST", "");
+  fake::addDirectory("DIR.LST");
+  fake::addFile("BLANK.LST", "\r\n   \r\n,,\"\"\r\n");
+  const Case cases[] = {
+      {"two words", "a b", "Routel - invalid path file specification"},
+      {"a trailing blank", "paths.lst ", "Routel - invalid path file specification"},
+      {"a wildcard", "*.LST", "Routel - invalid path file specification"},
+      {"65 characters", std::string(65, 'P'), "Routel - invalid path file specification"},
+      {"no such file", "none.lst", "Routel - cannot find path file: NONE.LST"},
+      {"a directory only", "dir.lst", "Routel - cannot find path file: DIR.LST"},
+      {"an empty file", "empty.lst", "Routel - null input file"},
+      {"only empty records", "blank.lst", "Routel - no valid records in path file"},
+  };
+  for (const Case& c : cases) {
+    fake::clearStandardOutput();
+    EXPECT_EQ(run(c.tail), 1) << c.what;
+    EXPECT_EQ(output(), "\r\n" + c.line + "\r\n") << c.what;
+    EXPECT_EQ(shellEntries(), kShellEntries) << c.what;
+    EXPECT_EQ(fake::openHandleCount(), 0) << c.what;
+  }
+}
+
+TEST_F(RoutelTest, FileThatCannotBeOpenedIsANullInputFile) {
+  fake::addFile("PATHS.LST", "C:\\DOS\r\n");
+  fake::failCall(fake::Call::Open, 1, 5);
+  EXPECT_EQ(run("PATHS.LST"), 1);
+  EXPECT_EQ(output(), "\r\nRoutel - null input file\r\n");
+  EXPECT_EQ(fake::callCount(fake::Call::Close), 0);
+  EXPECT_EQ(shellEntries(), kShellEntries);
+}
+
+TEST_F(RoutelTest, RejectedRecordsAreReportedWithTheirNumberAndDropped) {
+  // Record 2 is empty: it counts for the numbers but gets no report.
+  fake::addFile("PATHS.LST", "C:\\DOS\r\n\r\nc:\\nowhere\r\nC:\\UTIL\r\nDOS\r\n");
+  EXPECT_EQ(run("PATHS.LST"), 0);
+  EXPECT_EQ(output(), "\r\n" + report("C:\\NOWHERE", 3) + report("DOS", 5) +
+                          "\r\nRoutel - New DOS PATH created, total entries: 2 \r\n\r\nPATH=C:\\DOS;C:\\UTIL\r\n");
+  EXPECT_EQ(fake::elapsedTicks(), 2u * 96u) << "3 tones of 2 ticks and a pause of 90, for each";
+  // The timer is set up once; each report gives three tones.
+  int modeWrites = 0;
+  int speakerOn = 0;
+  for (const fake::PortWrite& w : fake::portWrites()) {
+    if (w.port == 0x43) ++modeWrites;
+    if (w.port == 0x61 && (w.value & 3) == 3) ++speakerOn;
+  }
+  EXPECT_EQ(modeWrites, 1);
+  EXPECT_EQ(speakerOn, 6);
+}
+
+TEST_F(RoutelTest, AllRejectedGivesNoValidRecordsAfterTheReports) {
+  fake::addFile("PATHS.LST", "C:\\NONE\r\n\r\nQ:\r\n");
+  EXPECT_EQ(run("PATHS.LST"), 1);
+  EXPECT_EQ(output(), "\r\n" + report("C:\\NONE", 1) + report("Q:", 3) + "Routel - no valid records in path file\r\n");
+  EXPECT_EQ(shellEntries(), kShellEntries);
+}
+
+TEST_F(RoutelTest, RecordLongerThanTheRoomIsRejectedAsAWhole) {
+  // Far longer than the store: rejected and skipped to its end; its tail is
+  // not taken for an entry of its own.
+  const std::string huge = std::string(5000, 'L') + "C:\\DOS";
+  fake::addFile("PATHS.LST", "C:\\UTIL\r\n" + huge + "\r\nC:\\BIN\r\n");
+  EXPECT_EQ(run("PATHS.LST"), 0);
+  const std::string& out = output();
+  const std::string head = "\r\nRoutel - invalid drive specification: LLLL";
+  ASSERT_EQ(out.compare(0, head.size(), head), 0) << out.substr(0, 80);
+  EXPECT_NE(out.find("\r\nPath file record #2 \r\nContinuing with next record\r\n"), std::string::npos);
+  EXPECT_EQ(out.find("C:\\DOS"), std::string::npos);
+  EXPECT_EQ(out.substr(out.find("\r\n\r\nRoutel - New")), success(2, "PATH=C:\\UTIL;C:\\BIN"));
+}
+
+TEST_F(RoutelTest, RecordLongerThanTheRoomIsRejectedEvenWhenItsFirstBytesNameADirectory) {
+  // "PATH=" and 65 entries of 60 characters take 3970 bytes, which leaves a
+  // room of 124: the reader keeps the first 62 bytes of a longer record,
+  // and those name a directory here. The record is still rejected.
+  const std::string sixty = "C:\\" + std::string(57, 'D');
+  const std::string kept = "C:\\" + std::string(59, 'L');
+  fake::addDirectory(sixty);
+  fake::addDirectory(kept);
+  std::string list;
+  for (int i = 0; i < 65; ++i) list += sixty + "\r\n";
+  fake::addFile("P", list + kept + std::string(300, 'L') + "\r\n");
+  EXPECT_EQ(run("P"), 0);
+  const std::string& out = output();
+  EXPECT_NE(out.find("Routel - invalid drive specification: " + kept), std::string::npos);
+  EXPECT_NE(out.find("Path file record #66 \r\n"), std::string::npos);
+  EXPECT_NE(out.find("total entries: 65 \r\n"), std::string::npos);
+}
+
+TEST_F(RoutelTest, ReadFailureEndsTheRunWithoutTouchingThePath) {
+  struct Case {
+    const char* what;
+    int nthRead;
+    platform::DosCode code;
+    const char* line;
+  };
+  const Case cases[] = {
+      // 83: the read failed after a critical error was answered "fail".
+      {"in the first record", 1, 83, "Routel - error reading path file: Undefined error"},
+      {"in the end test after the first record", 2, 5, "Routel - error reading path file: Access denied"},
+      {"in the second record", 3, 6, "Routel - error reading path file: Bad file number"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    fake::addFile("PATHS.LST", "C:\\DOS\r\nC:\\UTIL\r\nC:\\BIN\r\n");
+    fake::failCall(fake::Call::Read, c.nthRead, c.code);
+    EXPECT_EQ(run("PATHS.LST"), 1) << c.what;
+    EXPECT_EQ(output(), "\r\n" + std::string(c.line) + "\r\n") << c.what;
+    EXPECT_EQ(shellEntries(), kShellEntries) << c.what;
+    EXPECT_EQ(fake::openHandleCount(), 0) << c.what;
+  }
+}
+
+TEST_F(RoutelTest, PathOutgrowingTheTextStoreEndsTheRunWithoutTouchingThePath) {
+  // The name "P" and its NUL take 2 bytes and 65 stay free for reading, so
+  // the PATH text, with the ";" behind its last entry, may reach 4029 bytes:
+  // "PATH=" and 4024 bytes of entries. 65 entries of 60 characters with
+  // their ";" take 3965; then one of 58 fits exactly, one of 59 does not.
+  static_assert(TextStore::kSize == 4096, "the figures above assume the 4096-byte store");
+  const std::string sixty = "C:\\" + std::string(57, 'D');
+  const std::string fitting = "C:\\" + std::string(55, 'E');
+  const std::string oneTooMany = "C:\\" + std::string(56, 'F');
+  for (const std::string& directory : {sixty, fitting, oneTooMany}) fake::addDirectory(directory);
+  std::string list;
+  for (int i = 0; i < 65; ++i) list += sixty + "\r\n";
+  fake::addFile("P", list + oneTooMany + "\r\n");
+  fake::addFile("Q", list + fitting + "\r\n");
+
+  EXPECT_EQ(run("P"), 1);
+  EXPECT_EQ(output(), "\r\nRoutel - new DOS PATH too long\r\n");
+  EXPECT_EQ(shellEntries(), kShellEntries);
+  EXPECT_EQ(fake::openHandleCount(), 0);
+
+  fake::clearStandardOutput();
+  EXPECT_EQ(run("Q"), 0);
+  ASSERT_EQ(shellEntries().size(), 3u);
+  EXPECT_EQ(shellEntries()[2].size(), 5u + 65 * 61 + 58);
+  EXPECT_EQ(shellEntries()[2].substr(shellEntries()[2].size() - 59), ";" + fitting);
+}
+
+TEST_F(RoutelTest, UpdateFailuresAreReportedAfterTheRecords) {
+  fake::addFile("PATHS.LST", "C:\\DOS\r\nC:\\NONE\r\n");
+  struct Case {
+    const char* what;
+    void (*prepare)();
+    const char* line;
+  };
+  const Case cases[] = {
+      {"no parent (as on Linux)", [] { dos_image::putPsp(kOwnPsp, 0, 0x2800); },
+       "Routel - unable to access DOS environment"},
+      {"another owner", [] { dos_image::putMcb(kBlock, 0x4444, kParagraphs); },
+       "Routel - unable to access DOS environment"},
+      {"a block too full",
+       [] {
+         // 48 bytes, 47 in use: without the old PATH 11 are free, and
+         // "PATH=C:\DOS" needs 13.
+         dos_image::putEnvironment(kBlock, kShellPsp, 3,
+                                   {{"COMSPEC=C:\\COMMAND.COM", "PATH=C:\\O", "FILLER=123456"}, {}, false});
+       },
+       "Routel - insufficient DOS environment space"},
+      {"a block without an end marker",
+       [] {
+         dos_image::putMcb(kBlock, kShellPsp, 2);
+         dos_image::putBytes(kBlock, std::string(32, 'X'));
+       },
+       "Routel - internal error or invalid DOS environment"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    fake::addFile("PATHS.LST", "C:\\DOS\r\nC:\\NONE\r\n");
+    c.prepare();
+    const std::string before = dos_image::blockBytes(kBlock, kParagraphs * 16);
+    EXPECT_EQ(run("PATHS.LST"), 1) << c.what;
+    EXPECT_EQ(output(), "\r\n" + report("C:\\NONE", 2) + c.line + "\r\n") << c.what;
+    EXPECT_TRUE(dos_image::blockBytes(kBlock, kParagraphs * 16) == before) << c.what << ": the block changed";
+  }
+}
+
+}  // namespace
