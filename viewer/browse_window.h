@@ -11,9 +11,9 @@
 
 #include <cstdint>
 
-// The widest window drawn in full; a wider one shows its first kRowCells
-// columns.
-constexpr uint16_t kRowCells = 512;
+// The widest window drawn in full: a screen has at most 255 columns on
+// both targets. A wider window shows its first kRowCells columns.
+constexpr uint16_t kRowCells = 256;
 
 // Draws every row of the window from topPos, reading through NextByte. Sets
 // the end mark when drawing needs a byte beyond the end of the data. Leaves

@@ -1,10 +1,78 @@
-// Interim viewer: proves the toolchain until the viewer's parts land.
+// Interim viewer: browses the file its command tail names on the whole
+// screen, with the real engine, until Esc. It stands in until the viewer's
+// own start-up, file prompt and status line exist; it has no title bar, no
+// bottom bar and no prompt, and ignores F2.
 #include "viewer/viewer.h"
 
+#include "common/ascii.h"
+#include "common/dos_error.h"
+#include "platform/files.h"
 #include "platform/process.h"
+#include "viewer/browse_engine.h"
+#include "viewer/screen.h"
 
-uint8_t runViewer(const char*, uint16_t) {
-  static const char kText[] = "\r\nTOLO: the viewer is not built yet\r\n";
-  platform::writeStandardOutput(kText, sizeof kText - 1);
+namespace {
+
+constexpr uint16_t kMaxName = 127;
+
+uint8_t browseBuffer[kBrowseBufferSize];
+
+void writeLine(const char* text) {
+  platform::writeStandardOutput("\r\n", 2);
+  platform::writeStandardOutput(text, textLength(text));
+  platform::writeStandardOutput("\r\n", 2);
+}
+
+// The command tail without its leading blanks and tabs and its trailing
+// blanks and NULs, upper-cased.
+uint16_t takeFileName(const char* tail, uint16_t length, char* name) {
+  uint16_t first = 0;
+  while (first < length && (tail[first] == ' ' || tail[first] == '\t')) ++first;
+  while (length > first && (tail[length - 1] == ' ' || tail[length - 1] == '\0')) --length;
+  uint16_t n = 0;
+  for (uint16_t i = first; i < length && n < kMaxName; ++i) name[n++] = tail[i];
+  name[n] = '\0';
+  upperCaseText(name, n);
+  return n;
+}
+
+}  // namespace
+
+uint8_t runViewer(const char* commandTail, uint16_t length) {
+  char name[kMaxName + 1];
+  if (takeFileName(commandTail, length, name) == 0) {
+    writeLine("You must use a valid file name");
+    return 0;
+  }
+  // The file must open before the screen is taken over, so that the
+  // message can go to standard output.
+  uint16_t handle = 0;
+  const platform::DosCode code = platform::openForReading(name, handle);
+  if (code != 0) {
+    recordDosError(code);
+    writeLine(errorMessage(dosErrorNumber()));
+    return 0;
+  }
+  platform::closeFile(handle);
+
+  uint16_t rows = 0;
+  uint16_t columns = 0;
+  GetScreenSize(rows, columns);
+  BrowseParams params{};
+  params.textAttr = Attr::Default;
+  params.topRow = 1;
+  params.leftCol = 1;
+  params.bottomRow = rows;
+  params.rightCol = columns;
+  params.tabWidth = 4;
+  KeyCode key = Key::None;
+  BrowseAction action = BrowseAction::Open;
+  ClearScreen();
+  HideCursor();
+  BrowseFile(name, key, action, params, browseBuffer);
+  // An Open that still fails leaves the word at Open; Esc gives Quit.
+  while (action == BrowseAction::Continue) BrowseFile(name, key, action, params, browseBuffer);
+  ShowCursor();
+  ClearScreen();
   return 0;
 }

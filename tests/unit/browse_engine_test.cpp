@@ -538,15 +538,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, BrowseSmallWindowTest,
 TEST_F(BrowseEngineTest, AWindowWiderThan80ColumnsUsesItsWholeWidth) {
   std::string line;
   for (int i = 0; i < 700; ++i) line.push_back(static_cast<char>('a' + i % 26));
+  driver.reset(1, 1, 2, 255, 4, 25, 255);
+  driver.open(line + "\r\nshort\r\n");
+  EXPECT_EQ(driver.windowRows(), rows({line.substr(0, 255), "short"}));
+  driver.press(Key::Right);
+  EXPECT_EQ(driver.windowRows()[0], line.substr(1, 255));
+  // Beyond the row's 256 cells nothing is drawn.
   driver.reset(1, 1, 2, 300, 4, 25, 700);
   driver.open(line + "\r\nshort\r\n");
-  EXPECT_EQ(driver.windowRows(), rows({line.substr(0, 300), "short"}));
-  // Beyond the row's 512 cells nothing is drawn.
-  driver.reset(1, 1, 2, 600, 4, 25, 700);
-  driver.open(line + "\r\nshort\r\n");
   const std::vector<std::string> shown = driver.windowRows();
-  EXPECT_EQ(shown[0], line.substr(0, 512) + std::string(88, '#'));
-  EXPECT_EQ(shown[1], rowOf("short", 512) + std::string(88, '#'));
+  EXPECT_EQ(shown[0], line.substr(0, 256) + std::string(44, '#'));
+  EXPECT_EQ(shown[1], rowOf("short", 256) + std::string(44, '#'));
 }
 
 // ---- Long lines ---------------------------------------------------------------------------
@@ -767,10 +769,9 @@ TEST_F(BrowseEngineTest, PassingReadErrorsNeverCorruptThePosition) {
 // Lines of 100 bytes ("Lnn" and fill, CR LF), 41 different ones repeated.
 std::string hundredByteLinesPattern() {
   std::string pattern;
-  char text[99];
   for (int i = 0; i < 41; ++i) {
-    std::snprintf(text, sizeof text, "L%02d%095d", i, i);
-    pattern += std::string(text, 98) + "\r\n";
+    const std::string number = std::to_string(100 + i).substr(1);  // two digits
+    pattern += "L" + number + std::string(95, static_cast<char>('a' + i % 26)) + "\r\n";
   }
   return pattern;
 }

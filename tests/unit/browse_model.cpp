@@ -6,7 +6,7 @@
 
 namespace {
 // The widest window the engine draws in full.
-constexpr int kWidestWindow = 512;
+constexpr int kWidestWindow = 256;
 }  // namespace
 
 BrowseModel::BrowseModel(std::string data, ModelWindow window) : data_(std::move(data)), window_(window) {

@@ -169,7 +169,7 @@ Case makeCase(Rng& rng) {
   const int widthPick = randomInt(rng, 1, 100);
   c.width = static_cast<uint16_t>(widthPick <= 10   ? randomInt(rng, 1, 6)
                                   : widthPick <= 85 ? randomInt(rng, 7, 100)
-                                                    : randomInt(rng, 200, 320));
+                                                    : randomInt(rng, 200, 256));
   static const uint8_t kTabWidths[] = {0, 1, 2, 3, 4, 4, 4, 8, 7};
   c.tabWidth = kTabWidths[randomInt(rng, 0, sizeof kTabWidths - 1)];
   c.top = static_cast<uint16_t>(randomInt(rng, 1, 60 - (c.rows > 0 ? c.rows : 1) + 1));
