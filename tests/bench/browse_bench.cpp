@@ -1,0 +1,182 @@
+// Speed and memory of the browse engine on real Linux files (the screen is
+// the in-memory fake, so the terminal is not timed).
+//
+//   End from the top of a file of about 1 GiB with about 23 million CR LF
+//   lines, warm in the page cache, against `wc -l` on the same file in the
+//   same run; Down, Up, PgDn and PgUp at several places in that file; the
+//   drawing of a window; the resident size before and after.
+//
+// The 1 GiB file is generated in /tmp on first use (TOLO_BENCH_DIR chooses
+// another folder) and kept for later runs; it is never part of the repo.
+// Run: build/tests/benchmarks [--benchmark_filter=...]
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "tests/fakes/fake_screen.h"
+#include "viewer/browse_engine.h"
+
+namespace {
+
+constexpr uint64_t kBigFileSize = 1ull << 30;
+uint8_t buffer[kBrowseBufferSize];
+
+std::string benchFolder() {
+  const char* folder = std::getenv("TOLO_BENCH_DIR");
+  return folder != nullptr ? folder : "/tmp";
+}
+
+// Lines of 0 to 89 characters (words, blanks and now and then a tab), each
+// ended by CR LF: about 46.5 bytes a line, so 1 GiB holds about 23 million.
+void writeTextFile(const std::string& path, uint64_t size) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) == 0 && static_cast<uint64_t>(status.st_size) == size) return;
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) std::abort();
+  static const char kWords[] = "lorem ipsum dolor sit amet\tconsectetur adipiscing elit sed do eiusmod tempor ";
+  std::string chunk;
+  uint64_t written = 0;
+  uint32_t state = 12345;
+  while (written < size) {
+    chunk.clear();
+    while (chunk.size() < (1u << 20)) {
+      state = state * 1103515245u + 12345u;
+      const uint32_t length = (state >> 16) % 90;
+      const uint32_t from = (state >> 8) % (sizeof kWords - 1);
+      for (uint32_t i = 0; i < length; ++i) chunk.push_back(kWords[(from + i) % (sizeof kWords - 1)]);
+      chunk += "\r\n";
+    }
+    const size_t take = static_cast<size_t>(std::min<uint64_t>(chunk.size(), size - written));
+    std::fwrite(chunk.data(), 1, take, file);
+    written += take;
+  }
+  std::fclose(file);
+}
+
+const std::string& bigFile() {
+  static const std::string path = [] {
+    const std::string name = benchFolder() + "/tolo-bench-1g.txt";
+    writeTextFile(name, kBigFileSize);
+    return name;
+  }();
+  return path;
+}
+
+long residentKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+struct Session {
+  BrowseParams params{};
+  KeyCode key = 0;
+  BrowseAction action = BrowseAction::Open;
+  std::string name;
+
+  explicit Session(const std::string& path, uint16_t rows = 23, uint16_t columns = 80) : name(path) {
+    fake::resetScreen(static_cast<uint16_t>(rows + 2), columns);
+    params.textAttr = 0x17;
+    params.topRow = 2;
+    params.leftCol = 1;
+    params.bottomRow = static_cast<uint16_t>(rows + 1);
+    params.rightCol = columns;
+    params.tabWidth = 4;
+    call(BrowseAction::Open, 0);
+    if (action != BrowseAction::Continue) std::abort();
+  }
+  ~Session() { call(BrowseAction::Close, 0); }
+  void call(BrowseAction what, KeyCode withKey) {
+    action = what;
+    key = withKey;
+    BrowseFile(name.c_str(), key, action, params, buffer);
+  }
+  void press(KeyCode withKey) { call(BrowseAction::Continue, withKey); }
+  void seek(uint32_t offset) {
+    params.seekPos = offset;
+    call(BrowseAction::Continue, 0);
+  }
+};
+
+// The wall time of `wc -l` on the file, as a shell runs it.
+double wcSeconds(const std::string& path) {
+  const std::string command = "wc -l < '" + path + "' > /dev/null";
+  const auto start = std::chrono::steady_clock::now();
+  if (std::system(command.c_str()) != 0) std::abort();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// End from the top, timed against `wc -l` in the same iterations.
+void BM_EndFromTopAgainstWc(benchmark::State& state) {
+  const std::string& path = bigFile();
+  wcSeconds(path);  // both start with the file in the page cache
+  double wcTotal = 0;
+  double endSeconds = 0;
+  int32_t lineNumber = 0;
+  const long residentBefore = residentKiB();
+  for (auto _ : state) {
+    wcTotal += wcSeconds(path);
+    Session session(path);
+    const auto start = std::chrono::steady_clock::now();
+    session.press(Key::End);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    endSeconds += seconds;
+    lineNumber = session.params.lineNumber;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["end_s"] = endSeconds / n;
+  state.counters["wc_s"] = wcTotal / n;
+  state.counters["end_over_wc"] = endSeconds / wcTotal;
+  state.counters["top_line"] = -lineNumber;
+  state.counters["rss_before_KiB"] = static_cast<double>(residentBefore);
+  state.counters["rss_after_KiB"] = static_cast<double>(residentKiB());
+}
+BENCHMARK(BM_EndFromTopAgainstWc)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// One key at a place in the big file: PgDn and PgUp (or Down and Up) in
+// turn, so the window stays where the seek put it.
+void keysAt(benchmark::State& state, KeyCode forward, KeyCode back) {
+  Session session(bigFile());
+  session.seek(static_cast<uint32_t>(kBigFileSize * static_cast<uint64_t>(state.range(0)) / 100));
+  for (auto _ : state) {
+    session.press(forward);
+    session.press(back);
+  }
+  state.SetItemsProcessed(state.iterations() * 2);
+  state.counters["top_line"] = session.params.lineNumber;
+}
+
+void BM_DownUp(benchmark::State& state) { keysAt(state, Key::Down, Key::Up); }
+void BM_PgDnPgUp(benchmark::State& state) { keysAt(state, Key::PgDn, Key::PgUp); }
+// Places in the file, in percent of its size.
+BENCHMARK(BM_DownUp)->Arg(0)->Arg(50)->Arg(99)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PgDnPgUp)->Arg(0)->Arg(50)->Arg(99)->Unit(benchmark::kMicrosecond);
+
+// PgDn all the way through the first 64 MiB of the big file, then back.
+void BM_PagingThroughTheFile(benchmark::State& state) {
+  Session session(bigFile());
+  for (auto _ : state) {
+    for (int i = 0; i < 2000; ++i) session.press(Key::PgDn);
+    for (int i = 0; i < 2000; ++i) session.press(Key::PgUp);
+  }
+  state.SetItemsProcessed(state.iterations() * 4000);
+}
+BENCHMARK(BM_PagingThroughTheFile)->Unit(benchmark::kMillisecond);
+
+// Drawing a whole window (Redraw with no key), 80 x 23 and 255 x 60.
+void BM_DrawWindow(benchmark::State& state) {
+  Session session(bigFile(), static_cast<uint16_t>(state.range(1)), static_cast<uint16_t>(state.range(0)));
+  session.seek(1u << 20);
+  for (auto _ : state) session.call(BrowseAction::Redraw, 0);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DrawWindow)->Args({80, 23})->Args({255, 60})->Unit(benchmark::kMicrosecond);
+
+}  // namespace
