@@ -10,14 +10,21 @@
 // multiple of 16,384, at least 32,768) means position p is offset
 // F - 16,384 + p; all ones means nothing is loaded.
 //
-// Keeping one's place. A slide moves the data under every read position, so
-// a position kept across a scan that may slide names a different byte
-// afterwards, or a byte no longer in the buffer: a line longer than 16 KiB
-// can push its own first byte out. The engine therefore remembers a place
-// it must come back to as a 32-bit file offset (OffsetOf) and finds it again
-// afterwards with PositionOf, which re-reads the file around that offset
-// when it has left the buffer. Nothing is ever read or written outside the
-// buffer, and the line count never depends on where the buffer lies.
+// Keeping one's place, and lines longer than 16 KiB. A slide moves the data
+// under every read position, so a position kept across a scan that may
+// slide names a different byte afterwards, or a byte no longer in the
+// buffer. That happens with long lines: drawing the window reads on to the
+// end of every line it shows (the unseen tail included), and once that
+// reading runs more than 16 KiB past the top line's first byte, a forward
+// slide drops that byte out of the buffer. The buffer may not grow, so the
+// engine keeps a place it must come back to as a 32-bit file offset
+// (OffsetOf) and finds it again afterwards with PositionOf, which re-reads
+// 32 KiB of the file with that offset in the lower half when it has left
+// the buffer. DrawWindow does this for the top line, LineDown for the start
+// of a long last line, LineUp for its start after an unreadable slide, and
+// the block scans for where they stop. Nothing is ever read or written
+// outside the buffer, and lineNumber changes only when a line feed is
+// stepped over, so it stays exact wherever the buffer lies.
 //
 // Read errors. A read that fails counts as one that delivered nothing: the
 // data ends there for now (NextByte reports the end, drawing shows the end
