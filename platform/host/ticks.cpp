@@ -3,17 +3,23 @@
 
 #include <time.h>
 
+#include "platform/host/host_ticks.h"
+
+uint64_t hostTicksAt(uint64_t nanoseconds) {
+  // The PC timer ticks 1193182 / 65536 times a second (about 18.2065). The
+  // count comes from the whole time in one division, so that every tick
+  // period has the same length, across second boundaries too; in 128 bits
+  // because nanoseconds times 1193182 outgrow 64 bits after a few days.
+  return static_cast<uint64_t>(static_cast<unsigned __int128>(nanoseconds) * 1193182u / (65536ull * 1000000000ull));
+}
+
 namespace platform {
 
 uint8_t readTickLow() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
-  // The PC timer ticks 1193182 / 65536 times a second (about 18.2065).
-  const unsigned long long nanoseconds =
-      static_cast<unsigned long long>(now.tv_sec) * 1000000000ull + static_cast<unsigned long long>(now.tv_nsec);
-  const unsigned long long ticks = nanoseconds / 1000000000ull * 1193182ull / 65536ull +
-                                   (nanoseconds % 1000000000ull) * 1193182ull / 65536ull / 1000000000ull;
-  return static_cast<uint8_t>(ticks);
+  return static_cast<uint8_t>(
+      hostTicksAt(static_cast<uint64_t>(now.tv_sec) * 1000000000u + static_cast<uint64_t>(now.tv_nsec)));
 }
 
 void pauseBriefly() {

@@ -1,10 +1,15 @@
-// The Linux tick runs at the PC timer's rate.
+// The Linux tick runs at the PC timer's rate, evenly.
+#include "platform/ticks.h"
+
 #include <gtest/gtest.h>
 #include <time.h>
 
 #include "common/wait_ticks.h"
+#include "platform/host/host_ticks.h"
 
 namespace {
+
+constexpr double kTickPeriod = 65536.0 / 1193182.0;  // about 54.9 ms
 
 double secondsNow() {
   timespec now{};
@@ -13,12 +18,36 @@ double secondsNow() {
 }
 
 TEST(HostTicks, FourTicksLastBetweenThreeAndFourTickPeriods) {
-  const double period = 65536.0 / 1193182.0;  // about 54.9 ms
   const double start = secondsNow();
   waitTicks(4);
   const double elapsed = secondsNow() - start;
-  EXPECT_GE(elapsed, 3 * period - 0.002);
-  EXPECT_LE(elapsed, 4 * period + 0.030);  // slack for a loaded machine
+  EXPECT_GE(elapsed, 3 * kTickPeriod - 0.002);
+  EXPECT_LE(elapsed, 4 * kTickPeriod + 0.030);  // slack for a loaded machine
+}
+
+TEST(HostTicks, EveryTickPeriodHasTheSameLength) {
+  // Sampled every millisecond over 100 seconds of clock time, some of them
+  // days after boot: the count rises by one at a time, every 54 or 55 ms,
+  // second boundaries included.
+  for (const uint64_t startSecond : {0ull, 1000ull, 9000000ull}) {
+    uint64_t lastTicks = hostTicksAt(startSecond * 1000000000ull);
+    uint64_t lastChangeMs = 0;
+    int changes = 0;
+    for (uint64_t ms = 1; ms <= 100000; ++ms) {
+      const uint64_t ticks = hostTicksAt(startSecond * 1000000000ull + ms * 1000000ull);
+      ASSERT_LE(ticks - lastTicks, 1u) << "at second " << startSecond << " + " << ms << " ms";
+      if (ticks != lastTicks) {
+        if (changes > 0) {
+          const uint64_t period = ms - lastChangeMs;
+          ASSERT_TRUE(period == 54 || period == 55) << period << " ms at second " << startSecond << " + " << ms;
+        }
+        ++changes;
+        lastChangeMs = ms;
+        lastTicks = ticks;
+      }
+    }
+    EXPECT_TRUE(changes == 1820 || changes == 1821) << changes << " changes in 100 s, at 18.2065 a second";
+  }
 }
 
 }  // namespace
