@@ -31,10 +31,9 @@ class RoutelRejectionsUnderDosbox(unittest.TestCase):
                          b"Routel - no valid records in path file\r\n")
         self.assertEqual(status(out, "N"), 1)
         self.assertEqual(path(out, "N"), b"PATH=C:\\DOS;C:\\UTIL")
-        # Three reports, each with three tones of 2 ticks and a pause of 90.
-        # A wait of n ticks lasts at least n - 1 tick periods, so each report
-        # takes at least 3 * 1 + 89 = 92.
-        self.assertGreaterEqual(elapsed, 3 * 92 * TICK_SECONDS)
+        # Three reports, each with three tones of 2 ticks and a pause of 90:
+        # at least 3 * 95 tick periods went by.
+        self.assertGreaterEqual(elapsed, 3 * 95 * TICK_SECONDS)
 
 
 if __name__ == "__main__":

@@ -79,9 +79,8 @@ class RoutelOnLinux(unittest.TestCase):
                                       b"Path file record #3 \r\nContinuing with next record\r\n" + UNABLE)
         self.assertEqual(done.returncode, 1)
         self.assertNotIn(b"\a", done.stdout + done.stderr)
-        # Three tones of 2 ticks and the pause of 90; a wait of n ticks lasts
-        # at least n - 1 tick periods, so 3 * 1 + 89 = 92 at the least.
-        self.assertGreaterEqual(elapsed, 92 * TICK_SECONDS)
+        # Three tones of 2 ticks and the pause of 90.
+        self.assertGreaterEqual(elapsed, 95 * TICK_SECONDS)
 
 
 if __name__ == "__main__":
