@@ -5,12 +5,10 @@ drive C:, runs a batch script there and returns every file of the folder as
 it stands afterwards (DOS writes redirected output into it). DOSBox runs with
 no window and no sound, and each run is bounded in time.
 
-The test scripts are started by CTest as
-    python3 test_x.py --host-dir DIR --dos-dir DIR --tests-dir DIR
-and use parse_dirs() to read those folders.
+The test scripts read their build folders with parse_dirs(), which this
+module passes on from tests/build_dirs.py.
 """
 
-import argparse
 import os
 import pathlib
 import shutil
@@ -18,21 +16,14 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, str(pathlib.Path(__file__).parent.parent))
+from build_dirs import parse_dirs  # noqa: E402,F401  (the test scripts take it from here)
+
 DOSBOX = shutil.which("dosbox") or "/usr/bin/dosbox"
 
 
 class DosboxError(Exception):
     pass
-
-
-def parse_dirs():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--host-dir", default="")
-    parser.add_argument("--dos-dir", default="")
-    parser.add_argument("--tests-dir", default="")
-    args, rest = parser.parse_known_args()
-    sys.argv[1:] = rest  # leave the rest to unittest
-    return args
 
 
 def _config(folder, cycles, extra):

@@ -3,21 +3,17 @@ five attributes inside tmux, and capture-pane reads the glyphs and colours
 back. Checked with 16 colours, with 8 colours (bright as bold) and without
 UTF-8 (the ASCII stand-ins)."""
 
-import argparse
 import pathlib
 import re
 import sys
 import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
+sys.path.insert(0, str(pathlib.Path(__file__).parent.parent))
+from build_dirs import parse_dirs  # noqa: E402
 from tmux_session import TmuxSession  # noqa: E402
 
-parser = argparse.ArgumentParser()
-parser.add_argument("--host-dir", default="")
-parser.add_argument("--dos-dir", default="")
-parser.add_argument("--tests-dir", default="")
-DIRS, rest = parser.parse_known_args()
-sys.argv[1:] = rest
+DIRS = parse_dirs()
 PROBE = pathlib.Path(DIRS.tests_dir) / "screen_probe"
 
 # The PC glyphs of codes 0-31 and 127, written out; 32-126 are ASCII; the

@@ -3,7 +3,6 @@ screen_probe writes each key press it takes, and the list is compared with
 the expected character and scan codes. F11 and F12 never arrive; Ctrl-C,
 standing for Ctrl-Break, ends the list."""
 
-import argparse
 import os
 import pathlib
 import sys
@@ -11,14 +10,11 @@ import time
 import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
+sys.path.insert(0, str(pathlib.Path(__file__).parent.parent))
+from build_dirs import parse_dirs  # noqa: E402
 from tmux_session import TmuxSession  # noqa: E402
 
-parser = argparse.ArgumentParser()
-parser.add_argument("--host-dir", default="")
-parser.add_argument("--dos-dir", default="")
-parser.add_argument("--tests-dir", default="")
-DIRS, rest = parser.parse_known_args()
-sys.argv[1:] = rest
+DIRS = parse_dirs()
 PROBE = pathlib.Path(DIRS.tests_dir) / "screen_probe"
 
 # tmux key name -> (character, scan code), or None where nothing arrives.

@@ -5,7 +5,6 @@ environment could take the PATH, the final "Routel - unable to access DOS
 environment" with status 1. The tone goes to the controlling terminal, never
 to standard output."""
 
-import argparse
 import pathlib
 import subprocess
 import sys
@@ -13,12 +12,10 @@ import tempfile
 import time
 import unittest
 
-parser = argparse.ArgumentParser()
-parser.add_argument("--host-dir", default="")
-parser.add_argument("--dos-dir", default="")
-parser.add_argument("--tests-dir", default="")
-DIRS, rest = parser.parse_known_args()
-sys.argv[1:] = rest
+sys.path.insert(0, str(pathlib.Path(__file__).parent.parent))
+from build_dirs import parse_dirs  # noqa: E402
+
+DIRS = parse_dirs()
 
 TICK_SECONDS = 65536 / 1193182
 UNABLE = b"Routel - unable to access DOS environment\r\n"

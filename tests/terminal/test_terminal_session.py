@@ -4,7 +4,6 @@ sends a little; resizing is survived; the terminal's modes and main screen
 come back at exit and on SIGINT, SIGTERM and SIGHUP; without a terminal the
 program says so and ends."""
 
-import argparse
 import os
 import pathlib
 import signal
@@ -15,14 +14,11 @@ import time
 import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
+sys.path.insert(0, str(pathlib.Path(__file__).parent.parent))
+from build_dirs import parse_dirs  # noqa: E402
 from pty_session import PtySession  # noqa: E402
 
-parser = argparse.ArgumentParser()
-parser.add_argument("--host-dir", default="")
-parser.add_argument("--dos-dir", default="")
-parser.add_argument("--tests-dir", default="")
-DIRS, rest = parser.parse_known_args()
-sys.argv[1:] = rest
+DIRS = parse_dirs()
 PROBE = str(pathlib.Path(DIRS.tests_dir) / "screen_probe")
 
 LEAVE_ALTERNATE_SCREEN = b"\x1b[?1049l"
