@@ -28,6 +28,23 @@ void copyEntry(platform::DirEntry& entry) {
   entry.name[12] = '\0';
 }
 
+// A search reports the device names (CON, NUL, AUX, ...) in every directory,
+// with this attribute bit; they are not files, and reading the console
+// would wait for typed input, so searches pass over them and opens refuse
+// them, as on Linux.
+constexpr uint8_t kDeviceAttribute = 0x40;
+constexpr platform::DosCode kAccessDenied = 5;
+
+// IOCTL "get device information" (AX = 4400h): DX bit 7 is set for a
+// character device, clear for a disk file.
+bool isCharacterDevice(uint16_t handle) {
+  uint16_t ax = 0x4400;
+  uint16_t dx;
+  bool failed;
+  asm volatile("int $0x21" : "+a"(ax), "=d"(dx), "=@ccc"(failed) : "b"(handle) : "memory");
+  return !failed && (dx & 0x80) != 0;
+}
+
 }  // namespace
 
 namespace platform {
@@ -41,18 +58,22 @@ DosCode findFirst(const char* name, uint8_t attributeMask, DirEntry& entry) {
                : "c"(static_cast<uint16_t>(attributeMask)), "d"(name)
                : "memory");
   if (failed) return ax;
+  if (dta.attributes & kDeviceAttribute) return findNext(entry);
   copyEntry(entry);
   return 0;
 }
 
 DosCode findNext(DirEntry& entry) {
   setDiskTransferArea();
-  uint16_t ax = 0x4F00;
-  bool failed;
-  asm volatile("int $0x21" : "+a"(ax), "=@ccc"(failed) : : "memory");
-  if (failed) return ax;
-  copyEntry(entry);
-  return 0;
+  for (;;) {
+    uint16_t ax = 0x4F00;
+    bool failed;
+    asm volatile("int $0x21" : "+a"(ax), "=@ccc"(failed) : : "memory");
+    if (failed) return ax;
+    if (dta.attributes & kDeviceAttribute) continue;
+    copyEntry(entry);
+    return 0;
+  }
 }
 
 DosCode openForReading(const char* name, uint16_t& handle) {
@@ -60,6 +81,10 @@ DosCode openForReading(const char* name, uint16_t& handle) {
   bool failed;
   asm volatile("int $0x21" : "+a"(ax), "=@ccc"(failed) : "d"(name) : "memory");
   if (failed) return ax;
+  if (isCharacterDevice(ax)) {
+    closeFile(ax);
+    return kAccessDenied;
+  }
   handle = ax;
   return 0;
 }

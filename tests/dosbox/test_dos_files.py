@@ -1,6 +1,6 @@
 """The DOS file and drive services on real DOS (DOSBox): directory
 searches with both masks, seeks from start, current position and end,
-reads, closes, and the drive calls."""
+reads, closes, the drive calls, and device names kept out."""
 
 import unittest
 
@@ -24,6 +24,9 @@ class DosFileServicesUnderDosbox(unittest.TestCase):
             "FPROBE F NOSUCH\\*.* > NODIR.OUT",
             "FPROBE S DATA.TXT > SEEK.OUT",
             "FPROBE D > DRIVE.OUT",
+            "FPROBE F CON > CONFIND.OUT",
+            "FPROBE F C:\\SUB\\NUL > NULFIND.OUT",
+            "FPROBE S CON > CONOPEN.OUT",
         ])
         out = run_dosbox(files, batch)
         # Two files; with directories also INNER, "." and "..".
@@ -33,6 +36,12 @@ class DosFileServicesUnderDosbox(unittest.TestCase):
         self.assertEqual(out["SEEK.OUT"], b"10 3 3456 closed twice=6\r\n")
         # C: is drive 2; Q: does not exist, so C: stays current.
         self.assertEqual(out["DRIVE.OUT"], b"2 2 2 \r\n")
+        # Device names are found in every directory by DOS, but they are not
+        # files: searches pass over them and opens refuse them, so nothing
+        # ever waits on the console.
+        self.assertEqual(out["CONFIND.OUT"], b"0 0 \r\n")
+        self.assertEqual(out["NULFIND.OUT"], b"0 0 \r\n")
+        self.assertEqual(out["CONOPEN.OUT"], b"open failed\r\n")
 
 
 if __name__ == "__main__":
