@@ -12,7 +12,8 @@
 #include <cstdint>
 
 // The widest window drawn in full: a screen has at most 255 columns on
-// both targets. A wider window shows its first kRowCells columns.
+// both targets, and one cell more keeps the row a round size. A wider
+// window shows its first kRowCells columns.
 constexpr uint16_t kRowCells = 256;
 
 // Draws every row of the window from topPos, reading through NextByte. Sets

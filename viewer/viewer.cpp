@@ -14,6 +14,8 @@
 namespace {
 
 constexpr uint16_t kMaxName = 127;
+constexpr uint16_t kLongestBrowseName = 64;         // the longest name the engine opens
+constexpr platform::DosCode kBadFileNameCode = 19;  // "Bad filename"
 
 uint8_t browseBuffer[kBrowseBufferSize];
 
@@ -44,10 +46,12 @@ uint8_t runViewer(const char* commandTail, uint16_t length) {
     writeLine("You must use a valid file name");
     return 0;
   }
-  // The file must open before the screen is taken over, so that the
-  // message can go to standard output.
+  // The name must be one the engine takes, and the file must open, before
+  // the screen is taken over, so that the message can go to standard output
+  // (a Linux terminal shows nothing written while it is taken over).
   uint16_t handle = 0;
-  const platform::DosCode code = platform::openForReading(name, handle);
+  const platform::DosCode code =
+      textLength(name) > kLongestBrowseName ? kBadFileNameCode : platform::openForReading(name, handle);
   if (code != 0) {
     recordDosError(code);
     writeLine(errorMessage(dosErrorNumber()));
@@ -70,9 +74,12 @@ uint8_t runViewer(const char* commandTail, uint16_t length) {
   ClearScreen();
   HideCursor();
   BrowseFile(name, key, action, params, browseBuffer);
-  // An Open that still fails leaves the word at Open; Esc gives Quit.
+  // An Open that fails (a name the engine refuses, such as one longer than
+  // 64 characters) leaves the word at Open; Esc gives Quit.
+  const bool opened = action != BrowseAction::Open;
   while (action == BrowseAction::Continue) BrowseFile(name, key, action, params, browseBuffer);
   ShowCursor();
   ClearScreen();
+  if (!opened) writeLine(dosErrorOccurred() ? errorMessage(dosErrorNumber()) : "You must use a valid file name");
   return 0;
 }

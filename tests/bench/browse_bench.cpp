@@ -159,7 +159,7 @@ void BM_PgDnPgUp(benchmark::State& state) { keysAt(state, Key::PgDn, Key::PgUp);
 BENCHMARK(BM_DownUp)->Arg(0)->Arg(50)->Arg(99)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PgDnPgUp)->Arg(0)->Arg(50)->Arg(99)->Unit(benchmark::kMicrosecond);
 
-// PgDn all the way through the first 64 MiB of the big file, then back.
+// PgDn through 2,000 windows of the big file (about 2 MiB), then back.
 void BM_PagingThroughTheFile(benchmark::State& state) {
   Session session(bigFile());
   for (auto _ : state) {
