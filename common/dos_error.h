@@ -19,6 +19,10 @@
 #include "platform/critical_error.h"
 #include "platform/files.h"
 
+// The longest name (in characters, without its NUL) that the file
+// operations take; a longer one fails with code 19, bad file name.
+constexpr uint16_t kLongestFileName = 64;
+
 struct DosErrorState {
   uint16_t errorNumber;        // 0 = no error; else a number of the message table
   bool criticalFlag;           // a critical error is waiting to be acted on

@@ -1,8 +1,9 @@
 #include "pathset/path_file_name.h"
 
+#include "common/dos_error.h"
+
 namespace {
 
-constexpr uint16_t kLongestName = 64;
 constexpr char kForbidden[] = "\"/[]*?|<>+=;,";
 
 bool isLetter(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -18,7 +19,7 @@ bool isForbidden(uint8_t c) {
 }  // namespace
 
 bool checkPathFileName(const char* text, uint16_t length) {
-  if (length == 0 || length > kLongestName) return false;
+  if (length == 0 || length > kLongestFileName) return false;
   const uint8_t* name = reinterpret_cast<const uint8_t*>(text);
   bool dotSeen = false;
   bool afterBackslash = false;

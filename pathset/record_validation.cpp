@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr uint16_t kLongestName = 64;
 constexpr uint16_t kCodeBadFileName = 19;
 
 bool holdsNul(const char* text, uint16_t length) {
@@ -17,11 +16,11 @@ bool holdsNul(const char* text, uint16_t length) {
 
 // Looks for the name with the file operation already begun.
 bool searchForEntry(const char* text, uint16_t length) {
-  if (length == 0 || length > kLongestName || holdsNul(text, length)) {
+  if (length == 0 || length > kLongestFileName || holdsNul(text, length)) {
     recordDosError(kCodeBadFileName);
     return false;
   }
-  char name[kLongestName + 1];
+  char name[kLongestFileName + 1];
   for (uint16_t i = 0; i < length; ++i) name[i] = text[i];
   name[length] = '\0';
   platform::DirEntry entry{};

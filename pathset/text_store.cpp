@@ -34,8 +34,9 @@ void TextStore::removeLastSeparator() {
 }
 
 void TextStore::append(const char* text, uint16_t length) {
-  // Front to back: a text taken from the free room lies at or behind the
-  // place it moves to, so no byte is overwritten before it is copied.
+  // A record from the reader lies exactly at the place it is appended to, so
+  // each byte is copied onto itself. Copying front to back keeps any text
+  // at or behind that place intact until it is copied.
   char* to = bytes_ + pathStart() + pathLength_;
   for (uint16_t i = 0; i < length; ++i) to[i] = text[i];
   pathLength_ = static_cast<uint16_t>(pathLength_ + length);

@@ -4,17 +4,18 @@
 // take NUL-terminated names), then the new PATH text ("PATH=" and the
 // accepted entries, each followed by ";") as it grows, then the free room.
 // The path file reader reads ahead into the free room and hands back the
-// current record there, so an accepted record is appended by moving it down
-// to the end of the PATH text.
+// current record at its start, room(): that is already the end of the PATH
+// text, so appending an accepted record copies it onto itself and only the
+// ";" behind it is new.
 //
 // The PATH text may grow only as long as kReadRoomReserve bytes of room stay
-// free behind it: room for the longest record that can ever be accepted (64
-// characters; a longer one fails the directory probe) and the byte that
-// shows where it ends. So a record that does not fit the room is too long to
-// be accepted anyway, and the reader always has room to read into. When an
-// accepted entry would eat into the reserve, appendPathEntry() refuses it
-// and the program ends with a message: a silently shortened PATH would be a
-// failure reported as success.
+// free behind it: room for the longest record that can ever be accepted
+// (kLongestFileName characters; a longer one fails the directory probe) and
+// the byte that shows where it ends. So a record that does not fit the room
+// is too long to be accepted anyway, and the reader always has room to read
+// into. When an accepted entry would eat into the reserve, appendPathEntry()
+// refuses it and the program ends with a message: a silently shortened PATH
+// would be a failure reported as success.
 //
 // A plain record without constructors, so that it can be a zero-initialised
 // global (the .COM start-up runs no constructors).
@@ -22,11 +23,13 @@
 
 #include <cstdint>
 
+#include "common/dos_error.h"
+
 class TextStore {
  public:
   static constexpr uint16_t kSize = 4096;
   static constexpr uint16_t kNameMaximum = 127;  // the longest command tail DOS hands over
-  static constexpr uint16_t kReadRoomReserve = 65;
+  static constexpr uint16_t kReadRoomReserve = kLongestFileName + 1;
 
   // Takes the path file name (cut at kNameMaximum bytes), upper-cased, and
   // empties the PATH text.

@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr uint16_t kMaxNameLength = 64;
 constexpr uint16_t kBadFileName = 19;
 constexpr platform::DosCode kFileNotFound = 2;
 constexpr int16_t kMaxColOffset = 32767;
@@ -221,13 +220,13 @@ void HandleKeys(KeyCode& key, BrowseAction& action) {
 // characters and name an ordinary, read-only, hidden, system or archive
 // file. A name that is simply not found records nothing.
 bool FileExists(const char* fileName) {
-  char name[kMaxNameLength + 1];
+  char name[kLongestFileName + 1];
   uint16_t length = 0;
-  while (length <= kMaxNameLength && fileName[length] != '\0') {
-    if (length < kMaxNameLength) name[length] = fileName[length];
+  while (length <= kLongestFileName && fileName[length] != '\0') {
+    if (length < kLongestFileName) name[length] = fileName[length];
     ++length;
   }
-  if (length == 0 || length > kMaxNameLength) {
+  if (length == 0 || length > kLongestFileName) {
     recordDosError(kBadFileName);
     return false;
   }
