@@ -155,6 +155,48 @@ TEST_F(MasterEnvironmentTest, Dos4MovesOneTrailingStringIntactAndCountsItAsUsed)
   EXPECT_TRUE(stayedInside());
 }
 
+TEST_F(MasterEnvironmentTest, Dos4MeasuresTheTrailingStringsWhereTheyWillStandWithoutTheOldVariable) {
+  fake::setDosVersion(5, 0);
+  // 64 bytes: "A=1" (4) and "PATH=C:\OLD" (12): E = 16, the count word 1 at
+  // 17, "C:\COMMAND.COM" from 19. With the old PATH out, E = 4, the count
+  // word at 5, the string from 7 with its NUL at T = 21: F = 64 - 1 - 21 = 42.
+  // Where the old PATH still stands, 5 and 6 hold "TH", no plausible count.
+  const Environment environment{{"A=1", "PATH=C:\\OLD"}, {"C:\\COMMAND.COM"}};
+  shellWith(environment, 4);
+  const std::string before = bytes();
+  EXPECT_EQ(update("PATH=" + std::string(36, 'L')), EnvironmentUpdateStatus::OutOfEnvironmentSpace);  // 41 = F - 1
+  EXPECT_EQ(bytes(), before) << "the old PATH stays";
+  EXPECT_TRUE(stayedInside());
+
+  fake::clearMemoryAccessLog();
+  const std::string text = "PATH=" + std::string(35, 'L');  // 40 = F - 2
+  EXPECT_EQ(update(text), EnvironmentUpdateStatus::Updated);
+  EXPECT_EQ(bytes(), std::string("A=1\0", 4) + text + std::string("\0\0\x01\0C:\\COMMAND.COM\0\0", 20));
+  EXPECT_TRUE(stayedInside());
+}
+
+TEST_F(MasterEnvironmentTest, Dos4CountAtItsLimitIsTakenWhenItsStringsEndInsideTheBlock) {
+  fake::setDosVersion(5, 0);
+  // "AB=1" (5): E = 5 in 64 bytes, so F0 = 59, odd, and the limit of the
+  // count is (59 + 1) / 2 = 30. The strings are empty: one NUL each, from 8.
+  struct Case {
+    uint16_t count;
+    uint16_t expected;
+  };
+  const Case cases[] = {
+      {30, 64 - 1 - 37},  // at the limit: 30 NULs at 8 to 37
+      {31, 59},           // above it: taken as no trailing strings
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    shellWith({{"AB=1"}, std::vector<std::string>(c.count, "")}, 4);
+    ASSERT_EQ(dos_image::byteAt(kBlock, 6), c.count) << c.count;
+    fake::clearMemoryAccessLog();
+    EXPECT_EQ(freeSpace(EnvironmentBlock{kBlock, 64, 5}), c.expected) << c.count;
+    EXPECT_TRUE(stayedInside()) << c.count;
+  }
+}
+
 TEST_F(MasterEnvironmentTest, Dos3CountsTrailingStringsAsFreeRoom) {
   fake::setDosVersion(3, 30);
   shellWith({{"A=1"}, {"C:\\COMMAND.COM"}}, 4);
@@ -199,6 +241,22 @@ TEST_F(MasterEnvironmentTest, Dos4CountWordOutsideTheBlockIsNotRead) {
   full.replace(0, 2, "V=");
   shellWith({{full}, {}, false}, 2);
   EXPECT_EQ(freeSpace(EnvironmentBlock{kBlock, 32, 31}), 1);
+  EXPECT_EQ(update("PATH=X"), EnvironmentUpdateStatus::OutOfEnvironmentSpace);
+  EXPECT_TRUE(stayedInside());
+}
+
+TEST_F(MasterEnvironmentTest, Dos4CountWordHalfOutsideTheBlockIsNotRead) {
+  fake::setDosVersion(5, 0);
+  // The end marker at 30 of 32 bytes: the count word's low byte would lie
+  // at 31, its high byte at 32, outside the block. F = F0 = 2.
+  std::string full = std::string(29, 'V');  // 30 bytes with its NUL
+  full.replace(0, 2, "V=");
+  shellWith({{full}, {}, false}, 2);
+  dos_image::putByte(kBlock, 31, 1);
+  dos_image::putByte(kBlock, 32, 0);  // a count of 1 to a read past the end
+  fake::clearMemoryAccessLog();
+  EXPECT_EQ(freeSpace(EnvironmentBlock{kBlock, 32, 30}), 2);
+  EXPECT_TRUE(stayedInside());
   EXPECT_EQ(update("PATH=X"), EnvironmentUpdateStatus::OutOfEnvironmentSpace);
   EXPECT_TRUE(stayedInside());
 }
