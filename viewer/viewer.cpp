@@ -14,7 +14,6 @@
 namespace {
 
 constexpr uint16_t kMaxName = 127;
-constexpr uint16_t kLongestBrowseName = 64;         // the longest name the engine opens
 constexpr platform::DosCode kBadFileNameCode = 19;  // "Bad filename"
 
 uint8_t browseBuffer[kBrowseBufferSize];
@@ -51,7 +50,7 @@ uint8_t runViewer(const char* commandTail, uint16_t length) {
   // (a Linux terminal shows nothing written while it is taken over).
   uint16_t handle = 0;
   const platform::DosCode code =
-      textLength(name) > kLongestBrowseName ? kBadFileNameCode : platform::openForReading(name, handle);
+      textLength(name) > kLongestFileName ? kBadFileNameCode : platform::openForReading(name, handle);
   if (code != 0) {
     recordDosError(code);
     writeLine(errorMessage(dosErrorNumber()));
