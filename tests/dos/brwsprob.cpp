@@ -10,6 +10,7 @@
 // (screen rows 2 to 24), each without its trailing blanks.
 #include "common/ascii.h"
 #include "platform/process.h"
+#include "tests/dos/probe_output.h"
 #include "viewer/browse_engine.h"
 #include "viewer/screen.h"
 
@@ -26,11 +27,6 @@ BrowseAction action;
 char fileName[65];
 
 void write(const char* text, uint16_t length) { platform::writeStandardOutput(text, length); }
-
-void writeNumber(int32_t value) {
-  char digits[12];
-  write(digits, formatDecimal(value, digits));
-}
 
 void writeWindow() {
   writeNumber(params.lineNumber);

@@ -8,15 +8,9 @@
 #include "platform/dos_memory.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "tests/dos/probe_output.h"
 
 namespace {
-
-void write(const char* text) { platform::writeStandardOutput(text, textLength(text)); }
-
-void writeNumber(int32_t value) {
-  char digits[11];
-  platform::writeStandardOutput(digits, formatDecimal(value, digits));
-}
 
 uint32_t criticalErrorVector() {
   return (static_cast<uint32_t>(platform::readMemoryWord(0, 0x24 * 4 + 2)) << 16) |
@@ -37,10 +31,10 @@ void criticalProbe() {
     return platform::DosCode{21};
   });
   endFileOperation();
-  write(call.abandoned ? "abandoned " : "not abandoned ");
-  write("answer ");
+  writeText(call.abandoned ? "abandoned " : "not abandoned ");
+  writeText("answer ");
   writeNumber(answer);
-  write("\r\n");
+  writeText("\r\n");
 }
 
 // Opens and closes the file: a file operation with one system call.
@@ -71,11 +65,11 @@ extern "C" uint8_t dosMain() {
   } else {
     openProbe(name);
   }
-  write("error ");
+  writeText("error ");
   writeNumber(dosErrorNumber());
-  write(" ");
-  write(errorMessage(dosErrorNumber()));
-  write("\r\n");
-  write(criticalErrorVector() == vectorBefore ? "vector restored\r\n" : "vector changed\r\n");
+  writeText(" ");
+  writeText(errorMessage(dosErrorNumber()));
+  writeText("\r\n");
+  writeText(criticalErrorVector() == vectorBefore ? "vector restored\r\n" : "vector changed\r\n");
   return dosErrorOccurred() ? 1 : 0;
 }

@@ -9,16 +9,9 @@
 #include "common/ascii.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "tests/dos/probe_output.h"
 
 namespace {
-
-void write(const char* text) { platform::writeStandardOutput(text, textLength(text)); }
-
-void writeNumber(int32_t value) {
-  char digits[11];
-  platform::writeStandardOutput(digits, formatDecimal(value, digits));
-  write(" ");
-}
 
 int32_t countMatches(const char* pattern, uint8_t mask) {
   platform::DirEntry entry{};
@@ -31,21 +24,21 @@ int32_t countMatches(const char* pattern, uint8_t mask) {
 void sizeAndRead(const char* name) {
   uint16_t handle = 0;
   if (platform::openForReading(name, handle) != 0) {
-    write("open failed");
+    writeText("open failed");
     return;
   }
   uint32_t position = 0;
   platform::seekFile(handle, 0, platform::SeekFrom::End, position);
-  writeNumber(static_cast<int32_t>(position));
+  writeCount(static_cast<int32_t>(position));
   platform::seekFile(handle, 5, platform::SeekFrom::Start, position);
   platform::seekFile(handle, -2, platform::SeekFrom::Current, position);
-  writeNumber(static_cast<int32_t>(position));
+  writeCount(static_cast<int32_t>(position));
   char bytes[4];
   uint16_t got = 0;
   platform::readFile(handle, bytes, 4, got);
   platform::writeStandardOutput(bytes, got);
-  write(platform::closeFile(handle) == 0 ? " closed" : " close failed");
-  write(platform::closeFile(handle) == 6 ? " twice=6" : " twice=?");
+  writeText(platform::closeFile(handle) == 0 ? " closed" : " close failed");
+  writeText(platform::closeFile(handle) == 6 ? " twice=6" : " twice=?");
 }
 
 }  // namespace
@@ -62,24 +55,24 @@ extern "C" uint8_t dosMain() {
   const char* operand = n > 2 ? args + 2 : "";
   switch (args[0]) {
     case 'F':
-      writeNumber(countMatches(operand, 0x27));
-      writeNumber(countMatches(operand, 0x37));
+      writeCount(countMatches(operand, 0x27));
+      writeCount(countMatches(operand, 0x37));
       break;
     case 'S':
       sizeAndRead(operand);
       break;
     case 'D': {
       const uint8_t first = platform::currentDrive();
-      writeNumber(first);
+      writeCount(first);
       platform::selectDrive('Q' - 'A');
-      writeNumber(platform::currentDrive());
+      writeCount(platform::currentDrive());
       platform::selectDrive(first);
-      writeNumber(platform::currentDrive());
+      writeCount(platform::currentDrive());
       break;
     }
     default:
-      write("usage");
+      writeText("usage");
   }
-  write("\r\n");
+  writeText("\r\n");
   return 0;
 }

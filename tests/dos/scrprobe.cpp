@@ -10,20 +10,12 @@
 #include "platform/dos_memory.h"
 #include "platform/process.h"
 #include "platform/video.h"
+#include "tests/dos/probe_output.h"
 #include "viewer/screen.h"
 
 namespace {
 
-void write(const char* text) { platform::writeStandardOutput(text, textLength(text)); }
-
-void writeNumber(int32_t value) {
-  char digits[12];
-  const uint16_t length = formatDecimal(value, digits);
-  digits[length] = ' ';
-  platform::writeStandardOutput(digits, static_cast<uint16_t>(length + 1));
-}
-
-void endLine() { write("\r\n"); }
+void endLine() { writeText("\r\n"); }
 
 // INT 16h function 05h: stores a key press in the BIOS keyboard buffer.
 void storeKey(uint8_t character, uint8_t scanCode) {
@@ -36,8 +28,8 @@ void storeKey(uint8_t character, uint8_t scanCode) {
 void writeMemoryCell(uint16_t row, uint16_t column) {
   const uint16_t segment = static_cast<uint8_t>(platform::biosCrtControllerPort()) == 0xB4 ? 0xB000 : 0xB800;
   const uint16_t offset = static_cast<uint16_t>((row * platform::biosColumnCount() + column) * 2);
-  writeNumber(platform::readMemoryByte(segment, offset));
-  writeNumber(platform::readMemoryByte(segment, static_cast<uint16_t>(offset + 1)));
+  writeCount(platform::readMemoryByte(segment, offset));
+  writeCount(platform::readMemoryByte(segment, static_cast<uint16_t>(offset + 1)));
 }
 
 void setVideoMode(uint8_t mode) {
@@ -73,22 +65,22 @@ void probeClear() {
   GetScreenSize(rows, columns);
   FillWindow(1, 1, rows, columns, 0x17);
   ClearScreen();
-  write("clear ");
+  writeText("clear ");
   writeMemoryCell(24, static_cast<uint16_t>(columns - 1));
   writeMemoryCell(static_cast<uint16_t>(rows - 1), static_cast<uint16_t>(columns - 1));
   endLine();
 }
 
 void probeDisplay() {
-  write("class ");
-  writeNumber(static_cast<int32_t>(GetDisplayClass()));
-  write("colour ");
-  writeNumber(IsColourDisplay() ? 1 : 0);
+  writeText("class ");
+  writeCount(static_cast<int32_t>(GetDisplayClass()));
+  writeText("colour ");
+  writeCount(IsColourDisplay() ? 1 : 0);
   uint16_t rows = 0, columns = 0;
   GetScreenSize(rows, columns);
-  write("size ");
-  writeNumber(rows);
-  writeNumber(columns);
+  writeText("size ");
+  writeCount(rows);
+  writeCount(columns);
   endLine();
 }
 
@@ -98,16 +90,16 @@ void probeKeys() {
   storeKey(0, 0x3C);  // F2
   storeKey(0, 0x00);  // Ctrl-Break
   storeKey(0, 0x4B);  // Left
-  write("keys ");
-  for (int i = 0; i < 6; ++i) writeNumber(ReadKey());
+  writeText("keys ");
+  for (int i = 0; i < 6; ++i) writeCount(ReadKey());
   endLine();
   storeKey(0, 0x53);  // Del
   storeKey('z', 0x2C);
-  write("wait ");
+  writeText("wait ");
   for (int i = 0; i < 2; ++i) {
     const Keystroke key = WaitKeystroke();
-    writeNumber(key.character);
-    writeNumber(key.scanCode);
+    writeCount(key.character);
+    writeCount(key.scanCode);
   }
   endLine();
 }
@@ -116,27 +108,27 @@ void probeCursor() {
   SetCursorShape(6, 7);
   HideCursor();
   HideCursor();
-  write("cursor ");
-  writeNumber(GetCursorShape().start);
+  writeText("cursor ");
+  writeCount(GetCursorShape().start);
   ShowCursor();
-  writeNumber(GetCursorShape().start);
-  writeNumber(GetCursorShape().end);
+  writeCount(GetCursorShape().start);
+  writeCount(GetCursorShape().end);
   SetCursorPos(12, 40);
   FillWindow(1, 1, 25, 80, 0x17);
   PrintAt("moved?", 6, 1, 1, 0x17);
   const platform::CursorAnswer at = platform::queryCursor();
-  writeNumber(at.row);
-  writeNumber(at.column);
+  writeCount(at.row);
+  writeCount(at.column);
   ClearScreen();
   const platform::CursorAnswer home = platform::queryCursor();
-  writeNumber(home.row);
-  writeNumber(home.column);
+  writeCount(home.row);
+  writeCount(home.column);
   endLine();
 }
 
 void probeCells() {
   FillWindow(1, 1, 25, 80, 0x17);
-  write("clear ");
+  writeText("clear ");
   ClearScreen();
   writeMemoryCell(0, 0);
   writeMemoryCell(24, 79);
@@ -145,7 +137,7 @@ void probeCells() {
   FillWindow(1, 1, 25, 80, 0x17);
   PrintAt("xyz", 3, 2, 80, 0x4F);
   PrintAt("END", 3, 25, 80, 0x70);  // only the last cell of the screen
-  write("print ");
+  writeText("print ");
   writeMemoryCell(1, 79);
   writeMemoryCell(2, 0);
   writeMemoryCell(2, 1);
@@ -159,12 +151,12 @@ void probeCells() {
   WriteCellChar(5, 5, 'Q');
   WriteCellAttr(5, 4, 0x4E);
   FillCells(6, 0, 2, ScreenCell{'=', 0x1E});
-  write("cells ");
+  writeText("cells ");
   for (uint16_t column = 0; column < 6; ++column) writeMemoryCell(5, column);
   writeMemoryCell(6, 1);
   const ScreenCell read = ReadCell(5, 3);
-  writeNumber(read.character);
-  writeNumber(read.attr);
+  writeCount(read.character);
+  writeCount(read.attr);
   endLine();
 }
 
