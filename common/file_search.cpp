@@ -4,14 +4,6 @@
 
 namespace {
 
-bool nameIsTaken(const char* name, uint16_t length, uint16_t longest) {
-  if (length == 0 || length > longest) return false;
-  for (uint16_t i = 0; i < length; ++i) {
-    if (name[i] == '\0') return false;  // the search would look for a shorter name
-  }
-  return true;
-}
-
 bool meansNoMatch(platform::DosCode code, const SearchRules& rules) {
   return code == rules.noMatchCodes[0] || code == rules.noMatchCodes[1];
 }
@@ -20,15 +12,21 @@ bool meansNoMatch(platform::DosCode code, const SearchRules& rules) {
 uint16_t countMatches(const char* name, uint16_t length, const SearchRules& rules) {
   const uint16_t longest =
       rules.longestName < platform::kLongestFileName ? rules.longestName : platform::kLongestFileName;
-  if (!nameIsTaken(name, length, longest)) {
+  // The system calls take the name NUL-terminated. A NUL inside it would
+  // make them look for a shorter name than the one given.
+  char searchName[platform::kLongestFileName + 1];
+  bool taken = length != 0 && length <= longest;
+  for (uint16_t i = 0; taken && i < length; ++i) {
+    searchName[i] = name[i];
+    taken = name[i] != '\0';
+  }
+  if (!taken) {
     recordDosError(platform::DosErrorCode::BadFileName);
     return 0;
   }
-  char searchName[platform::kLongestFileName + 1];
-  for (uint16_t i = 0; i < length; ++i) searchName[i] = name[i];
   searchName[length] = '\0';
 
-  platform::DirEntry entry{};
+  platform::DirEntry entry;  // filled by the calls; nothing of it is used
   const FileCallResult first = fileCall([&] { return platform::findFirst(searchName, rules.attributeMask, entry); });
   if (first.abandoned) return 0;  // the error number is recorded already
   if (first.code != 0) {

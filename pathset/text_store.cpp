@@ -1,18 +1,11 @@
 #include "pathset/text_store.h"
 
-#include "common/command_tail.h"
-
 namespace pathset {
 
 namespace {
 constexpr char kPathPrefix[] = "PATH=";
 constexpr uint16_t kPathPrefixLength = sizeof kPathPrefix - 1;
 }  // namespace
-
-void TextStore::takePathFileName(const char* commandTail, uint16_t length) {
-  nameLength_ = trimCommandTail(commandTail, length, bytes_, kNameMaximum);
-  pathLength_ = 0;
-}
 
 void TextStore::startPath() {
   pathLength_ = 0;

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 
+#include "common/command_tail.h"
 #include "pathset/path_file_name.h"
 #include "platform/process.h"
 
@@ -37,7 +38,10 @@ class TextStore {
   // Takes the path file name from the command tail (trimCommandTail: no
   // leading blanks and tabs, upper-cased, cut at kNameMaximum bytes) and
   // empties the PATH text.
-  void takePathFileName(const char* commandTail, uint16_t length);
+  void takePathFileName(const char* commandTail, uint16_t length) {
+    nameLength_ = trimCommandTail(commandTail, length, bytes_, kNameMaximum);
+    pathLength_ = 0;
+  }
   const char* pathFileName() const { return bytes_; }
   uint16_t pathFileNameLength() const { return nameLength_; }
 
