@@ -22,6 +22,11 @@
 #include "tests/fakes/fake_screen.h"
 #include "viewer/browse_engine.h"
 
+using viewer::BrowseAction;
+using viewer::BrowseFile;
+using viewer::BrowseParams;
+using viewer::kBrowseBufferSize;
+
 namespace {
 
 constexpr uint64_t kBigFileSize = 1ull << 30;

@@ -14,6 +14,11 @@
 #include "viewer/browse_engine.h"
 #include "viewer/screen.h"
 
+using viewer::BrowseAction;
+using viewer::BrowseFile;
+using viewer::BrowseParams;
+using viewer::kBrowseBufferSize;
+
 namespace {
 
 constexpr uint16_t kTopRow = 2;

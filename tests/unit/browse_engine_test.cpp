@@ -15,6 +15,9 @@
 
 namespace {
 
+using viewer::BrowseAction;
+using viewer::BrowseParams;
+
 using namespace std::string_literals;
 
 // Lines "L1" to "Ln", each ended by CR LF unless `finalLineEnd` is false

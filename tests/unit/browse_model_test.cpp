@@ -20,6 +20,8 @@
 
 namespace {
 
+using viewer::BrowseAction;
+
 using Rng = std::mt19937;
 
 int randomInt(Rng& rng, int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); }
