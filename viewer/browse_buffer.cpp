@@ -75,9 +75,8 @@ uint16_t countLineFeeds(const uint8_t* data, uint16_t from, uint16_t to) {
 }  // namespace
 
 uint16_t BrowseBuffer::positionOf(uint32_t offset) {
-  const uint32_t start = startOffset();
-  if (filePos_ != kNothingLoaded && offset >= start && offset - start <= dataLimit()) {
-    return static_cast<uint16_t>(offset - start);
+  if (start_ != kNothingLoaded && offset >= start_ && offset - start_ <= limit_) {
+    return static_cast<uint16_t>(offset - start_);
   }
   // Read the 32 KiB around it, the offset in the lower half so that a
   // forward scan has at least 16 KiB ahead before the next slide.
@@ -91,7 +90,6 @@ uint16_t BrowseBuffer::positionOf(uint32_t offset) {
 }
 
 void BrowseBuffer::ReadBlock(uint32_t offset, uint16_t count, uint16_t position) {
-  end_ = kBufferFull;
   const uint16_t wanted = count;
   if (count > kDataLimit - offset) count = static_cast<uint16_t>(kDataLimit - offset);
   uint16_t delivered = 0;
@@ -112,60 +110,55 @@ void BrowseBuffer::ReadBlock(uint32_t offset, uint16_t count, uint16_t position)
     }
   }
   readFailed_ = failed;
-  if (delivered < wanted) end_ = static_cast<uint16_t>(position + delivered);
+  limit_ = delivered < wanted ? static_cast<uint16_t>(position + delivered) : kBrowseBufferSize;
 }
 
 void BrowseBuffer::loadFrom(uint32_t start) {
-  filePos_ = start == 0 ? 0 : start + kHalfBuffer;
+  start_ = start;
   ReadBlock(start, kBrowseBufferSize, 0);
 }
 
-void BrowseBuffer::loadFileStart() {
-  if (filePos_ != 0) loadFrom(0);
-}
-
 bool BrowseBuffer::moreDataAt(uint16_t& p) {
-  if (p == kBrowseBufferSize && end_ == kBufferFull) {
+  if (p == kBrowseBufferSize && limit_ == kBrowseBufferSize) {
     // Slide forward: the upper half moves into the lower half, and the
     // next 16,384 bytes of the file are read into the upper half.
     __builtin_memmove(bytes_, bytes_ + kHalfBuffer, kHalfBuffer);
-    filePos_ = filePos_ == 0 ? kBrowseBufferSize : filePos_ + kHalfBuffer;
+    start_ += kHalfBuffer;
+    ReadBlock(start_ + kHalfBuffer, kHalfBuffer, kHalfBuffer);
     p = kHalfBuffer;
-  } else if (!readFailed_ || p != end_) {
-    return p < dataLimit();
+  } else if (readFailed_ && p == limit_) {
+    // Read again from where a read failed.
+    ReadBlock(offsetOf(p), static_cast<uint16_t>(kBrowseBufferSize - p), p);
   }
-  // The rest of the buffer from p (after a slide, the upper half; after a
-  // failed read, from where it failed).
-  ReadBlock(offsetOf(p), static_cast<uint16_t>(kBrowseBufferSize - p), p);
-  return p < dataLimit();
+  return p < limit_;
 }
 
 // The lower half moves into the upper half and the 16,384 bytes before it
 // are read into the lower half. When that read fails the buffer is read
 // again where it stood.
 inline bool BrowseBuffer::slideBack() {
-  const uint32_t start = startOffset();
+  const uint32_t start = start_;
   // The moved half keeps its data: all of it, or up to where it ended
   // (and why it ended there).
-  const bool movedCut = end_ < kHalfBuffer;
-  const uint16_t movedEnd = movedCut ? static_cast<uint16_t>(end_ + kHalfBuffer) : kBufferFull;
+  const bool movedCut = limit_ < kHalfBuffer;
+  const uint16_t movedLimit = movedCut ? static_cast<uint16_t>(limit_ + kHalfBuffer) : kBrowseBufferSize;
   const bool movedFailed = movedCut && readFailed_;
   __builtin_memmove(bytes_ + kHalfBuffer, bytes_, kHalfBuffer);
   ReadBlock(start - kHalfBuffer, kHalfBuffer, 0);
-  if (end_ != kBufferFull) {
+  if (limit_ != kBrowseBufferSize) {
     loadFrom(start);
     return false;
   }
-  filePos_ = filePos_ == kBrowseBufferSize ? 0 : filePos_ - kHalfBuffer;
-  end_ = movedEnd;
+  start_ = start - kHalfBuffer;
+  limit_ = movedLimit;
   readFailed_ = movedFailed;
   return true;
 }
 
 int16_t BrowseBuffer::PrevByte(uint16_t& p) {
-  if (p > dataLimit()) return kUnreadable;
+  if (p > limit_) return kUnreadable;
   if (p > 0) return bytes_[--p];
-  if (filePos_ == 0) return kStartOfFile;
+  if (start_ == 0) return kStartOfFile;
   if (!slideBack()) return kUnreadable;
   p = kHalfBuffer - 1;
   return bytes_[p];
@@ -173,7 +166,7 @@ int16_t BrowseBuffer::PrevByte(uint16_t& p) {
 
 bool BrowseBuffer::skipPastLineFeed(uint16_t& p) {
   for (;;) {
-    const uint16_t limit = dataLimit();
+    const uint16_t limit = limit_;
     if (p < limit) {
       const uint16_t at = findLineFeed(bytes_, p, limit);
       if (at < limit) {
@@ -211,7 +204,7 @@ uint32_t BrowseBuffer::skipLineFeedsBefore(uint16_t& p, uint32_t stopOffset, uin
   uint32_t counted = 0;
   uint32_t resume = offsetOf(p);  // just past the last line feed counted
   for (;;) {
-    const uint16_t limit = dataLimit();
+    const uint16_t limit = limit_;
     if (p < limit) {
       const uint32_t here = offsetOf(p);
       if (here >= stopOffset) break;

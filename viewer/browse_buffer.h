@@ -5,10 +5,13 @@
 //
 // Buffer positions run from 0 to 32,767: 0 to 16,383 is the lower half,
 // 16,384 to 32,767 the upper half. A read position runs from 0 to 32,768,
-// where 32,768 is just past a full buffer. The buffer's file position tells
-// where the buffer lies: 0 means position p is file offset p; any other
-// value F (a multiple of 16,384, at least 32,768) means position p is offset
-// F - 16,384 + p; all ones means nothing is loaded.
+// where 32,768 is just past a full buffer. The buffer starts at file offset
+// 0, or at a multiple of 16,384 of at least 16,384 (then its upper half
+// starts at a multiple of at least 32,768). The caller's record shows this
+// as bufferFilePos: 0 for a buffer at the file's start, otherwise the file
+// offset of the upper half, all ones while nothing is loaded; and the end
+// of the data as bufferEnd: 65535 for a full buffer, otherwise the position
+// just past the data.
 //
 // Keeping one's place, and lines longer than 16 KiB. A slide moves the data
 // under every read position, so a position kept across a scan that may
@@ -41,9 +44,6 @@
 // Files of 4 GiB and more. Offsets are 32-bit, so the data ends one byte
 // short of 4 GiB: reads stop at offset 0xFFFFFFFF, which keeps every read
 // position's offset, the one just past the data included, representable.
-//
-// Names: ReadBlock, NextByte and PrevByte are the names the engine's
-// interface gives these steps; everything else here is in lower camel case.
 #pragma once
 
 #include <cstdint>
@@ -54,9 +54,9 @@
 namespace viewer {
 
 constexpr uint16_t kHalfBuffer = 16384;
-constexpr uint16_t kBufferFull = 65535;          // end() of a buffer that holds all it asked for
+constexpr uint16_t kBufferFull = 65535;          // bufferEnd of a full buffer
 constexpr uint16_t kNoFile = 65535;              // handle() while no file is open
-constexpr uint32_t kNothingLoaded = 0xFFFFFFFF;  // filePos() before the first read
+constexpr uint32_t kNothingLoaded = 0xFFFFFFFF;  // bufferFilePos before the first read
 constexpr uint32_t kDataLimit = 0xFFFFFFFF;      // no byte at or beyond this offset is read
 
 // What the byte steps give instead of a byte.
@@ -77,8 +77,8 @@ class BrowseBuffer {
   // Forgets the file (without closing it) and everything read from it.
   void forget() {
     handle_ = kNoFile;
-    end_ = kBufferFull;
-    filePos_ = kNothingLoaded;
+    limit_ = kBrowseBufferSize;
+    start_ = kNothingLoaded;
     readFailed_ = false;
   }
   // Opens `name` for reading; true when it opened. Nothing is read yet.
@@ -96,17 +96,15 @@ class BrowseBuffer {
   }
   bool isOpen() const { return handle_ != kNoFile; }
 
-  // What the caller's record shows of the buffer.
+  // The record's fields of the buffer (see the top of this file).
   uint16_t handle() const { return handle_; }
-  uint16_t end() const { return end_; }          // kBufferFull, or the position just past the data
-  uint32_t filePos() const { return filePos_; }  // see the top of this file
+  uint16_t bufferEnd() const { return limit_ == kBrowseBufferSize ? kBufferFull : limit_; }
+  uint32_t bufferFilePos() const { return start_ == 0 || start_ == kNothingLoaded ? start_ : start_ + kHalfBuffer; }
 
   // ---- Positions and offsets ----------------------------------------------
   // The position just past the buffer's data.
-  uint16_t dataLimit() const { return end_ == kBufferFull ? kBrowseBufferSize : end_; }
-  // The file offset of buffer position 0.
-  uint32_t startOffset() const { return filePos_ == 0 ? 0 : filePos_ - kHalfBuffer; }
-  uint32_t offsetOf(uint16_t p) const { return startOffset() + p; }
+  uint16_t dataLimit() const { return limit_; }
+  uint32_t offsetOf(uint16_t p) const { return start_ + p; }
   // The read position of a file offset, re-reading the file around it when
   // it lies outside the buffer's data (see "Keeping one's place" above).
   uint16_t positionOf(uint32_t offset);
@@ -117,13 +115,15 @@ class BrowseBuffer {
   void ReadBlock(uint32_t offset, uint16_t count, uint16_t position);
   // Makes the buffer start at the file's first byte, reading the first
   // 32 KiB unless it starts there already.
-  void loadFileStart();
+  void loadFileStart() {
+    if (start_ != 0) loadFrom(0);
+  }
 
   // ---- Byte steps ---------------------------------------------------------
   // Takes the byte at p and advances p, sliding the buffer forward when p is
   // at the end of a full buffer; kEndOfData (p unchanged) when the data ends.
   int16_t NextByte(uint16_t& p) {
-    if (p < dataLimit()) return bytes_[p++];
+    if (p < limit_) return bytes_[p++];
     if (!moreDataAt(p)) return kEndOfData;
     return bytes_[p++];
   }
@@ -155,14 +155,14 @@ class BrowseBuffer {
   // when the bytes before it cannot be read.
   bool slideBack();
   // Reads 32 KiB from file offset `start` (0, or a multiple of 16,384 of at
-  // least 32,768) into the whole buffer.
+  // least 32,768) into the whole buffer, which then starts there.
   void loadFrom(uint32_t start);
 
   uint8_t* bytes_ = nullptr;
   uint16_t handle_ = kNoFile;
-  uint16_t end_ = kBufferFull;
-  uint32_t filePos_ = kNothingLoaded;
-  bool readFailed_ = false;  // the data ends where a read failed
+  uint16_t limit_ = kBrowseBufferSize;  // the position just past the data
+  uint32_t start_ = kNothingLoaded;     // the file offset of position 0
+  bool readFailed_ = false;             // the data ends where a read failed
 };
 
 }  // namespace viewer

@@ -35,29 +35,26 @@ constexpr int16_t kMaxColOffset = 32767;
 constexpr int32_t kMaxLineNumber = 2147483647;
 
 // ---- Keys ----------------------------------------------------------------
-enum class Move : uint8_t { Quit, Home, Up, PageUp, Stay, Left, Right, End, Down, PageDown };
+enum class Move : uint8_t { Stay, Home, Up, PageUp, Left, Right, End, Down, PageDown };
 
-struct KeyBinding {
-  KeyCode key;
-  Move move;
+// Besides Esc, the engine acts on the extended keys from Home to PgDn,
+// whose codes run from -71 down to -81; every other key is passed back
+// untouched.
+constexpr KeyCode kFirstMoveKey = Key::Home;
+constexpr Move kKeyMoves[] = {
+    Move::Home,      // -71 Home
+    Move::Up,        // -72 Up
+    Move::PageUp,    // -73 PgUp
+    Move::Stay,      // -74 keypad minus
+    Move::Left,      // -75 Left
+    Move::Stay,      // -76 keypad 5
+    Move::Right,     // -77 Right
+    Move::Stay,      // -78 keypad plus
+    Move::End,       // -79 End
+    Move::Down,      // -80 Down
+    Move::PageDown,  // -81 PgDn
 };
-
-// The keys the engine acts on; every other key is passed back untouched.
-constexpr KeyBinding kKeyTable[] = {
-    {Key::Esc, Move::Quit},         {Key::Home, Move::Home}, {Key::Up, Move::Up},        {Key::PgUp, Move::PageUp},
-    {Key::KeypadMinus, Move::Stay}, {Key::Left, Move::Left}, {Key::Keypad5, Move::Stay}, {Key::Right, Move::Right},
-    {Key::KeypadPlus, Move::Stay},  {Key::End, Move::End},   {Key::Down, Move::Down},    {Key::PgDn, Move::PageDown},
-};
-
-bool findBinding(KeyCode key, Move& move) {
-  for (const KeyBinding& binding : kKeyTable) {
-    if (binding.key == key) {
-      move = binding.move;
-      return true;
-    }
-  }
-  return false;
-}
+constexpr uint16_t kMoveKeyCount = sizeof kKeyMoves / sizeof kKeyMoves[0];
 
 // The existence check, a file operation: the name must be 1 to 64
 // characters and name an ordinary, read-only, hidden, system or archive
@@ -79,8 +76,8 @@ bool fileExists(const char* fileName) {
 
 // The engine between calls: the window, the buffer with its file, the top
 // line and its number, the end mark and the column offset. The caller's
-// record is read for the window at the start of a call and written from
-// here at its end (exportTo), nowhere else.
+// record is read for the window and the seek request at the start of a
+// call, and written from here at its end (exportTo), nowhere else.
 class BrowseEngine {
  public:
   void call(const char* fileName, KeyCode& key, BrowseAction& action, BrowseParams& params, uint8_t* bytes);
@@ -94,6 +91,7 @@ class BrowseEngine {
   void runMove(Move move);
 
   // Line positioning: each moves top_, the start of the top line.
+  void toFirstLine();
   void rewind();
   BackResult lineUp();
   bool lineDown();
@@ -118,12 +116,17 @@ BrowseEngine engine;
 
 // ---- Line positioning ----------------------------------------------------
 
-// The first line becomes the top line, with no horizontal offset.
-void BrowseEngine::rewind() {
+// The first line on top, with no horizontal offset; nothing is read.
+void BrowseEngine::toFirstLine() {
   lineNumber_ = 1;
   endMark_ = false;
   colOffset_ = 0;
   top_ = 0;
+}
+
+// Home: the first line becomes the top line, with no horizontal offset.
+void BrowseEngine::rewind() {
+  toFirstLine();
   buffer_.loadFileStart();
 }
 
@@ -210,7 +213,7 @@ void BrowseEngine::seekToPos(uint32_t target) {
   }
 }
 
-// ---- Keys ----------------------------------------------------------------
+// ---- Drawing and keys ----------------------------------------------------
 
 // Draws the window from the top line; the end mark is set when the end of
 // the data comes into it.
@@ -247,7 +250,6 @@ void BrowseEngine::runMove(Move move) {
       pageDown();
       break;
     case Move::Stay:
-    case Move::Quit:
       break;
   }
   draw();
@@ -257,13 +259,12 @@ void BrowseEngine::runMove(Move move) {
 // again and again until Esc.
 void BrowseEngine::handleKeys(KeyCode& key, BrowseAction& action) {
   for (;;) {
-    Move move = Move::Stay;
-    const bool bound = findBinding(key, move);
-    if (bound && move == Move::Quit) {
+    if (key == Key::Esc) {
       action = BrowseAction::Quit;
       return;
     }
-    if (bound && buffer_.isOpen()) runMove(move);
+    const uint16_t index = static_cast<uint16_t>(kFirstMoveKey - key);
+    if (index < kMoveKeyCount && buffer_.isOpen()) runMove(kKeyMoves[index]);
     key = ReadKey();
     if (action != BrowseAction::Modal) return;
   }
@@ -275,10 +276,7 @@ void BrowseEngine::handleKeys(KeyCode& key, BrowseAction& action) {
 // checked, the file opened and its first 32 KiB read, and the window drawn.
 // False when the file cannot be opened.
 bool BrowseEngine::openFile(const char* fileName) {
-  colOffset_ = 0;
-  top_ = 0;
-  lineNumber_ = 1;
-  endMark_ = false;
+  toFirstLine();
   buffer_.forget();
   beginFileOperation();
   const bool exists = fileExists(fileName);
@@ -315,12 +313,12 @@ void BrowseEngine::exportTo(BrowseParams& params) const {
   params.colOffset = colOffset_;
   params.topPos = top_;
   params.fileHandle = buffer_.handle();
-  params.bufferEnd = buffer_.end();
+  params.bufferEnd = buffer_.bufferEnd();
   params.lineNumber = endMark_ ? -lineNumber_ : lineNumber_;
   params.tabWidth = window_.tabWidth;
   params.tabColumn = 0;
   params.seekPos = 0;
-  params.bufferFilePos = buffer_.filePos();
+  params.bufferFilePos = buffer_.bufferFilePos();
 }
 
 void BrowseEngine::call(const char* fileName, KeyCode& key, BrowseAction& action, BrowseParams& params,

@@ -12,11 +12,12 @@
 // by scanning backward, and the buffer slides along the file by one half
 // whenever a scan runs off either end.
 //
-// Names: BrowseFile, BrowseParams and BrowseAction, their fields and
-// values, and the operations named in the engine's other headers (ReadBlock,
-// NextByte, PrevByte, DrawWindow) keep the names the engine's interface
-// gives them. Everything else in the engine is written with lower camel
-// case functions and upper camel case types.
+// Names. The engine, its buffer (browse_buffer.h) and its window drawing
+// (browse_window.h) live in namespace viewer. BrowseFile, BrowseParams and
+// BrowseAction with their fields and values, and ReadBlock, NextByte,
+// PrevByte and DrawWindow, keep the names the engine's interface fixes for
+// them where they face a caller; everything else is written with lower
+// camel case functions and upper camel case types.
 #pragma once
 
 #include <cstdint>

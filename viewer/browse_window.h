@@ -7,9 +7,6 @@
 // row. Tabs go to the next stop every tabWidth columns of the line; the
 // first colOffset columns of every line are hidden; a line is cut at the
 // window's right edge. Every other byte is shown as its character code.
-//
-// Names: DrawWindow is the name the engine's interface gives the drawing;
-// everything else here is in lower camel case.
 #pragma once
 
 #include <cstdint>
