@@ -207,7 +207,7 @@ uint32_t BrowseBuffer::skipLineFeedsBefore(uint16_t& p, uint32_t stopOffset, uin
     const uint16_t limit = limit_;
     if (p < limit) {
       const uint32_t here = offsetOf(p);
-      if (here >= stopOffset) break;
+      if (here >= stopOffset || counted == maxCount) break;
       uint16_t end = limit;
       if (stopOffset - here < static_cast<uint32_t>(limit - p)) end = static_cast<uint16_t>(p + (stopOffset - here));
       const uint16_t found = countLineFeeds(bytes_, p, end);

@@ -33,11 +33,11 @@ class RowRenderer {
   // One byte per cell, 0 for a blank cell. Blank between drawings: every
   // row a drawing composes is written, and writing a row blanks it.
   uint8_t cells_[kRowCells];
-  uint16_t rowsWritten_;      // rows written so far in this drawing
-  uint16_t column_;           // next cell to fill
-  uint16_t room_;             // cells left in the row
-  uint16_t skip_;             // columns of the line still to hide at the left
-  uint8_t tabColumn_;         // the column of the line within its tab interval
+  uint16_t rowsWritten_;  // rows written so far in this drawing
+  uint16_t column_;       // next cell to fill
+  uint16_t room_;         // cells left in the row
+  uint16_t skip_;         // columns of the line still to hide at the left
+  uint8_t tabColumn_;     // the column of the line within its tab interval
 };
 
 // One drawing at a time.
