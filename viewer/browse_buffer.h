@@ -111,7 +111,8 @@ class BrowseBuffer {
 
   // ---- Reading ------------------------------------------------------------
   // Seeks to `offset` and reads up to `count` bytes into the buffer at
-  // `position`, setting the end. A failed seek or read delivers nothing.
+  // `position`; the data then ends after what arrived. A failed seek
+  // delivers nothing, a failed read ends what arrived where it failed.
   void ReadBlock(uint32_t offset, uint16_t count, uint16_t position);
   // Makes the buffer start at the file's first byte, reading the first
   // 32 KiB unless it starts there already.
@@ -138,7 +139,9 @@ class BrowseBuffer {
   bool skipPastLineFeed(uint16_t& p);
   // Steps p back to the start of the line before the one that ends just
   // before p (p must be a line start): over the line feed at p - 1, then to
-  // just past the line feed before that.
+  // just past the line feed before that. ReachedStart: p is the file's
+  // first byte. Unreadable: the bytes before p could not be read, and p is
+  // where the scan stopped (the caller goes back to its place).
   BackResult stepBackOneLine(uint16_t& p);
   // Counts the line feeds from p onward that lie at file offsets below
   // `stopOffset`, at most `maxCount` of them, and moves p to the start of
@@ -154,8 +157,8 @@ class BrowseBuffer {
   // Slides the buffer back by one half; false (and the buffer as it was)
   // when the bytes before it cannot be read.
   bool slideBack();
-  // Reads 32 KiB from file offset `start` (0, or a multiple of 16,384 of at
-  // least 32,768) into the whole buffer, which then starts there.
+  // Reads 32 KiB from file offset `start` (0 or a multiple of 16,384) into
+  // the whole buffer, which then starts there.
   void loadFrom(uint32_t start);
 
   uint8_t* bytes_ = nullptr;
