@@ -1,5 +1,7 @@
 #include "pathset/path_file_reader.h"
 
+namespace pathset {
+
 namespace {
 
 constexpr uint8_t kSpace = 0x20;
@@ -167,3 +169,5 @@ void PathFileReader::noteFailure(platform::DosCode code) {
   failed_ = true;
   failureCode_ = code;
 }
+
+}  // namespace pathset

@@ -11,6 +11,9 @@
 
 namespace {
 
+using pathset::PathFileReader;
+using pathset::RecordText;
+
 constexpr uint16_t kRoom = 3000;
 constexpr char kGuard = '\x5A';
 constexpr size_t kGuardBytes = 16;

@@ -10,6 +10,10 @@
 
 namespace {
 
+using pathset::driveExists;
+using pathset::entryExists;
+using pathset::validateRecord;
+
 bool validate(const std::string& record) { return validateRecord(record.data(), static_cast<uint16_t>(record.size())); }
 
 class RecordValidationTest : public ::testing::Test {

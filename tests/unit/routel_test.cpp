@@ -14,6 +14,9 @@
 
 namespace {
 
+using pathset::runRoutel;
+using pathset::TextStore;
+
 using Entries = std::vector<std::string>;
 
 constexpr uint16_t kOwnPsp = 0x3000;
