@@ -23,6 +23,7 @@
 #include "platform/files.h"
 #include "viewer/browse_buffer.h"
 #include "viewer/browse_window.h"
+#include "viewer/keyboard.h"
 #include "viewer/screen.h"
 
 namespace viewer {

@@ -16,17 +16,25 @@ file(GLOB COMMON_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/common/*.cpp)
 file(GLOB VIEWER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/viewer/*.cpp)
 file(GLOB PATHSET_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/pathset/*.cpp)
 file(GLOB DOS_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/dos/*.cpp ${CMAKE_SOURCE_DIR}/platform/dos/*.S)
-list(FILTER DOS_SOURCES EXCLUDE REGEX "_main\\.cpp$")
+list(FILTER DOS_SOURCES EXCLUDE REGEX "(_main\\.cpp|/start\\.S)$")
 foreach(list_name VIEWER_SOURCES PATHSET_SOURCES)
   list(FILTER ${list_name} EXCLUDE REGEX "_main\\.cpp$")
 endforeach()
 
 add_library(dos_runtime OBJECT ${COMMON_SOURCES} ${DOS_SOURCES})
 target_include_directories(dos_runtime PUBLIC ${CMAKE_SOURCE_DIR})
+# The start-up code on its own, so that test programs can link a variant.
+set(DOS_START ${CMAKE_SOURCE_DIR}/platform/dos/start.S)
+add_library(dos_start OBJECT ${DOS_START})
 
-# add_com_program(NAME sources...): NAME.COM from the sources and the runtime.
+# add_com_program(NAME sources...): NAME.COM from the sources, the runtime
+# and the start-up code (the object library START_LIBRARY, dos_start unless
+# the caller sets another).
 function(add_com_program name)
-  add_executable(${name} ${ARGN} $<TARGET_OBJECTS:dos_runtime>)
+  if(NOT START_LIBRARY)
+    set(START_LIBRARY dos_start)
+  endif()
+  add_executable(${name} ${ARGN} $<TARGET_OBJECTS:${START_LIBRARY}> $<TARGET_OBJECTS:dos_runtime>)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   set_target_properties(${name} PROPERTIES SUFFIX ".elf" LINK_DEPENDS ${LINKER_SCRIPT})
   add_custom_command(TARGET ${name} POST_BUILD
@@ -43,4 +51,16 @@ foreach(source ${DOS_TEST_PROGRAMS})
   get_filename_component(name ${source} NAME_WE)
   string(TOUPPER ${name} name)
   add_com_program(${name} ${source} ${VIEWER_SOURCES} ${PATHSET_SOURCES})
+endforeach()
+
+# ROUTEL.COM with start-up code that takes the processor for an 8086
+# (CPU8086.COM) or a 80286 (CPU286.COM): DOSBox emulates only 386s and later,
+# so these are how the refusal of older processors runs there.
+foreach(cpu 8086 80286)
+  add_library(start_as_${cpu} OBJECT ${DOS_START})
+  target_compile_definitions(start_as_${cpu} PRIVATE SIMULATE_${cpu})
+  string(REPLACE "80286" "286" short ${cpu})
+  set(START_LIBRARY start_as_${cpu})
+  add_com_program(CPU${short} ${PATHSET_SOURCES} ${CMAKE_SOURCE_DIR}/platform/dos/routel_main.cpp)
+  unset(START_LIBRARY)
 endforeach()

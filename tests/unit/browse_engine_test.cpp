@@ -13,10 +13,9 @@
 #include "tests/unit/browse_driver.h"
 #include "tests/unit/browse_model.h"
 
-namespace {
+using namespace viewer;
 
-using viewer::BrowseAction;
-using viewer::BrowseParams;
+namespace {
 
 using namespace std::string_literals;
 

@@ -18,9 +18,9 @@
 
 #include "tests/unit/browse_driver.h"
 
-namespace {
+using namespace viewer;
 
-using viewer::BrowseAction;
+namespace {
 
 using Rng = std::mt19937;
 
