@@ -19,9 +19,9 @@
 #include "platform/critical_error.h"
 #include "platform/files.h"
 
-// The longest name (in characters, without its NUL) that the file
-// operations take; a longer one fails with code 19, bad file name.
-constexpr uint16_t kLongestFileName = 64;
+// The longest name the viewer's file operations take: the platform's
+// (platform/files.h); a longer one fails with code 19, bad file name.
+using platform::kLongestFileName;
 
 struct DosErrorState {
   uint16_t errorNumber;        // 0 = no error; else a number of the message table

@@ -22,7 +22,11 @@
 #include "platform/files.h"
 #include "viewer/browse_buffer.h"
 #include "viewer/browse_window.h"
+#include "viewer/keyboard.h"
 #include "viewer/screen.h"
+
+// The screen and keyboard services of the viewer.
+using namespace viewer;
 
 namespace {
 

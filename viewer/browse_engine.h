@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "common/types.h"
+#include "viewer/keyboard.h"
 
 constexpr uint16_t kBrowseBufferSize = 32768;
 
@@ -57,5 +57,5 @@ enum class BrowseAction : uint16_t {
 // 27 when Esc ended browsing. When the file cannot be opened, the call
 // returns at once with `action` and `key` unchanged, nothing drawn and no
 // key polled. Every call returns with seekPos 0 in `params`.
-void BrowseFile(const char* fileName, KeyCode& key, BrowseAction& action, BrowseParams& params,
+void BrowseFile(const char* fileName, viewer::KeyCode& key, BrowseAction& action, BrowseParams& params,
                 uint8_t (&buffer)[kBrowseBufferSize]);

@@ -4,6 +4,9 @@
 #include "viewer/browse_buffer.h"
 #include "viewer/screen.h"
 
+// The screen and keyboard services of the viewer.
+using namespace viewer;
+
 namespace {
 
 constexpr int16_t kTab = 9;

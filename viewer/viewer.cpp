@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/process.h"
 #include "viewer/browse_engine.h"
+#include "viewer/keyboard.h"
 #include "viewer/screen.h"
 
 namespace {
@@ -58,27 +59,29 @@ uint8_t runViewer(const char* commandTail, uint16_t length) {
   }
   platform::closeFile(handle);
 
+  viewer::StartScreen();
   uint16_t rows = 0;
   uint16_t columns = 0;
-  GetScreenSize(rows, columns);
+  viewer::GetScreenSize(rows, columns);
   BrowseParams params{};
-  params.textAttr = Attr::Default;
+  params.textAttr = viewer::Attr::Default;
   params.topRow = 1;
   params.leftCol = 1;
   params.bottomRow = rows;
   params.rightCol = columns;
   params.tabWidth = 4;
-  KeyCode key = Key::None;
+  viewer::KeyCode key = viewer::Key::None;
   BrowseAction action = BrowseAction::Open;
-  ClearScreen();
-  HideCursor();
+  viewer::ClearScreen();
+  viewer::HideCursor();
   BrowseFile(name, key, action, params, browseBuffer);
   // An Open that fails (a name the engine refuses, such as one longer than
   // 64 characters) leaves the word at Open; Esc gives Quit.
   const bool opened = action != BrowseAction::Open;
   while (action == BrowseAction::Continue) BrowseFile(name, key, action, params, browseBuffer);
-  ShowCursor();
-  ClearScreen();
+  viewer::ShowCursor();
+  viewer::ClearScreen();
+  viewer::StopScreen();
   if (!opened) writeLine(dosErrorOccurred() ? errorMessage(dosErrorNumber()) : "You must use a valid file name");
   return 0;
 }

@@ -18,10 +18,10 @@ DosVersion dosVersion() {
 const char* commandTail(uint16_t& length) {
   // The PSP holds the count at 0x80 and the text from 0x81. Copied out,
   // because directory searches and reads must not be able to overwrite it.
-  static char tail[128];
+  static char tail[kLongestCommandTail + 1];
   const uint16_t psp = ownPspSegment();
   const uint8_t count = readMemoryByte(psp, 0x80);
-  length = count < 127 ? count : 127;
+  length = count < kLongestCommandTail ? count : kLongestCommandTail;
   for (uint16_t i = 0; i < length; ++i)
     tail[i] = static_cast<char>(readMemoryByte(psp, static_cast<uint16_t>(0x81 + i)));
   tail[length] = '\0';

@@ -74,12 +74,16 @@ void pokeByte(uint16_t offset, uint8_t value) {
 
 #undef WAIT_FOR_RETRACE
 
-uint16_t cellWord(ScreenCell cell) { return static_cast<uint16_t>(cell.character | (cell.attr << 8)); }
+uint16_t cellWord(platform::ScreenCell cell) { return static_cast<uint16_t>(cell.character | (cell.attr << 8)); }
 uint16_t offsetOf(uint16_t index) { return static_cast<uint16_t>(index * 2); }
 
 }  // namespace
 
 namespace platform {
+
+// The BIOS and the video memory need no taking over.
+void startVideo() {}
+void stopVideo() {}
 
 // ---- BIOS data area ----------------------------------------------------------
 

@@ -43,16 +43,7 @@
 
 namespace {
 
-constexpr platform::DosCode kInvalidFunction = 1;
-constexpr platform::DosCode kFileNotFound = 2;
-constexpr platform::DosCode kTooManyOpenFiles = 4;
-constexpr platform::DosCode kAccessDenied = 5;
-constexpr platform::DosCode kInvalidHandle = 6;
-constexpr platform::DosCode kNoMoreFiles = 18;
-// A seek to a position outside 0 to 0xFFFFFFFF. DOS itself accepts a
-// position before the start and fails the next read; this layer refuses the
-// seek and keeps the position, with the code DOS under Windows NT gives.
-constexpr platform::DosCode kNegativeSeek = 131;
+namespace DosErrorCode = platform::DosErrorCode;
 
 constexpr uint32_t kLastOffset = 0xFFFFFFFFu;
 constexpr uint8_t kDriveC = 2;
@@ -172,9 +163,9 @@ platform::DosCode resolveFile(const char* name, std::string& path) {
   if (code != 0) return code;
   path = joinPath(parts.directory, hostName);
   struct stat status {};
-  if (stat(path.c_str(), &status) != 0) return errno == ENOENT ? kFileNotFound : hostFailedCall(errno);
+  if (stat(path.c_str(), &status) != 0) return errno == ENOENT ? DosErrorCode::FileNotFound : hostFailedCall(errno);
   // Directories, FIFOs, sockets and devices are refused before any open.
-  return S_ISREG(status.st_mode) ? 0 : kAccessDenied;
+  return S_ISREG(status.st_mode) ? 0 : DosErrorCode::AccessDenied;
 }
 
 }  // namespace
@@ -189,19 +180,19 @@ DosCode findFirst(const char* name, uint8_t attributeMask, DirEntry& entry) {
     search.matches.clear();
     return code;
   }
-  if (search.matches.empty()) return kFileNotFound;
+  if (search.matches.empty()) return DosErrorCode::FileNotFound;
   return findNext(entry);
 }
 
 DosCode findNext(DirEntry& entry) {
-  if (search.next >= search.matches.size()) return kNoMoreFiles;
+  if (search.next >= search.matches.size()) return DosErrorCode::NoMoreFiles;
   entry = search.matches[search.next++];
   return 0;
 }
 
 DosCode openForReading(const char* name, uint16_t& handle) {
   const int slot = freeSlot();
-  if (slot < 0) return kTooManyOpenFiles;
+  if (slot < 0) return DosErrorCode::TooManyOpenFiles;
   std::string path;
   const DosCode code = resolveFile(name, path);
   if (code != 0) return code;
@@ -216,7 +207,7 @@ DosCode openForReading(const char* name, uint16_t& handle) {
   struct stat status {};
   if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
     close(descriptor);
-    return kAccessDenied;
+    return DosErrorCode::AccessDenied;
   }
   openFiles[slot] = OpenFile{true, descriptor, 0};
   handle = static_cast<uint16_t>(kFirstHandle + slot);
@@ -226,7 +217,7 @@ DosCode openForReading(const char* name, uint16_t& handle) {
 DosCode readFile(uint16_t handle, void* buffer, uint16_t count, uint16_t& bytesRead) {
   bytesRead = 0;
   OpenFile* file = fileFor(handle);
-  if (file == nullptr) return kInvalidHandle;
+  if (file == nullptr) return DosErrorCode::InvalidHandle;
   const uint32_t room = kLastOffset - file->position;
   const size_t wanted = count < room ? count : room;
   size_t got = 0;
@@ -245,7 +236,7 @@ DosCode readFile(uint16_t handle, void* buffer, uint16_t count, uint16_t& bytesR
 
 DosCode seekFile(uint16_t handle, int32_t offset, SeekFrom origin, uint32_t& newPosition) {
   OpenFile* file = fileFor(handle);
-  if (file == nullptr) return kInvalidHandle;
+  if (file == nullptr) return DosErrorCode::InvalidHandle;
   int64_t target;
   switch (origin) {
     case SeekFrom::Start:
@@ -262,9 +253,11 @@ DosCode seekFile(uint16_t handle, int32_t offset, SeekFrom origin, uint32_t& new
       break;
     }
     default:
-      return kInvalidFunction;
+      return DosErrorCode::InvalidFunction;
   }
-  if (target < 0 || target > static_cast<int64_t>(kLastOffset)) return kNegativeSeek;
+  // DOS itself accepts a position before the start and fails the next read;
+  // this layer refuses a seek outside 0 to 0xFFFFFFFF and keeps the position.
+  if (target < 0 || target > static_cast<int64_t>(kLastOffset)) return DosErrorCode::NegativeSeek;
   file->position = static_cast<uint32_t>(target);
   newPosition = file->position;
   return 0;
@@ -272,7 +265,7 @@ DosCode seekFile(uint16_t handle, int32_t offset, SeekFrom origin, uint32_t& new
 
 DosCode closeFile(uint16_t handle) {
   OpenFile* file = fileFor(handle);
-  if (file == nullptr) return kInvalidHandle;
+  if (file == nullptr) return DosErrorCode::InvalidHandle;
   const int descriptor = file->descriptor;
   *file = OpenFile{};
   // Linux releases the descriptor even when close reports a failure.

@@ -3,17 +3,21 @@
 
 #include <cerrno>
 
+#include "platform/critical_error.h"
 #include "platform/host/host_critical.h"
 
 namespace {
 
-// A call that DOS fails after a critical error was answered: "fail on
-// INT 24h". A device failure always fails its call with this code; with the
-// program's handler installed the device error code has been noted as well.
-constexpr platform::DosCode kFailedOnCriticalError = 83;
+namespace DosErrorCode = platform::DosErrorCode;
+namespace DeviceErrorCode = platform::DeviceErrorCode;
+
+// A device failure always fails its call with FailedOnCriticalError, as DOS
+// does after a critical error answered "fail"; with the program's handler
+// installed the device error code has been noted as well.
+constexpr platform::DosCode kDeviceFailed = DosErrorCode::FailedOnCriticalError;
 
 // An errno without a row: the system could not do what was asked.
-constexpr platform::DosCode kUnlistedFailure = 1;
+constexpr platform::DosCode kUnlistedFailure = DosErrorCode::InvalidFunction;
 
 struct ErrnoRow {
   int errnoValue;
@@ -27,23 +31,23 @@ struct ErrnoRow {
 // disk, the medium, the driver), which DOS reports through a critical error
 // with a device error code.
 constexpr ErrnoRow kErrnoTable[] = {
-    {ENOENT, 2, false, 0},                           // no such file: file not found
-    {ENOTDIR, 3, false, 0},                          // a directory of the name is a file: path not found
-    {ENAMETOOLONG, 3, false, 0},                     // the host path is too long: path not found
-    {ELOOP, 3, false, 0},                            // a loop of symbolic links: path not found
-    {EMFILE, 4, false, 0},                           // the process has no descriptor left: too many open files
-    {ENFILE, 4, false, 0},                           // the system has no file left: too many open files
-    {EACCES, 5, false, 0},                           // permission denied: access denied
-    {EPERM, 5, false, 0},                            // operation not permitted: access denied
-    {EISDIR, 5, false, 0},                           // a directory where a file was needed: access denied
-    {EBADF, 6, false, 0},                            // a stale descriptor: invalid handle
-    {ENOMEM, 8, false, 0},                           // out of memory: insufficient memory
-    {EROFS, kFailedOnCriticalError, true, 0},        // read-only file system: disk write-protected
-    {ENXIO, kFailedOnCriticalError, true, 1},        // no such device: unit not recognised
-    {ENODEV, kFailedOnCriticalError, true, 1},       // no such device: unit not recognised
-    {ENOMEDIUM, kFailedOnCriticalError, true, 2},    // no medium in the drive: drive not ready
-    {EMEDIUMTYPE, kFailedOnCriticalError, true, 7},  // wrong medium type: media type not recognised
-    {EIO, kFailedOnCriticalError, true, 11},         // input/output error: read fault
+    {ENOENT, DosErrorCode::FileNotFound, false, 0},                     // no such file
+    {ENOTDIR, DosErrorCode::PathNotFound, false, 0},                    // a directory of the name is a file
+    {ENAMETOOLONG, DosErrorCode::PathNotFound, false, 0},               // the host path is too long
+    {ELOOP, DosErrorCode::PathNotFound, false, 0},                      // a loop of symbolic links
+    {EMFILE, DosErrorCode::TooManyOpenFiles, false, 0},                 // the process has no descriptor left
+    {ENFILE, DosErrorCode::TooManyOpenFiles, false, 0},                 // the system has no file left
+    {EACCES, DosErrorCode::AccessDenied, false, 0},                     // permission denied
+    {EPERM, DosErrorCode::AccessDenied, false, 0},                      // operation not permitted
+    {EISDIR, DosErrorCode::AccessDenied, false, 0},                     // a directory where a file was needed
+    {EBADF, DosErrorCode::InvalidHandle, false, 0},                     // a stale descriptor
+    {ENOMEM, DosErrorCode::InsufficientMemory, false, 0},               // out of memory
+    {EROFS, kDeviceFailed, true, DeviceErrorCode::WriteProtected},      // read-only file system
+    {ENXIO, kDeviceFailed, true, DeviceErrorCode::UnknownUnit},         // no such device
+    {ENODEV, kDeviceFailed, true, DeviceErrorCode::UnknownUnit},        // no such device
+    {ENOMEDIUM, kDeviceFailed, true, DeviceErrorCode::DriveNotReady},   // no medium in the drive
+    {EMEDIUMTYPE, kDeviceFailed, true, DeviceErrorCode::UnknownMedia},  // wrong medium type
+    {EIO, kDeviceFailed, true, DeviceErrorCode::ReadFault},             // input/output error
 };
 
 }  // namespace

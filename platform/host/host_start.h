@@ -2,5 +2,6 @@
 #pragma once
 
 // Keeps the command tail: the arguments after the program name joined by
-// single blanks (cut at 127 bytes, as DOS keeps it).
+// single blanks (cut at platform::kLongestCommandTail bytes, as DOS keeps
+// it).
 void hostSetCommandLine(int argc, char** argv);

@@ -9,15 +9,16 @@
 #include "platform/host/host_start.h"
 
 namespace {
-char tail[128];
+char tail[platform::kLongestCommandTail + 1];
 uint16_t tailLength = 0;
 }  // namespace
 
 void hostSetCommandLine(int argc, char** argv) {
   tailLength = 0;
   for (int i = 1; i < argc; ++i) {
-    if (i > 1 && tailLength < 127) tail[tailLength++] = ' ';
-    for (const char* p = argv[i]; *p != '\0' && tailLength < 127; ++p) tail[tailLength++] = *p;
+    if (i > 1 && tailLength < platform::kLongestCommandTail) tail[tailLength++] = ' ';
+    for (const char* p = argv[i]; *p != '\0' && tailLength < platform::kLongestCommandTail; ++p)
+      tail[tailLength++] = *p;
   }
   tail[tailLength] = '\0';
 }

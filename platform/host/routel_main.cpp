@@ -4,5 +4,5 @@
 
 int main(int argc, char** argv) {
   hostSetCommandLine(argc, argv);
-  return runRoutel();
+  return pathset::runRoutel();
 }

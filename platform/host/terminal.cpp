@@ -8,8 +8,9 @@
 // image is shown from its top left corner as far as it fits, and what does
 // not fit is not shown (it stays in the image).
 //
-// The terminal is brought up by the first call that needs it, so that a
-// program can write to standard output before it takes over the screen.
+// The terminal is taken over by startVideo() and handed back by
+// stopVideo(), so that a program can write to standard output before it
+// takes over the screen and after it has given it back.
 // Drawing only changes the image. The terminal is refreshed from the image
 // when the program polls for a key or waits for one, and then only cells
 // that differ from what the terminal shows are sent.
@@ -48,6 +49,9 @@
 #include "platform/video.h"
 
 namespace {
+
+using platform::Keystroke;
+using platform::ScreenCell;
 
 constexpr uint16_t kMinimumRows = 25;
 constexpr uint16_t kMinimumColumns = 80;
@@ -159,6 +163,14 @@ void noteResize(int) { resized = 1; }
   exit(1);
 }
 
+// The video and keyboard answers need the terminal: using them outside
+// startVideo() and stopVideo() is a fault of the program.
+void requireStarted() {
+  if (term.started) return;
+  fprintf(stderr, "tolo: internal error: the screen is used while it is not started\n");
+  abort();
+}
+
 // ---- Starting --------------------------------------------------------------------
 
 void installSignalHandlers() {
@@ -199,8 +211,22 @@ uint16_t clampSize(int size, uint16_t minimum, uint16_t maximum) {
   return static_cast<uint16_t>(size);
 }
 
+// Takes the terminal over again after restoreTerminal(): the next refresh
+// puts ncurses back into its program mode and redraws every cell.
+void restart() {
+  if (tcgetattr(term.fd, &term.savedModes) != 0) failWithoutTerminal("cannot read the terminal's modes");
+  clearok(curscr, TRUE);
+  term.redrawAll = true;
+  term.anyChanged = true;
+  term.started = true;
+}
+
 void start() {
   if (term.started) return;
+  if (term.screen != nullptr) {
+    restart();
+    return;
+  }
   term.fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (term.fd < 0) failWithoutTerminal("no terminal to show the screen on (it needs a controlling terminal)");
   const char* type = getenv("TERM");
@@ -440,24 +466,27 @@ uint16_t cellCount() { return static_cast<uint16_t>(term.rows * term.columns); }
 
 namespace platform {
 
+void startVideo() { start(); }
+void stopVideo() { restoreTerminal(); }
+
 // ---- BIOS data and the video service: a colour VGA in mode 3 -------------------------
 
 uint8_t biosVideoMode() { return 3; }
 
 uint16_t biosColumnCount() {
-  start();
+  requireStarted();
   return term.columns;
 }
 
 uint16_t biosCrtControllerPort() { return 0x3D4; }
 
 uint8_t biosRowsMinusOne() {
-  start();
+  requireStarted();
   return static_cast<uint8_t>(term.rows - 1);
 }
 
 VideoModeAnswer queryVideoMode() {
-  start();
+  requireStarted();
   return VideoModeAnswer{3, static_cast<uint8_t>(term.columns)};
 }
 
@@ -466,25 +495,25 @@ EgaInfoAnswer queryEgaInfo() { return EgaInfoAnswer{0x00, 0x03, 0x00, 0x09}; }  
 DisplayCombinationAnswer queryDisplayCombination() { return DisplayCombinationAnswer{0x1A, 0x08}; }  // VGA colour
 
 void scrollClearWindow(uint8_t bottomRow, uint8_t rightColumn, TextAttr attr) {
-  start();
+  requireStarted();
   for (uint32_t row = 0; row <= bottomRow && row < term.rows; ++row)
     for (uint32_t column = 0; column <= rightColumn && column < term.columns; ++column)
       setCell(row * term.columns + column, ScreenCell{0x20, attr});
 }
 
 CursorAnswer queryCursor() {
-  start();
+  requireStarted();
   return CursorAnswer{term.cursor.startLine, term.cursor.endLine, term.cursor.row, term.cursor.column};
 }
 
 void setCursorLines(uint8_t startLine, uint8_t endLine) {
-  start();
+  requireStarted();
   term.cursor.startLine = startLine;
   term.cursor.endLine = endLine;
 }
 
 void setCursorPosition(uint8_t row, uint8_t column) {
-  start();
+  requireStarted();
   term.cursor.row = row;
   term.cursor.column = column;
 }
@@ -496,38 +525,38 @@ void setCursorPosition(uint8_t row, uint8_t column) {
 void selectVideoMemory(uint16_t, bool) {}
 
 ScreenCell readVideoCell(uint16_t index) {
-  start();
+  requireStarted();
   return index < cellCount() ? term.image[index] : kBlankCell;
 }
 
 void writeVideoCell(uint16_t index, ScreenCell cell) {
-  start();
+  requireStarted();
   if (index < cellCount()) setCell(index, cell);
 }
 
 void writeVideoChar(uint16_t index, uint8_t character) {
-  start();
+  requireStarted();
   if (index < cellCount()) setCell(index, ScreenCell{character, term.image[index].attr});
 }
 
 void writeVideoAttr(uint16_t index, TextAttr attr) {
-  start();
+  requireStarted();
   if (index < cellCount()) setCell(index, ScreenCell{term.image[index].character, attr});
 }
 
 void writeVideoText(uint16_t index, const char* text, uint16_t length, TextAttr attr) {
-  start();
+  requireStarted();
   for (uint32_t i = 0; i < length && index + i < cellCount(); ++i)
     setCell(index + i, ScreenCell{static_cast<uint8_t>(text[i]), attr});
 }
 
 void fillVideoCells(uint16_t index, uint16_t count, ScreenCell cell) {
-  start();
+  requireStarted();
   for (uint32_t i = 0; i < count && index + i < cellCount(); ++i) setCell(index + i, cell);
 }
 
 void moveVideoCells(uint16_t from, uint16_t to, uint16_t count) {
-  start();
+  requireStarted();
   const uint32_t cells = cellCount();
   if (from >= cells || to >= cells) return;
   uint32_t moved = count;
@@ -543,12 +572,12 @@ void moveVideoCells(uint16_t from, uint16_t to, uint16_t count) {
 // ---- Keyboard ----------------------------------------------------------------------
 
 bool keystrokeWaiting() {
-  start();
+  requireStarted();
   return term.keyReady || awaitKey(kIdlePollMilliseconds);
 }
 
 Keystroke takeKeystroke() {
-  start();
+  requireStarted();
   while (!term.keyReady) awaitKey(-1);
   term.keyReady = false;
   return term.readyKey;

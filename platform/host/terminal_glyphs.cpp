@@ -89,7 +89,7 @@ int pcCodeOfUnicode(uint32_t unicode) {
   return -1;
 }
 
-TerminalColours terminalColours(TextAttr attr) {
+TerminalColours terminalColours(platform::TextAttr attr) {
   return TerminalColours{kAnsiColour[attr & 0x07], kAnsiColour[(attr >> 4) & 0x07], (attr & 0x08) != 0,
                          (attr & 0x80) != 0};
 }

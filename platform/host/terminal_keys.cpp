@@ -24,7 +24,7 @@ constexpr uint8_t kPrintableScanCodes[95] = {
 // (01h-1Ah otherwise give the letter's scan code). Esc is decoded apart.
 struct ControlKey {
   uint8_t byte;
-  Keystroke key;
+  platform::Keystroke key;
 };
 constexpr ControlKey kControlKeys[] = {
     {0x00, {0x00, 0x03}},  // Ctrl-@ (Ctrl-2 on the PC)
@@ -110,7 +110,7 @@ constexpr LetterKey kLetterKeys[] = {
 // scan codes.
 struct KeypadKey {
   uint8_t letter;
-  Keystroke key;
+  platform::Keystroke key;
 };
 constexpr KeypadKey kKeypadKeys[] = {
     {'j', {'*', 0x37}}, {'k', {'+', 0x4E}},  {'m', {'-', 0x4A}}, {'n', {'.', 0x53}},

@@ -31,7 +31,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "common/types.h"
+#include "platform/keyboard.h"
 
 enum class KeyDecode : uint8_t {
   Key,         // `key` holds a key press made of `length` bytes
@@ -42,7 +42,7 @@ enum class KeyDecode : uint8_t {
 struct DecodedKey {
   KeyDecode result;
   uint8_t length;
-  Keystroke key;
+  platform::Keystroke key;
 };
 
 // Decodes the first key of `bytes` (count > 0). `noMoreBytes` says that no

@@ -60,6 +60,38 @@ class DosErrorsUnderDosbox(unittest.TestCase):
                              b"abandoned answer %d\r\nerror 71 Drive not ready\r\nvector restored\r\n" % answer,
                              f"DOS {version}, flags {flags}")
 
+    def test_searches(self):
+        # The one directory search of both programs, as a file operation on
+        # real DOS: what it counts and what it records.
+        probe = dos_program(DIRS.dos_dir, "ERRPROBE.COM")
+        long_name = "SUB\\" + "L" * 61  # 65 characters
+        batch = "\n".join([
+            "ERRPROBE /COUNT SUB\\*.TXT > COUNT2.TXT",
+            "ERRPROBE /COUNT SUB\\A.TXT > COUNT1.TXT",
+            "ERRPROBE /COUNT SUB\\NONE.TXT > COUNT0.TXT",
+            "ERRPROBE /COUNT SUB\\INNER > COUNTDIR.TXT",
+            "ERRPROBE /COUNT NODIR\\X.TXT > NODIR.TXT",
+            f"ERRPROBE /COUNT {long_name} > LONG.TXT",
+            "ERRPROBE /ENTRY SUB\\INNER > ENTRYDIR.TXT",
+            "ERRPROBE /ENTRY SUB\\NONE > ENTRY0.TXT",
+        ])
+        files = {"ERRPROBE.COM": probe, "SUB/A.TXT": b"a", "SUB/B.TXT": b"b", "SUB/C.TXT": b"c",
+                 "SUB/INNER/D.TXT": b"d"}
+        out = run_dosbox(files, batch)
+        restored = b"vector restored\r\n"
+        # The count stops at 2; no match at all is no error (DOSBox answers
+        # "no more files" there), a missing directory is.
+        self.assertEqual(out["COUNT2.TXT"], b"count 2\r\nerror 0 Undefined error\r\n" + restored)
+        self.assertEqual(out["COUNT1.TXT"], b"count 1\r\nerror 0 Undefined error\r\n" + restored)
+        self.assertEqual(out["COUNT0.TXT"], b"count 0\r\nerror 0 Undefined error\r\n" + restored)
+        self.assertEqual(out["COUNTDIR.TXT"], b"count 0\r\nerror 0 Undefined error\r\n" + restored)
+        self.assertEqual(out["NODIR.TXT"], b"count 0\r\nerror 76 Path not found\r\n" + restored)
+        self.assertEqual(out["LONG.TXT"], b"count 0\r\nerror 64 Bad filename\r\n" + restored)
+        # The path setter's probe takes directories and records every
+        # failure.
+        self.assertEqual(out["ENTRYDIR.TXT"], b"entry 1\r\nerror 0 Undefined error\r\n" + restored)
+        self.assertEqual(out["ENTRY0.TXT"], b"entry 0\r\nerror 53 File not found\r\n" + restored)
+
 
 if __name__ == "__main__":
     unittest.main()

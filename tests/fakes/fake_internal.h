@@ -5,4 +5,8 @@
 
 namespace fake {
 void resetFiles();
+
+// Reports a use of a fake that the real service would not survive, or that
+// breaks the services' rules (see "Misuse" in fake_platform.h).
+void reportMisuse(const char* what);
 }  // namespace fake

@@ -14,6 +14,16 @@
 
 namespace fake {
 
+// ---- Misuse ----------------------------------------------------------------
+// A use that the real service would not survive or that breaks the rules of
+// the services (the screen used outside StartScreen() and StopScreen(), a
+// key waited for when the test queued none, memory outside the first MiB,
+// ...) is reported as a GoogleTest failure of the running test that names
+// it. The fake then returns a harmless answer (said where it is defined):
+// nothing is thrown through the code under test, which is built without
+// exceptions. A test that provokes a misuse on purpose checks for it with
+// EXPECT_NONFATAL_FAILURE (gtest/gtest-spi.h).
+
 // Puts every fake back into its starting state: no files, drives A: to C:
 // with C: current, DOS 5.0, an empty command tail, no output, tick count 0,
 // a zeroed memory image, no recorded port writes.

@@ -3,17 +3,19 @@
 
 #include <deque>
 
-#include "platform/keyboard.h"
-#include "platform/video.h"
-#include "viewer/display_class.h"
+#include "tests/fakes/fake_internal.h"
 
 namespace fake {
 namespace {
 
 constexpr size_t kPageCells = 0x10000;  // more than any screen the tests use
 constexpr ScreenCell kStartCell{0x20, 0x07};
+constexpr Keystroke kEsc{27, 1};
 
 struct Screen {
+  bool started = false;
+  int starts = 0;
+  bool useReported = false;  // a use while not started is reported once
   Adapter adapter;
   std::vector<ScreenCell> memory = std::vector<ScreenCell>(kPageCells, kStartCell);
   int outsideWrites = 0;
@@ -33,9 +35,27 @@ uint32_t screenCells() {
   return static_cast<uint32_t>(rows < 25 ? 25 : rows) * screen.adapter.columns;
 }
 
+// Every video and keyboard call but the start and the stop needs the
+// display taken over; a run of uses while it is not is reported once.
+void requireStarted() {
+  if (screen.started || screen.useReported) return;
+  screen.useReported = true;
+  reportMisuse("the video or the keyboard was used while the screen was not started");
+}
+
+// A cell of the page; an index past it is a misuse and reaches a scratch
+// cell instead.
+ScreenCell& pageCell(uint32_t index) {
+  static ScreenCell scratch;
+  if (index < screen.memory.size()) return screen.memory[index];
+  reportMisuse("a video memory index past the end of the page");
+  scratch = kStartCell;
+  return scratch;
+}
+
 ScreenCell& cellForWrite(uint32_t index) {
   if (index >= screenCells()) ++screen.outsideWrites;
-  return screen.memory.at(index);
+  return pageCell(index);
 }
 
 }  // namespace
@@ -44,14 +64,16 @@ void resetScreen(uint16_t rows, uint16_t columns) {
   screen = Screen{};
   screen.adapter.columns = columns;
   screen.adapter.rowsMinusOne = static_cast<uint8_t>(rows - 1);
-  forgetDisplayClass();
 }
+
+bool videoStarted() { return screen.started; }
+int videoStarts() { return screen.starts; }
 
 void setAdapter(const Adapter& adapter) { screen.adapter = adapter; }
 const Adapter& adapter() { return screen.adapter; }
 
 ScreenCell cellAt(uint16_t row, uint16_t column) {
-  return screen.memory.at(static_cast<uint32_t>(row) * screen.adapter.columns + column);
+  return pageCell(static_cast<uint32_t>(row) * screen.adapter.columns + column);
 }
 
 std::string rowText(uint16_t row) {
@@ -62,7 +84,7 @@ std::string rowText(uint16_t row) {
 }
 
 void fillScreen(ScreenCell cell) {
-  for (uint32_t index = 0; index < screenCells(); ++index) screen.memory.at(index) = cell;
+  for (uint32_t index = 0; index < screenCells(); ++index) pageCell(index) = cell;
 }
 
 int writesOutsideScreen() { return screen.outsideWrites; }
@@ -84,27 +106,57 @@ int idlePolls() { return screen.idlePolls; }
 
 namespace platform {
 
+using fake::requireStarted;
 using fake::screen;
 
-uint8_t biosVideoMode() { return screen.adapter.videoMode; }
-uint16_t biosColumnCount() { return screen.adapter.columns; }
-uint16_t biosCrtControllerPort() { return screen.adapter.crtPort; }
-uint8_t biosRowsMinusOne() { return screen.adapter.rowsMinusOne; }
+void startVideo() {
+  if (screen.started) fake::reportMisuse("the screen was started twice");
+  screen.started = true;
+  screen.useReported = false;
+  ++screen.starts;
+}
+
+void stopVideo() {
+  if (!screen.started) fake::reportMisuse("the screen was stopped while it was not started");
+  screen.started = false;
+  screen.useReported = false;
+}
+
+uint8_t biosVideoMode() {
+  requireStarted();
+  return screen.adapter.videoMode;
+}
+uint16_t biosColumnCount() {
+  requireStarted();
+  return screen.adapter.columns;
+}
+uint16_t biosCrtControllerPort() {
+  requireStarted();
+  return screen.adapter.crtPort;
+}
+uint8_t biosRowsMinusOne() {
+  requireStarted();
+  return screen.adapter.rowsMinusOne;
+}
 
 VideoModeAnswer queryVideoMode() {
+  requireStarted();
   return VideoModeAnswer{screen.adapter.videoMode, static_cast<uint8_t>(screen.adapter.columns)};
 }
 
 EgaInfoAnswer queryEgaInfo() {
+  requireStarted();
   return EgaInfoAnswer{screen.adapter.egaBh, screen.adapter.egaBl, 0, screen.adapter.egaCl};
 }
 
 DisplayCombinationAnswer queryDisplayCombination() {
+  requireStarted();
   return DisplayCombinationAnswer{screen.adapter.combinationAl, screen.adapter.combinationBl};
 }
 
 // The BIOS blanks the window with the columns of the current mode.
 void scrollClearWindow(uint8_t bottomRow, uint8_t rightColumn, TextAttr attr) {
+  requireStarted();
   ++screen.scrollClears;
   for (uint32_t row = 0; row <= bottomRow; ++row)
     for (uint32_t column = 0; column <= rightColumn && column < screen.adapter.columns; ++column)
@@ -112,44 +164,65 @@ void scrollClearWindow(uint8_t bottomRow, uint8_t rightColumn, TextAttr attr) {
 }
 
 CursorAnswer queryCursor() {
+  requireStarted();
   return CursorAnswer{screen.cursor.startLine, screen.cursor.endLine, screen.cursor.row, screen.cursor.column};
 }
 
 void setCursorLines(uint8_t startLine, uint8_t endLine) {
+  requireStarted();
   screen.cursor.startLine = startLine;
   screen.cursor.endLine = endLine;
 }
 
 void setCursorPosition(uint8_t row, uint8_t column) {
+  requireStarted();
   screen.cursor.row = row;
   screen.cursor.column = column;
 }
 
 void selectVideoMemory(uint16_t segment, bool waitForRetrace) {
+  requireStarted();
   screen.segment = segment;
   screen.retraceWait = waitForRetrace;
 }
 
-ScreenCell readVideoCell(uint16_t index) { return screen.memory.at(index); }
-void writeVideoCell(uint16_t index, ScreenCell cell) { fake::cellForWrite(index) = cell; }
-void writeVideoChar(uint16_t index, uint8_t character) { fake::cellForWrite(index).character = character; }
-void writeVideoAttr(uint16_t index, TextAttr attr) { fake::cellForWrite(index).attr = attr; }
+ScreenCell readVideoCell(uint16_t index) {
+  requireStarted();
+  return fake::pageCell(index);
+}
+void writeVideoCell(uint16_t index, ScreenCell cell) {
+  requireStarted();
+  fake::cellForWrite(index) = cell;
+}
+void writeVideoChar(uint16_t index, uint8_t character) {
+  requireStarted();
+  fake::cellForWrite(index).character = character;
+}
+void writeVideoAttr(uint16_t index, TextAttr attr) {
+  requireStarted();
+  fake::cellForWrite(index).attr = attr;
+}
 
 void writeVideoText(uint16_t index, const char* text, uint16_t length, TextAttr attr) {
+  requireStarted();
   for (uint16_t i = 0; i < length; ++i)
     fake::cellForWrite(static_cast<uint32_t>(index) + i) = ScreenCell{static_cast<uint8_t>(text[i]), attr};
 }
 
 void fillVideoCells(uint16_t index, uint16_t count, ScreenCell cell) {
+  requireStarted();
   for (uint16_t i = 0; i < count; ++i) fake::cellForWrite(static_cast<uint32_t>(index) + i) = cell;
 }
 
 void moveVideoCells(uint16_t from, uint16_t to, uint16_t count) {
-  const std::vector<ScreenCell> copy(screen.memory.begin() + from, screen.memory.begin() + from + count);
+  requireStarted();
+  std::vector<ScreenCell> copy;
+  for (uint16_t i = 0; i < count; ++i) copy.push_back(fake::pageCell(static_cast<uint32_t>(from) + i));
   for (uint16_t i = 0; i < count; ++i) fake::cellForWrite(static_cast<uint32_t>(to) + i) = copy[i];
 }
 
 bool keystrokeWaiting() {
+  requireStarted();
   if (screen.keys.empty()) {
     ++screen.idlePolls;
     if (screen.idleHook) screen.idleHook(screen.idlePolls);
@@ -158,7 +231,11 @@ bool keystrokeWaiting() {
 }
 
 Keystroke takeKeystroke() {
-  if (screen.keys.empty()) throw fake::NoKeyLeft{};
+  requireStarted();
+  if (screen.keys.empty()) {
+    fake::reportMisuse("a key was waited for with no key queued (the program would wait for ever); Esc given");
+    return fake::kEsc;
+  }
   const Keystroke key = screen.keys.front();
   screen.keys.pop_front();
   return key;

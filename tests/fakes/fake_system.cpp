@@ -1,4 +1,6 @@
 // Fake process, ticks, DOS memory and ports.
+#include <algorithm>
+
 #include "platform/dos_memory.h"
 #include "platform/ports.h"
 #include "platform/process.h"
@@ -60,7 +62,7 @@ namespace platform {
 DosVersion dosVersion() { return fake::sys.version; }
 
 const char* commandTail(uint16_t& length) {
-  length = static_cast<uint16_t>(fake::sys.tail.size() < 127 ? fake::sys.tail.size() : 127);
+  length = static_cast<uint16_t>(std::min<size_t>(fake::sys.tail.size(), platform::kLongestCommandTail));
   return fake::sys.tail.data();
 }
 

@@ -10,6 +10,9 @@
 
 namespace {
 
+using platform::Keystroke;
+using platform::TextAttr;
+
 struct KeyCase {
   const char* what;
   std::string bytes;

@@ -16,6 +16,7 @@ void BrowseDriver::reset(uint16_t topRow, uint16_t leftCol, uint16_t rowCount, u
                          uint16_t screenRows, uint16_t screenColumns) {
   fake::resetAll();
   fake::resetScreen(screenRows, screenColumns);
+  viewer::StartScreen();
   fake::fillScreen(kMarkerCell);
   params = BrowseParams{};
   params.textAttr = kWindowAttr;
@@ -41,7 +42,7 @@ void BrowseDriver::open(const std::string& contents) {
   call(BrowseAction::Open);
 }
 
-void BrowseDriver::call(BrowseAction what, KeyCode withKey) {
+void BrowseDriver::call(BrowseAction what, viewer::KeyCode withKey) {
   action = what;
   key = withKey;
   BrowseFile(name.c_str(), key, action, params, testBrowseBuffer);
@@ -75,7 +76,7 @@ bool BrowseDriver::onlyWindowDrawn() const {
   for (uint16_t r = 0; r < screenRows; ++r) {
     for (uint16_t c = 0; c < screen.columns; ++c) {
       const bool inside = r + 1 >= top && r + 1 < top + rows && c + 1 >= left && c + 1 < left + width;
-      const ScreenCell cell = fake::cellAt(r, c);
+      const viewer::ScreenCell cell = fake::cellAt(r, c);
       if (inside && cell.attr != kWindowAttr) return false;
       if (!inside && (cell.character != kMarkerCell.character || cell.attr != kMarkerCell.attr)) return false;
     }
@@ -86,7 +87,7 @@ bool BrowseDriver::onlyWindowDrawn() const {
 void BrowseDriver::markWindow() const {
   for (uint16_t r = 0; r < rows; ++r) {
     for (uint16_t c = 0; c < width; ++c) {
-      WriteCell(static_cast<uint16_t>(top - 1 + r), static_cast<uint16_t>(left - 1 + c), kMarkerCell);
+      viewer::WriteCell(static_cast<uint16_t>(top - 1 + r), static_cast<uint16_t>(left - 1 + c), kMarkerCell);
     }
   }
 }
