@@ -3,6 +3,7 @@
 #include "common/ascii.h"
 #include "platform/dos_memory.h"
 
+namespace pathset {
 namespace {
 
 constexpr uint16_t kPspParentSegment = 0x16;
@@ -236,3 +237,5 @@ EnvironmentUpdateStatus updateMasterEnvironment(const char* text, uint16_t lengt
   insertVariable(afterRemoval, text, length, nameLength);
   return EnvironmentUpdateStatus::Updated;
 }
+
+}  // namespace pathset

@@ -20,6 +20,8 @@
 
 #include "platform/process.h"
 
+namespace pathset {
+
 enum class EnvironmentUpdateStatus : uint8_t {
   Updated = 0,                // the variable was written
   EnvironmentNotFound = 102,  // no parent, or no block of the parent's (locateMasterEnvironment)
@@ -63,3 +65,5 @@ uint16_t freeSpace(const EnvironmentBlock& block);
 // Where a top-level shell of this DOS version keeps the segment of its
 // environment block, as an offset into its PSP segment.
 uint16_t shellEnvironmentOffset(platform::DosVersion version);
+
+}  // namespace pathset

@@ -14,6 +14,7 @@
 
 namespace {
 
+using namespace pathset;
 using dos_image::Environment;
 using Entries = std::vector<std::string>;
 
