@@ -19,6 +19,7 @@ struct System {
   std::vector<uint8_t> memory = std::vector<uint8_t>(1 << 20, 0);
   std::vector<MemoryAccess> accesses;
   uint16_t ownPsp = 0x1000;
+  uint16_t firstMcb = 0;
   std::vector<PortWrite> ports;
   uint8_t lastPortValue[0x400] = {};
   std::function<uint8_t(uint16_t)> portReader;
@@ -48,6 +49,7 @@ uint32_t elapsedTicks() { return sys.tick; }
 void onPause(std::function<void(uint32_t)> hook) { sys.pauseHook = std::move(hook); }
 std::vector<uint8_t>& memoryImage() { return sys.memory; }
 void setOwnPspSegment(uint16_t segment) { sys.ownPsp = segment; }
+void setFirstMemoryControlBlock(uint16_t segment) { sys.firstMcb = segment; }
 const std::vector<MemoryAccess>& memoryAccessLog() { return sys.accesses; }
 void clearMemoryAccessLog() { sys.accesses.clear(); }
 const std::vector<PortWrite>& portWrites() { return sys.ports; }
@@ -76,6 +78,8 @@ void pauseBriefly() {
 }
 
 uint16_t ownPspSegment() { return fake::sys.ownPsp; }
+
+uint16_t firstMemoryControlBlock() { return fake::sys.firstMcb; }
 
 uint8_t readMemoryByte(uint16_t segment, uint16_t offset) {
   return fake::memoryAt(fake::linear(segment, offset), false);
