@@ -1,5 +1,6 @@
-// Conventional memory access by segment and offset, and the program's own
-// PSP segment. Off DOS this is a memory image of the implementer's choosing.
+// Conventional memory access by segment and offset, the program's own PSP
+// segment and where DOS's chain of memory blocks starts. Off DOS this is a
+// memory image of the implementer's choosing.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,10 @@
 namespace platform {
 
 uint16_t ownPspSegment();
+// The segment of the first memory control block, the start of the chain in
+// which DOS keeps every memory block (DOS: the word in front of its list of
+// lists, INT 21h AH=52h).
+uint16_t firstMemoryControlBlock();
 uint8_t readMemoryByte(uint16_t segment, uint16_t offset);
 void writeMemoryByte(uint16_t segment, uint16_t offset, uint8_t value);
 

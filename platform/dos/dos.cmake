@@ -58,7 +58,7 @@ add_com_program(TOLO ${VIEWER_SOURCES} ${CMAKE_SOURCE_DIR}/platform/dos/tolo_mai
 add_com_program(ROUTEL ${PATHSET_SOURCES} ${CMAKE_SOURCE_DIR}/platform/dos/routel_main.cpp)
 
 # Programs that exist only for the DOSBox tests.
-foreach(name brwsprob errprobe fprobe scrprobe)
+foreach(name brwsprob errprobe fprobe keyfeed keyprobe scrprobe)
   string(TOUPPER ${name} program)
   add_com_program(${program} ${CMAKE_SOURCE_DIR}/tests/dos/${name}.cpp ${VIEWER_SOURCES} ${PATHSET_SOURCES})
 endforeach()

@@ -9,6 +9,14 @@ uint16_t ownPspSegment() {
   return segment;
 }
 
+uint16_t firstMemoryControlBlock() {
+  // ES:BX points at the list of lists; the segment of the first memory
+  // control block is the word just in front of it.
+  uint16_t ax = 0x5200;
+  asm volatile("pushw %%es\n\tint $0x21\n\tmovw %%es:-2(%%bx), %%ax\n\tpopw %%es" : "+a"(ax) : : "bx", "memory");
+  return ax;
+}
+
 // Far memory is reached through FS, which the compiled code never uses, so
 // DS = ES = SS stays intact.
 uint8_t readMemoryByte(uint16_t segment, uint16_t offset) {

@@ -12,6 +12,7 @@ struct Memory {
   std::vector<uint8_t> image = std::vector<uint8_t>(kImageSize, 0);
   std::vector<MemoryAccess> accesses;
   uint16_t ownPsp = 0x1000;
+  uint16_t firstMcb = 0;
 };
 
 Memory memory;
@@ -36,6 +37,7 @@ void resetMemory() { memory = Memory{}; }
 
 std::vector<uint8_t>& memoryImage() { return memory.image; }
 void setOwnPspSegment(uint16_t segment) { memory.ownPsp = segment; }
+void setFirstMemoryControlBlock(uint16_t segment) { memory.firstMcb = segment; }
 const std::vector<MemoryAccess>& memoryAccessLog() { return memory.accesses; }
 void clearMemoryAccessLog() { memory.accesses.clear(); }
 
@@ -44,6 +46,8 @@ void clearMemoryAccessLog() { memory.accesses.clear(); }
 namespace platform {
 
 uint16_t ownPspSegment() { return fake::memory.ownPsp; }
+
+uint16_t firstMemoryControlBlock() { return fake::memory.firstMcb; }
 
 uint8_t readMemoryByte(uint16_t segment, uint16_t offset) { return fake::byteAt(fake::linear(segment, offset), false); }
 

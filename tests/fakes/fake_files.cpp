@@ -95,7 +95,7 @@ bool faultFor(Call call, platform::DosCode& code) {
     files.faults.erase(files.faults.begin() + static_cast<long>(i));
     if (hit.critical) {
       raiseCriticalErrorNow(hit.deviceCode, hit.extendedCode);
-      code = 83;  // "fail on INT 24h": what DOS returns after an ignored critical error
+      code = platform::DosErrorCode::FailedOnCriticalError;  // what DOS returns after an ignored critical error
     } else {
       code = hit.code;
     }
@@ -171,14 +171,14 @@ DosCode findFirst(const char* name, uint8_t attributeMask, DirEntry& entry) {
   fake::files.mask = attributeMask;
   fake::files.searchNext = 0;
   fake::files.searching = true;
-  return fake::searchNextMatch(entry) ? 0 : 2;
+  return fake::searchNextMatch(entry) ? 0 : DosErrorCode::FileNotFound;
 }
 
 DosCode findNext(DirEntry& entry) {
   DosCode code = 0;
   if (fake::faultFor(fake::Call::FindNext, code)) return code;
-  if (!fake::files.searching) return 18;
-  return fake::searchNextMatch(entry) ? 0 : 18;
+  if (!fake::files.searching) return DosErrorCode::NoMoreFiles;
+  return fake::searchNextMatch(entry) ? 0 : DosErrorCode::NoMoreFiles;
 }
 
 DosCode openForReading(const char* name, uint16_t& handle) {
@@ -187,13 +187,13 @@ DosCode openForReading(const char* name, uint16_t& handle) {
   for (size_t i = 0; i < fake::files.entries.size(); ++i) {
     const fake::Entry& entry = fake::files.entries[i];
     if (entry.name == name) {
-      if (entry.attributes & (FileAttr::Directory | FileAttr::Volume)) return 5;
+      if (entry.attributes & (FileAttr::Directory | FileAttr::Volume)) return DosErrorCode::AccessDenied;
       handle = fake::files.nextHandle++;
       fake::files.open[handle] = fake::OpenFile{i, 0};
       return 0;
     }
   }
-  return 2;
+  return DosErrorCode::FileNotFound;
 }
 
 DosCode readFile(uint16_t handle, void* buffer, uint16_t count, uint16_t& bytesRead) {
@@ -202,7 +202,7 @@ DosCode readFile(uint16_t handle, void* buffer, uint16_t count, uint16_t& bytesR
   DosCode code = 0;
   if (fake::faultFor(fake::Call::Read, code)) return code;
   auto it = fake::files.open.find(handle);
-  if (it == fake::files.open.end()) return 6;
+  if (it == fake::files.open.end()) return DosErrorCode::InvalidHandle;
   fake::OpenFile& file = it->second;
   const fake::Entry& entry = fake::files.entries[file.entry];
   if (file.position >= fake::files.failReadsFrom) return 30;
@@ -233,14 +233,15 @@ DosCode seekFile(uint16_t handle, int32_t offset, SeekFrom origin, uint32_t& new
   DosCode code = 0;
   if (fake::faultFor(fake::Call::Seek, code)) return code;
   auto it = fake::files.open.find(handle);
-  if (it == fake::files.open.end()) return 6;
+  if (it == fake::files.open.end()) return DosErrorCode::InvalidHandle;
   // As on DOS, an offset from the start is a position: all 32 bits count.
   int64_t target = static_cast<uint32_t>(offset);
   if (origin == SeekFrom::Current) target = static_cast<int64_t>(it->second.position) + offset;
   if (origin == SeekFrom::End) {
     target = static_cast<int64_t>(fake::presentedSize(fake::files.entries[it->second.entry])) + offset;
   }
-  if (target < 0 || target > static_cast<int64_t>(UINT32_MAX)) return 131;  // outside 0 to 4 GiB - 1
+  if (target < 0 || target > static_cast<int64_t>(UINT32_MAX))
+    return DosErrorCode::NegativeSeek;  // outside 0 to 4 GiB - 1
   it->second.position = static_cast<uint32_t>(target);
   newPosition = it->second.position;
   return 0;

@@ -85,6 +85,8 @@ void onPause(std::function<void(uint32_t tick)> hook);
 // A 1 MiB image of conventional memory, zeroed by resetAll().
 std::vector<uint8_t>& memoryImage();
 void setOwnPspSegment(uint16_t segment);
+// What firstMemoryControlBlock() gives; 0 after resetAll().
+void setFirstMemoryControlBlock(uint16_t segment);
 // True when the code under test touched nothing outside [first, last] (as
 // linear addresses) since the last resetAll() or clearMemoryAccessLog().
 struct MemoryAccess {
