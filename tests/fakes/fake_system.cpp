@@ -38,6 +38,7 @@ uint8_t& memoryAt(uint32_t address, bool write) {
 
 void resetAll() {
   resetFiles();
+  resetBreak();
   sys = System{};
 }
 
@@ -66,7 +67,11 @@ const char* commandTail(uint16_t& length) {
   return fake::sys.tail.data();
 }
 
-void writeStandardOutput(const char* text, uint16_t length) { fake::sys.output.append(text, length); }
+void writeStandardOutput(const char* text, uint16_t length) {
+  fake::noticeBreakBeforeWrite();
+  if (fake::programEnded()) return;
+  fake::sys.output.append(text, length);
+}
 
 void exitProcess(uint8_t status) { throw fake::ProcessExit{status}; }
 
@@ -92,6 +97,7 @@ uint16_t readMemoryWord(uint16_t segment, uint16_t offset) {
 }
 
 void writeMemoryByte(uint16_t segment, uint16_t offset, uint8_t value) {
+  if (fake::programEnded()) return;
   fake::memoryAt(fake::linear(segment, offset), true) = value;
 }
 
