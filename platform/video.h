@@ -101,7 +101,5 @@ void writeVideoAttr(uint16_t index, TextAttr attr);
 // `length` bytes of `text` into consecutive cells, each with `attr`.
 void writeVideoText(uint16_t index, const char* text, uint16_t length, TextAttr attr);
 void fillVideoCells(uint16_t index, uint16_t count, ScreenCell cell);
-// Copies `count` cells from `from` to `to`; overlapping runs move intact.
-void moveVideoCells(uint16_t from, uint16_t to, uint16_t count);
 
 }  // namespace platform

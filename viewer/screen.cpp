@@ -200,7 +200,15 @@ void MoveCells(uint16_t row, uint16_t fromColumn, uint16_t toColumn, uint16_t co
   const Run source = clipRun(from, count, cellCount);
   const Run destination = clipRun(to, count, cellCount);
   const uint16_t moved = source.count < destination.count ? source.count : destination.count;
-  if (moved > 0) platform::moveVideoCells(static_cast<uint16_t>(from), static_cast<uint16_t>(to), moved);
+  // Cell by cell, in the order that reads each cell before it is written.
+  if (to < from) {
+    for (uint16_t i = 0; i < moved; ++i)
+      platform::writeVideoCell(static_cast<uint16_t>(to + i), platform::readVideoCell(static_cast<uint16_t>(from + i)));
+  } else {
+    for (uint16_t i = moved; i > 0; --i)
+      platform::writeVideoCell(static_cast<uint16_t>(to + i - 1),
+                               platform::readVideoCell(static_cast<uint16_t>(from + i - 1)));
+  }
 }
 
 void FillCells(uint16_t row, uint16_t column, uint16_t count, ScreenCell cell) {

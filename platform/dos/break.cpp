@@ -11,13 +11,13 @@ volatile uint8_t breakExitStatus;
 namespace platform {
 namespace {
 
-bool installed = false;
+bool breakHandlerInstalled = false;
 
 // Points INT 23h at the handler once. DOS copied the vector in force at the
 // start into the program's PSP and puts it back when the program ends.
 void installBreakHandler() {
-  if (installed) return;
-  installed = true;
+  if (breakHandlerInstalled) return;
+  breakHandlerInstalled = true;
   uint16_t ax = 0x2523;  // set the INT 23h vector from DS:DX
   asm volatile("int $0x21" : "+a"(ax) : "d"(&breakEntry) : "memory");
 }

@@ -177,14 +177,4 @@ void fillVideoCells(uint16_t index, uint16_t count, ScreenCell cell) {
   for (uint16_t i = 0; i < count; ++i) pokeWord(offsetOf(static_cast<uint16_t>(index + i)), word);
 }
 
-void moveVideoCells(uint16_t from, uint16_t to, uint16_t count) {
-  if (to < from) {
-    for (uint16_t i = 0; i < count; ++i)
-      pokeWord(offsetOf(static_cast<uint16_t>(to + i)), peekWord(offsetOf(static_cast<uint16_t>(from + i))));
-  } else {
-    for (uint16_t i = count; i > 0; --i)
-      pokeWord(offsetOf(static_cast<uint16_t>(to + i - 1)), peekWord(offsetOf(static_cast<uint16_t>(from + i - 1))));
-  }
-}
-
 }  // namespace platform

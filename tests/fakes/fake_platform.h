@@ -70,10 +70,9 @@ void setDosVersion(uint8_t major, uint8_t minor);
 void setCommandTail(const std::string& tail);
 const std::string& standardOutput();
 void clearStandardOutput();
-// exitProcess() throws this.
-struct ProcessExit {
-  uint8_t status;
-};
+// exitProcess() never returns, and the logic never calls it: the fake ends
+// the test program with a message naming the status (a test that means to
+// see it uses EXPECT_DEATH).
 
 // ---- Ctrl-Break ----------------------------------------------------------
 enum class BreakHandling { DosDefault, EndRun, GoOn };
