@@ -39,7 +39,11 @@ const char* commandTail(uint16_t& length) {
   return process.tail.data();
 }
 
-void writeStandardOutput(const char* text, uint16_t length) { process.output.append(text, length); }
+void writeStandardOutput(const char* text, uint16_t length) {
+  fake::noticeBreakBeforeWrite();
+  if (fake::programEnded()) return;
+  process.output.append(text, length);
+}
 
 // The logic never ends the process itself, and a test cannot go on after an
 // exit that does not return: the test program ends here, saying so.
