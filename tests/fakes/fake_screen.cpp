@@ -22,6 +22,8 @@ struct Screen {
   Cursor cursor{6, 7, 0, 0};
   int scrollClears = 0;
   std::deque<Keystroke> keys;
+  std::vector<Cursor> cursorsAtKeys;
+  std::function<void(int)> keyTakenHook;
   std::function<void(int)> idleHook;
   int idlePolls = 0;
 };
@@ -77,6 +79,8 @@ void pushText(const std::string& text) {
   for (char byte : text) pushKey(static_cast<uint8_t>(byte), 0);
 }
 int keysQueued() { return static_cast<int>(screen.keys.size()); }
+const std::vector<Cursor>& cursorsAtKeys() { return screen.cursorsAtKeys; }
+void onKeyTaken(std::function<void(int)> hook) { screen.keyTakenHook = std::move(hook); }
 void onIdlePoll(std::function<void(int)> hook) { screen.idleHook = std::move(hook); }
 int idlePolls() { return screen.idlePolls; }
 
@@ -159,8 +163,10 @@ bool keystrokeWaiting() {
 
 Keystroke takeKeystroke() {
   if (screen.keys.empty()) throw fake::NoKeyLeft{};
+  if (screen.keyTakenHook) screen.keyTakenHook(static_cast<int>(screen.cursorsAtKeys.size()));
   const Keystroke key = screen.keys.front();
   screen.keys.pop_front();
+  screen.cursorsAtKeys.push_back(screen.cursor);
   return key;
 }
 
