@@ -22,7 +22,10 @@ void resetAll();
 // ---- Files ---------------------------------------------------------------
 // Names are stored as given and matched case-sensitively (the programs
 // upper-case every name they are given); '*' and '?' in a search name match
-// as on DOS, with "*.*" matching every name.
+// as on DOS, with "*.*" matching every name. Directories are separated by
+// "\\" (and by "/" too after useSlashAsSeparator(true), as on Linux). A
+// search reports names cut to 12 bytes in DirEntry, whole through
+// foundEntryName().
 void addFile(const std::string& name, const std::string& contents, uint8_t attributes = platform::FileAttr::Archive);
 // A file of `size` bytes (4 GiB and more allowed) made of `pattern` repeated,
 // for files too large to hold. Like the Linux file layer, a file of 4 GiB or
@@ -54,6 +57,9 @@ int handlerInstallCount();
 int handlerRestoreCount();
 bool criticalHandlerInstalled();
 int osPromptsShown();
+// Whether "/" separates directories as well as "\\" (the Linux rule); off
+// after resetAll().
+void useSlashAsSeparator(bool on);
 
 // ---- Process -------------------------------------------------------------
 void setDosVersion(uint8_t major, uint8_t minor);
