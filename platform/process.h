@@ -17,6 +17,12 @@ DosVersion dosVersion();
 // the host joins the arguments with single blanks). At most 127 bytes.
 const char* commandTail(uint16_t& length);
 
+// Whether the `length` bytes of the command tail from `start` (0-based) may
+// be taken as a switch. On DOS a switch counts wherever it stands, also
+// inside a name. On Linux, where "/" separates directories, only as an
+// argument of its own.
+bool switchMayStandAt(uint16_t start, uint16_t length);
+
 // Writes bytes to standard output (handle 1) as they are.
 void writeStandardOutput(const char* text, uint16_t length);
 

@@ -6,3 +6,8 @@
 // Ticks of the PC timer (1193182 / 65536 per second) that have passed after
 // `nanoseconds` of the monotonic clock.
 uint64_t hostTicksAt(uint64_t nanoseconds);
+
+// Called at the start of every pause (platform::pauseBriefly): the terminal
+// layer sets it so that what was drawn before a pause is on the terminal
+// during the pause, as it would be on a PC screen. nullptr: nothing.
+void hostSetPauseHook(void (*hook)());

@@ -11,8 +11,8 @@
 // The terminal is brought up by the first call that needs it, so that a
 // program can write to standard output before it takes over the screen.
 // Drawing only changes the image. The terminal is refreshed from the image
-// when the program polls for a key or waits for one, and then only cells
-// that differ from what the terminal shows are sent.
+// when the program polls for a key, waits for one or pauses, and then only
+// cells that differ from what the terminal shows are sent.
 //
 // Keys are read from the controlling terminal (/dev/tty) in raw mode and
 // decoded by decodeTerminalKey() (terminal_keys.h). The terminal's modes,
@@ -42,6 +42,7 @@
 
 #include <initializer_list>
 
+#include "platform/host/host_ticks.h"
 #include "platform/host/terminal_glyphs.h"
 #include "platform/host/terminal_keys.h"
 #include "platform/keyboard.h"
@@ -129,6 +130,7 @@ void buildRestoreText() {
 }
 
 void writeCursorStyle(int style);
+void refreshTerminal();
 
 void restoreTerminal() {
   if (!term.started) return;
@@ -241,6 +243,7 @@ void start() {
   term.cursorVisibility = 1;
   term.started = true;
   atexit(restoreTerminal);
+  hostSetPauseHook(refreshTerminal);  // a pause shows what was drawn before it
 }
 
 // ---- Showing the image -------------------------------------------------------------

@@ -63,13 +63,23 @@ void useSlashAsSeparator(bool on);
 
 // ---- Process -------------------------------------------------------------
 void setDosVersion(uint8_t major, uint8_t minor);
+// The command tail as DOS hands it over: a switch counts anywhere in it.
 void setCommandTail(const std::string& tail);
+// The tail as the Linux programs form it: the arguments joined by single
+// blanks, a switch counting only as an argument of its own.
+void setCommandArguments(const std::vector<std::string>& arguments);
 const std::string& standardOutput();
 void clearStandardOutput();
 // exitProcess() throws this.
 struct ProcessExit {
   uint8_t status;
 };
+
+// ---- Memory block --------------------------------------------------------
+// From now on obtainMemoryBlock() has no memory to give.
+void refuseMemoryBlock();
+// The block obtainMemoryBlock() gave (empty before).
+const std::vector<uint8_t>& memoryBlock();
 
 // ---- Ticks ---------------------------------------------------------------
 // The clock advances one tick each time the code under test pauses, so no

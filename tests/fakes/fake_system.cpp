@@ -1,5 +1,6 @@
 // Fake process, ticks, DOS memory and ports.
 #include "platform/dos_memory.h"
+#include "platform/memory_block.h"
 #include "platform/ports.h"
 #include "platform/process.h"
 #include "platform/ticks.h"
@@ -11,6 +12,12 @@ namespace {
 struct System {
   platform::DosVersion version{5, 0};
   std::string tail;
+  // Where each argument lies in the tail, once setCommandArguments() chose
+  // the Linux rule for switches.
+  bool argumentRule = false;
+  std::vector<std::pair<uint16_t, uint16_t>> arguments;
+  bool memoryRefused = false;
+  std::vector<uint8_t> block;
   std::string output;
   uint32_t tick = 0;
   std::function<void(uint32_t)> pauseHook;
@@ -39,7 +46,22 @@ void resetAll() {
 }
 
 void setDosVersion(uint8_t major, uint8_t minor) { sys.version = platform::DosVersion{major, minor}; }
-void setCommandTail(const std::string& tail) { sys.tail = tail; }
+void setCommandTail(const std::string& tail) {
+  sys.tail = tail;
+  sys.argumentRule = false;
+}
+void setCommandArguments(const std::vector<std::string>& arguments) {
+  sys.tail.clear();
+  sys.arguments.clear();
+  sys.argumentRule = true;
+  for (const std::string& argument : arguments) {
+    if (!sys.arguments.empty()) sys.tail += ' ';
+    sys.arguments.emplace_back(static_cast<uint16_t>(sys.tail.size()), static_cast<uint16_t>(argument.size()));
+    sys.tail += argument;
+  }
+}
+void refuseMemoryBlock() { sys.memoryRefused = true; }
+const std::vector<uint8_t>& memoryBlock() { return sys.block; }
 const std::string& standardOutput() { return sys.output; }
 void clearStandardOutput() { sys.output.clear(); }
 uint32_t elapsedTicks() { return sys.tick; }
@@ -62,7 +84,20 @@ const char* commandTail(uint16_t& length) {
   return fake::sys.tail.data();
 }
 
+bool switchMayStandAt(uint16_t start, uint16_t length) {
+  if (!fake::sys.argumentRule) return true;
+  for (const auto& argument : fake::sys.arguments)
+    if (argument.first == start && argument.second == length) return true;
+  return false;
+}
+
 void writeStandardOutput(const char* text, uint16_t length) { fake::sys.output.append(text, length); }
+
+void* obtainMemoryBlock(uint16_t size) {
+  if (fake::sys.memoryRefused || !fake::sys.block.empty()) return nullptr;
+  fake::sys.block.assign(size, 0);
+  return fake::sys.block.data();
+}
 
 void exitProcess(uint8_t status) { throw fake::ProcessExit{status}; }
 
