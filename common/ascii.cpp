@@ -10,6 +10,12 @@ uint16_t textLength(const char* text) {
   return length;
 }
 
+uint16_t textLengthUpTo(const char* text, uint16_t limit) {
+  uint16_t length = 0;
+  while (length < limit && text[length] != '\0') ++length;
+  return length;
+}
+
 uint16_t formatDecimal(int32_t value, char* out) {
   // Work on the magnitude as unsigned so that the most negative value works.
   // Division by 10 in 32 bits only: the 16-bit target has no 64-bit divide.

@@ -11,6 +11,9 @@ void upperCaseText(char* text, uint16_t length);
 
 // Length of a NUL-terminated byte string.
 uint16_t textLength(const char* text);
+// Length of a NUL-terminated byte string, looking at no more than `limit`
+// bytes: `limit` when no NUL lies among them.
+uint16_t textLengthUpTo(const char* text, uint16_t limit);
 
 // Writes `value` in decimal (with a leading '-' when negative) into `out`,
 // which must hold 11 bytes; returns the number of characters written. No

@@ -1,5 +1,6 @@
 #include "common/dos_error.h"
 
+#include "common/ascii.h"
 #include "platform/process.h"
 
 namespace {
@@ -7,9 +8,10 @@ namespace {
 DosErrorState state{0, false, 0, 0};
 
 // Error number for each code of a failed file call (0 to 18) and for the
-// file layer's own condition codes (19 to 32); codes above 32 use the last
-// row.
-constexpr uint8_t kCodeTable[34] = {
+// file layer's own condition codes (19 to 32); codes from kUnlistedCode on
+// use the last row.
+constexpr uint16_t kUnlistedCode = 33;
+constexpr uint8_t kCodeTable[kUnlistedCode + 1] = {
     0,    // 0 none
     127,  // 1 invalid function
     53,   // 2 file not found
@@ -47,8 +49,9 @@ constexpr uint8_t kCodeTable[34] = {
 };
 
 // Error number for each device error code of a critical error (0 to 12);
-// codes above 12 use the last row.
-constexpr uint8_t kDeviceTable[14] = {
+// codes from kUnlistedDeviceCode on use the last row.
+constexpr uint8_t kUnlistedDeviceCode = 13;
+constexpr uint8_t kDeviceTable[kUnlistedDeviceCode + 1] = {
     70,   // 0 disk write-protected
     68,   // 1 unit not recognised
     71,   // 2 drive not ready
@@ -65,37 +68,53 @@ constexpr uint8_t kDeviceTable[14] = {
     127,  // 13 and above: anything else
 };
 
-struct Message {
-  uint8_t number;
-  const char* text;
-};
-
-constexpr Message kMessages[] = {
-    {7, "Out of memory"},          {14, "Out of string space"},
-    {25, "Device fault"},          {27, "Out of paper"},
-    {52, "Bad file number"},       {53, "File not found"},
-    {57, "Device I/O error"},      {58, "File already exists"},
-    {61, "Disk is full"},          {62, "Input past end"},
-    {64, "Bad filename"},          {67, "Directory is full"},
-    {68, "Device unavailable"},    {70, "Write protect violation"},
-    {71, "Drive not ready"},       {72, "Disk media error"},
-    {73, "Network not installed"}, {74, "Rename across disks"},
-    {75, "Access denied"},         {76, "Path not found"},
-    {77, "Invalid drive spec"},    {78, "Too many handles"},
-    {79, "Bad FAT image"},         {80, "Invalid time data"},
-    {81, "Invalid date data"},     {82, "Invalid parameter"},
-    {83, "Buffer too small"},      {84, "Current directory renamed"},
-    {85, "Locking conflict"},      {86, "Sharing conflict"},
-    {87, "Read-only conflict"},    {100, "Insufficient number of elements"},
-};
+// The message table: each row is its error number as one byte, then the
+// message with a NUL behind it; the NUL that closes the literal, where the
+// next number would stand, ends the table. Packed this way the table takes
+// a byte per row besides its texts, where a table of pointers would take
+// six (the 16-bit programs keep 32-bit pointers).
+// clang-format off
+constexpr char kMessages[] =
+    "\x07" "Out of memory\0"                      // 7
+    "\x0E" "Out of string space\0"                // 14
+    "\x19" "Device fault\0"                       // 25
+    "\x1B" "Out of paper\0"                       // 27
+    "\x34" "Bad file number\0"                    // 52
+    "\x35" "File not found\0"                     // 53
+    "\x39" "Device I/O error\0"                   // 57
+    "\x3A" "File already exists\0"                // 58
+    "\x3D" "Disk is full\0"                       // 61
+    "\x3E" "Input past end\0"                     // 62
+    "\x40" "Bad filename\0"                       // 64
+    "\x43" "Directory is full\0"                  // 67
+    "\x44" "Device unavailable\0"                 // 68
+    "\x46" "Write protect violation\0"            // 70
+    "\x47" "Drive not ready\0"                    // 71
+    "\x48" "Disk media error\0"                   // 72
+    "\x49" "Network not installed\0"              // 73
+    "\x4A" "Rename across disks\0"                // 74
+    "\x4B" "Access denied\0"                      // 75
+    "\x4C" "Path not found\0"                     // 76
+    "\x4D" "Invalid drive spec\0"                 // 77
+    "\x4E" "Too many handles\0"                   // 78
+    "\x4F" "Bad FAT image\0"                      // 79
+    "\x50" "Invalid time data\0"                  // 80
+    "\x51" "Invalid date data\0"                  // 81
+    "\x52" "Invalid parameter\0"                  // 82
+    "\x53" "Buffer too small\0"                   // 83
+    "\x54" "Current directory renamed\0"          // 84
+    "\x55" "Locking conflict\0"                   // 85
+    "\x56" "Sharing conflict\0"                   // 86
+    "\x57" "Read-only conflict\0"                 // 87
+    "\x64" "Insufficient number of elements\0";   // 100
+// clang-format on
 
 constexpr const char* kUndefinedError = "Undefined error";
+// Error numbers from 128 on are taken as this one, which has no message.
+constexpr uint16_t kUnlistedErrorNumber = 127;
 
-// Extended error codes that the critical-error handling singles out.
-constexpr uint16_t kExtendedSharingViolation = 32;
-constexpr uint16_t kExtendedLockViolation = 33;
-constexpr uint16_t kCodeLockViolation = 30;
-constexpr uint16_t kCodeSharingViolation = 31;
+// The first DOS version that reports extended error codes.
+constexpr uint8_t kFirstExtendedErrorVersion = 3;
 
 }  // namespace
 
@@ -110,18 +129,18 @@ void beginFileOperation() {
 
 void endFileOperation() { platform::restoreCriticalErrorHandler(state.savedHandler); }
 
-uint16_t errorNumberForCode(uint16_t code) { return kCodeTable[code < 33 ? code : 33]; }
+uint16_t errorNumberForCode(uint16_t code) { return kCodeTable[code < kUnlistedCode ? code : kUnlistedCode]; }
 
 void recordDosError(uint16_t code) { state.errorNumber = errorNumberForCode(code); }
 
 void recordCriticalError(const platform::CriticalError& error) {
-  const bool extendedKnown = state.systemMajorVersion >= 3;
-  if (extendedKnown && error.extendedCode == kExtendedSharingViolation) {
-    recordDosError(kCodeSharingViolation);
-  } else if (extendedKnown && error.extendedCode == kExtendedLockViolation) {
-    recordDosError(kCodeLockViolation);
+  const bool extendedKnown = state.systemMajorVersion >= kFirstExtendedErrorVersion;
+  if (extendedKnown && error.extendedCode == platform::ExtendedErrorCode::SharingViolation) {
+    recordDosError(platform::DosErrorCode::SharingViolation);
+  } else if (extendedKnown && error.extendedCode == platform::ExtendedErrorCode::LockViolation) {
+    recordDosError(platform::DosErrorCode::LockViolation);
   } else {
-    const uint8_t row = error.deviceCode < 13 ? error.deviceCode : 13;
+    const uint8_t row = error.deviceCode < kUnlistedDeviceCode ? error.deviceCode : kUnlistedDeviceCode;
     state.errorNumber = kDeviceTable[row];
   }
   state.criticalFlag = true;
@@ -140,9 +159,9 @@ bool dosErrorOccurred() { return state.errorNumber != 0; }
 uint16_t dosErrorNumber() { return state.errorNumber; }
 
 const char* errorMessage(uint16_t errorNumber) {
-  const uint16_t number = errorNumber < 128 ? errorNumber : 127;
-  for (const Message& message : kMessages) {
-    if (message.number == number) return message.text;
+  const uint16_t number = errorNumber <= kUnlistedErrorNumber ? errorNumber : kUnlistedErrorNumber;
+  for (const char* row = kMessages; *row != '\0'; row += textLength(row) + 1) {
+    if (static_cast<uint8_t>(*row) == number) return row + 1;
   }
   return kUndefinedError;
 }

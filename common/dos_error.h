@@ -12,6 +12,11 @@
 // installs. fileCall() then reports the call as abandoned, with the error
 // number already recorded: that is the operation's recovery point, and the
 // operation returns its failure value from there.
+//
+// These names (DosErrorState, beginFileOperation, endFileOperation,
+// recordDosError, dosErrorOccurred, dosErrorNumber, errorMessage) are the
+// ones the shared services' interface fixes. The shared code of common/
+// stays in the global namespace, where both programs' namespaces see it.
 #pragma once
 
 #include <cstdint>
@@ -19,9 +24,9 @@
 #include "platform/critical_error.h"
 #include "platform/files.h"
 
-// The longest name (in characters, without its NUL) that the file
-// operations take; a longer one fails with code 19, bad file name.
-constexpr uint16_t kLongestFileName = 64;
+// The longest name the viewer's file operations take: the platform's
+// (platform/files.h); a longer one fails with code 19, bad file name.
+using platform::kLongestFileName;
 
 struct DosErrorState {
   uint16_t errorNumber;        // 0 = no error; else a number of the message table

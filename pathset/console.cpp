@@ -3,6 +3,8 @@
 #include "common/ascii.h"
 #include "platform/process.h"
 
+namespace pathset {
+
 namespace {
 constexpr char kLineEnd[] = "\r\n";
 }  // namespace
@@ -21,3 +23,5 @@ void printCount(int16_t value) {
   printText(digits, formatDecimal(value, digits));
   printText(" \r\n", 3);
 }
+
+}  // namespace pathset

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace pathset {
+
 // Writes the bytes as they are, with no line end.
 void printText(const char* text, uint16_t length);
 void printText(const char* text);  // NUL-terminated
@@ -13,3 +15,5 @@ void printLine(const char* text);
 // Writes a counter in decimal ('-' in front when negative), then one blank
 // and CR LF: "3 \r\n".
 void printCount(int16_t value);
+
+}  // namespace pathset

@@ -1,6 +1,6 @@
 #include "pathset/path_file_name.h"
 
-#include "common/dos_error.h"
+namespace pathset {
 
 namespace {
 
@@ -19,7 +19,7 @@ bool isForbidden(uint8_t c) {
 }  // namespace
 
 bool checkPathFileName(const char* text, uint16_t length) {
-  if (length == 0 || length > kLongestFileName) return false;
+  if (length == 0 || length > kLongestDosName) return false;
   const uint8_t* name = reinterpret_cast<const uint8_t*>(text);
   bool dotSeen = false;
   bool afterBackslash = false;
@@ -44,3 +44,5 @@ bool checkPathFileName(const char* text, uint16_t length) {
   const uint8_t last = name[length - 1];
   return last != ':' && last != '\\';
 }
+
+}  // namespace pathset

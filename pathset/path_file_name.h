@@ -1,7 +1,15 @@
-// The syntax check of the path file name given on the command line.
+// The syntax check of the path file name given on the command line;
+// checkPathFileName is the name its interface fixes.
 #pragma once
 
 #include <cstdint>
+
+namespace pathset {
+
+// The longest name the path setter takes, on every platform: the path
+// file's own name and each entry of it. 64 characters, the most DOS's file
+// calls take, since the PATH it builds is for a DOS command interpreter.
+constexpr uint16_t kLongestDosName = 64;
 
 // True when the text is an acceptable path file name: 1 to 64 characters;
 // at most one dot, not in front, not behind a backslash or a colon, and no
@@ -10,3 +18,5 @@
 // characters, " / [ ] * ? | < > + = ; and the comma; and not ending in a
 // colon or a backslash. Bytes of 80h and above are allowed.
 bool checkPathFileName(const char* text, uint16_t length);
+
+}  // namespace pathset

@@ -1,4 +1,5 @@
-// The path file as a sequence of records.
+// The path file as a sequence of records. PathFileReader and its fileLength,
+// readRecord and atEndOfFile are the names its interface fixes.
 //
 // A record is a field: a comma or a line end (CR LF, LF or CR) ends it, and
 // it may be enclosed in double quotes. Leading blanks are skipped, trailing
@@ -27,6 +28,8 @@
 #include <cstdint>
 
 #include "platform/files.h"
+
+namespace pathset {
 
 // A record as readRecord() hands it back.
 struct RecordText {
@@ -87,3 +90,5 @@ class PathFileReader {
   bool dataEnded_ = false;
   bool tooLong_ = false;
 };
+
+}  // namespace pathset

@@ -1,8 +1,11 @@
 // The rules that accept or reject a record of the path file, and the two
-// probes they use.
+// probes they use. validateRecord, driveExists and entryExists are the names
+// their interface fixes.
 #pragma once
 
 #include <cstdint>
+
+namespace pathset {
 
 // Accepts an upper-cased, non-empty record, by its length:
 //   1: "."
@@ -13,7 +16,7 @@
 bool validateRecord(const char* record, uint16_t length);
 
 // True when the first character names a drive that can be made current
-// (letters of either case; 'A' is drive 0). Asks only the drive services,
+// (upper-cased as both programs do it; 'A' is drive 0). Asks only the drive services,
 // never a disk, so a drive without a medium counts as existing. The current
 // drive is always selected again afterwards.
 bool driveExists(const char* text, uint16_t length);
@@ -25,3 +28,5 @@ bool driveExists(const char* text, uint16_t length);
 // the record). Runs as a file operation: a critical error does not prompt
 // the user, the search is abandoned and the result is false.
 bool entryExists(const char* text, uint16_t length);
+
+}  // namespace pathset

@@ -4,11 +4,13 @@
 #include "pathset/console.h"
 #include "pathset/tones.h"
 
+namespace pathset {
+
 namespace {
 constexpr int16_t kPauseTicks = 90;  // about 4.9 seconds to read the report
 }  // namespace
 
-void reportRejectedRecord(const char* record, uint16_t length, int16_t recordNumber, int16_t& acceptedCount) {
+void reportRejectedRecord(const char* record, uint16_t length, int16_t recordNumber) {
   warningBeep();
   printText("Routel - invalid drive specification: ");
   printText(record, length);
@@ -16,6 +18,7 @@ void reportRejectedRecord(const char* record, uint16_t length, int16_t recordNum
   printText("Path file record #");
   printCount(recordNumber);
   printLine("Continuing with next record");
-  --acceptedCount;
   waitTicks(kPauseTicks);
 }
+
+}  // namespace pathset

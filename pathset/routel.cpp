@@ -31,6 +31,8 @@
 #include "platform/files.h"
 #include "platform/process.h"
 
+namespace pathset {
+
 namespace {
 
 constexpr uint8_t kStatusDone = 0;
@@ -54,9 +56,7 @@ TextStore store;
 void takePathFileName() {
   uint16_t length = 0;
   const char* tail = platform::commandTail(length);
-  uint16_t start = 0;
-  while (start < length && (tail[start] == ' ' || tail[start] == '\t')) ++start;
-  store.setPathFileName(tail + start, static_cast<uint16_t>(length - start));
+  store.takePathFileName(tail, length);
 }
 
 uint8_t refuse(const char* message) {
@@ -64,6 +64,8 @@ uint8_t refuse(const char* message) {
   return kStatusFailed;
 }
 
+// acceptedCount counts the entries of the PATH text: it rises when one is
+// appended. recordNumber counts every record, empty ones included.
 struct Counters {
   int16_t acceptedCount;
   int16_t recordNumber;
@@ -76,24 +78,22 @@ enum class ReadOutcome : uint8_t { Completed, ReadFailed, PathTooLong };
 ReadOutcome takeRecord(const RecordText& record, Counters& counters) {
   upperCaseText(record.text, record.length);
   if (record.tooLong || !validateRecord(record.text, record.length)) {
-    reportRejectedRecord(record.text, record.length, counters.recordNumber, counters.acceptedCount);
+    reportRejectedRecord(record.text, record.length, counters.recordNumber);
     return ReadOutcome::Completed;
   }
-  return store.appendPathEntry(record.text, record.length) ? ReadOutcome::Completed : ReadOutcome::PathTooLong;
+  if (!store.appendPathEntry(record.text, record.length)) return ReadOutcome::PathTooLong;
+  ++counters.acceptedCount;
+  return ReadOutcome::Completed;
 }
 
-// The reading loop. acceptedCount is raised before each record and lowered
-// again for an empty or rejected one, so at the end it counts the entries
-// of the PATH text; recordNumber counts every record, empty ones included.
+// The reading loop: one record after another until the data ends. Empty
+// records are only counted.
 ReadOutcome readPathFile(PathFileReader& reader, Counters& counters) {
   do {
-    ++counters.acceptedCount;
     ++counters.recordNumber;
     const RecordText record = reader.readRecord(store.room(), store.roomSize());
     if (reader.readFailed()) return ReadOutcome::ReadFailed;
-    if (record.length == 0 && !record.tooLong) {
-      --counters.acceptedCount;
-    } else if (takeRecord(record, counters) == ReadOutcome::PathTooLong) {
+    if ((record.length != 0 || record.tooLong) && takeRecord(record, counters) == ReadOutcome::PathTooLong) {
       return ReadOutcome::PathTooLong;
     }
   } while (!reader.atEndOfFile());
@@ -162,3 +162,5 @@ uint8_t runRoutel() {
   store.removeLastSeparator();
   return reportUpdate(updateMasterEnvironment(store.pathText(), store.pathTextLength()), counters.acceptedCount);
 }
+
+}  // namespace pathset

@@ -1,19 +1,11 @@
 #include "pathset/text_store.h"
 
-#include "common/ascii.h"
+namespace pathset {
 
 namespace {
 constexpr char kPathPrefix[] = "PATH=";
 constexpr uint16_t kPathPrefixLength = sizeof kPathPrefix - 1;
 }  // namespace
-
-void TextStore::setPathFileName(const char* text, uint16_t length) {
-  nameLength_ = length < kNameMaximum ? length : kNameMaximum;
-  for (uint16_t i = 0; i < nameLength_; ++i) bytes_[i] = text[i];
-  bytes_[nameLength_] = '\0';
-  upperCaseText(bytes_, nameLength_);
-  pathLength_ = 0;
-}
 
 void TextStore::startPath() {
   pathLength_ = 0;
@@ -41,3 +33,5 @@ void TextStore::append(const char* text, uint16_t length) {
   for (uint16_t i = 0; i < length; ++i) to[i] = text[i];
   pathLength_ = static_cast<uint16_t>(pathLength_ + length);
 }
+
+}  // namespace pathset

@@ -10,7 +10,7 @@
 //
 // The PATH text may grow only as long as kReadRoomReserve bytes of room stay
 // free behind it: room for the longest record that can ever be accepted
-// (kLongestFileName characters; a longer one fails the directory probe) and
+// (kLongestDosName characters; a longer one fails the directory probe) and
 // the byte that shows where it ends. So a record that does not fit the room
 // is too long to be accepted anyway, and the reader always has room to read
 // into. When an accepted entry would eat into the reserve, appendPathEntry()
@@ -23,17 +23,25 @@
 
 #include <cstdint>
 
-#include "common/dos_error.h"
+#include "common/command_tail.h"
+#include "pathset/path_file_name.h"
+#include "platform/process.h"
+
+namespace pathset {
 
 class TextStore {
  public:
   static constexpr uint16_t kSize = 4096;
-  static constexpr uint16_t kNameMaximum = 127;  // the longest command tail DOS hands over
-  static constexpr uint16_t kReadRoomReserve = kLongestFileName + 1;
+  static constexpr uint16_t kNameMaximum = platform::kLongestCommandTail;
+  static constexpr uint16_t kReadRoomReserve = kLongestDosName + 1;
 
-  // Takes the path file name (cut at kNameMaximum bytes), upper-cased, and
+  // Takes the path file name from the command tail (trimCommandTail: no
+  // leading blanks and tabs, upper-cased, cut at kNameMaximum bytes) and
   // empties the PATH text.
-  void setPathFileName(const char* text, uint16_t length);
+  void takePathFileName(const char* commandTail, uint16_t length) {
+    nameLength_ = trimCommandTail(commandTail, length, bytes_, kNameMaximum);
+    pathLength_ = 0;
+  }
   const char* pathFileName() const { return bytes_; }
   uint16_t pathFileNameLength() const { return nameLength_; }
 
@@ -60,3 +68,5 @@ class TextStore {
   uint16_t nameLength_;
   uint16_t pathLength_;
 };
+
+}  // namespace pathset

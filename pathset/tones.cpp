@@ -3,6 +3,8 @@
 #include "common/wait_ticks.h"
 #include "platform/ports.h"
 
+namespace pathset {
+
 namespace {
 
 constexpr uint16_t kTimerControlPort = 0x43;
@@ -43,3 +45,5 @@ void playTone(uint16_t frequency, int16_t duration) {
 void warningBeep() {
   for (int i = 0; i < kBeepTones; ++i) playTone(kBeepFrequency, kBeepDuration);
 }
+
+}  // namespace pathset

@@ -1,10 +1,13 @@
 // Tones on the PC speaker, through timer channel 2 and the speaker gate
 // (port 61h, bits 0 and 1). The Linux port layer turns the gate into the
 // terminal bell; the durations and pauses are the same everywhere, since
-// they are kept by the tick wait here.
+// they are kept by the tick wait here. warningBeep and playTone are the
+// names their interface fixes.
 #pragma once
 
 #include <cstdint>
+
+namespace pathset {
 
 // Marks the start of a run: the next tone sets the timer's mode again.
 void startToneRun();
@@ -16,3 +19,5 @@ void playTone(uint16_t frequency, int16_t duration);
 
 // Three tones of 800 Hz and 2 ticks each, with no gap between them.
 void warningBeep();
+
+}  // namespace pathset

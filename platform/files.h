@@ -1,10 +1,9 @@
 // File and drive services, with DOS semantics on every target.
 //
 // Every call that can fail returns the operating system's error code: 0 for
-// success, otherwise a DOS error code (2 file not found, 3 path not found,
-// 4 too many open files, 5 access denied, 6 invalid handle, 18 no more
-// files, ...). Names are NUL-terminated byte strings. Files are only ever
-// opened for reading. File offsets are 32-bit.
+// success, otherwise a DOS error code (DosErrorCode below). Names are
+// NUL-terminated byte strings. Files are only ever opened for reading. File
+// offsets are 32-bit.
 //
 // These are raw system calls. Inside a file operation they are made through
 // fileCall() (common/dos_error.h), which notices a critical error raised
@@ -13,9 +12,39 @@
 
 #include <cstdint>
 
+// Each target's own limits (platform/dos/include/, platform/host/include/;
+// the build puts the target's folder on the include path): the longest file
+// name a user may give, kLongestFileName, in characters without the NUL.
+#include "platform_limits.h"
+
 namespace platform {
 
 using DosCode = uint16_t;
+
+// The error codes the programs and their file layers name. 1 to 18 are the
+// system's own codes of a failed file call. The file operations' own
+// conditions (19 to 31) share the code table of common/dos_error.cpp with
+// them, so a call that fails with such a number is mapped by the same row.
+namespace DosErrorCode {
+constexpr DosCode InvalidFunction = 1;
+constexpr DosCode FileNotFound = 2;
+constexpr DosCode PathNotFound = 3;
+constexpr DosCode TooManyOpenFiles = 4;
+constexpr DosCode AccessDenied = 5;
+constexpr DosCode InvalidHandle = 6;
+constexpr DosCode InsufficientMemory = 8;
+constexpr DosCode NoMoreFiles = 18;
+// The file operations' own conditions.
+constexpr DosCode BadFileName = 19;         // empty, or longer than the longest name taken
+constexpr DosCode ReadBufferTooSmall = 27;  // a read block shorter than 256 bytes
+constexpr DosCode LockViolation = 30;       // reported through a critical error (DOS 3 and later)
+constexpr DosCode SharingViolation = 31;    // reported through a critical error (DOS 3 and later)
+// What a call fails with after a critical error was answered "fail".
+constexpr DosCode FailedOnCriticalError = 83;
+// A seek to a position before the start of the file (DOS under Windows NT;
+// classic DOS accepts the seek and fails the next read).
+constexpr DosCode NegativeSeek = 131;
+}  // namespace DosErrorCode
 
 // Directory entry attribute bits, and the two search masks the programs use.
 namespace FileAttr {
@@ -39,7 +68,8 @@ struct DirEntry {
 // Starts a directory search for `name` (which may hold the wildcards '*' and
 // '?') with an attribute mask, and reports the first match.
 DosCode findFirst(const char* name, uint8_t attributeMask, DirEntry& entry);
-// Reports the next match of the search findFirst started; 18 at the end.
+// Reports the next match of the search findFirst started; NoMoreFiles at
+// the end.
 DosCode findNext(DirEntry& entry);
 // The whole name of the entry the last successful findFirst or findNext
 // reported (DirEntry::name is cut where host names are longer than DOS's),

@@ -12,9 +12,14 @@ struct DosVersion {
 };
 DosVersion dosVersion();
 
+// The longest command tail DOS hands over: the PSP holds at most 127
+// characters and the closing CR.
+constexpr uint16_t kLongestCommandTail = 127;
+
 // The text after the program's name on its command line, as typed, without
 // the closing CR (DOS: the PSP's count byte at 0x80 and the text from 0x81;
-// the host joins the arguments with single blanks). At most 127 bytes.
+// the host joins the arguments with single blanks). At most
+// kLongestCommandTail bytes, with a NUL behind them.
 const char* commandTail(uint16_t& length);
 
 // Whether the `length` bytes of the command tail from `start` (0-based) may

@@ -10,9 +10,30 @@
 
 #include <cstdint>
 
-#include "common/types.h"
-
 namespace platform {
+
+// Colour attribute of a text cell in the PC scheme: bits 0-3 foreground,
+// bits 4-6 background, bit 7 blink or bright background.
+using TextAttr = uint8_t;
+
+// One character position of the text screen: the character code, then its
+// attribute, in the order PC video memory holds them.
+struct ScreenCell {
+  uint8_t character;
+  TextAttr attr;
+};
+
+// ---- The program's use of the display --------------------------------------
+// startVideo() takes the display over for the program's run and stopVideo()
+// hands it back; every other function here and in keyboard.h is called
+// between the two. On DOS both do nothing (the BIOS and the video memory are
+// always there). On Linux the first opens the controlling terminal in raw
+// mode on its alternate screen (the keys come through it too) and the second
+// puts the terminal back as it was found; without a usable terminal
+// startVideo() writes why on standard error and ends the program with
+// status 1.
+void startVideo();
+void stopVideo();
 
 // ---- BIOS data area ------------------------------------------------------
 uint8_t biosVideoMode();           // byte at 0040:0049
@@ -80,7 +101,5 @@ void writeVideoAttr(uint16_t index, TextAttr attr);
 // `length` bytes of `text` into consecutive cells, each with `attr`.
 void writeVideoText(uint16_t index, const char* text, uint16_t length, TextAttr attr);
 void fillVideoCells(uint16_t index, uint16_t count, ScreenCell cell);
-// Copies `count` cells from `from` to `to`; overlapping runs move intact.
-void moveVideoCells(uint16_t from, uint16_t to, uint16_t count);
 
 }  // namespace platform

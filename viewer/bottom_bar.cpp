@@ -1,6 +1,8 @@
 #include "viewer/bottom_bar.h"
 
 #include "common/ascii.h"
+#include "common/dos_error.h"
+#include "viewer/keyboard.h"
 #include "viewer/screen.h"
 
 namespace viewer {

@@ -1,6 +1,7 @@
-// The display class decision.
+// The display decisions.
 #include "viewer/display_class.h"
 
+namespace viewer {
 namespace {
 
 constexpr uint8_t kCombinationSupported = 0x1A;
@@ -8,7 +9,6 @@ constexpr uint8_t kCombinationUnsupported = 0x00;
 constexpr uint8_t kVgaAnalogMono = 0x07;
 constexpr uint8_t kVgaAnalogColour = 0x08;
 constexpr uint8_t kMcgaAnalogMono = 0x0B;
-constexpr uint8_t kEgaNotAnswered = 0x10;
 constexpr uint8_t kSwitchBits = 0x06;
 
 // The second look at the display combination, after the EGA query found no
@@ -31,7 +31,7 @@ DisplayClass classifyDisplay(const DisplayAnswers& answers) {
       return answers.monochromeController ? DisplayClass::VgaMonochrome : DisplayClass::VgaColour;
   }
 
-  if (answers.egaBl != kEgaNotAnswered) {
+  if (egaQueryAnswered(answers.egaBl)) {
     const bool colourMode = answers.egaBh == 0;
     if ((answers.egaCl & kSwitchBits) != kSwitchBits)
       return colourMode ? DisplayClass::EgaColour : DisplayClass::EgaMonochrome;
@@ -46,3 +46,5 @@ bool showsColour(DisplayClass displayClass, uint8_t videoMode) {
   if (displayClass == DisplayClass::EgaSwitchedColour) return true;
   return (static_cast<uint8_t>(displayClass) & 1) != 0;
 }
+
+}  // namespace viewer

@@ -2,53 +2,35 @@
 
 #include "common/ascii.h"
 #include "common/dos_error.h"
+#include "common/file_search.h"
 #include "platform/files.h"
 
 namespace viewer {
 namespace {
 
-constexpr platform::DosCode kFileNotFound = 2;
-constexpr platform::DosCode kNoMoreFiles = 18;
-constexpr platform::DosCode kBadFileName = 19;
+using platform::DosErrorCode::FileNotFound;
+using platform::DosErrorCode::NoMoreFiles;
 
-uint16_t countIn(const char* name, char* firstMatch, uint16_t capacity) {
-  const uint16_t length = textLength(name);
-  if (length == 0 || length > kLongestFileName) {
-    recordDosError(kBadFileName);
-    return 0;
-  }
-  platform::DirEntry entry{};
-  const FileCallResult first =
-      fileCall([&] { return platform::findFirst(name, platform::FileAttr::FilesOnly, entry); });
-  if (first.abandoned) return 0;
-  if (first.code == kFileNotFound || first.code == kNoMoreFiles) return 0;
-  if (first.code != 0) {
-    recordDosError(first.code);
-    return 0;
-  }
-  // Left empty (as the caller set it) when the name does not fit.
-  if (firstMatch != nullptr) platform::foundEntryName(firstMatch, capacity);
-  uint16_t count = 1;
-  for (;;) {
-    const FileCallResult next = fileCall([&] { return platform::findNext(entry); });
-    if (next.abandoned) return 0;
-    if (next.code != 0) return count;  // the end of the search
-    ++count;
-  }
-}
+constexpr SearchRules kMatchCount{
+    platform::FileAttr::FilesOnly, platform::kLongestFileName, 0xFFFF, {FileNotFound, NoMoreFiles}};
+constexpr SearchRules kFirstMatch{
+    platform::FileAttr::FilesOnly, platform::kLongestFileName, 1, {FileNotFound, NoMoreFiles}};
+
+// Measured one past the longest name, so that a longer one is refused.
+uint16_t nameLength(const char* name) { return textLengthUpTo(name, platform::kLongestFileName + 1); }
 
 }  // namespace
 
-uint16_t countMatchingFiles(const char* name, char* firstMatch, uint16_t capacity) {
-  if (firstMatch != nullptr && capacity > 0) firstMatch[0] = '\0';
-  beginFileOperation();
-  const uint16_t count = countIn(name, firstMatch, capacity);
-  endFileOperation();
-  if (count == 0 && firstMatch != nullptr && capacity > 0) firstMatch[0] = '\0';
-  return count;
-}
+uint16_t countMatchingFiles(const char* name) { return countDirectoryMatches(name, nameLength(name), kMatchCount); }
 
-uint16_t countMatchingFiles(const char* name) { return countMatchingFiles(name, nullptr, 0); }
+bool findFirstMatch(const char* name, char* firstMatch, uint16_t capacity) {
+  // A search that stops at its first entry: that entry is the last one the
+  // file services reported.
+  if (countDirectoryMatches(name, nameLength(name), kFirstMatch) != 1) return false;
+  if (platform::foundEntryName(firstMatch, capacity)) return true;
+  recordDosError(platform::DosErrorCode::BadFileName);
+  return false;
+}
 
 uint16_t directoryPartLength(const char* name) {
   uint16_t length = 0;

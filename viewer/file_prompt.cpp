@@ -4,6 +4,7 @@
 #include "common/dos_error.h"
 #include "common/wait_ticks.h"
 #include "viewer/file_match.h"
+#include "viewer/keyboard.h"
 #include "viewer/line_count.h"
 #include "viewer/line_editor.h"
 #include "viewer/screen.h"
@@ -11,7 +12,6 @@
 namespace viewer {
 namespace {
 
-constexpr platform::DosCode kBadFileName = 19;
 constexpr uint16_t kCountBlockSize = 4096;
 constexpr uint16_t kWidestRow = 256;
 
@@ -93,12 +93,20 @@ void dropTrailingBlanks(char* name) {
   name[length] = '\0';
 }
 
-// Puts the first match's whole name in place of the pattern's last part;
-// false when the result would be longer than a name may be.
+// Puts the whole name of the pattern's one match in place of its last
+// part; false, with the error recorded, when the match cannot be found
+// again or the result would be longer than a name may be.
 bool resolveToMatch() {
+  if (!findFirstMatch(work.candidate, work.firstMatch, kNameStorage)) {
+    if (!dosErrorOccurred()) recordDosError(platform::DosErrorCode::FileNotFound);
+    return false;
+  }
   const uint16_t directoryLength = directoryPartLength(work.candidate);
   const uint16_t matchLength = textLength(work.firstMatch);
-  if (matchLength == 0 || directoryLength + matchLength > kLongestFileName) return false;
+  if (directoryLength + matchLength > platform::kLongestFileName) {
+    recordDosError(platform::DosErrorCode::BadFileName);
+    return false;
+  }
   for (uint16_t i = 0; i <= matchLength; ++i) work.candidate[directoryLength + i] = work.firstMatch[i];
   return true;
 }
@@ -106,14 +114,11 @@ bool resolveToMatch() {
 // The message that rejects the candidate, or nullptr when it passes.
 const char* checkCandidate() {
   dropTrailingBlanks(work.candidate);
-  const uint16_t count = countMatchingFiles(work.candidate, work.firstMatch, kNameStorage);
+  const uint16_t count = countMatchingFiles(work.candidate);
   if (dosErrorOccurred()) return errorMessage(dosErrorNumber());
   if (count > 1) return kSeveralMatches;
   if (count == 0) return kNoMatch;
-  if (hasWildcards(work.candidate) && !resolveToMatch()) {
-    recordDosError(kBadFileName);
-    return errorMessage(dosErrorNumber());
-  }
+  if (hasWildcards(work.candidate) && !resolveToMatch()) return errorMessage(dosErrorNumber());
   return nullptr;
 }
 

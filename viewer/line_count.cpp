@@ -9,8 +9,6 @@ namespace {
 
 constexpr uint8_t kLineFeed = 0x0A;
 constexpr uint8_t kEndOfFileMark = 0x1A;  // Ctrl-Z
-constexpr platform::DosCode kBadFileName = 19;
-constexpr platform::DosCode kBufferTooSmall = 27;
 constexpr int32_t kFailed = -1;
 constexpr uint32_t kMostLines = 2147483647;
 
@@ -97,9 +95,9 @@ int32_t countOpenFile(uint16_t handle, uint8_t* block, uint16_t blockLength) {
 }
 
 int32_t countIn(const char* name, uint8_t* block, uint16_t blockLength) {
-  const uint16_t nameLength = textLength(name);
-  if (nameLength == 0 || nameLength > kLongestFileName) {
-    recordDosError(kBadFileName);
+  const uint16_t nameLength = textLengthUpTo(name, platform::kLongestFileName + 1);
+  if (nameLength == 0 || nameLength > platform::kLongestFileName) {
+    recordDosError(platform::DosErrorCode::BadFileName);
     return kFailed;
   }
   uint16_t handle = 0;
@@ -111,7 +109,7 @@ int32_t countIn(const char* name, uint8_t* block, uint16_t blockLength) {
   }
   int32_t result = kFailed;
   if (blockLength < kSmallestCountBlock) {
-    recordDosError(kBufferTooSmall);
+    recordDosError(platform::DosErrorCode::ReadBufferTooSmall);
   } else {
     result = countOpenFile(handle, block, blockLength);
   }

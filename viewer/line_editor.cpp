@@ -1,6 +1,7 @@
 #include "viewer/line_editor.h"
 
 #include "common/ascii.h"
+#include "viewer/keyboard.h"
 #include "viewer/screen.h"
 
 namespace viewer {

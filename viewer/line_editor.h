@@ -29,7 +29,8 @@
 
 #include <cstdint>
 
-#include "common/types.h"
+#include "viewer/keyboard.h"
+#include "viewer/screen.h"
 
 namespace viewer {
 

@@ -1,42 +1,30 @@
-// Text screen and keyboard services over the PC hardware seams.
+// Text screen services over the PC video seam.
 //
 // The screen image is the video memory of page 0; its size is read from the
 // BIOS at every call that needs it, never cached. Every drawing operation
 // clips its cells to the image, so nothing is ever written outside it.
-// The display class, and with it the video memory segment and the CGA
-// retrace rule, is found once, by the first operation that needs it.
+// StartScreen() asks the display what it is, once (whether the EGA query
+// answers included: that is a property of the adapter's BIOS, which does not
+// change while the program runs); the decisions taken from the answers are
+// display_class.h's.
 #include "viewer/screen.h"
 
-#include "platform/keyboard.h"
 #include "platform/ports.h"
 #include "platform/video.h"
-#include "viewer/display_class.h"
 
+namespace viewer {
 namespace {
 
-constexpr uint16_t kMonochromeSegment = 0xB000;
-constexpr uint16_t kColourSegment = 0xB800;
-constexpr uint8_t kMonochromeControllerLow = 0xB4;  // port 3B4h
 constexpr uint16_t kMonochromeStatusPort = 0x3BA;
 constexpr uint8_t kVerticalSyncBit = 0x80;
 constexpr uint16_t kHerculesProbeReads = 32768;
-constexpr uint8_t kEgaNotAnswered = 0x10;
 constexpr uint8_t kCursorHiddenBit = 0x20;
 constexpr uint8_t kCursorLineBits = 0x1F;  // clearing bits 5-7 shows the cursor
-constexpr uint16_t kMinimumRows = 25;
-constexpr uint16_t kDefaultRows = 25;
 constexpr uint8_t kBlank = 0x20;
 constexpr ScreenCell kOutsideCell{kBlank, Attr::Default};
 
-struct Detection {
-  bool done;
-  DisplayClass displayClass;
-};
-Detection detection;  // zero-initialised: nothing found yet
-
-bool monochromeController() {
-  return static_cast<uint8_t>(platform::biosCrtControllerPort()) == kMonochromeControllerLow;
-}
+// What StartScreen() found (zero before the first start).
+DisplayChoice display;
 
 // A Hercules card toggles bit 7 of its status port with the vertical sync;
 // a plain monochrome adapter leaves it still.
@@ -47,14 +35,14 @@ bool herculesToggleSeen() {
   return false;
 }
 
-// Asks the hardware in the order the decision needs the answers; a Hercules
-// card ends the asking. The display-combination answer is asked once and
-// used by both steps that look at it.
+// Asks the hardware everything the decisions need. The display-combination
+// answer is asked once and used by both steps that look at it; the EGA
+// query is asked on every adapter, a Hercules card included, because the
+// clear needs its answer too.
 DisplayAnswers askDisplay() {
   DisplayAnswers answers{};
-  answers.monochromeController = monochromeController();
+  answers.monochromeController = isMonochromeController(platform::biosCrtControllerPort());
   if (answers.monochromeController) answers.herculesToggleSeen = herculesToggleSeen();
-  if (answers.herculesToggleSeen) return answers;
   const platform::DisplayCombinationAnswer combination = platform::queryDisplayCombination();
   answers.combinationAl = combination.al;
   answers.combinationBl = combination.bl;
@@ -65,21 +53,9 @@ DisplayAnswers askDisplay() {
   return answers;
 }
 
-void detectDisplay() {
-  if (detection.done) return;
-  const DisplayAnswers answers = askDisplay();
-  detection.displayClass = classifyDisplay(answers);
-  const uint16_t segment = answers.monochromeController ? kMonochromeSegment : kColourSegment;
-  platform::selectVideoMemory(segment, detection.displayClass == DisplayClass::Cga);
-  detection.done = true;
-}
-
 // ---- Cell runs, clipped to the image ---------------------------------------
 
-uint16_t screenRows() {
-  const uint8_t rows = static_cast<uint8_t>(platform::biosRowsMinusOne() + 1);
-  return rows < kMinimumRows ? kMinimumRows : rows;
-}
+uint16_t screenRows() { return screenRowCount(platform::biosRowsMinusOne()); }
 
 // Cells of the image, within what a 16-bit cell index can address.
 int32_t imageCellCount(uint16_t columns) {
@@ -116,7 +92,6 @@ Run clipRun(int32_t start, int32_t length, int32_t cellCount) {
 
 // Index of a single 0-based cell; false when it is outside the image.
 bool cellInside(uint16_t row, uint16_t column, uint16_t& index) {
-  detectDisplay();
   const uint16_t columns = platform::biosColumnCount();
   const Run run = clipRun(indexOf0Based(row, column, columns), 1, imageCellCount(columns));
   index = run.first;
@@ -125,18 +100,15 @@ bool cellInside(uint16_t row, uint16_t column, uint16_t& index) {
 
 }  // namespace
 
-void forgetDisplayClass() { detection = Detection{}; }
+// ---- Start and stop ----------------------------------------------------------
 
-// ---- Keyboard ----------------------------------------------------------------
-
-KeyCode ReadKey() {
-  if (!platform::keystrokeWaiting()) return Key::None;
-  const Keystroke key = platform::takeKeystroke();
-  if (key.character != 0) return key.character;
-  return static_cast<KeyCode>(-static_cast<KeyCode>(key.scanCode));
+void StartScreen() {
+  platform::startVideo();
+  display = chooseDisplay(askDisplay());
+  platform::selectVideoMemory(display.videoSegment, display.waitForRetrace);
 }
 
-Keystroke WaitKeystroke() { return platform::takeKeystroke(); }
+void StopScreen() { platform::stopVideo(); }
 
 // ---- Screen size and display -----------------------------------------------
 
@@ -145,10 +117,7 @@ void GetScreenSize(uint16_t& rows, uint16_t& columns) {
   rows = screenRows();
 }
 
-DisplayClass GetDisplayClass() {
-  detectDisplay();
-  return detection.displayClass;
-}
+DisplayClass GetDisplayClass() { return display.displayClass; }
 
 bool IsColourDisplay() { return showsColour(GetDisplayClass(), platform::biosVideoMode()); }
 
@@ -156,8 +125,7 @@ bool IsColourDisplay() { return showsColour(GetDisplayClass(), platform::biosVid
 
 void ClearScreen() {
   const uint8_t columns = platform::queryVideoMode().columns;
-  const bool egaAnswered = platform::queryEgaInfo().bl != kEgaNotAnswered;
-  const uint8_t bottomRow = egaAnswered ? platform::biosRowsMinusOne() : kDefaultRows - 1;
+  const uint8_t bottomRow = clearedBottomRow(display.egaAnswered, platform::biosRowsMinusOne());
   platform::scrollClearWindow(bottomRow, static_cast<uint8_t>(columns - 1), Attr::Default);
   platform::setCursorPosition(0, 0);
 }
@@ -185,7 +153,6 @@ void SetCursorPos(uint8_t row, uint8_t column) { platform::setCursorPosition(row
 
 void PrintAt(const char* text, uint16_t length, uint16_t row, uint16_t column, TextAttr attr) {
   if (length == 0) return;
-  detectDisplay();
   const uint16_t columns = platform::biosColumnCount();
   const Run run = clipRun(indexOf1Based(row, column, columns), length, imageCellCount(columns));
   if (run.count > 0) platform::writeVideoText(run.first, text + run.skipped, run.count, attr);
@@ -193,7 +160,6 @@ void PrintAt(const char* text, uint16_t length, uint16_t row, uint16_t column, T
 
 void FillWindow(uint16_t top, uint16_t left, uint16_t bottom, uint16_t right, TextAttr attr) {
   if (top > bottom || left > right) return;
-  detectDisplay();
   const uint16_t columns = platform::biosColumnCount();
   const int32_t cellCount = imageCellCount(columns);
   const int32_t width = static_cast<int32_t>(right) - left + 1;
@@ -226,7 +192,6 @@ void WriteCellAttr(uint16_t row, uint16_t column, TextAttr attr) {
 }
 
 void MoveCells(uint16_t row, uint16_t fromColumn, uint16_t toColumn, uint16_t count) {
-  detectDisplay();
   const uint16_t columns = platform::biosColumnCount();
   const int32_t cellCount = imageCellCount(columns);
   const int32_t from = indexOf0Based(row, fromColumn, columns);
@@ -235,12 +200,21 @@ void MoveCells(uint16_t row, uint16_t fromColumn, uint16_t toColumn, uint16_t co
   const Run source = clipRun(from, count, cellCount);
   const Run destination = clipRun(to, count, cellCount);
   const uint16_t moved = source.count < destination.count ? source.count : destination.count;
-  if (moved > 0) platform::moveVideoCells(static_cast<uint16_t>(from), static_cast<uint16_t>(to), moved);
+  // Cell by cell, in the order that reads each cell before it is written.
+  if (to < from) {
+    for (uint16_t i = 0; i < moved; ++i)
+      platform::writeVideoCell(static_cast<uint16_t>(to + i), platform::readVideoCell(static_cast<uint16_t>(from + i)));
+  } else {
+    for (uint16_t i = moved; i > 0; --i)
+      platform::writeVideoCell(static_cast<uint16_t>(to + i - 1),
+                               platform::readVideoCell(static_cast<uint16_t>(from + i - 1)));
+  }
 }
 
 void FillCells(uint16_t row, uint16_t column, uint16_t count, ScreenCell cell) {
-  detectDisplay();
   const uint16_t columns = platform::biosColumnCount();
   const Run run = clipRun(indexOf0Based(row, column, columns), count, imageCellCount(columns));
   if (run.count > 0) platform::fillVideoCells(run.first, run.count, cell);
 }
+
+}  // namespace viewer

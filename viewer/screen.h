@@ -1,29 +1,38 @@
-// Text screen and keyboard services of the viewer.
+// Text screen services of the viewer.
 //
 // Everything the viewer draws goes into the cells of a ScreenImage (rows x
-// columns ScreenCells, row-major, row 0 at the top), and every key comes from
-// the PC keyboard service. Drawing operations take 1-based rows and columns;
-// cell access and cursor positioning take 0-based ones. No operation
-// interprets a character code, and none fails.
+// columns ScreenCells, row-major, row 0 at the top). Drawing operations take
+// 1-based rows and columns; cell access and cursor positioning take 0-based
+// ones. No operation interprets a character code, and none fails.
+//
+// The screen is used between StartScreen() and StopScreen(): the viewer
+// calls the first once at start-up, after anything it writes to standard
+// output (on Linux the terminal is taken over then), and the second once at
+// exit. The keys (viewer/keyboard.h) are read between the two as well.
+//
+// The operations' names (StartScreen, PrintAt, ScreenCell, TextAttr, ...)
+// are the ones the rest of the viewer is written against; everything else
+// here follows the viewer's own naming.
 #pragma once
 
 #include <cstdint>
 
-#include "common/types.h"
+#include "platform/video.h"
+#include "viewer/display_class.h"
 
-enum class DisplayClass : uint8_t {
-  Monochrome = 1,
-  Hercules = 2,
-  Cga = 3,
-  EgaMonochrome = 4,
-  EgaColour = 5,
-  VgaMonochrome = 6,
-  VgaColour = 7,
-  McgaMonochrome = 8,
-  McgaColour = 9,
-  EgaSwitchedColour = 10,
-  VgaMonochromeOnColourPort = 11,
-};
+namespace viewer {
+
+using platform::ScreenCell;
+using platform::TextAttr;
+
+// The attributes the viewer uses.
+namespace Attr {
+constexpr TextAttr Default = 0x07;      // light grey on black
+constexpr TextAttr BlackOnGrey = 0x70;  // bars
+constexpr TextAttr GreyOnBlue = 0x17;   // colour text window
+constexpr TextAttr BrightWhite = 0x0F;  // monochrome text window
+constexpr TextAttr WhiteOnRed = 0x4F;   // colour error messages
+}  // namespace Attr
 
 // Start and end scan line of the cursor bar; bit 5 of `start` hides it.
 struct CursorShape {
@@ -31,10 +40,13 @@ struct CursorShape {
   uint8_t end;
 };
 
-// Takes one waiting key press without waiting; 0 when none waits.
-KeyCode ReadKey();
-// Waits for a key press and takes it.
-Keystroke WaitKeystroke();
+// Takes the display over and finds out, once, what kind of display it is
+// (and with that where its video memory lies and whether cells wait for a
+// CGA's retrace). Nothing on the screen changes.
+void StartScreen();
+// Hands the display back. The screen is left as the program last drew it
+// (on Linux the terminal shows again what it showed before the start).
+void StopScreen();
 
 void GetScreenSize(uint16_t& rows, uint16_t& columns);
 bool IsColourDisplay();
@@ -61,3 +73,5 @@ void WriteCellAttr(uint16_t row, uint16_t column, TextAttr attr);
 // Copies `count` cells of `row` as if through a temporary copy.
 void MoveCells(uint16_t row, uint16_t fromColumn, uint16_t toColumn, uint16_t count);
 void FillCells(uint16_t row, uint16_t column, uint16_t count, ScreenCell cell);
+
+}  // namespace viewer

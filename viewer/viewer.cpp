@@ -25,9 +25,11 @@
 #include "platform/memory_block.h"
 #include "platform/process.h"
 #include "viewer/bottom_bar.h"
+#include "viewer/browse_engine.h"
 #include "viewer/command_line.h"
 #include "viewer/file_match.h"
 #include "viewer/file_prompt.h"
+#include "viewer/keyboard.h"
 #include "viewer/screen.h"
 #include "viewer/viewer_state.h"
 
@@ -159,11 +161,13 @@ uint8_t runViewer(const char* commandTail, uint16_t length) {
     // One match, or none: the prompt's silent check reports "File not found".
     s.acceptGivenName = true;
   }
+  StartScreen();
   setUpScreen(s);
   s.browseKey = Key::None;
   runLoop(s);
   ShowCursor();
   ClearScreen();
+  StopScreen();
   return 0;
 }
 

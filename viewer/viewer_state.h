@@ -4,9 +4,10 @@
 
 #include <cstdint>
 
-#include "common/dos_error.h"
-#include "common/types.h"
+#include "platform/files.h"
 #include "viewer/browse_engine.h"
+#include "viewer/keyboard.h"
+#include "viewer/screen.h"
 
 namespace viewer {
 
@@ -14,7 +15,7 @@ namespace viewer {
 // character (so that a name given longer than that is kept long enough to
 // be refused as "Bad filename", never cut into a shorter name that might
 // exist), and the NUL behind it.
-constexpr uint16_t kNameStorage = kLongestFileName + 2;
+constexpr uint16_t kNameStorage = platform::kLongestFileName + 2;
 
 // The three attributes of the screen.
 struct ColorScheme {

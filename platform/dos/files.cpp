@@ -34,7 +34,6 @@ void copyEntry(platform::DirEntry& entry) {
 // would wait for typed input, so searches pass over them and opens refuse
 // them, as on Linux.
 constexpr uint8_t kDeviceAttribute = 0x40;
-constexpr platform::DosCode kAccessDenied = 5;
 
 // IOCTL "get device information" (AX = 4400h): DX bit 7 is set for a
 // character device, clear for a disk file.
@@ -101,7 +100,7 @@ DosCode openForReading(const char* name, uint16_t& handle) {
   if (failed) return ax;
   if (isCharacterDevice(ax)) {
     closeFile(ax);
-    return kAccessDenied;
+    return DosErrorCode::AccessDenied;
   }
   handle = ax;
   return 0;

@@ -1,4 +1,4 @@
 // Entry of ROUTEL.COM, called by the start-up code.
 #include "pathset/routel.h"
 
-extern "C" uint8_t dosMain() { return runRoutel(); }
+extern "C" uint8_t dosMain() { return pathset::runRoutel(); }

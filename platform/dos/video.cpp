@@ -74,12 +74,16 @@ void pokeByte(uint16_t offset, uint8_t value) {
 
 #undef WAIT_FOR_RETRACE
 
-uint16_t cellWord(ScreenCell cell) { return static_cast<uint16_t>(cell.character | (cell.attr << 8)); }
+uint16_t cellWord(platform::ScreenCell cell) { return static_cast<uint16_t>(cell.character | (cell.attr << 8)); }
 uint16_t offsetOf(uint16_t index) { return static_cast<uint16_t>(index * 2); }
 
 }  // namespace
 
 namespace platform {
+
+// The BIOS and the video memory need no taking over.
+void startVideo() {}
+void stopVideo() {}
 
 // ---- BIOS data area ----------------------------------------------------------
 
@@ -171,16 +175,6 @@ void writeVideoText(uint16_t index, const char* text, uint16_t length, TextAttr 
 void fillVideoCells(uint16_t index, uint16_t count, ScreenCell cell) {
   const uint16_t word = cellWord(cell);
   for (uint16_t i = 0; i < count; ++i) pokeWord(offsetOf(static_cast<uint16_t>(index + i)), word);
-}
-
-void moveVideoCells(uint16_t from, uint16_t to, uint16_t count) {
-  if (to < from) {
-    for (uint16_t i = 0; i < count; ++i)
-      pokeWord(offsetOf(static_cast<uint16_t>(to + i)), peekWord(offsetOf(static_cast<uint16_t>(from + i))));
-  } else {
-    for (uint16_t i = count; i > 0; --i)
-      pokeWord(offsetOf(static_cast<uint16_t>(to + i - 1)), peekWord(offsetOf(static_cast<uint16_t>(from + i - 1))));
-  }
 }
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 // DOS file and drive services over POSIX.
 //
-// Names follow DOS rules (host_names.h): one drive C: standing for the root
+// Names follow DOS rules (dos_names.h): one drive C: standing for the root
 // directory, "\" or "/" between directories, every component found without
 // regard to case. Only regular files are ever opened, and only for reading.
 //
@@ -38,21 +38,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/host_errors.h"
-#include "platform/host/host_names.h"
+#include "platform/host/dos_names.h"
+#include "platform/host/errno_meaning.h"
 
 namespace {
 
-constexpr platform::DosCode kInvalidFunction = 1;
-constexpr platform::DosCode kFileNotFound = 2;
-constexpr platform::DosCode kTooManyOpenFiles = 4;
-constexpr platform::DosCode kAccessDenied = 5;
-constexpr platform::DosCode kInvalidHandle = 6;
-constexpr platform::DosCode kNoMoreFiles = 18;
-// A seek to a position outside 0 to 0xFFFFFFFF. DOS itself accepts a
-// position before the start and fails the next read; this layer refuses the
-// seek and keeps the position, with the code DOS under Windows NT gives.
-constexpr platform::DosCode kNegativeSeek = 131;
+namespace DosErrorCode = platform::DosErrorCode;
 
 constexpr uint32_t kLastOffset = 0xFFFFFFFFu;
 constexpr uint8_t kDriveC = 2;
@@ -114,7 +105,7 @@ bool passesMask(uint8_t attributes, uint8_t mask) {
 bool describeEntry(const std::string& directory, const std::string& name, platform::DirEntry& entry) {
   using namespace platform::FileAttr;
   entry = platform::DirEntry{};
-  const std::string path = joinPath(directory, name);
+  const std::string path = host::joinPath(directory, name);
   const bool dotEntry = name == "." || name == "..";
   struct stat status {};
   if (!dotEntry && stat(path.c_str(), &status) != 0) return false;
@@ -138,22 +129,22 @@ bool describeEntry(const std::string& directory, const std::string& name, platfo
 // and their whole names.
 platform::DosCode collectMatches(const char* searchName, uint8_t mask, std::vector<platform::DirEntry>& matches,
                                  std::vector<std::string>& wholeNames) {
-  DosNameParts parts;
-  platform::DosCode code = resolveDirectory(searchName, parts);
+  host::DosNameParts parts;
+  platform::DosCode code = host::resolveDirectory(searchName, parts);
   if (code != 0) return code;
   std::vector<std::string> names;
-  code = listDirectory(parts.directory, names);
+  code = host::listDirectory(parts.directory, names);
   if (code != 0) return code;
-  if (!isRootDirectory(parts.directory)) {
+  if (!host::isRootDirectory(parts.directory)) {
     names.push_back(".");
     names.push_back("..");
   }
   std::vector<std::string> matching;
   for (const std::string& name : names) {
-    if (dosNameMatches(parts.last, name)) matching.push_back(name);
+    if (host::dosNameMatches(parts.last, name)) matching.push_back(name);
   }
-  std::sort(matching.begin(), matching.end(), searchOrderBefore);
-  if (!hasWildcards(parts.last) && matching.size() > 1) {
+  std::sort(matching.begin(), matching.end(), host::searchOrderBefore);
+  if (!host::hasWildcards(parts.last) && matching.size() > 1) {
     // One name, one entry: the exact spelling if present, else the first.
     const auto exact = std::find(matching.begin(), matching.end(), parts.last);
     const std::string chosen = exact != matching.end() ? *exact : matching.front();
@@ -171,17 +162,17 @@ platform::DosCode collectMatches(const char* searchName, uint8_t mask, std::vect
 
 // The host path of the regular file a DOS name names, for opening.
 platform::DosCode resolveFile(const char* name, std::string& path) {
-  DosNameParts parts;
-  platform::DosCode code = resolveDirectory(name, parts);
+  host::DosNameParts parts;
+  platform::DosCode code = host::resolveDirectory(name, parts);
   if (code != 0) return code;
   std::string hostName;
-  code = findEntryName(parts.directory, parts.last, hostName);
+  code = host::findEntryName(parts.directory, parts.last, hostName);
   if (code != 0) return code;
-  path = joinPath(parts.directory, hostName);
+  path = host::joinPath(parts.directory, hostName);
   struct stat status {};
-  if (stat(path.c_str(), &status) != 0) return errno == ENOENT ? kFileNotFound : hostFailedCall(errno);
+  if (stat(path.c_str(), &status) != 0) return errno == ENOENT ? DosErrorCode::FileNotFound : host::failedCall(errno);
   // Directories, FIFOs, sockets and devices are refused before any open.
-  return S_ISREG(status.st_mode) ? 0 : kAccessDenied;
+  return S_ISREG(status.st_mode) ? 0 : DosErrorCode::AccessDenied;
 }
 
 }  // namespace
@@ -195,13 +186,13 @@ DosCode findFirst(const char* name, uint8_t attributeMask, DirEntry& entry) {
     search = Search{};
     return code;
   }
-  if (search.matches.empty()) return kFileNotFound;
+  if (search.matches.empty()) return DosErrorCode::FileNotFound;
   return findNext(entry);
 }
 
 DosCode findNext(DirEntry& entry) {
   search.found = search.next < search.matches.size();
-  if (!search.found) return kNoMoreFiles;
+  if (!search.found) return DosErrorCode::NoMoreFiles;
   entry = search.matches[search.next++];
   return 0;
 }
@@ -219,7 +210,7 @@ bool isDirectorySeparator(char c) { return c == '\\' || c == '/'; }
 
 DosCode openForReading(const char* name, uint16_t& handle) {
   const int slot = freeSlot();
-  if (slot < 0) return kTooManyOpenFiles;
+  if (slot < 0) return DosErrorCode::TooManyOpenFiles;
   std::string path;
   const DosCode code = resolveFile(name, path);
   if (code != 0) return code;
@@ -230,11 +221,11 @@ DosCode openForReading(const char* name, uint16_t& handle) {
   do {
     descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   } while (descriptor < 0 && errno == EINTR);
-  if (descriptor < 0) return hostFailedCall(errno);
+  if (descriptor < 0) return host::failedCall(errno);
   struct stat status {};
   if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
     close(descriptor);
-    return kAccessDenied;
+    return DosErrorCode::AccessDenied;
   }
   openFiles[slot] = OpenFile{true, descriptor, 0};
   handle = static_cast<uint16_t>(kFirstHandle + slot);
@@ -244,7 +235,7 @@ DosCode openForReading(const char* name, uint16_t& handle) {
 DosCode readFile(uint16_t handle, void* buffer, uint16_t count, uint16_t& bytesRead) {
   bytesRead = 0;
   OpenFile* file = fileFor(handle);
-  if (file == nullptr) return kInvalidHandle;
+  if (file == nullptr) return DosErrorCode::InvalidHandle;
   const uint32_t room = kLastOffset - file->position;
   const size_t wanted = count < room ? count : room;
   size_t got = 0;
@@ -252,7 +243,7 @@ DosCode readFile(uint16_t handle, void* buffer, uint16_t count, uint16_t& bytesR
     const ssize_t n = pread(file->descriptor, static_cast<char*>(buffer) + got, wanted - got,
                             static_cast<off_t>(file->position) + static_cast<off_t>(got));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && got == 0) return hostFailedCall(errno);
+    if (n < 0 && got == 0) return host::failedCall(errno);
     if (n <= 0) break;  // the end of the file, or a failure the next read reports
     got += static_cast<size_t>(n);
   }
@@ -263,7 +254,7 @@ DosCode readFile(uint16_t handle, void* buffer, uint16_t count, uint16_t& bytesR
 
 DosCode seekFile(uint16_t handle, int32_t offset, SeekFrom origin, uint32_t& newPosition) {
   OpenFile* file = fileFor(handle);
-  if (file == nullptr) return kInvalidHandle;
+  if (file == nullptr) return DosErrorCode::InvalidHandle;
   int64_t target;
   switch (origin) {
     case SeekFrom::Start:
@@ -275,14 +266,16 @@ DosCode seekFile(uint16_t handle, int32_t offset, SeekFrom origin, uint32_t& new
       break;
     case SeekFrom::End: {
       struct stat status {};
-      if (fstat(file->descriptor, &status) != 0) return hostFailedCall(errno);
+      if (fstat(file->descriptor, &status) != 0) return host::failedCall(errno);
       target = static_cast<int64_t>(presentedSize(status.st_size)) + offset;
       break;
     }
     default:
-      return kInvalidFunction;
+      return DosErrorCode::InvalidFunction;
   }
-  if (target < 0 || target > static_cast<int64_t>(kLastOffset)) return kNegativeSeek;
+  // DOS itself accepts a position before the start and fails the next read;
+  // this layer refuses a seek outside 0 to 0xFFFFFFFF and keeps the position.
+  if (target < 0 || target > static_cast<int64_t>(kLastOffset)) return DosErrorCode::NegativeSeek;
   file->position = static_cast<uint32_t>(target);
   newPosition = file->position;
   return 0;
@@ -290,11 +283,11 @@ DosCode seekFile(uint16_t handle, int32_t offset, SeekFrom origin, uint32_t& new
 
 DosCode closeFile(uint16_t handle) {
   OpenFile* file = fileFor(handle);
-  if (file == nullptr) return kInvalidHandle;
+  if (file == nullptr) return DosErrorCode::InvalidHandle;
   const int descriptor = file->descriptor;
   *file = OpenFile{};
   // Linux releases the descriptor even when close reports a failure.
-  if (close(descriptor) != 0 && errno != EINTR) return hostFailedCall(errno);
+  if (close(descriptor) != 0 && errno != EINTR) return host::failedCall(errno);
   return 0;
 }
 

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/host/host_start.h"
+#include "platform/host/command_line.h"
 
 namespace {
-char tail[128];
+char tail[platform::kLongestCommandTail + 1];
 uint16_t tailLength = 0;
 
 // Where each argument lies in the tail.
@@ -21,17 +21,22 @@ struct Argument {
 std::vector<Argument> arguments;
 }  // namespace
 
-void hostSetCommandLine(int argc, char** argv) {
+namespace host {
+
+void setCommandLine(int argc, char** argv) {
   tailLength = 0;
   arguments.clear();
   for (int i = 1; i < argc; ++i) {
-    if (i > 1 && tailLength < 127) tail[tailLength++] = ' ';
+    if (i > 1 && tailLength < platform::kLongestCommandTail) tail[tailLength++] = ' ';
     const uint16_t start = tailLength;
-    for (const char* p = argv[i]; *p != '\0' && tailLength < 127; ++p) tail[tailLength++] = *p;
+    for (const char* p = argv[i]; *p != '\0' && tailLength < platform::kLongestCommandTail; ++p)
+      tail[tailLength++] = *p;
     arguments.push_back(Argument{start, static_cast<uint16_t>(tailLength - start)});
   }
   tail[tailLength] = '\0';
 }
+
+}  // namespace host
 
 namespace platform {
 

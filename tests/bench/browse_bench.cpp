@@ -21,6 +21,9 @@
 
 #include "tests/fakes/fake_screen.h"
 #include "viewer/browse_engine.h"
+#include "viewer/screen.h"
+
+using namespace viewer;
 
 namespace {
 
@@ -82,6 +85,7 @@ struct Session {
 
   explicit Session(const std::string& path, uint16_t rows = 23, uint16_t columns = 80) : name(path) {
     fake::resetScreen(static_cast<uint16_t>(rows + 2), columns);
+    viewer::StartScreen();
     params.textAttr = 0x17;
     params.topRow = 2;
     params.leftCol = 1;

@@ -12,7 +12,10 @@
 #include "platform/process.h"
 #include "tests/dos/probe_output.h"
 #include "viewer/browse_engine.h"
+#include "viewer/keyboard.h"
 #include "viewer/screen.h"
+
+using namespace viewer;
 
 namespace {
 
@@ -112,8 +115,10 @@ extern "C" uint8_t dosMain() {
   params.bottomRow = kBottomRow;
   params.rightCol = kColumns;
   params.tabWidth = 4;
+  StartScreen();
   call(BrowseAction::Open, 0);
   if (action != BrowseAction::Continue) {
+    StopScreen();
     write("open failed\r\n", 13);
     return 1;
   }
@@ -128,5 +133,6 @@ extern "C" uint8_t dosMain() {
     writeWindow();
   }
   call(BrowseAction::Close, 0);
+  StopScreen();
   return 0;
 }

@@ -1,10 +1,20 @@
-// ERRPROBE.COM: runs one file operation, opening the file its command tail
-// names (or, for "/CRITICAL", one that meets a critical error), and writes
-// what the error word says afterwards, e.g. "open 53 File not found", and
-// whether the critical-error vector was put back. The DOSBox tests check
-// these lines.
+// ERRPROBE.COM: runs one file operation and writes what the error word
+// says afterwards, e.g. "error 53 File not found", and whether the
+// critical-error vector was put back. The DOSBox tests check these lines.
+//   ERRPROBE name           opens and closes the file
+//   ERRPROBE /CRITICAL [hh] a call that meets a critical error, with the
+//                           handler's flags (AH) the hexadecimal hh, 1A if
+//                           not given; writes the handler's answer
+//   ERRPROBE /COUNT name    counts matches as the viewer does (files only,
+//                           at most 2; not found and no more files are no
+//                           error), writes "count N"
+//   ERRPROBE /ENTRY name    the path setter's directory probe, writes
+//                           "entry 1" or "entry 0"
 #include "common/ascii.h"
+#include "common/command_tail.h"
 #include "common/dos_error.h"
+#include "common/file_search.h"
+#include "pathset/record_validation.h"
 #include "platform/dos_memory.h"
 #include "platform/files.h"
 #include "platform/process.h"
@@ -20,13 +30,16 @@ uint32_t criticalErrorVector() {
 // A file operation whose system call fails with a critical error: the
 // handler is entered through INT 24h exactly as DOS enters it for a drive
 // that is not ready (device code 2 in DI), since DOSBox raises no real
-// critical errors. Writes the handler's answer (0 = ignore).
-void criticalProbe() {
+// critical errors. Writes the handler's answer (0 = ignore, 3 = fail).
+void criticalProbe(uint8_t flags) {
   beginFileOperation();
   uint16_t answer = 0;
   const FileCallResult call = fileCall([&] {
-    uint16_t ax = 0x1A00;  // AH: a read on drive A:, the way DOS reports it
-    asm volatile("int $0x24" : "+a"(ax) : "D"(static_cast<uint16_t>(2)) : "memory", "cc");
+    uint16_t ax = static_cast<uint16_t>(flags << 8);  // AL: drive A:
+    asm volatile("int $0x24"
+                 : "+a"(ax)
+                 : "D"(static_cast<uint16_t>(platform::DeviceErrorCode::DriveNotReady))
+                 : "memory", "cc");
     answer = ax & 0xFF;
     return platform::DosCode{21};
   });
@@ -47,23 +60,59 @@ void openProbe(const char* name) {
   endFileOperation();
 }
 
+// The viewer's way of counting the files a name matches.
+constexpr SearchRules kViewerCount{platform::FileAttr::FilesOnly,
+                                   platform::kLongestFileName,
+                                   2,
+                                   {platform::DosErrorCode::FileNotFound, platform::DosErrorCode::NoMoreFiles}};
+
+// True when `args` starts with `option` and a blank; `operand` is then what
+// follows the blank.
+bool takeOption(const char* args, const char* option, const char*& operand) {
+  uint16_t i = 0;
+  for (; option[i] != '\0'; ++i) {
+    if (args[i] != option[i]) return false;
+  }
+  if (args[i] != ' ') return false;
+  operand = args + i + 1;
+  return true;
+}
+
+// The hexadecimal number in `text`, up to its first other character.
+uint8_t hexValue(const char* text) {
+  uint8_t value = 0;
+  for (; *text != '\0'; ++text) {
+    const char c = upperCaseByte(*text);
+    const bool digit = c >= '0' && c <= '9';
+    if (!digit && (c < 'A' || c > 'F')) break;
+    value = static_cast<uint8_t>(value * 16 + (digit ? c - '0' : c - 'A' + 10));
+  }
+  return value;
+}
+
 }  // namespace
 
 extern "C" uint8_t dosMain() {
   uint16_t length = 0;
   const char* tail = platform::commandTail(length);
-  char name[128];
-  uint16_t n = 0;
-  for (uint16_t i = 0; i < length; ++i) {
-    if (tail[i] != ' ') name[n++] = tail[i];
-  }
-  name[n] = '\0';
+  char args[platform::kLongestCommandTail + 1];
+  uint16_t n = trimCommandTail(tail, length, args, platform::kLongestCommandTail);
+  while (n > 0 && args[n - 1] == ' ') args[--n] = '\0';  // DOS leaves the blank before a redirection
 
   const uint32_t vectorBefore = criticalErrorVector();
-  if (n == 9 && name[0] == '/' && name[1] == 'C') {  // "/CRITICAL"
-    criticalProbe();
+  const char* operand = "";
+  if (takeOption(args, "/COUNT", operand)) {
+    writeText("count ");
+    writeNumber(countDirectoryMatches(operand, textLength(operand), kViewerCount));
+    writeText("\r\n");
+  } else if (takeOption(args, "/ENTRY", operand)) {
+    writeText(pathset::entryExists(operand, textLength(operand)) ? "entry 1\r\n" : "entry 0\r\n");
+  } else if (takeOption(args, "/CRITICAL", operand)) {
+    criticalProbe(hexValue(operand));
+  } else if (n == 9 && args[0] == '/' && args[1] == 'C') {  // "/CRITICAL" alone
+    criticalProbe(0x1A);
   } else {
-    openProbe(name);
+    openProbe(args);
   }
   writeText("error ");
   writeNumber(dosErrorNumber());

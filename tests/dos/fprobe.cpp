@@ -7,6 +7,7 @@
 //   FPROBE D           current drive, then the drive after selecting Q:
 //                         and after selecting the first one again
 #include "common/ascii.h"
+#include "common/command_tail.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "tests/dos/probe_output.h"
@@ -38,7 +39,7 @@ void sizeAndRead(const char* name) {
   platform::readFile(handle, bytes, 4, got);
   platform::writeStandardOutput(bytes, got);
   writeText(platform::closeFile(handle) == 0 ? " closed" : " close failed");
-  writeText(platform::closeFile(handle) == 6 ? " twice=6" : " twice=?");
+  writeText(platform::closeFile(handle) == platform::DosErrorCode::InvalidHandle ? " twice=6" : " twice=?");
 }
 
 }  // namespace
@@ -46,17 +47,13 @@ void sizeAndRead(const char* name) {
 extern "C" uint8_t dosMain() {
   uint16_t length = 0;
   const char* tail = platform::commandTail(length);
-  char args[128];
-  uint16_t n = 0;
-  for (uint16_t i = 0; i < length; ++i) {
-    if (n > 0 || tail[i] != ' ') args[n++] = tail[i];
-  }
-  args[n] = '\0';
+  char args[platform::kLongestCommandTail + 1];
+  const uint16_t n = trimCommandTail(tail, length, args, platform::kLongestCommandTail);
   const char* operand = n > 2 ? args + 2 : "";
   switch (args[0]) {
     case 'F':
-      writeCount(countMatches(operand, 0x27));
-      writeCount(countMatches(operand, 0x37));
+      writeCount(countMatches(operand, platform::FileAttr::FilesOnly));
+      writeCount(countMatches(operand, platform::FileAttr::FilesAndDirs));
       break;
     case 'S':
       sizeAndRead(operand);

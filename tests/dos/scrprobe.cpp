@@ -11,7 +11,10 @@
 #include "platform/process.h"
 #include "platform/video.h"
 #include "tests/dos/probe_output.h"
+#include "viewer/keyboard.h"
 #include "viewer/screen.h"
+
+using namespace viewer;
 
 namespace {
 
@@ -167,9 +170,11 @@ extern "C" uint8_t dosMain() {
   if (tailIs("/MODE2")) setVideoMode(2);
   if (tailIs("/MODE7")) setVideoMode(7);
   if (tailIs("/50")) setFiftyRows();
+  StartScreen();
   probeDisplay();
   if (modeChosen) {
     probeClear();
+    StopScreen();
     setVideoMode(3);
     return 0;
   }
@@ -177,5 +182,6 @@ extern "C" uint8_t dosMain() {
   probeCursor();
   probeCells();
   ClearScreen();
+  StopScreen();
   return 0;
 }

@@ -14,6 +14,16 @@
 
 namespace fake {
 
+// ---- Misuse ----------------------------------------------------------------
+// A use that the real service would not survive or that breaks the rules of
+// the services (the screen used outside StartScreen() and StopScreen(), a
+// key waited for when the test queued none, memory outside the first MiB,
+// ...) is reported as a GoogleTest failure of the running test that names
+// it. The fake then returns a harmless answer (said where it is defined):
+// nothing is thrown through the code under test, which is built without
+// exceptions. A test that provokes a misuse on purpose checks for it with
+// EXPECT_NONFATAL_FAILURE (gtest/gtest-spi.h).
+
 // Puts every fake back into its starting state: no files, drives A: to C:
 // with C: current, DOS 5.0, an empty command tail, no output, tick count 0,
 // a zeroed memory image, no recorded port writes.
@@ -70,10 +80,9 @@ void setCommandTail(const std::string& tail);
 void setCommandArguments(const std::vector<std::string>& arguments);
 const std::string& standardOutput();
 void clearStandardOutput();
-// exitProcess() throws this.
-struct ProcessExit {
-  uint8_t status;
-};
+// exitProcess() never returns, and the logic never calls it: the fake ends
+// the test program with a message naming the status (a test that means to
+// see it uses EXPECT_DEATH).
 
 // ---- Memory block --------------------------------------------------------
 // From now on obtainMemoryBlock() has no memory to give.
@@ -92,6 +101,8 @@ void onPause(std::function<void(uint32_t tick)> hook);
 // A 1 MiB image of conventional memory, zeroed by resetAll().
 std::vector<uint8_t>& memoryImage();
 void setOwnPspSegment(uint16_t segment);
+// What firstMemoryControlBlock() gives; 0 after resetAll().
+void setFirstMemoryControlBlock(uint16_t segment);
 // True when the code under test touched nothing outside [first, last] (as
 // linear addresses) since the last resetAll() or clearMemoryAccessLog().
 struct MemoryAccess {

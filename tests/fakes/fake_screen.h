@@ -1,8 +1,10 @@
 // Test double of the video and keyboard hardware: the BIOS answers of a
 // chosen adapter, page-0 video memory held in memory, the cursor, and a
 // scripted queue of key presses. Each test starts with resetScreen(), which
-// also makes the screen services detect the display again (fake::resetAll()
-// leaves the screen alone).
+// gives a machine whose display is not taken over yet (fake::resetAll()
+// leaves the screen alone): the code under test starts it with
+// StartScreen(). Using the video or the keyboard while the display is not
+// started is a misuse (fake_platform.h), reported as a test failure.
 #pragma once
 
 #include <cstdint>
@@ -10,9 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "common/types.h"
+#include "platform/keyboard.h"
+#include "platform/video.h"
 
 namespace fake {
+
+using platform::Keystroke;
+using platform::ScreenCell;
+using platform::TextAttr;
 
 // What the BIOS reports. resetScreen() gives a colour VGA in mode 3.
 struct Adapter {
@@ -28,8 +35,13 @@ struct Adapter {
 };
 
 // A colour VGA with `rows` x `columns` cells, every cell a blank in 07h,
-// cursor at (0, 0) with scan lines 6-7, no keys queued.
+// cursor at (0, 0) with scan lines 6-7, no keys queued, the display not
+// started.
 void resetScreen(uint16_t rows = 25, uint16_t columns = 80);
+// Whether the display is taken over (between startVideo() and stopVideo()),
+// and how often it was taken over since resetScreen().
+bool videoStarted();
+int videoStarts();
 // Replaces the BIOS answers (the video memory stays as it is).
 void setAdapter(const Adapter& adapter);
 const Adapter& adapter();
@@ -43,7 +55,7 @@ std::string rowText(uint16_t row);
 void fillScreen(ScreenCell cell);
 // Writes that landed at or beyond rows x columns, where the screen ends.
 int writesOutsideScreen();
-// The segment and retrace rule chosen at detection (B800h, no waiting until
+// The segment and retrace rule chosen at start-up (B800h, no waiting until
 // then).
 uint16_t videoSegment();
 bool retraceWaitOn();
@@ -74,8 +86,8 @@ void onKeyTaken(std::function<void(int keysTaken)> hook);
 // far (1 for the first); keys it pushes are found by that same poll.
 void onIdlePoll(std::function<void(int idlePolls)> hook);
 int idlePolls();
-// takeKeystroke() with nothing queued (the program would wait forever)
-// throws this.
-struct NoKeyLeft {};
+// takeKeystroke() with nothing queued, where the program would wait for
+// ever, is a misuse; the fake then delivers Esc (character 27, scan code 1),
+// which ends every wait for a key of the viewer.
 
 }  // namespace fake

@@ -15,7 +15,10 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "viewer/keyboard.h"
 #include "viewer/screen.h"
+
+using namespace viewer;
 
 namespace {
 
@@ -96,13 +99,27 @@ int loop() {
   return 0;
 }
 
+// Runs one probe between StartScreen() and StopScreen().
+int onScreen(int (*probe)()) {
+  StartScreen();
+  const int status = probe();
+  StopScreen();
+  return status;
+}
+
+const char* keysFile;
+int echoKeysToFile() { return echoKeys(keysFile); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc >= 2 && strcmp(argv[1], "glyphs") == 0) return drawGlyphs();
-  if (argc >= 2 && strcmp(argv[1], "cursor") == 0) return cursorShapes();
-  if (argc >= 3 && strcmp(argv[1], "keys") == 0) return echoKeys(argv[2]);
-  if (argc >= 2 && strcmp(argv[1], "loop") == 0) return loop();
+  if (argc >= 2 && strcmp(argv[1], "glyphs") == 0) return onScreen(drawGlyphs);
+  if (argc >= 2 && strcmp(argv[1], "cursor") == 0) return onScreen(cursorShapes);
+  if (argc >= 3 && strcmp(argv[1], "keys") == 0) {
+    keysFile = argv[2];
+    return onScreen(echoKeysToFile);
+  }
+  if (argc >= 2 && strcmp(argv[1], "loop") == 0) return onScreen(loop);
   fprintf(stderr, "usage: screen_probe glyphs | cursor | keys FILE | loop\n");
   return 2;
 }

@@ -9,10 +9,11 @@
 #include "common/dos_error.h"
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_screen.h"
+#include "viewer/screen.h"
+
+using namespace viewer;
 
 namespace {
-
-using viewer::ViewerState;
 
 // One blank, the arrows left, up, down, right, then the keys: 44 characters.
 const std::string kHelp = std::string(" \x1B\x18\x19\x1A") + "   F2=Load New File     <Esc>=Quit TOLO";
@@ -23,10 +24,16 @@ class BottomBarTest : public ::testing::Test {
  protected:
   void SetUp() override { start(25, 80); }
 
+  void TearDown() override {
+    if (fake::videoStarted()) StopScreen();
+  }
+
   void start(uint16_t rows, uint16_t columns) {
+    if (fake::videoStarted()) StopScreen();
     fake::resetAll();
     fake::resetScreen(rows, columns);
     fake::fillScreen(kMark);
+    StartScreen();
     state = ViewerState{};
     state.screenRows = rows;
     state.screenCols = columns;

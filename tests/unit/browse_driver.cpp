@@ -6,7 +6,7 @@
 
 #include "viewer/screen.h"
 
-uint8_t testBrowseBuffer[kBrowseBufferSize];
+uint8_t testBrowseBuffer[viewer::kBrowseBufferSize];
 
 namespace {
 constexpr uint8_t kPoison = 0xEE;
@@ -16,13 +16,14 @@ void BrowseDriver::reset(uint16_t topRow, uint16_t leftCol, uint16_t rowCount, u
                          uint16_t screenRows, uint16_t screenColumns) {
   fake::resetAll();
   fake::resetScreen(screenRows, screenColumns);
+  viewer::StartScreen();
   fake::fillScreen(kMarkerCell);
-  params = BrowseParams{};
+  params = viewer::BrowseParams{};
   params.textAttr = kWindowAttr;
   params.tabWidth = tabWidth;
   setWindow(topRow, leftCol, rowCount, columnCount);
   key = 0;
-  action = BrowseAction::Open;
+  action = viewer::BrowseAction::Open;
 }
 
 void BrowseDriver::setWindow(uint16_t topRow, uint16_t leftCol, uint16_t rowCount, uint16_t columnCount) {
@@ -38,23 +39,23 @@ void BrowseDriver::setWindow(uint16_t topRow, uint16_t leftCol, uint16_t rowCoun
 
 void BrowseDriver::open(const std::string& contents) {
   fake::addFile(name, contents);
-  call(BrowseAction::Open);
+  call(viewer::BrowseAction::Open);
 }
 
-void BrowseDriver::call(BrowseAction what, KeyCode withKey) {
+void BrowseDriver::call(viewer::BrowseAction what, viewer::KeyCode withKey) {
   action = what;
   key = withKey;
-  BrowseFile(name.c_str(), key, action, params, testBrowseBuffer);
+  viewer::BrowseFile(name.c_str(), key, action, params, testBrowseBuffer);
   // Buffer positions at or beyond bufferEnd hold no data: whatever is there
   // must never show.
-  if (params.bufferEnd < kBrowseBufferSize) {
-    std::memset(testBrowseBuffer + params.bufferEnd, kPoison, kBrowseBufferSize - params.bufferEnd);
+  if (params.bufferEnd < viewer::kBrowseBufferSize) {
+    std::memset(testBrowseBuffer + params.bufferEnd, kPoison, viewer::kBrowseBufferSize - params.bufferEnd);
   }
 }
 
 void BrowseDriver::seek(uint32_t offset) {
   params.seekPos = offset;
-  call(BrowseAction::Continue);
+  call(viewer::BrowseAction::Continue);
 }
 
 std::vector<std::string> BrowseDriver::windowRows() const {
@@ -75,7 +76,7 @@ bool BrowseDriver::onlyWindowDrawn() const {
   for (uint16_t r = 0; r < screenRows; ++r) {
     for (uint16_t c = 0; c < screen.columns; ++c) {
       const bool inside = r + 1 >= top && r + 1 < top + rows && c + 1 >= left && c + 1 < left + width;
-      const ScreenCell cell = fake::cellAt(r, c);
+      const viewer::ScreenCell cell = fake::cellAt(r, c);
       if (inside && cell.attr != kWindowAttr) return false;
       if (!inside && (cell.character != kMarkerCell.character || cell.attr != kMarkerCell.attr)) return false;
     }
@@ -86,7 +87,7 @@ bool BrowseDriver::onlyWindowDrawn() const {
 void BrowseDriver::markWindow() const {
   for (uint16_t r = 0; r < rows; ++r) {
     for (uint16_t c = 0; c < width; ++c) {
-      WriteCell(static_cast<uint16_t>(top - 1 + r), static_cast<uint16_t>(left - 1 + c), kMarkerCell);
+      viewer::WriteCell(static_cast<uint16_t>(top - 1 + r), static_cast<uint16_t>(left - 1 + c), kMarkerCell);
     }
   }
 }

@@ -13,6 +13,8 @@
 #include "tests/unit/browse_driver.h"
 #include "tests/unit/browse_model.h"
 
+using namespace viewer;
+
 namespace {
 
 using namespace std::string_literals;

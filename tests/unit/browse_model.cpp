@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <utility>
 
+using namespace viewer;
+
 namespace {
 // The widest window the engine draws in full.
 constexpr int kWidestWindow = 256;

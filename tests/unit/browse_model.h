@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "common/types.h"
+#include "viewer/keyboard.h"
 
 struct ModelWindow {
   int rows;
@@ -25,7 +25,7 @@ class BrowseModel {
   void open();
   // A key as the engine handles it. Returns false for a key the engine
   // ignores (nothing moves and nothing is drawn).
-  bool press(KeyCode key);
+  bool press(viewer::KeyCode key);
   // A seek request carried out by a Continue call (offset not 0).
   void seek(uint32_t offset);
 

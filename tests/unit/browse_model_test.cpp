@@ -18,6 +18,8 @@
 
 #include "tests/unit/browse_driver.h"
 
+using namespace viewer;
+
 namespace {
 
 using Rng = std::mt19937;

@@ -8,6 +8,8 @@
 
 #include "tests/unit/browse_driver.h"
 
+using namespace viewer;
+
 namespace {
 
 using namespace std::string_literals;

@@ -90,7 +90,7 @@ TEST(CommandLineTest, ANameTooLongForTheStorageStaysTooLong) {
   const Read read = readTail();
   // Longer than the file operations take, so it is refused, not cut into
   // a name that might exist.
-  EXPECT_EQ(read.name, std::string(kLongestFileName + 1, 'A'));
+  EXPECT_EQ(read.name, std::string(platform::kLongestFileName + 1, 'A'));
 }
 
 }  // namespace

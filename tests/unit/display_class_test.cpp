@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace viewer;
+
 namespace {
 
 // Answers of the display-combination query.
@@ -82,6 +84,57 @@ TEST(DisplayClass, ColourAnswerForEveryClassAndTheGreyAndMonoModes) {
     EXPECT_EQ(showsColour(displayClass, 1), inMode3[value - 1]) << "class " << value << ", mode 1";
     EXPECT_FALSE(showsColour(displayClass, 2)) << "class " << value;
     EXPECT_FALSE(showsColour(displayClass, 7)) << "class " << value;
+  }
+}
+
+TEST(DisplayClass, TheChoiceAtStartUpNamesTheSegmentTheRetraceRuleAndTheEgaAnswer) {
+  struct ChoiceCase {
+    const char* what;
+    uint16_t crtPort;
+    bool toggle;
+    uint8_t al, bl, egaBl;
+    int expectedClass;
+    uint16_t segment;
+    bool retrace, egaAnswered;
+  } cases[] = {
+      {"VGA colour", 0x3D4, false, kSupported, kVgaColour, kEga256K, 7, 0xB800, false, true},
+      {"VGA on the mono port", 0x3B4, false, kSupported, kVgaMono, kEga256K, 6, 0xB000, false, true},
+      {"CGA", 0x3D4, false, kUnsupported, 0, kNoEga, 3, 0xB800, true, false},
+      {"monochrome adapter", 0x3B4, false, kUnsupported, 0, kNoEga, 1, 0xB000, false, false},
+      {"Hercules", 0x3B4, true, kUnsupported, 0, kNoEga, 2, 0xB000, false, false},
+      {"MCGA", 0x3D4, false, kSupported, kMcgaColour, kNoEga, 9, 0xB800, false, false},
+      {"only the low byte of the port counts", 0x13B4, false, kUnsupported, 0, kNoEga, 1, 0xB000, false, false},
+  };
+  for (const ChoiceCase& c : cases) {
+    DisplayAnswers answers{};
+    answers.monochromeController = isMonochromeController(c.crtPort);
+    answers.herculesToggleSeen = c.toggle;
+    answers.combinationAl = c.al;
+    answers.combinationBl = c.bl;
+    answers.egaBl = c.egaBl;
+    answers.egaCl = 0x09;
+    const DisplayChoice choice = chooseDisplay(answers);
+    EXPECT_EQ(static_cast<int>(choice.displayClass), c.expectedClass) << c.what;
+    EXPECT_EQ(choice.videoSegment, c.segment) << c.what;
+    EXPECT_EQ(choice.waitForRetrace, c.retrace) << c.what;
+    EXPECT_EQ(choice.egaAnswered, c.egaAnswered) << c.what;
+  }
+}
+
+TEST(DisplayClass, RowsOfTheScreenAndOfTheClear) {
+  struct RowCase {
+    bool egaAnswered;
+    uint8_t rowsMinusOne;
+    uint16_t screenRows;
+    uint8_t clearedBottomRow;
+  } cases[] = {
+      {true, 24, 25, 24},    {true, 42, 43, 42},   {true, 49, 50, 49},  {true, 10, 25, 10}, {true, 0, 25, 0},
+      {true, 254, 255, 254}, {true, 255, 25, 255}, {false, 42, 43, 24}, {false, 0, 25, 24},
+  };
+  for (const RowCase& c : cases) {
+    EXPECT_EQ(screenRowCount(c.rowsMinusOne), c.screenRows) << int(c.rowsMinusOne);
+    EXPECT_EQ(clearedBottomRow(c.egaAnswered, c.rowsMinusOne), c.clearedBottomRow)
+        << c.egaAnswered << "," << int(c.rowsMinusOne);
   }
 }
 

@@ -30,7 +30,7 @@ class FileMatchTest : public ::testing::Test {
 };
 
 TEST_F(FileMatchTest, CountsFilesOfEveryKindButNotDirectoriesOrLabels) {
-  const std::string longest = std::string(kLongestFileName - 4, 'L') + ".TXT";
+  const std::string longest = std::string(platform::kLongestFileName - 4, 'L') + ".TXT";
   fake::addFile(longest, "l");
   const struct {
     std::string name;
@@ -52,7 +52,7 @@ TEST_F(FileMatchTest, CountsFilesOfEveryKindButNotDirectoriesOrLabels) {
 }
 
 TEST_F(FileMatchTest, FailuresCountNothingAndRecordTheError) {
-  const std::string tooLong(kLongestFileName + 1, 'A');
+  const std::string tooLong(platform::kLongestFileName + 1, 'A');
   const struct {
     const char* what;
     std::string name;
@@ -73,9 +73,7 @@ TEST_F(FileMatchTest, FailuresCountNothingAndRecordTheError) {
   for (const auto& c : cases) {
     SetUp();
     c.fault();
-    char first[16] = "junk";
-    EXPECT_EQ(countMatchingFiles(c.name.c_str(), first, sizeof first), 0) << c.what;
-    EXPECT_STREQ(first, "") << c.what;
+    EXPECT_EQ(countMatchingFiles(c.name.c_str()), 0) << c.what;
     EXPECT_EQ(dosErrorNumber(), c.errorNumber) << c.what;
     EXPECT_EQ(fake::osPromptsShown(), 0) << c.what;
     EXPECT_FALSE(fake::criticalHandlerInstalled()) << c.what;
@@ -87,20 +85,29 @@ TEST_F(FileMatchTest, TheFirstMatchIsGivenWhole) {
   const struct {
     std::string pattern;
     uint16_t capacity;
-    uint16_t count;
+    bool found;
     std::string first;
+    uint16_t errorNumber;
   } cases[] = {
-      {"*.TXT", 16, 5, "A.TXT"},
-      {"DOCS\\*.TXT", 32, 1, "A-RATHER-LONG-NAME.TXT"},  // longer than a search entry holds
-      {"DOCS\\*.TXT", 23, 1, "A-RATHER-LONG-NAME.TXT"},  // just fits with its NUL
-      {"DOCS\\*.TXT", 22, 1, ""},                        // does not fit: left empty
-      {"NONE.*", 16, 0, ""},
+      {"*.TXT", 16, true, "A.TXT", 0},
+      {"DOCS\\*.TXT", 32, true, "A-RATHER-LONG-NAME.TXT", 0},  // longer than a search entry holds
+      {"DOCS\\*.TXT", 23, true, "A-RATHER-LONG-NAME.TXT", 0},  // just fits with its NUL
+      {"DOCS\\*.TXT", 22, false, "", 64},                      // does not fit
+      {"NONE.*", 16, false, "", 0},
   };
   for (const auto& c : cases) {
-    char first[64] = "junk";
-    EXPECT_EQ(countMatchingFiles(c.pattern.c_str(), first, c.capacity), c.count) << c.pattern;
-    EXPECT_EQ(std::string(first), c.first) << c.pattern << " " << c.capacity;
+    char first[64] = "";
+    EXPECT_EQ(viewer::findFirstMatch(c.pattern.c_str(), first, c.capacity), c.found) << c.pattern;
+    if (c.found) {
+      EXPECT_EQ(std::string(first), c.first) << c.pattern << " " << c.capacity;
+    }
+    EXPECT_EQ(dosErrorNumber(), c.errorNumber) << c.pattern << " " << c.capacity;
   }
+  // A device error on the way is recorded.
+  fake::raiseCriticalError(fake::Call::FindFirst, 1, 2);
+  char first[64] = "";
+  EXPECT_FALSE(viewer::findFirstMatch("*.TXT", first, sizeof first));
+  EXPECT_EQ(dosErrorNumber(), 71);
 }
 
 TEST_F(FileMatchTest, TheDirectoryPartEndsAtTheLastColonOrSeparator) {

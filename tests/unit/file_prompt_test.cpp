@@ -11,10 +11,11 @@
 #include "common/dos_error.h"
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_screen.h"
+#include "viewer/screen.h"
+
+using namespace viewer;
 
 namespace {
-
-using viewer::ViewerState;
 
 constexpr uint8_t kBottom = 24;  // 0-based bottom row of 25
 const std::string kLabel = "File to browse: ";
@@ -62,9 +63,15 @@ bool rowInAttr(TextAttr attr) {
 
 class FilePromptTest : public ::testing::Test {
  protected:
+  void TearDown() override {
+    if (fake::videoStarted()) StopScreen();
+  }
+
   void SetUp() override {
+    if (fake::videoStarted()) StopScreen();
     fake::resetAll();
     fake::resetScreen();
+    StartScreen();
     fake::setCursor({0x26, 0x07, 0, 0});  // hidden, as the viewer keeps it
     state = ViewerState{};
     state.screenRows = 25;
@@ -248,10 +255,10 @@ TEST_F(FilePromptTest, APatternWithOneMatchBecomesTheRealName) {
 }
 
 TEST_F(FilePromptTest, AResolvedNameThatWouldBeTooLongIsRefused) {
-  const std::string directory(kLongestFileName - 10, 'D');
+  const std::string directory(platform::kLongestFileName - 10, 'D');
   fake::addFile(directory + "\\LONGER-THAN-TEN.TXT", "x");
   const std::string typed = directory + "\\*.TXT";  // 64 characters, within the limit
-  ASSERT_LE(typed.size(), static_cast<size_t>(kLongestFileName));
+  ASSERT_LE(typed.size(), static_cast<size_t>(platform::kLongestFileName));
   state.acceptGivenName = true;
   setFileName(typed);
   pushKeys({kEsc});

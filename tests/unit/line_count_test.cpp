@@ -122,8 +122,8 @@ TEST_F(LineCountTest, ReadsInBlocksOfTheGivenLength) {
 void closeFails() { fake::raiseCriticalError(fake::Call::Close, 1, 2); }
 
 TEST_F(LineCountTest, FailuresGiveMinusOneWithTheErrorAndCloseTheFile) {
-  const std::string tooLong(kLongestFileName + 1, 'A');
-  const std::string longest = std::string(kLongestFileName - 4, 'A') + ".TXT";
+  const std::string tooLong(platform::kLongestFileName + 1, 'A');
+  const std::string longest = std::string(platform::kLongestFileName - 4, 'A') + ".TXT";
   const struct {
     const char* what;
     std::string name;

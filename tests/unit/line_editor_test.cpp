@@ -9,11 +9,12 @@
 
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_screen.h"
+#include "viewer/keyboard.h"
 #include "viewer/screen.h"
 
-namespace {
+using namespace viewer;
 
-using viewer::EditField;
+namespace {
 
 // The field as the viewer's prompt places it: bottom row, column 17.
 constexpr uint16_t kRow = 25;
@@ -78,8 +79,13 @@ constexpr fake::Cursor kInsertCursor{3, 7, 0, 0};
 class LineEditorTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (fake::videoStarted()) StopScreen();
     fake::resetAll();
     fake::resetScreen();
+    StartScreen();
+  }
+  void TearDown() override {
+    if (fake::videoStarted()) StopScreen();
   }
 
   struct Outcome {
@@ -291,7 +297,9 @@ TEST_F(LineEditorTest, CursorShapesFollowTheModeAndTheDisplayAndAreRestoredAtThe
   };
   for (const Case& c : cases) {
     SetUp();
+    StopScreen();
     fake::setAdapter(c.adapter);
+    StartScreen();
     fake::setCursor(c.atEntry);
     pushKeys({kIns, kEnter});
     edit("abc");

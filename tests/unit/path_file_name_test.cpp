@@ -7,6 +7,8 @@
 
 namespace {
 
+using pathset::checkPathFileName;
+
 bool check(const std::string& name) { return checkPathFileName(name.data(), static_cast<uint16_t>(name.size())); }
 
 TEST(CheckPathFileName, AcceptsPlainNamesDrivesAndDirectories) {

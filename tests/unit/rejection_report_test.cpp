@@ -12,6 +12,11 @@
 
 namespace {
 
+using pathset::playTone;
+using pathset::reportRejectedRecord;
+using pathset::startToneRun;
+using pathset::warningBeep;
+
 struct Write {
   uint16_t port;
   uint8_t value;
@@ -88,16 +93,14 @@ TEST_F(TonesTest, WarningBeepIsThreeTonesOf800HzAnd2TicksWithNoGap) {
   EXPECT_EQ(fake::elapsedTicks(), 6u);
 }
 
-TEST_F(TonesTest, RejectionReportBeepsPrintsLowersTheCountAndPauses) {
-  int16_t accepted = 4;
+TEST_F(TonesTest, RejectionReportBeepsPrintsAndPauses) {
   std::vector<std::pair<uint32_t, size_t>> outputAtTick;  // when the lines were out
   fake::onPause([&](uint32_t tick) { outputAtTick.emplace_back(tick, fake::standardOutput().size()); });
-  reportRejectedRecord("C:\\NOWHERE", 10, 7, accepted);
+  reportRejectedRecord("C:\\NOWHERE", 10, 7);
   EXPECT_EQ(fake::standardOutput(),
             "Routel - invalid drive specification: C:\\NOWHERE\r\n"
             "Path file record #7 \r\n"
             "Continuing with next record\r\n");
-  EXPECT_EQ(accepted, 3);
   EXPECT_EQ(fake::elapsedTicks(), 96u);  // 3 tones of 2 ticks, then 90
   // The beep comes before the lines, the pause after them.
   ASSERT_EQ(outputAtTick.size(), 96u);

@@ -1,23 +1,39 @@
 // The screen and keyboard services on the fake video and keyboard hardware.
 #include "viewer/screen.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_screen.h"
+#include "viewer/keyboard.h"
+
+using namespace viewer;
 
 namespace {
 
 constexpr ScreenCell kMark{'#', 0x1E};
 
+// Each test starts on a colour VGA of 25 x 80 cells, filled with the mark,
+// with the screen started.
 class ScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fake::resetAll();
     fake::resetScreen();
     fake::fillScreen(kMark);
+    StartScreen();
+  }
+  void TearDown() override {
+    if (fake::videoStarted()) StopScreen();
+  }
+  // The screen started again on a machine that answers as `adapter`.
+  static void restartOn(const fake::Adapter& adapter) {
+    StopScreen();
+    fake::setAdapter(adapter);
+    StartScreen();
   }
   // Cells that are not the mark, as "row,column" text, for compact checks.
   static std::string changedCells() {
@@ -238,6 +254,7 @@ TEST_F(ScreenTest, ClearScreenTakesTheRowsFromTheBiosOnlyWhereTheEgaQueryAnswers
     adapter.egaBl = c.egaBl;
     adapter.rowsMinusOne = c.rowsMinusOne;
     fake::setAdapter(adapter);
+    StartScreen();
     ClearScreen();
     int cleared = 0;
     while (cleared < 50 && fake::rowText(static_cast<uint16_t>(cleared)) == std::string(80, ' ')) ++cleared;
@@ -301,12 +318,12 @@ TEST_F(ScreenTest, MonochromeControllerUsesSegmentB000AndProbesForHercules) {
   adapter.crtPort = 0x3B4;
   adapter.combinationAl = 0;
   adapter.egaBl = 0x10;
-  fake::setAdapter(adapter);
   int statusReads = 0;
   fake::onPortRead([&](uint16_t port) -> uint8_t {
     if (port == 0x3BA) ++statusReads;
     return 0x00;
   });
+  restartOn(adapter);
   EXPECT_EQ(GetDisplayClass(), DisplayClass::Monochrome);
   EXPECT_EQ(statusReads, 32769);  // the first reading and 32,768 more
   EXPECT_EQ(fake::videoSegment(), 0xB000);
@@ -317,16 +334,22 @@ TEST_F(ScreenTest, MonochromeControllerUsesSegmentB000AndProbesForHercules) {
 TEST_F(ScreenTest, HerculesIsFoundWhenTheSyncBitChanges) {
   fake::Adapter adapter = fake::adapter();
   adapter.crtPort = 0x3B4;
-  fake::setAdapter(adapter);
+  adapter.combinationAl = 0;
+  adapter.egaBl = 0x10;  // no EGA BIOS, and no row count kept
+  adapter.rowsMinusOne = 0;
   int statusReads = 0;
   fake::onPortRead([&](uint16_t port) -> uint8_t {
     if (port != 0x3BA) return 0;
     return ++statusReads > 500 ? 0x80 : 0x00;
   });
+  restartOn(adapter);
   EXPECT_EQ(GetDisplayClass(), DisplayClass::Hercules);
   EXPECT_EQ(statusReads, 501);
   EXPECT_EQ(fake::videoSegment(), 0xB000);
   EXPECT_FALSE(IsColourDisplay());
+  // Without an EGA BIOS the clear blanks 25 rows.
+  ClearScreen();
+  for (uint16_t row = 0; row < 25; ++row) EXPECT_EQ(fake::rowText(row), std::string(80, ' ')) << row;
 }
 
 TEST_F(ScreenTest, ColourControllerIsNeverProbedAndOnlyACgaWaitsForRetrace) {
@@ -335,16 +358,15 @@ TEST_F(ScreenTest, ColourControllerIsNeverProbedAndOnlyACgaWaitsForRetrace) {
     if (port == 0x3BA) ++statusReads;
     return 0x80;
   });
+  restartOn(fake::adapter());
   EXPECT_EQ(GetDisplayClass(), DisplayClass::VgaColour);
   EXPECT_EQ(fake::videoSegment(), 0xB800);
   EXPECT_FALSE(fake::retraceWaitOn());
 
-  fake::resetScreen();
   fake::Adapter cga = fake::adapter();
   cga.combinationAl = 0;
   cga.egaBl = 0x10;
-  fake::setAdapter(cga);
-  PrintAt("a", 1, 1, 1, 0x07);  // drawing finds the class too
+  restartOn(cga);
   EXPECT_TRUE(fake::retraceWaitOn());
   EXPECT_EQ(fake::videoSegment(), 0xB800);
   EXPECT_EQ(GetDisplayClass(), DisplayClass::Cga);
@@ -352,7 +374,7 @@ TEST_F(ScreenTest, ColourControllerIsNeverProbedAndOnlyACgaWaitsForRetrace) {
   EXPECT_EQ(statusReads, 0);
 }
 
-TEST_F(ScreenTest, TheClassIsFoundOnceButTheModeIsReadAtEveryColourTest) {
+TEST_F(ScreenTest, TheClassIsFoundAtTheStartButTheModeIsReadAtEveryColourTest) {
   EXPECT_TRUE(IsColourDisplay());
   fake::Adapter adapter = fake::adapter();
   adapter.combinationAl = 0;
@@ -364,58 +386,66 @@ TEST_F(ScreenTest, TheClassIsFoundOnceButTheModeIsReadAtEveryColourTest) {
     fake::setAdapter(adapter);
     EXPECT_FALSE(IsColourDisplay()) << int(mode);
   }
+  // A new start asks the display again.
+  adapter.videoMode = 3;
+  restartOn(adapter);
+  EXPECT_EQ(GetDisplayClass(), DisplayClass::Cga);
 }
 
-// ---- Keyboard ------------------------------------------------------------------
+// ---- Start and stop ------------------------------------------------------------
 
-TEST_F(ScreenTest, ReadKeyGivesCharacterCodesAndMinusScanCodes) {
-  struct Case {
-    uint8_t character, scanCode;
-    KeyCode expected;
-  } cases[] = {
-      {'A', 0x1E, 65}, {0, 46, -46},   {0, 60, -60},   {0, 72, -72},    {0xE0, 0x48, 224},
-      {27, 1, 27},     {13, 0x1C, 13}, {0xFF, 0, 255}, {0, 0x84, -132},
+TEST_F(ScreenTest, StartAndStopTouchNeitherTheCellsNorTheCursor) {
+  StopScreen();
+  fake::setCursor(fake::Cursor{0x26, 7, 5, 9});
+  StartScreen();
+  EXPECT_TRUE(fake::videoStarted());
+  StopScreen();
+  EXPECT_FALSE(fake::videoStarted());
+  EXPECT_EQ(changedCells(), "");
+  EXPECT_EQ(fake::scrollClearCount(), 0);
+  const fake::Cursor cursor = fake::cursor();
+  EXPECT_EQ(cursor.startLine, 0x26);
+  EXPECT_EQ(cursor.row, 5);
+  EXPECT_EQ(cursor.column, 9);
+  EXPECT_EQ(fake::videoStarts(), 2);  // SetUp's and this one
+}
+
+// The fake holds the screen services to their start and stop: an operation
+// before the start or after the stop is reported, and so are a second start
+// and a stop without a start.
+TEST(ScreenUseTest, OperationsOutsideStartAndStopAreReported) {
+  static void (*operation)();  // EXPECT_NONFATAL_FAILURE reaches no local variables
+  void (*const operations[])() = {
+      [] { PrintAt("a", 1, 1, 1, 0x07); },
+      [] { FillWindow(1, 1, 2, 2, 0x07); },
+      [] { ClearScreen(); },
+      [] { HideCursor(); },
+      [] { SetCursorPos(1, 1); },
+      [] {
+        WriteCell(0, 0, ScreenCell{'a', 0x07});
+      },
+      [] { MoveCells(0, 0, 1, 2); },
+      [] {
+        uint16_t rows, columns;
+        GetScreenSize(rows, columns);
+      },
+      [] { IsColourDisplay(); },
+      [] { ReadKey(); },
   };
-  for (const Case& c : cases) {
-    fake::pushKey(c.character, c.scanCode);
-    EXPECT_EQ(ReadKey(), c.expected) << int(c.character) << "/" << int(c.scanCode);
-    EXPECT_EQ(fake::keysQueued(), 0);
+  for (auto each : operations) {
+    operation = each;
+    fake::resetAll();
+    fake::resetScreen();
+    EXPECT_NONFATAL_FAILURE(operation(), "not started");
+    StartScreen();
+    StopScreen();
+    EXPECT_NONFATAL_FAILURE(operation(), "not started");
   }
-}
-
-TEST_F(ScreenTest, ReadKeyWithNothingWaitingReturnsZeroAtOnce) {
-  EXPECT_EQ(ReadKey(), Key::None);
-  EXPECT_EQ(fake::idlePolls(), 1);
-}
-
-TEST_F(ScreenTest, CtrlBreakReadsAsNoKeyAndIsTakenFromTheQueue) {
-  fake::pushKey(0, 0);
-  fake::pushKey('A', 0x1E);
-  EXPECT_EQ(ReadKey(), 0);
-  EXPECT_EQ(fake::keysQueued(), 1);
-  EXPECT_EQ(ReadKey(), 65);
-}
-
-TEST_F(ScreenTest, WaitKeystrokeDeliversTheKeyPressUnchanged) {
-  fake::pushKey(0, 0x53);
-  fake::pushKey('a', 0x1E);
-  Keystroke key = WaitKeystroke();
-  EXPECT_EQ(key.character, 0);
-  EXPECT_EQ(key.scanCode, 0x53);
-  key = WaitKeystroke();
-  EXPECT_EQ(key.character, 'a');
-  EXPECT_EQ(key.scanCode, 0x1E);
-  EXPECT_THROW(WaitKeystroke(), fake::NoKeyLeft);
-}
-
-TEST_F(ScreenTest, KeysCanArriveWhileTheProgramPolls) {
-  fake::onIdlePoll([](int polls) {
-    if (polls == 3) fake::pushKey(0, 0x51);
-  });
-  EXPECT_EQ(ReadKey(), 0);
-  EXPECT_EQ(ReadKey(), 0);
-  EXPECT_EQ(ReadKey(), Key::PgDn);
-  EXPECT_EQ(ReadKey(), 0);
+  fake::resetScreen();
+  EXPECT_NONFATAL_FAILURE(StopScreen(), "stopped while it was not started");
+  StartScreen();
+  EXPECT_NONFATAL_FAILURE(StartScreen(), "started twice");
+  StopScreen();
 }
 
 }  // namespace

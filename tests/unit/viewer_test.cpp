@@ -12,6 +12,9 @@
 #include "common/dos_error.h"
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_screen.h"
+#include "viewer/screen.h"
+
+using namespace viewer;
 
 namespace {
 
@@ -291,7 +294,7 @@ TEST_F(ViewerTest, CommandLineErrorsGoToStandardOutputBeforeTheScreenIsTouched) 
   } cases[] = {
       {"several matches", "*.txt", [] {}, "\r\nYou must use a valid file name\r\n"},
       {"several matches with the switch", "/BW *.TXT", [] {}, "\r\nYou must use a valid file name\r\n"},
-      {"a name too long", std::string(kLongestFileName + 1, 'a'), [] {}, "\r\nBad filename\r\n"},
+      {"a name too long", std::string(platform::kLongestFileName + 1, 'a'), [] {}, "\r\nBad filename\r\n"},
       {"a drive that is not ready", "a:x.txt", [] { fake::raiseCriticalError(fake::Call::FindFirst, 1, 2); },
        "\r\nDrive not ready\r\n"},
       {"a missing path", "x\\a.txt", [] { fake::failCall(fake::Call::FindFirst, 1, 3); }, "\r\nPath not found\r\n"},

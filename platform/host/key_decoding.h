@@ -31,7 +31,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "common/types.h"
+#include "platform/keyboard.h"
+
+namespace host {
 
 enum class KeyDecode : uint8_t {
   Key,         // `key` holds a key press made of `length` bytes
@@ -42,7 +44,7 @@ enum class KeyDecode : uint8_t {
 struct DecodedKey {
   KeyDecode result;
   uint8_t length;
-  Keystroke key;
+  platform::Keystroke key;
 };
 
 // Decodes the first key of `bytes` (count > 0). `noMoreBytes` says that no
@@ -50,3 +52,5 @@ struct DecodedKey {
 // resolved (a lone Esc is Esc) instead of waiting. `utf8` tells how bytes
 // from 80h up are read.
 DecodedKey decodeTerminalKey(const uint8_t* bytes, size_t count, bool utf8, bool noMoreBytes);
+
+}  // namespace host

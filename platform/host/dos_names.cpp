@@ -1,6 +1,6 @@
 // DOS names over a Linux file system: wildcard matching and the lookup of
 // each component without regard to case.
-#include "platform/host/host_names.h"
+#include "platform/host/dos_names.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -8,14 +8,12 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/host/host_errors.h"
+#include "common/ascii.h"
+#include "platform/host/errno_meaning.h"
 
 namespace {
 
-constexpr platform::DosCode kFileNotFound = 2;
-constexpr platform::DosCode kPathNotFound = 3;
-
-char folded(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c; }
+namespace DosErrorCode = platform::DosErrorCode;
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -32,7 +30,7 @@ bool globMatches(const std::string& pattern, size_t patternLength, const std::st
     if (p < patternLength && pattern[p] == '*') {
       starAt = p++;
       starName = n;
-    } else if (p < patternLength && (pattern[p] == '?' || folded(pattern[p]) == folded(name[n]))) {
+    } else if (p < patternLength && (pattern[p] == '?' || upperCaseByte(pattern[p]) == upperCaseByte(name[n]))) {
       ++p;
       ++n;
     } else if (starAt != kNoStar) {
@@ -49,6 +47,8 @@ bool globMatches(const std::string& pattern, size_t patternLength, const std::st
 bool isDotEntry(const std::string& name) { return name == "." || name == ".."; }
 
 }  // namespace
+
+namespace host {
 
 bool hasWildcards(const std::string& component) { return component.find_first_of("*?") != std::string::npos; }
 
@@ -88,7 +88,7 @@ bool isRootDirectory(const std::string& directory) {
 platform::DosCode listDirectory(const std::string& directory, std::vector<std::string>& names) {
   names.clear();
   DIR* dir = opendir(directory.c_str());
-  if (dir == nullptr) return hostFailedCall(errno);
+  if (dir == nullptr) return failedCall(errno);
   for (;;) {
     errno = 0;
     const dirent* entry = readdir(dir);
@@ -98,18 +98,18 @@ platform::DosCode listDirectory(const std::string& directory, std::vector<std::s
   }
   const int failure = errno;
   closedir(dir);
-  return failure == 0 ? 0 : hostFailedCall(failure);
+  return failure == 0 ? 0 : failedCall(failure);
 }
 
 platform::DosCode findEntryName(const std::string& directory, const std::string& component, std::string& hostName) {
-  if (component.empty()) return kFileNotFound;
+  if (component.empty()) return DosErrorCode::FileNotFound;
   struct stat status {};
   if (lstat(joinPath(directory, component).c_str(), &status) == 0) {
     hostName = component;
     return 0;
   }
-  if (errno != ENOENT) return hostFailedCall(errno);
-  if (hasWildcards(component)) return kFileNotFound;
+  if (errno != ENOENT) return failedCall(errno);
+  if (hasWildcards(component)) return DosErrorCode::FileNotFound;
   std::vector<std::string> names;
   const platform::DosCode code = listDirectory(directory, names);
   if (code != 0) return code;
@@ -119,13 +119,13 @@ platform::DosCode findEntryName(const std::string& directory, const std::string&
     if (!found || name < hostName) hostName = name;
     found = true;
   }
-  return found ? 0 : kFileNotFound;
+  return found ? 0 : DosErrorCode::FileNotFound;
 }
 
 platform::DosCode resolveDirectory(const char* dosName, DosNameParts& parts) {
   const char* p = dosName;
   if (p[0] != '\0' && p[1] == ':') {
-    if (folded(p[0]) != 'C') return kPathNotFound;  // the only drive is C:
+    if (upperCaseByte(p[0]) != 'C') return DosErrorCode::PathNotFound;  // the only drive is C:
     p += 2;
   }
   parts.directory = ".";
@@ -138,17 +138,20 @@ platform::DosCode resolveDirectory(const char* dosName, DosNameParts& parts) {
     while (*end != '\0' && !isSeparator(*end)) ++end;
     if (*end == '\0') break;  // [p, end) is the last component
     const std::string component(p, end);
-    if (component.empty()) return kPathNotFound;
+    if (component.empty()) return DosErrorCode::PathNotFound;
     std::string hostName;
     const platform::DosCode code = findEntryName(parts.directory, component, hostName);
-    if (code == kFileNotFound) return kPathNotFound;
+    if (code == DosErrorCode::FileNotFound) return DosErrorCode::PathNotFound;
     if (code != 0) return code;
     parts.directory = joinPath(parts.directory, hostName);
     struct stat status {};
-    if (stat(parts.directory.c_str(), &status) != 0) return errno == ENOENT ? kPathNotFound : hostFailedCall(errno);
-    if (!S_ISDIR(status.st_mode)) return kPathNotFound;
+    if (stat(parts.directory.c_str(), &status) != 0)
+      return errno == ENOENT ? DosErrorCode::PathNotFound : failedCall(errno);
+    if (!S_ISDIR(status.st_mode)) return DosErrorCode::PathNotFound;
     p = end + 1;
   }
   parts.last = p;
   return 0;
 }
+
+}  // namespace host

@@ -1,8 +1,9 @@
-// Terminal bytes to PC key presses. See terminal_keys.h for the choices.
-#include "platform/host/terminal_keys.h"
+// Terminal bytes to PC key presses. See key_decoding.h for the choices.
+#include "platform/host/key_decoding.h"
 
-#include "platform/host/terminal_glyphs.h"
+#include "platform/host/cell_rendering.h"
 
+namespace host {
 namespace {
 
 constexpr uint8_t kEsc = 0x1B;
@@ -24,7 +25,7 @@ constexpr uint8_t kPrintableScanCodes[95] = {
 // (01h-1Ah otherwise give the letter's scan code). Esc is decoded apart.
 struct ControlKey {
   uint8_t byte;
-  Keystroke key;
+  platform::Keystroke key;
 };
 constexpr ControlKey kControlKeys[] = {
     {0x00, {0x00, 0x03}},  // Ctrl-@ (Ctrl-2 on the PC)
@@ -110,7 +111,7 @@ constexpr LetterKey kLetterKeys[] = {
 // scan codes.
 struct KeypadKey {
   uint8_t letter;
-  Keystroke key;
+  platform::Keystroke key;
 };
 constexpr KeypadKey kKeypadKeys[] = {
     {'j', {'*', 0x37}}, {'k', {'+', 0x4E}},  {'m', {'-', 0x4A}}, {'n', {'.', 0x53}},
@@ -349,3 +350,5 @@ DecodedKey decodeTerminalKey(const uint8_t* bytes, size_t count, bool utf8, bool
   if (byte >= 0x20 && byte <= 0x7E) return key(1, byte, kPrintableScanCodes[byte - 0x20]);
   return utf8 ? decodeUtf8(bytes, count, noMoreBytes) : decodeLatin1(byte);
 }
+
+}  // namespace host

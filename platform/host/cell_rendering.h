@@ -3,7 +3,9 @@
 
 #include <cstdint>
 
-#include "common/types.h"
+#include "platform/video.h"
+
+namespace host {
 
 // How one PC character code is shown: its Unicode character, and a readable
 // ASCII stand-in for terminals without UTF-8.
@@ -28,4 +30,6 @@ struct TerminalColours {
   bool bright;
   bool blink;
 };
-TerminalColours terminalColours(TextAttr attr);
+TerminalColours terminalColours(platform::TextAttr attr);
+
+}  // namespace host

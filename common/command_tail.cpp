@@ -1,0 +1,12 @@
+#include "common/command_tail.h"
+
+#include "common/ascii.h"
+
+uint16_t trimCommandTail(const char* tail, uint16_t length, char* out, uint16_t capacity) {
+  const char* const end = tail + length;
+  while (tail != end && (*tail == ' ' || *tail == '\t')) ++tail;
+  uint16_t count = 0;
+  while (tail != end && count < capacity) out[count++] = upperCaseByte(*tail++);
+  out[count] = '\0';
+  return count;
+}

@@ -1,0 +1,12 @@
+// Limits of the DOS target (included by platform/files.h).
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// The longest file name, in characters without its NUL, that a user may
+// give: DOS's file calls take a path of at most 64 characters.
+constexpr uint16_t kLongestFileName = 64;
+
+}  // namespace platform

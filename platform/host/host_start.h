@@ -1,6 +1,0 @@
-// Start-up of the Linux programs.
-#pragma once
-
-// Keeps the command tail: the arguments after the program name joined by
-// single blanks (cut at 127 bytes, as DOS keeps it).
-void hostSetCommandLine(int argc, char** argv);

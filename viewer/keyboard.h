@@ -1,0 +1,60 @@
+// Key reading of the viewer, over the PC keyboard service
+// (platform/keyboard.h).
+//
+// Keys are read between StartScreen() and StopScreen() (viewer/screen.h).
+// ReadKey, WaitKeystroke, KeyCode and Keystroke are the names the rest of
+// the viewer is written against; everything else here follows the viewer's
+// own naming.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/keyboard.h"
+
+namespace viewer {
+
+using platform::Keystroke;
+
+// A key as the viewer sees it: an ordinary key gives its character code
+// (1 to 255); an extended key gives minus its PC BIOS scan code; 0 means no
+// key is waiting (Ctrl-Break also reads as 0).
+using KeyCode = int16_t;
+
+// The key codes the viewer acts on.
+namespace Key {
+constexpr KeyCode None = 0;
+constexpr KeyCode Backspace = 8;
+constexpr KeyCode Tab = 9;
+constexpr KeyCode Enter = 13;
+constexpr KeyCode Esc = 27;
+constexpr KeyCode AltR = -19;
+constexpr KeyCode AltC = -46;
+constexpr KeyCode F2 = -60;
+constexpr KeyCode Home = -71;
+constexpr KeyCode Up = -72;
+constexpr KeyCode PgUp = -73;
+constexpr KeyCode KeypadMinus = -74;
+constexpr KeyCode Left = -75;
+constexpr KeyCode Keypad5 = -76;
+constexpr KeyCode Right = -77;
+constexpr KeyCode KeypadPlus = -78;
+constexpr KeyCode End = -79;
+constexpr KeyCode Down = -80;
+constexpr KeyCode PgDn = -81;
+constexpr KeyCode Ins = -82;
+constexpr KeyCode Del = -83;
+}  // namespace Key
+
+// Takes one waiting key press without waiting and gives its key code; 0
+// when none waits. Ctrl-Break is taken from the queue and reads as 0 too.
+KeyCode ReadKey();
+// Waits for a key press and takes it.
+Keystroke WaitKeystroke();
+
+// The key code of a key press: its character code, or minus its scan code
+// for an extended key (character code 0).
+inline KeyCode keyCodeOf(Keystroke key) {
+  return key.character != 0 ? key.character : static_cast<KeyCode>(-static_cast<KeyCode>(key.scanCode));
+}
+
+}  // namespace viewer
