@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+// Each target's own limits, kLongestCommandTail among them (see
+// platform/files.h).
+#include "platform_limits.h"
+
 namespace platform {
 
 struct DosVersion {
@@ -11,10 +15,6 @@ struct DosVersion {
   uint8_t minor;  // 3.30 reports 30, 3.10 reports 10
 };
 DosVersion dosVersion();
-
-// The longest command tail DOS hands over: the PSP holds at most 127
-// characters and the closing CR.
-constexpr uint16_t kLongestCommandTail = 127;
 
 // The text after the program's name on its command line, as typed, without
 // the closing CR (DOS: the PSP's count byte at 0x80 and the text from 0x81;

@@ -86,7 +86,7 @@ TEST(CommandLineTest, TheLinuxRuleTakesTheSwitchOnlyAsAnArgumentOfItsOwn) {
 
 TEST(CommandLineTest, ANameTooLongForTheStorageStaysTooLong) {
   fake::resetAll();
-  fake::setCommandTail(std::string(120, 'a'));
+  fake::setCommandTail(std::string(platform::kLongestFileName + 100, 'a'));
   const Read read = readTail();
   // Longer than the file operations take, so it is refused, not cut into
   // a name that might exist.
