@@ -90,17 +90,21 @@ class NameOnTheCommandLine(ScreenAssertions, unittest.TestCase):
         self.assertEqual(final.cursor, (1, 1))
 
     def test_monochrome_scheme(self):
-        # The switch in either case, and displays that show no colour: the
-        # monochrome mode 7 and the grey mode 2.
-        cases = [("LINES.TXT /BW", None), ("LINES.TXT /bw", None), ("LINES.TXT", 7), ("LINES.TXT", 2)]
+        # The switch in either case and on either side of the name (the
+        # blanks it leaves in front of the name are not part of the name);
+        # inside a name it leaves three blanks there, and DOS takes
+        # "LINES   .TXT" for the blank-padded 8.3 name LINES.TXT. Displays
+        # that show no colour: the monochrome mode 7 and the grey mode 2.
+        cases = [("LINES.TXT /BW", None, "LINES.TXT"), ("/bw LINES.TXT", None, "LINES.TXT"),
+                 ("LINES/BW.TXT", None, "LINES   .TXT"), ("LINES.TXT", 7, "LINES.TXT"), ("LINES.TXT", 2, "LINES.TXT")]
         scripts = []
-        for tail, mode in cases:
+        for tail, mode, _ in cases:
             script = Script("TOLO.COM", tail, mode=mode)
             script.snap()
             script.key("Esc")
             scripts.append(script)
         outcomes = run(scripts, self.FILES)
-        for (tail, mode), outcome in zip(cases, outcomes):
+        for (tail, mode, name), outcome in zip(cases, outcomes):
             with self.subTest(tail=tail, mode=mode):
                 self.assertRan(outcome)
                 screen = outcome.snapshots[0]
@@ -108,7 +112,7 @@ class NameOnTheCommandLine(ScreenAssertions, unittest.TestCase):
                 self.assertRow(screen, 1, TITLE_ROW, MONO["bar"])
                 for row in range(2, 25):
                     self.assertRow(screen, row, window_row(self.LINES[row - 2]), MONO["window"])
-                self.assertRow(screen, 25, bottom_bar("       1/200(TOF)       ", "LINES.TXT"), MONO["bar"])
+                self.assertRow(screen, 25, bottom_bar("       1/200(TOF)       ", name), MONO["bar"])
 
     def test_forty_columns(self):
         script = Script("TOLO.COM", "LINES.TXT", mode=1)
@@ -178,13 +182,11 @@ class FilePrompt(ScreenAssertions, unittest.TestCase):
     def test_a_name_that_matches_no_file(self):
         # Typed at the prompt or given on the command line, in both schemes:
         # "File not found" on the whole bottom row in the error colours for
-        # about two seconds (36 ticks), then the prompt with the name. The
-        # switch in front of a name leaves four blanks before it, and DOS
-        # finds no file by a name that starts with blanks.
-        cases = [("", "nosuch.txt", COLOUR, "NOSUCH.TXT"), ("/BW", "nosuch.txt", MONO, "NOSUCH.TXT"),
-                 ("NOSUCH.TXT", "", COLOUR, "NOSUCH.TXT"), ("/bw LINES.TXT", "", MONO, "    LINES.TXT")]
+        # about two seconds (36 ticks), then the prompt with the name.
+        cases = [("", "nosuch.txt", COLOUR), ("/BW", "nosuch.txt", MONO), ("NOSUCH.TXT", "", COLOUR),
+                 ("NOSUCH.TXT /BW", "", MONO)]
         scripts = []
-        for tail, typed, _, _ in cases:
+        for tail, typed, _ in cases:
             script = Script("TOLO.COM", tail)
             if typed:
                 script.type(typed).key("Enter")
@@ -195,7 +197,7 @@ class FilePrompt(ScreenAssertions, unittest.TestCase):
             script.key("Esc")
             scripts.append(script)
         outcomes = run(scripts, self.FILES)
-        for (tail, typed, colours, field), outcome in zip(cases, outcomes):
+        for (tail, typed, colours), outcome in zip(cases, outcomes):
             with self.subTest(tail=tail, typed=typed):
                 self.assertRan(outcome)
                 early, late, after, waiting = outcome.snapshots
@@ -204,7 +206,7 @@ class FilePrompt(ScreenAssertions, unittest.TestCase):
                     self.assertRow(screen, 1, TITLE_ROW, colours["bar"])
                     self.assertRow(screen, 2, "", colours["window"])
                 for screen in (after, waiting):
-                    self.assertRow(screen, 25, prompt_row(field), colours["bar"])
+                    self.assertRow(screen, 25, prompt_row("NOSUCH.TXT"), colours["bar"])
                     self.assertEqual(screen.cursor, (25, 17))
                     self.assertTrue(screen.cursor_visible)
 
