@@ -114,6 +114,16 @@ class NameOnTheCommandLine(ScreenAssertions, unittest.TestCase):
                     self.assertRow(screen, row, window_row(self.LINES[row - 2]), MONO["window"])
                 self.assertRow(screen, 25, bottom_bar("       1/200(TOF)       ", name), MONO["bar"])
 
+    def test_a_pattern_that_matches_one_file_shows_its_name(self):
+        script = Script("TOLO.COM", "lin*.t?t")
+        script.snap()
+        script.key("Esc")
+        (outcome,) = run([script], self.FILES)
+        self.assertRan(outcome)
+        screen = outcome.snapshots[0]
+        self.assertRow(screen, 2, window_row(self.LINES[0]), 0x17)
+        self.assertRow(screen, 25, bottom_bar("       1/200(TOF)       ", "LINES.TXT"), 0x70)
+
     def test_forty_columns(self):
         script = Script("TOLO.COM", "LINES.TXT", mode=1)
         script.snap()
@@ -209,6 +219,28 @@ class FilePrompt(ScreenAssertions, unittest.TestCase):
                     self.assertRow(screen, 25, prompt_row("NOSUCH.TXT"), colours["bar"])
                     self.assertEqual(screen.cursor, (25, 17))
                     self.assertTrue(screen.cursor_visible)
+
+
+    def test_the_other_messages_of_a_typed_name(self):
+        # DOSBox answers a missing directory and a drive with nothing
+        # mounted alike, with code 3.
+        cases = [("*.txt", "You must type a valid file name"), ("nodir\\x.txt", "Path not found"),
+                 ("q:x.txt", "Path not found")]
+        files = dict(self.FILES, **{"OTHER.TXT": b"other\r\n"})
+        scripts = []
+        for typed, _ in cases:
+            script = Script("TOLO.COM").type(typed).key("Enter")
+            script.snap_after(9)
+            script.snap()
+            script.key("Esc")
+            scripts.append(script)
+        outcomes = run(scripts, files)
+        for (typed, message), outcome in zip(cases, outcomes):
+            with self.subTest(typed=typed):
+                self.assertRan(outcome)
+                shown, asked = outcome.snapshots
+                self.assertRow(shown, 25, message, COLOUR["error"])
+                self.assertRow(asked, 25, prompt_row(typed.upper()), COLOUR["bar"])
 
 
 class Browsing(ScreenAssertions, unittest.TestCase):
@@ -314,6 +346,34 @@ class Browsing(ScreenAssertions, unittest.TestCase):
         screen = outcome.snapshots[back]
         self.assertRow(screen, 2, window_row(second_lines[0]), 0x17)
         self.assertRow(screen, 25, bottom_bar("       1/40(TOF)       ", "SECOND.TXT"), 0x70)
+
+
+class Adapters(ScreenAssertions, unittest.TestCase):
+    def test_the_display_chooses_the_scheme_and_the_cursor_shapes(self):
+        # machine, colours, overwrite cursor of the prompt, video segment
+        cases = [("cga", COLOUR, (6, 7), 0xB800), ("ega", COLOUR, (6, 7), 0xB800),
+                 ("hercules", MONO, (12, 13), 0xB000)]
+        lines = numbered(50)
+        for machine, colours, shape, segment in cases:
+            with self.subTest(machine=machine):
+                script = Script("TOLO.COM")
+                asked = script.snap()
+                script.type("lines.txt").key("Enter")
+                shown = script.snap()
+                script.key("Esc")
+                (outcome,) = run([script], {"LINES.TXT": crlf(lines)},
+                                 extra_config=f"[dosbox]\nmachine={machine}\n")
+                self.assertRan(outcome)
+                screen = outcome.snapshots[asked]
+                self.assertEqual(screen.segment, segment)
+                self.assertRow(screen, 1, TITLE_ROW, colours["bar"])
+                self.assertRow(screen, 12, "", colours["window"])
+                self.assertRow(screen, 25, prompt_row(), colours["bar"])
+                self.assertEqual((screen.cursor_start, screen.cursor_end), shape)
+                screen = outcome.snapshots[shown]
+                for row in range(2, 25):
+                    self.assertRow(screen, row, window_row(lines[row - 2]), colours["window"])
+                self.assertRow(screen, 25, bottom_bar("       1/50(TOF)       ", "LINES.TXT"), colours["bar"])
 
 
 class CtrlBreak(ScreenAssertions, unittest.TestCase):
