@@ -12,6 +12,11 @@
 // installs. fileCall() then reports the call as abandoned, with the error
 // number already recorded: that is the operation's recovery point, and the
 // operation returns its failure value from there.
+//
+// These names (DosErrorState, beginFileOperation, endFileOperation,
+// recordDosError, dosErrorOccurred, dosErrorNumber, errorMessage) are the
+// ones the shared services' interface fixes. The shared code of common/
+// stays in the global namespace, where both programs' namespaces see it.
 #pragma once
 
 #include <cstdint>

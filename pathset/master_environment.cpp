@@ -3,12 +3,16 @@
 #include "common/ascii.h"
 #include "platform/dos_memory.h"
 
+namespace pathset {
 namespace {
 
 constexpr uint16_t kPspParentSegment = 0x16;
 constexpr uint16_t kPspEnvironmentSegment = 0x2C;
+constexpr uint16_t kMcbSignature = 0;
 constexpr uint16_t kMcbOwner = 1;
 constexpr uint16_t kMcbParagraphs = 3;
+constexpr uint8_t kMcbNotLast = 'M';
+constexpr uint8_t kMcbLast = 'Z';
 // A block must be addressable with 16-bit offsets from its segment.
 constexpr uint16_t kLargestBlockParagraphs = 0x0FFF;
 constexpr uint16_t kNameCopySize = 64;
@@ -134,6 +138,38 @@ void insertVariable(const EnvironmentBlock& block, const char* text, uint16_t le
   platform::writeMemoryByte(block.segment, static_cast<uint16_t>(end + length), 0);
 }
 
+bool isMemoryControlBlock(uint16_t mcb) {
+  const uint8_t signature = platform::readMemoryByte(mcb, kMcbSignature);
+  return signature == kMcbNotLast || signature == kMcbLast;
+}
+
+// True when the links from the MCB `from` on, each an "M" that names the
+// size of its block, arrive exactly at the MCB `to` (at or above `from`).
+// The walk ends at the first link past `to`, at the last link ("Z") or at
+// a paragraph that is no MCB (a broken chain).
+bool chainLeadsTo(uint16_t from, uint16_t to) {
+  uint32_t link = from;
+  while (link < to) {
+    const uint16_t segment = static_cast<uint16_t>(link);
+    if (platform::readMemoryByte(segment, kMcbSignature) != kMcbNotLast) return false;
+    link += platform::readMemoryWord(segment, kMcbParagraphs) + 1u;
+  }
+  return link == to;
+}
+
+// True when the MCB `mcb` and the first MCB that DOS names are links of one
+// chain: `mcb` is reached from the first MCB, or, for a block below it, the
+// links from `mcb` on lead exactly to the first MCB. The second form is how
+// DOSBox keeps its shell: the shell's program and environment blocks lie
+// below the first MCB, each with an MCB of its own, and the last of them
+// ends where the first MCB begins. Either way the block's extent is the one
+// DOS's chain gives it, so writes inside it cannot reach another block.
+bool isInMemoryChain(uint16_t mcb) {
+  const uint16_t first = platform::firstMemoryControlBlock();
+  if (!isMemoryControlBlock(first)) return false;
+  return mcb >= first ? chainLeadsTo(first, mcb) : chainLeadsTo(mcb, first);
+}
+
 }  // namespace
 
 uint16_t shellEnvironmentOffset(platform::DosVersion version) {
@@ -151,9 +187,17 @@ LocateOutcome locateMasterEnvironment(EnvironmentBlock& block) {
   const bool parentIsShell = platform::readMemoryWord(parent, kPspParentSegment) == parent;
   const uint16_t field = parentIsShell ? shellEnvironmentOffset(platform::dosVersion()) : kPspEnvironmentSegment;
   const uint16_t segment = platform::readMemoryWord(parent, field);
-  if (segment == 0) return LocateOutcome::NotFound;
+  // The parent's own program block is no environment: writing there would
+  // shift the parent's code.
+  if (segment == 0 || segment == parent) return LocateOutcome::NotFound;
+  // A real memory block of the parent's: a memory control block in front
+  // of it that names the parent as owner and is a link of DOS's chain (a
+  // paragraph that only looks like one could lead to writes over the
+  // blocks behind it).
   const uint16_t mcb = static_cast<uint16_t>(segment - 1);
+  if (!isMemoryControlBlock(mcb)) return LocateOutcome::NotFound;
   if (platform::readMemoryWord(mcb, kMcbOwner) != parent) return LocateOutcome::NotFound;
+  if (!isInMemoryChain(mcb)) return LocateOutcome::NotFound;
   const uint16_t paragraphs = platform::readMemoryWord(mcb, kMcbParagraphs);
   if (paragraphs == 0 || paragraphs > kLargestBlockParagraphs) return LocateOutcome::Malformed;
   block.segment = segment;
@@ -193,3 +237,5 @@ EnvironmentUpdateStatus updateMasterEnvironment(const char* text, uint16_t lengt
   insertVariable(afterRemoval, text, length, nameLength);
   return EnvironmentUpdateStatus::Updated;
 }
+
+}  // namespace pathset

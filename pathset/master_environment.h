@@ -3,14 +3,16 @@
 //
 // Works directly on DOS memory through the platform's memory access: the
 // PSP of a process (parent segment at offset 16h, environment segment at
-// 2Ch), the memory control block (MCB) one paragraph below a block (owner
-// at offset 1, size in paragraphs at offset 3), and the block itself: NUL-
+// 2Ch), the memory control block (MCB) one paragraph below a block
+// (signature "M", or "Z" for the last block, at offset 0, owner at offset 1,
+// size in paragraphs at offset 3; from the first MCB that DOS names, each
+// block's MCB follows the one before it), and the block itself: NUL-
 // terminated NAME=value entries, an empty entry (the end marker), and behind
 // it a word count n and n NUL-terminated trailing strings (from DOS 3 on;
 // DOS 4 and later count them as used room).
 //
 // Nothing is ever read or written outside the block (beyond the PSP words
-// and the MCB that lead to it), and the block is left valid on every path:
+// and the MCBs that lead to it), and the block is left valid on every path:
 // it is written only once the new variable is known to fit.
 #pragma once
 
@@ -18,9 +20,11 @@
 
 #include "platform/process.h"
 
+namespace pathset {
+
 enum class EnvironmentUpdateStatus : uint8_t {
   Updated = 0,                // the variable was written
-  EnvironmentNotFound = 102,  // no parent, or the block fails the owner check
+  EnvironmentNotFound = 102,  // no parent, or no block of the parent's (locateMasterEnvironment)
   // The block found is not a valid environment (no end marker within its
   // size, an entry running past its end, a size beyond one segment), or
   // the text is not NAME=value: nothing was written.
@@ -44,8 +48,11 @@ enum class LocateOutcome : uint8_t { Located, NotFound, Malformed };
 EnvironmentUpdateStatus updateMasterEnvironment(const char* text, uint16_t length);
 
 // Finds the parent's environment block and its end marker. NotFound: the
-// program's PSP names no parent, or the block's MCB names another owner.
-// Malformed: the block fails the checks of InvalidEnvironment.
+// program's PSP names no parent or no block, the block named is the
+// parent's own PSP segment, or the paragraph in front of the block is not
+// an MCB ("M" or "Z") that names the parent as owner and that DOS's chain
+// of MCBs reaches. Malformed: the block fails the checks of
+// InvalidEnvironment.
 LocateOutcome locateMasterEnvironment(EnvironmentBlock& block);
 
 // The room F for a new variable, which fits when its length L <= F - 2.
@@ -58,3 +65,5 @@ uint16_t freeSpace(const EnvironmentBlock& block);
 // Where a top-level shell of this DOS version keeps the segment of its
 // environment block, as an offset into its PSP segment.
 uint16_t shellEnvironmentOffset(platform::DosVersion version);
+
+}  // namespace pathset

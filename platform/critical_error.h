@@ -1,9 +1,9 @@
 // Interception of critical (disk and device) errors.
 //
 // While the program's handler is installed, a device failure inside a system
-// call is not put to the user: the handler notes it, answers "ignore" so that
-// the call returns with an error, and the failure can then be taken with
-// takeCriticalError().
+// call is not put to the user: the handler notes it, answers so that the call
+// returns with an error ("fail" where DOS allows it, else "ignore"), and the
+// failure can then be taken with takeCriticalError().
 #pragma once
 
 #include <cstdint>

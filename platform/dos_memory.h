@@ -1,5 +1,6 @@
-// Conventional memory access by segment and offset, and the program's own
-// PSP segment. Off DOS this is a memory image of the implementer's choosing.
+// Conventional memory access by segment and offset, the program's own PSP
+// segment and where DOS's chain of memory blocks starts. Off DOS this is a
+// memory image of the implementer's choosing.
 #pragma once
 
 #include <cstdint>
@@ -7,9 +8,18 @@
 namespace platform {
 
 uint16_t ownPspSegment();
+// The segment of the first memory control block, the start of the chain in
+// which DOS keeps every memory block (DOS: the word in front of its list of
+// lists, INT 21h AH=52h).
+uint16_t firstMemoryControlBlock();
 uint8_t readMemoryByte(uint16_t segment, uint16_t offset);
-uint16_t readMemoryWord(uint16_t segment, uint16_t offset);  // little-endian
 void writeMemoryByte(uint16_t segment, uint16_t offset, uint8_t value);
+
+// ---- Built on the byte access, the same on every target (dos_memory.cpp) ----
+
+// The little-endian word at segment:offset; the second byte comes from the
+// next offset of the same segment.
+uint16_t readMemoryWord(uint16_t segment, uint16_t offset);
 // Moves `count` bytes inside one segment; overlapping runs move intact.
 void moveMemoryBytes(uint16_t segment, uint16_t from, uint16_t to, uint16_t count);
 

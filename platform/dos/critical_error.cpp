@@ -11,6 +11,7 @@ volatile uint8_t criticalPending;
 volatile uint8_t criticalDeviceCode;
 volatile uint16_t criticalExtendedCode;
 volatile uint8_t criticalUseExtendedCode;
+volatile uint8_t criticalTrustFailFlag;
 }
 
 namespace platform {
@@ -18,7 +19,11 @@ namespace platform {
 uint32_t installCriticalErrorHandler() {
   criticalPending = 0;
   // The extended error call exists from DOS 3 on.
-  criticalUseExtendedCode = dosVersion().major >= 3 ? 1 : 0;
+  const DosVersion version = dosVersion();
+  criticalUseExtendedCode = version.major >= 3 ? 1 : 0;
+  // The handler trusts its "fail allowed" flag from DOS 3.10 on; on DOS 2.x
+  // and 3.0 those bits are not dependable, and it answers "ignore" there.
+  criticalTrustFailFlag = version.major > 3 || (version.major == 3 && version.minor >= 10) ? 1 : 0;
   uint16_t segment, offset;
   uint16_t ax = 0x3524;  // get the INT 24h vector into ES:BX
   asm volatile("pushw %%es\n\tint $0x21\n\tmovw %%es, %1\n\tpopw %%es"

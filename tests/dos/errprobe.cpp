@@ -2,7 +2,9 @@
 // says afterwards, e.g. "error 53 File not found", and whether the
 // critical-error vector was put back. The DOSBox tests check these lines.
 //   ERRPROBE name           opens and closes the file
-//   ERRPROBE /CRITICAL      a call that meets a critical error
+//   ERRPROBE /CRITICAL [hh] a call that meets a critical error, with the
+//                           handler's flags (AH) the hexadecimal hh, 1A if
+//                           not given; writes the handler's answer
 //   ERRPROBE /COUNT name    counts matches as the viewer does (files only,
 //                           at most 2; not found and no more files are no
 //                           error), writes "count N"
@@ -28,12 +30,12 @@ uint32_t criticalErrorVector() {
 // A file operation whose system call fails with a critical error: the
 // handler is entered through INT 24h exactly as DOS enters it for a drive
 // that is not ready (device code 2 in DI), since DOSBox raises no real
-// critical errors. Writes the handler's answer (0 = ignore).
-void criticalProbe() {
+// critical errors. Writes the handler's answer (0 = ignore, 3 = fail).
+void criticalProbe(uint8_t flags) {
   beginFileOperation();
   uint16_t answer = 0;
   const FileCallResult call = fileCall([&] {
-    uint16_t ax = 0x1A00;  // AH: a read on drive A:, the way DOS reports it
+    uint16_t ax = static_cast<uint16_t>(flags << 8);  // AL: drive A:
     asm volatile("int $0x24"
                  : "+a"(ax)
                  : "D"(static_cast<uint16_t>(platform::DeviceErrorCode::DriveNotReady))
@@ -76,6 +78,18 @@ bool takeOption(const char* args, const char* option, const char*& operand) {
   return true;
 }
 
+// The hexadecimal number in `text`, up to its first other character.
+uint8_t hexValue(const char* text) {
+  uint8_t value = 0;
+  for (; *text != '\0'; ++text) {
+    const char c = upperCaseByte(*text);
+    const bool digit = c >= '0' && c <= '9';
+    if (!digit && (c < 'A' || c > 'F')) break;
+    value = static_cast<uint8_t>(value * 16 + (digit ? c - '0' : c - 'A' + 10));
+  }
+  return value;
+}
+
 }  // namespace
 
 extern "C" uint8_t dosMain() {
@@ -93,8 +107,10 @@ extern "C" uint8_t dosMain() {
     writeText("\r\n");
   } else if (takeOption(args, "/ENTRY", operand)) {
     writeText(pathset::entryExists(operand, textLength(operand)) ? "entry 1\r\n" : "entry 0\r\n");
-  } else if (n == 9 && args[0] == '/' && args[1] == 'C') {  // "/CRITICAL"
-    criticalProbe();
+  } else if (takeOption(args, "/CRITICAL", operand)) {
+    criticalProbe(hexValue(operand));
+  } else if (n == 9 && args[0] == '/' && args[1] == 'C') {  // "/CRITICAL" alone
+    criticalProbe(0x1A);
   } else {
     openProbe(args);
   }

@@ -1,6 +1,9 @@
 """The DOS error word on real DOS (DOSBox): a file operation on a missing
 file or directory records the error number and its message, and the
-critical-error vector is put back afterwards."""
+critical-error vector is put back afterwards. The critical-error handler,
+entered as DOS enters it, answers "fail" where its flags and the DOS
+version allow it and "ignore" otherwise, and the operation is abandoned with
+the same error number either way."""
 
 import unittest
 
@@ -28,11 +31,34 @@ class DosErrorsUnderDosbox(unittest.TestCase):
         self.assertEqual(out["OUT1.TXT"], b"error 53 File not found\r\nvector restored\r\n")
         self.assertEqual(out["OUT2.TXT"], b"error 76 Path not found\r\nvector restored\r\n")
         self.assertEqual(out["OUT3.TXT"], b"error 0 Undefined error\r\nvector restored\r\n")
-        # The handler answers "ignore", the operation is abandoned at its
-        # recovery point with "Drive not ready", and the vector goes back.
+        # On DOS 5 with "fail" allowed the handler answers "fail", the
+        # operation is abandoned at its recovery point with "Drive not
+        # ready", and the vector goes back.
         self.assertEqual(out["OUT4.TXT"],
-                         b"abandoned answer 0\r\nerror 71 Drive not ready\r\nvector restored\r\n")
+                         b"abandoned answer 3\r\nerror 71 Drive not ready\r\nvector restored\r\n")
         self.assertEqual(out["LEVEL.TXT"].strip(), b"zero")
+
+    def test_critical_error_answer_by_flags_and_version(self):
+        # (DOS version, the handler's flags in AH, the answer expected).
+        # Flag bits: 08h fail allowed, 10h retry, 20h ignore; 02h the FAT.
+        cases = [
+            ("5 0", "1A", 3),   # fail and retry allowed
+            ("5 0", "38", 3),   # fail, retry and ignore allowed
+            ("5 0", "32", 0),   # ignore and retry, no fail
+            ("5 0", "00", 0),   # nothing allowed: ignore, which DOS turns into fail
+            ("3 10", "1A", 3),  # the first version that gives the flag
+            ("3 0", "1A", 0),   # the flag bits are not trusted before 3.10
+            ("2 11", "1A", 0),
+        ]
+        probe = dos_program(DIRS.dos_dir, "ERRPROBE.COM")
+        batch = []
+        for number, (version, flags, _) in enumerate(cases):
+            batch += [f"VER SET {version}", f"ERRPROBE /CRITICAL {flags} > CRIT{number}.TXT"]
+        out = run_dosbox({"ERRPROBE.COM": probe}, "\n".join(batch))
+        for number, (version, flags, answer) in enumerate(cases):
+            self.assertEqual(out[f"CRIT{number}.TXT"],
+                             b"abandoned answer %d\r\nerror 71 Drive not ready\r\nvector restored\r\n" % answer,
+                             f"DOS {version}, flags {flags}")
 
     def test_searches(self):
         # The one directory search of both programs, as a file operation on

@@ -1,4 +1,4 @@
-// In-memory file system behind platform/files.h and platform/critical_error.h.
+// In-memory file system behind platform/files.h, with planned faults.
 #include <algorithm>
 #include <map>
 
@@ -50,13 +50,6 @@ struct Files {
   uint8_t mask = 0;
   size_t searchNext = 0;
   bool searching = false;
-  // Critical-error handling.
-  bool installed = false;
-  int installs = 0;
-  int restores = 0;
-  int prompts = 0;
-  bool pending = false;
-  platform::CriticalError pendingError{};
 };
 
 Files files;
@@ -101,13 +94,8 @@ bool faultFor(Call call, platform::DosCode& code) {
     const Fault hit = fault;
     files.faults.erase(files.faults.begin() + static_cast<long>(i));
     if (hit.critical) {
-      if (files.installed) {
-        files.pending = true;
-        files.pendingError = platform::CriticalError{hit.deviceCode, hit.extendedCode};
-      } else {
-        ++files.prompts;
-      }
-      code = 83;  // "fail on INT 24h": what DOS returns after an ignored critical error
+      raiseCriticalErrorNow(hit.deviceCode, hit.extendedCode);
+      code = platform::DosErrorCode::FailedOnCriticalError;  // what DOS returns after an ignored critical error
     } else {
       code = hit.code;
     }
@@ -170,10 +158,6 @@ void limitReadSize(uint16_t bytes) { files.readLimit = bytes; }
 int callCount(Call which) { return files.calls[which]; }
 uint16_t largestReadRequest() { return files.largestRead; }
 int openHandleCount() { return static_cast<int>(files.open.size()); }
-int handlerInstallCount() { return files.installs; }
-int handlerRestoreCount() { return files.restores; }
-bool criticalHandlerInstalled() { return files.installed; }
-int osPromptsShown() { return files.prompts; }
 
 }  // namespace fake
 
@@ -187,14 +171,14 @@ DosCode findFirst(const char* name, uint8_t attributeMask, DirEntry& entry) {
   fake::files.mask = attributeMask;
   fake::files.searchNext = 0;
   fake::files.searching = true;
-  return fake::searchNextMatch(entry) ? 0 : 2;
+  return fake::searchNextMatch(entry) ? 0 : DosErrorCode::FileNotFound;
 }
 
 DosCode findNext(DirEntry& entry) {
   DosCode code = 0;
   if (fake::faultFor(fake::Call::FindNext, code)) return code;
-  if (!fake::files.searching) return 18;
-  return fake::searchNextMatch(entry) ? 0 : 18;
+  if (!fake::files.searching) return DosErrorCode::NoMoreFiles;
+  return fake::searchNextMatch(entry) ? 0 : DosErrorCode::NoMoreFiles;
 }
 
 DosCode openForReading(const char* name, uint16_t& handle) {
@@ -203,13 +187,13 @@ DosCode openForReading(const char* name, uint16_t& handle) {
   for (size_t i = 0; i < fake::files.entries.size(); ++i) {
     const fake::Entry& entry = fake::files.entries[i];
     if (entry.name == name) {
-      if (entry.attributes & (FileAttr::Directory | FileAttr::Volume)) return 5;
+      if (entry.attributes & (FileAttr::Directory | FileAttr::Volume)) return DosErrorCode::AccessDenied;
       handle = fake::files.nextHandle++;
       fake::files.open[handle] = fake::OpenFile{i, 0};
       return 0;
     }
   }
-  return 2;
+  return DosErrorCode::FileNotFound;
 }
 
 DosCode readFile(uint16_t handle, void* buffer, uint16_t count, uint16_t& bytesRead) {
@@ -218,7 +202,7 @@ DosCode readFile(uint16_t handle, void* buffer, uint16_t count, uint16_t& bytesR
   DosCode code = 0;
   if (fake::faultFor(fake::Call::Read, code)) return code;
   auto it = fake::files.open.find(handle);
-  if (it == fake::files.open.end()) return 6;
+  if (it == fake::files.open.end()) return DosErrorCode::InvalidHandle;
   fake::OpenFile& file = it->second;
   const fake::Entry& entry = fake::files.entries[file.entry];
   if (file.position >= fake::files.failReadsFrom) return 30;
@@ -249,14 +233,15 @@ DosCode seekFile(uint16_t handle, int32_t offset, SeekFrom origin, uint32_t& new
   DosCode code = 0;
   if (fake::faultFor(fake::Call::Seek, code)) return code;
   auto it = fake::files.open.find(handle);
-  if (it == fake::files.open.end()) return 6;
+  if (it == fake::files.open.end()) return DosErrorCode::InvalidHandle;
   // As on DOS, an offset from the start is a position: all 32 bits count.
   int64_t target = static_cast<uint32_t>(offset);
   if (origin == SeekFrom::Current) target = static_cast<int64_t>(it->second.position) + offset;
   if (origin == SeekFrom::End) {
     target = static_cast<int64_t>(fake::presentedSize(fake::files.entries[it->second.entry])) + offset;
   }
-  if (target < 0 || target > static_cast<int64_t>(UINT32_MAX)) return 131;  // outside 0 to 4 GiB - 1
+  if (target < 0 || target > static_cast<int64_t>(UINT32_MAX))
+    return DosErrorCode::NegativeSeek;  // outside 0 to 4 GiB - 1
   it->second.position = static_cast<uint32_t>(target);
   newPosition = it->second.position;
   return 0;
@@ -272,25 +257,6 @@ uint8_t currentDrive() { return fake::files.current; }
 
 void selectDrive(uint8_t drive) {
   if (fake::files.drives.find(static_cast<char>('A' + drive)) != std::string::npos) fake::files.current = drive;
-}
-
-uint32_t installCriticalErrorHandler() {
-  ++fake::files.installs;
-  const uint32_t previous = fake::files.installed ? 0x1234 : 0xF000E000u;
-  fake::files.installed = true;
-  return previous;
-}
-
-void restoreCriticalErrorHandler(uint32_t previous) {
-  ++fake::files.restores;
-  fake::files.installed = previous == 0x1234;
-}
-
-bool takeCriticalError(CriticalError& error) {
-  if (!fake::files.pending) return false;
-  fake::files.pending = false;
-  error = fake::files.pendingError;
-  return true;
 }
 
 }  // namespace platform

@@ -99,7 +99,7 @@ TEST_F(DosErrorTest, MessageTableHasEveryRow) {
 
 TEST_F(DosErrorTest, NextOperationClearsTheErrorWord) {
   beginFileOperation();
-  recordDosError(2);
+  recordDosError(platform::DosErrorCode::FileNotFound);
   endFileOperation();
   EXPECT_TRUE(dosErrorOccurred());
   EXPECT_EQ(dosErrorNumber(), 53);
@@ -117,10 +117,11 @@ TEST_F(DosErrorTest, NextOperationClearsTheErrorWord) {
 bool probe(const char* name) {
   beginFileOperation();
   platform::DirEntry entry{};
-  const FileCallResult first = fileCall([&] { return platform::findFirst(name, 0x27, entry); });
+  const FileCallResult first =
+      fileCall([&] { return platform::findFirst(name, platform::FileAttr::FilesOnly, entry); });
   bool found = false;
   if (!first.abandoned) {
-    if (first.code != 0 && first.code != 2 && first.code != 18) recordDosError(first.code);
+    if (first.code != 0 && first.code != platform::DosErrorCode::FileNotFound) recordDosError(first.code);
     found = first.code == 0;
   }
   endFileOperation();
@@ -132,7 +133,7 @@ TEST_F(DosErrorTest, HandlerIsInstalledForTheOperationAndRestoredOnEveryPath) {
   EXPECT_FALSE(fake::criticalHandlerInstalled());
   EXPECT_TRUE(probe("A.TXT"));   // success path
   EXPECT_FALSE(probe("B.TXT"));  // ordinary failure path
-  fake::raiseCriticalError(fake::Call::FindFirst, 1, 2);
+  fake::raiseCriticalError(fake::Call::FindFirst, 1, platform::DeviceErrorCode::DriveNotReady);
   EXPECT_FALSE(probe("A.TXT"));  // recovery path
   EXPECT_EQ(fake::handlerInstallCount(), 3);
   EXPECT_EQ(fake::handlerRestoreCount(), 3);
@@ -141,7 +142,7 @@ TEST_F(DosErrorTest, HandlerIsInstalledForTheOperationAndRestoredOnEveryPath) {
 
 TEST_F(DosErrorTest, CriticalErrorAbandonsTheOperationWithItsErrorNumber) {
   fake::addFile("A.TXT", "x");
-  fake::raiseCriticalError(fake::Call::FindFirst, 1, 2);  // drive not ready
+  fake::raiseCriticalError(fake::Call::FindFirst, 1, platform::DeviceErrorCode::DriveNotReady);
   EXPECT_FALSE(probe("A.TXT"));
   EXPECT_EQ(dosErrorNumber(), 71);
   EXPECT_STREQ(errorMessage(dosErrorNumber()), "Drive not ready");
@@ -149,7 +150,8 @@ TEST_F(DosErrorTest, CriticalErrorAbandonsTheOperationWithItsErrorNumber) {
   EXPECT_FALSE(dosErrorState().criticalFlag);  // cleared by the wrapper that acted on it
 
   // A sharing violation reported through the critical error gives 86, not 75.
-  fake::raiseCriticalError(fake::Call::FindFirst, 1, 12, 32);
+  fake::raiseCriticalError(fake::Call::FindFirst, 1, platform::DeviceErrorCode::GeneralFailure,
+                           platform::ExtendedErrorCode::SharingViolation);
   EXPECT_FALSE(probe("A.TXT"));
   EXPECT_EQ(dosErrorNumber(), 86);
 
@@ -160,7 +162,7 @@ TEST_F(DosErrorTest, CriticalErrorAbandonsTheOperationWithItsErrorNumber) {
 
 TEST_F(DosErrorTest, WrapperPassesOrdinaryResultsThrough) {
   beginFileOperation();
-  const FileCallResult result = fileCall([] { return platform::DosCode{3}; });
+  const FileCallResult result = fileCall([] { return platform::DosErrorCode::PathNotFound; });
   endFileOperation();
   EXPECT_FALSE(result.abandoned);
   EXPECT_EQ(result.code, 3);

@@ -1,7 +1,10 @@
 // Lays out DOS memory structures in the fake memory image for the tests of
-// the environment update: PSPs, memory control blocks, environment blocks
-// with their trailing strings; and reads them back.
+// the environment update: PSPs, memory control blocks (MCBs) and the chain
+// DOS keeps them in, environment blocks with their trailing strings; and
+// reads them back.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
@@ -30,12 +33,43 @@ inline void putPsp(uint16_t psp, uint16_t parent, uint16_t environment) {
   putWord(psp, 0x2C, environment);
 }
 
-// The MCB one paragraph below `block`: owner at offset 1, size at 3.
-inline void putMcb(uint16_t block, uint16_t owner, uint16_t paragraphs) {
-  putByte(static_cast<uint16_t>(block - 1), 0, 'M');
+// The MCB one paragraph below `block`: its signature ("M", or "Z" for the
+// last block of the chain) at offset 0, owner at 1, size at 3.
+inline void putMcb(uint16_t block, uint16_t owner, uint16_t paragraphs, char signature = 'M') {
+  putByte(static_cast<uint16_t>(block - 1), 0, static_cast<uint8_t>(signature));
   putWord(static_cast<uint16_t>(block - 1), 1, owner);
   putWord(static_cast<uint16_t>(block - 1), 3, paragraphs);
 }
+
+// A block of DOS's chain: its segment (its MCB lies one paragraph below),
+// its size and its owner (0 for a free block, 8 for DOS itself).
+struct ChainBlock {
+  uint16_t segment;
+  uint16_t paragraphs;
+  uint16_t owner;
+};
+
+// Lays out DOS's chain of memory blocks from the MCB at `first`, which
+// becomes the first MCB that DOS names: the listed blocks in ascending
+// order, free blocks filling the gaps in front of them, the last listed one
+// marked as the end of the chain.
+inline void putChain(uint16_t first, const std::vector<ChainBlock>& blocks) {
+  fake::setFirstMemoryControlBlock(first);
+  uint32_t next = first;  // where the next MCB lies
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    const uint32_t mcb = blocks[i].segment - 1u;
+    if (mcb < next) {
+      ADD_FAILURE() << "chain blocks overlap or are out of order at " << blocks[i].segment;
+      return;
+    }
+    if (mcb > next) putMcb(static_cast<uint16_t>(next + 1), 0, static_cast<uint16_t>(mcb - next - 1));
+    putMcb(blocks[i].segment, blocks[i].owner, blocks[i].paragraphs, i + 1 == blocks.size() ? 'Z' : 'M');
+    next = mcb + 1 + blocks[i].paragraphs;
+  }
+}
+
+// Where the chain starts when putEnvironment() lays it out.
+constexpr uint16_t kChainStart = 0x0070;
 
 // What an environment block holds, front to back.
 struct Environment {
@@ -65,9 +99,11 @@ inline void putBytes(uint16_t segment, const std::string& bytes) {
   for (size_t i = 0; i < bytes.size(); ++i) putByte(segment, static_cast<uint16_t>(i), static_cast<uint8_t>(bytes[i]));
 }
 
-// An environment block of `paragraphs` at `block` with its MCB.
+// An environment block of `paragraphs` at `block` with its MCB, as a link of
+// DOS's chain: the chain starts at kChainStart with a free block up to it,
+// and the environment block is its last block.
 inline void putEnvironment(uint16_t block, uint16_t owner, uint16_t paragraphs, const Environment& environment) {
-  putMcb(block, owner, paragraphs);
+  putChain(kChainStart, {{block, paragraphs, owner}});
   putBytes(block, blockImage(environment, static_cast<uint16_t>(paragraphs * 16)));
 }
 

@@ -13,16 +13,20 @@
 
 namespace {
 
+using platform::DosErrorCode::AccessDenied;
+using platform::DosErrorCode::FileNotFound;
+using platform::DosErrorCode::NoMoreFiles;
+using platform::DosErrorCode::PathNotFound;
 using platform::FileAttr::FilesAndDirs;
 using platform::FileAttr::FilesOnly;
 
 // The three ways the programs search: the viewer's existence test (a plain
 // "not found" is no error), the viewer's count (nor is "no more files"),
 // the path setter's probe (everything is recorded).
-constexpr SearchRules kExistence{FilesOnly, 64, 1, {2, 0}};
-constexpr SearchRules kCount{FilesOnly, 64, 2, {2, 18}};
+constexpr SearchRules kExistence{FilesOnly, 64, 1, {FileNotFound, 0}};
+constexpr SearchRules kCount{FilesOnly, 64, 2, {FileNotFound, NoMoreFiles}};
 constexpr SearchRules kProbe{FilesAndDirs, 64, 1, {0, 0}};
-constexpr SearchRules kCountAll{FilesOnly, 64, 10, {2, 18}};
+constexpr SearchRules kCountAll{FilesOnly, 64, 10, {FileNotFound, NoMoreFiles}};
 
 // A name of exactly `length` characters naming a file of the fixture.
 std::string nameOfLength(size_t length) { return "C:\\" + std::string(length - 3, 'L'); }
@@ -51,35 +55,41 @@ const std::vector<SearchCase>& searchCases() {
       {"not found, quiet", "C:\\DATA\\NONE.TXT", kExistence, nullptr, 0, 0, 1, 0},
       {"not found, recorded", "C:\\DATA\\NONE.TXT", kProbe, nullptr, 0, 53, 1, 0},
       {"no more files, quiet for the count", "C:\\DATA\\NONE.TXT", kCount,
-       [] { fake::failCall(Call::FindFirst, 1, 18); }, 0, 0, 1, 0},
+       [] { fake::failCall(Call::FindFirst, 1, NoMoreFiles); }, 0, 0, 1, 0},
       {"no more files, recorded for the existence test", "C:\\DATA\\NONE.TXT", kExistence,
-       [] { fake::failCall(Call::FindFirst, 1, 18); }, 0, 53, 1, 0},
-      {"path not found is always recorded", "C:\\NODIR\\A.TXT", kCount, [] { fake::failCall(Call::FindFirst, 1, 3); },
-       0, 76, 1, 0},
+       [] { fake::failCall(Call::FindFirst, 1, NoMoreFiles); }, 0, 53, 1, 0},
+      {"path not found is always recorded", "C:\\NODIR\\A.TXT", kCount,
+       [] { fake::failCall(Call::FindFirst, 1, PathNotFound); }, 0, 76, 1, 0},
       {"an existence test looks no further than one match", "C:\\DATA\\*.TXT", kExistence, nullptr, 1, 0, 1, 0},
       {"the count stops at its limit", "C:\\DATA\\*.TXT", kCount, nullptr, 2, 0, 1, 1},
       {"the count ends with the search", "C:\\DATA\\*.TXT", kCountAll, nullptr, 3, 0, 1, 3},
-      {"a limit of 0 counts as 1", "C:\\DATA\\*.TXT", SearchRules{FilesOnly, 64, 0, {2, 18}}, nullptr, 1, 0, 1, 0},
+      {"a limit of 0 counts as 1", "C:\\DATA\\*.TXT", SearchRules{FilesOnly, 64, 0, {FileNotFound, NoMoreFiles}},
+       nullptr, 1, 0, 1, 0},
       {"one match of ?", "C:\\DATA\\?.SYS", kCount, nullptr, 1, 0, 1, 1},
       {"a failing find next ends the count without an error", "C:\\DATA\\*.TXT", kCountAll,
-       [] { fake::failCall(Call::FindNext, 1, 5); }, 1, 0, 1, 1},
+       [] { fake::failCall(Call::FindNext, 1, AccessDenied); }, 1, 0, 1, 1},
       {"an empty name", "", kProbe, nullptr, 0, 64, 0, 0},
       {"64 characters", nameOfLength(64), kProbe, nullptr, 1, 0, 1, 0},
       {"65 characters", nameOfLength(65), kProbe, nullptr, 0, 64, 0, 0},
-      {"longer than the rules allow", "C:\\DATA\\A.TXT", SearchRules{FilesOnly, 12, 1, {2, 0}}, nullptr, 0, 64, 0, 0},
-      {"as long as the rules allow", "C:\\DATA\\A.TXT", SearchRules{FilesOnly, 13, 1, {2, 0}}, nullptr, 1, 0, 1, 0},
+      {"longer than the rules allow", "C:\\DATA\\A.TXT", SearchRules{FilesOnly, 12, 1, {FileNotFound, 0}}, nullptr, 0,
+       64, 0, 0},
+      {"as long as the rules allow", "C:\\DATA\\A.TXT", SearchRules{FilesOnly, 13, 1, {FileNotFound, 0}}, nullptr, 1, 0,
+       1, 0},
       {"the platform's longest name, under a larger limit", nameOfLength(platform::kLongestFileName),
-       SearchRules{FilesOnly, 60000, 1, {2, 0}}, nullptr, 1, 0, 1, 0},
+       SearchRules{FilesOnly, 60000, 1, {FileNotFound, 0}}, nullptr, 1, 0, 1, 0},
       {"longer than the platform's, under a larger limit", nameOfLength(platform::kLongestFileName + 1),
-       SearchRules{FilesOnly, 60000, 1, {2, 0}}, nullptr, 0, 64, 0, 0},
+       SearchRules{FilesOnly, 60000, 1, {FileNotFound, 0}}, nullptr, 0, 64, 0, 0},
       {"a NUL inside", std::string("C:\\DATA\\A.TXT\0X", 15), kExistence, nullptr, 0, 64, 0, 0},
       {"a critical error in find first", "C:\\DATA\\A.TXT", kExistence,
        [] { fake::raiseCriticalError(Call::FindFirst, 1, DriveNotReady); }, 0, 71, 1, 0},
       {"a critical error in find next", "C:\\DATA\\*.TXT", kCount,
        [] { fake::raiseCriticalError(Call::FindNext, 1, DriveNotReady); }, 0, 71, 1, 1},
       {"a sharing violation behind a critical error", "C:\\DATA\\A.TXT", kProbe,
-       [] { fake::raiseCriticalError(Call::FindFirst, 1, platform::DeviceErrorCode::GeneralFailure, 32); }, 0, 86, 1,
-       0},
+       [] {
+         fake::raiseCriticalError(Call::FindFirst, 1, platform::DeviceErrorCode::GeneralFailure,
+                                  platform::ExtendedErrorCode::SharingViolation);
+       },
+       0, 86, 1, 0},
   };
   return cases;
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 
 namespace {
 
+using namespace pathset;
 using dos_image::Environment;
 using Entries = std::vector<std::string>;
 
@@ -44,20 +47,47 @@ class MasterEnvironmentTest : public ::testing::Test {
   Entries entries() const { return dos_image::entriesOf(kBlock, size()); }
   std::string bytes() const { return dos_image::blockBytes(kBlock, size()); }
 
-  // Reads only the PSP fields, the MCB and the block; writes only the block.
-  bool stayedInside(uint16_t shellField = 0x2C) const {
+  // Reads only the PSP fields, the MCBs that lead to the block (the chain's
+  // first one as putEnvironment lays it out, the block's own, and any of
+  // `headers`) and the block; writes only the block.
+  bool stayedInside(uint16_t shellField = 0x2C, const std::vector<uint16_t>& headers = {}) const {
     const uint32_t block = dos_image::linear(kBlock, 0);
-    const std::vector<dos_image::Range> readable = {
+    std::vector<dos_image::Range> readable = {
         {dos_image::linear(kOwnPsp, 0x16), dos_image::linear(kOwnPsp, 0x17)},
         {dos_image::linear(kShellPsp, 0x16), dos_image::linear(kShellPsp, 0x17)},
         {dos_image::linear(kShellPsp, shellField), dos_image::linear(kShellPsp, shellField + 1)},
+        {dos_image::linear(dos_image::kChainStart, 0), dos_image::linear(dos_image::kChainStart, 4)},
         {block - 16, block - 1},
         {block, block + size() - 1}};
+    for (uint16_t mcb : headers) readable.push_back({dos_image::linear(mcb, 0), dos_image::linear(mcb, 4)});
     return dos_image::accessesWithin(readable, {{block, block + size() - 1}});
+  }
+
+  bool nothingWritten() const {
+    for (const fake::MemoryAccess& access : fake::memoryAccessLog()) {
+      if (access.write) return false;
+    }
+    return true;
   }
 
   uint16_t paragraphs_ = 0;
 };
+
+// The entries with their NULs and the end marker.
+std::string listBytes(const Entries& entries) {
+  std::string bytes;
+  for (const std::string& entry : entries) bytes += entry + '\0';
+  return bytes + '\0';
+}
+
+// The count word and the strings behind an end marker.
+std::string trailing(const std::vector<std::string>& strings) {
+  std::string bytes;
+  bytes += static_cast<char>(strings.size() & 0xFF);
+  bytes += static_cast<char>(strings.size() >> 8);
+  for (const std::string& text : strings) bytes += text + '\0';
+  return bytes;
+}
 
 TEST_F(MasterEnvironmentTest, AddsTheVariableAsTheLastEntryWhenThereIsNone) {
   shellWith({{"COMSPEC=C:\\COMMAND.COM", "PROMPT=$P$G"}, {}}, 8);
@@ -101,137 +131,144 @@ TEST_F(MasterEnvironmentTest, UpperCasesTheNameAndKeepsTheValue) {
   EXPECT_EQ(entries(), (Entries{"X=1", "PATH=c:\\Mixed"}));
 }
 
-TEST_F(MasterEnvironmentTest, FitsAtFreeSpaceMinusTwo) {
-  // 32 bytes; "A=1" and its NUL take 4, so E = 4 and F = 28 on DOS 5
-  // without trailing strings (count word 0).
-  for (uint16_t length : {26, 27}) {
-    SetUp();
-    shellWith({{"A=1"}, {}}, 2);
-    const std::string before = bytes();
-    const std::string text = "PATH=" + std::string(length - 5, 'D');
-    if (length == 26) {
-      EXPECT_EQ(update(text), EnvironmentUpdateStatus::Updated);
-      EXPECT_EQ(entries(), (Entries{"A=1", text}));
-      EXPECT_EQ(bytes()[31], '\0') << "the end marker in the last byte";
-    } else {
-      EXPECT_EQ(update(text), EnvironmentUpdateStatus::OutOfEnvironmentSpace);
-      EXPECT_EQ(bytes(), before);
-    }
-    EXPECT_TRUE(stayedInside());
-  }
-}
+// ---- The room for the new variable ----------------------------------------
+// Each row lays out a block and names the longest text that fits: that one
+// is written, one byte more is refused with the block unchanged, and neither
+// reads nor writes outside the block.
+struct RoomCase {
+  const char* what;
+  platform::DosVersion version;
+  Entries entries;
+  std::string tail;  // the bytes behind the end marker: count word and strings
+  uint16_t paragraphs;
+  uint16_t longest;
+  // After the write the tail follows the new end marker intact; otherwise
+  // the rest of the block was all room and the end marker is its last byte.
+  bool tailKept;
+};
 
-TEST_F(MasterEnvironmentTest, OldVariableCountsAsRoomAndStaysWhenTheNewOneDoesNotFit) {
-  // 32 bytes: "PATH=C:\OLD" (12 with its NUL) and "A=1" (4): E = 16. With the
-  // old variable out, E = 4 and F = 28.
-  for (uint16_t length : {26, 27}) {
-    SetUp();
-    shellWith({{"PATH=C:\\OLD", "A=1"}, {}}, 2);
-    const std::string before = bytes();
-    const std::string text = "PATH=" + std::string(length - 5, 'N');
-    if (length == 26) {
-      EXPECT_EQ(update(text), EnvironmentUpdateStatus::Updated);
-      EXPECT_EQ(entries(), (Entries{"A=1", text}));
-    } else {
-      EXPECT_EQ(update(text), EnvironmentUpdateStatus::OutOfEnvironmentSpace);
-      EXPECT_EQ(bytes(), before) << "the old PATH stays";
-    }
-  }
-}
+void PrintTo(const RoomCase& c, std::ostream* os) { *os << c.what; }
 
-TEST_F(MasterEnvironmentTest, Dos4MovesOneTrailingStringIntactAndCountsItAsUsed) {
-  fake::setDosVersion(4, 0);
-  // 64 bytes: "A=1" (4), the end marker at 4, the count word 1, then
-  // "C:\COMMAND.COM" from 7 with its NUL at T = 21: F = 64 - 1 - 21 = 42.
-  const Environment environment{{"A=1"}, {"C:\\COMMAND.COM"}};
-  shellWith(environment, 4);
-  EXPECT_EQ(freeSpace(EnvironmentBlock{kBlock, 64, 4}), 42);
+class RoomTest : public MasterEnvironmentTest, public ::testing::WithParamInterface<RoomCase> {};
+
+const RoomCase kRoomCases[] = {
+    // 32 bytes; "A=1" and its NUL take 4, so E = 4 and F = 28.
+    {"DOS 5, a count of 0: the rest of the block is room", {5, 0}, {"A=1"}, trailing({}), 2, 26, false},
+    // "PATH=C:\OLD" (12 with its NUL) and "A=1": E = 16; with the old
+    // variable out, E = 4 and F = 28. The refused text leaves the old PATH.
+    {"DOS 5, the old variable counts as room", {5, 0}, {"PATH=C:\\OLD", "A=1"}, trailing({}), 2, 26, false},
+    // 64 bytes: "A=1" (4), the end marker at 4, the count word 1, then
+    // "C:\COMMAND.COM" from 7 with its NUL at T = 21: F = 64 - 1 - 21 = 42.
+    {"DOS 4.0, one trailing string counts as used and moves up intact",
+     {4, 0},
+     {"A=1"},
+     trailing({"C:\\COMMAND.COM"}),
+     4,
+     40,
+     true},
+    // With the old PATH out, E = 4 and the string ends at T = 21 as above.
+    // Where the old PATH still stands, 5 and 6 hold "TH", no plausible count.
+    {"DOS 5, the trailing strings measured where they will stand without the old variable",
+     {5, 0},
+     {"A=1", "PATH=C:\\OLD"},
+     trailing({"C:\\COMMAND.COM"}),
+     4,
+     40,
+     true},
+    {"DOS 3.30, trailing strings count as room and are pushed off",
+     {3, 30},
+     {"A=1"},
+     trailing({"C:\\COMMAND.COM"}),
+     4,
+     58,
+     false},
+    // "AB=1" (5): E = 5 in 64 bytes, so F0 = 59, odd, and the limit of the
+    // count is (59 + 1) / 2 = 30. The strings are empty: one NUL each, from 8.
+    {"DOS 5, a count at its limit (F0 + 1) / 2 whose strings end inside",
+     {5, 0},
+     {"AB=1"},
+     trailing(Entries(30, "")),
+     4,
+     64 - 1 - 37 - 2,
+     true},
+    {"DOS 5, a count above its limit: no trailing strings", {5, 0}, {"AB=1"}, trailing(Entries(31, "")), 4, 57, false},
+    {"DOS 5, two strings", {5, 0}, {"A=1"}, trailing({"AB", "CD"}), 4, 64 - 1 - 12 - 2, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, RoomTest, ::testing::ValuesIn(kRoomCases));
+
+TEST_P(RoomTest, TheLongestTextFitsAndOneByteMoreIsRefused) {
+  const RoomCase& c = GetParam();
+  fake::setDosVersion(c.version.major, c.version.minor);
+  shellWith({c.entries, {}, false}, c.paragraphs);
+  std::string block = listBytes(c.entries) + c.tail;
+  ASSERT_LE(block.size(), size());
+  block.resize(size(), '\0');
+  dos_image::putBytes(kBlock, block);
+  fake::clearMemoryAccessLog();
   const std::string before = bytes();
-  EXPECT_EQ(update("PATH=" + std::string(36, 'L')), EnvironmentUpdateStatus::OutOfEnvironmentSpace);  // 41
-  EXPECT_EQ(bytes(), before);
-  const std::string text = "PATH=" + std::string(35, 'L');  // 40 = F - 2
-  EXPECT_EQ(update(text), EnvironmentUpdateStatus::Updated);
-  EXPECT_EQ(bytes(), std::string("A=1\0", 4) + text + std::string("\0\0\x01\0C:\\COMMAND.COM\0\0", 20));
-  EXPECT_TRUE(stayedInside());
-}
 
-TEST_F(MasterEnvironmentTest, Dos4MeasuresTheTrailingStringsWhereTheyWillStandWithoutTheOldVariable) {
-  fake::setDosVersion(5, 0);
-  // 64 bytes: "A=1" (4) and "PATH=C:\OLD" (12): E = 16, the count word 1 at
-  // 17, "C:\COMMAND.COM" from 19. With the old PATH out, E = 4, the count
-  // word at 5, the string from 7 with its NUL at T = 21: F = 64 - 1 - 21 = 42.
-  // Where the old PATH still stands, 5 and 6 hold "TH", no plausible count.
-  const Environment environment{{"A=1", "PATH=C:\\OLD"}, {"C:\\COMMAND.COM"}};
-  shellWith(environment, 4);
-  const std::string before = bytes();
-  EXPECT_EQ(update("PATH=" + std::string(36, 'L')), EnvironmentUpdateStatus::OutOfEnvironmentSpace);  // 41 = F - 1
-  EXPECT_EQ(bytes(), before) << "the old PATH stays";
+  EXPECT_EQ(update("PATH=" + std::string(c.longest + 1 - 5, 'L')), EnvironmentUpdateStatus::OutOfEnvironmentSpace);
+  EXPECT_EQ(bytes(), before) << "a refused text leaves the block as it was";
   EXPECT_TRUE(stayedInside());
 
   fake::clearMemoryAccessLog();
-  const std::string text = "PATH=" + std::string(35, 'L');  // 40 = F - 2
-  EXPECT_EQ(update(text), EnvironmentUpdateStatus::Updated);
-  EXPECT_EQ(bytes(), std::string("A=1\0", 4) + text + std::string("\0\0\x01\0C:\\COMMAND.COM\0\0", 20));
+  const std::string text = "PATH=" + std::string(c.longest - 5, 'L');
+  ASSERT_EQ(update(text), EnvironmentUpdateStatus::Updated);
   EXPECT_TRUE(stayedInside());
-}
-
-TEST_F(MasterEnvironmentTest, Dos4CountAtItsLimitIsTakenWhenItsStringsEndInsideTheBlock) {
-  fake::setDosVersion(5, 0);
-  // "AB=1" (5): E = 5 in 64 bytes, so F0 = 59, odd, and the limit of the
-  // count is (59 + 1) / 2 = 30. The strings are empty: one NUL each, from 8.
-  struct Case {
-    uint16_t count;
-    uint16_t expected;
-  };
-  const Case cases[] = {
-      {30, 64 - 1 - 37},  // at the limit: 30 NULs at 8 to 37
-      {31, 59},           // above it: taken as no trailing strings
-  };
-  for (const Case& c : cases) {
-    SetUp();
-    shellWith({{"AB=1"}, std::vector<std::string>(c.count, "")}, 4);
-    ASSERT_EQ(dos_image::byteAt(kBlock, 6), c.count) << c.count;
-    fake::clearMemoryAccessLog();
-    EXPECT_EQ(freeSpace(EnvironmentBlock{kBlock, 64, 5}), c.expected) << c.count;
-    EXPECT_TRUE(stayedInside()) << c.count;
+  Entries expected;
+  bool oldOneOut = false;
+  for (const std::string& entry : c.entries) {
+    if (!oldOneOut && entry.rfind("PATH=", 0) == 0) {
+      oldOneOut = true;
+    } else {
+      expected.push_back(entry);
+    }
+  }
+  expected.push_back(text);
+  EXPECT_EQ(entries(), expected);
+  std::string list;
+  for (const std::string& entry : expected) list += entry + '\0';
+  if (c.tailKept) {
+    EXPECT_EQ(bytes().substr(list.size(), 1 + c.tail.size()), '\0' + c.tail) << "the end marker, then the tail";
+  } else {
+    EXPECT_EQ(list.size(), size() - 1u) << "the end marker in the last byte";
+    EXPECT_EQ(bytes()[size() - 1], '\0');
   }
 }
 
-TEST_F(MasterEnvironmentTest, Dos3CountsTrailingStringsAsFreeRoom) {
-  fake::setDosVersion(3, 30);
-  shellWith({{"A=1"}, {"C:\\COMMAND.COM"}}, 4);
-  EXPECT_EQ(freeSpace(EnvironmentBlock{kBlock, 64, 4}), 60);
-  const std::string text = "PATH=" + std::string(53, 'L');  // 58 = F - 2
-  EXPECT_EQ(update(text), EnvironmentUpdateStatus::Updated);
-  EXPECT_EQ(entries(), (Entries{"A=1", text}));
-  EXPECT_EQ(bytes()[63], '\0') << "the end marker in the last byte; the trailing string pushed off";
-}
+// ---- The room measured on broken and implausible trailing strings --------
+struct FreeSpaceCase {
+  const char* what;
+  std::string tail;  // the bytes from the end marker on, behind "A=1"
+  uint16_t expected;
+};
 
-TEST_F(MasterEnvironmentTest, Dos4TakesAnImplausibleOrBrokenCountAsNoTrailingStrings) {
+void PrintTo(const FreeSpaceCase& c, std::ostream* os) { *os << c.what; }
+
+class FreeSpaceTest : public MasterEnvironmentTest, public ::testing::WithParamInterface<FreeSpaceCase> {};
+
+// 64 bytes, "A=1" and its NUL, so E = 4 and F0 = 60.
+const FreeSpaceCase kFreeSpaceCases[] = {
+    {"count 0", std::string("\0\0\0", 3), 60},
+    {"count above (F0 + 1) / 2", std::string("\0\x1F\0", 3), 60},
+    {"count at (F0 + 1) / 2, strings run past the end", std::string("\0\x1E\0", 3) + std::string(57, 'S'), 60},
+    {"a string without its NUL", std::string("\0\x01\0", 3) + std::string(57, 'S'), 60},
+    {"two strings", std::string("\0\x02\0AB\0CD\0", 9), 64 - 1 - 12},
+    {"a string ending in the last byte", std::string("\0\x01\0", 3) + std::string(56, 'S') + '\0', 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, FreeSpaceTest, ::testing::ValuesIn(kFreeSpaceCases));
+
+TEST_P(FreeSpaceTest, Dos4TakesAnImplausibleOrBrokenCountAsNoTrailingStrings) {
   fake::setDosVersion(5, 0);
-  struct Case {
-    const char* what;
-    std::string tail;  // the bytes from the end marker on
-    uint16_t expected;
-  };
-  const Case cases[] = {
-      {"count 0", std::string("\0\0\0", 3), 60},
-      {"count above (F0 + 1) / 2", std::string("\0\x1F\0", 3), 60},
-      {"count at (F0 + 1) / 2, strings run past the end", std::string("\0\x1E\0", 3) + std::string(57, 'S'), 60},
-      {"a string without its NUL", std::string("\0\x01\0", 3) + std::string(57, 'S'), 60},
-      {"two strings", std::string("\0\x02\0AB\0CD\0", 9), 64 - 1 - 12},
-      {"a string ending in the last byte", std::string("\0\x01\0", 3) + std::string(56, 'S') + '\0', 0},
-  };
-  for (const Case& c : cases) {
-    SetUp();
-    shellWith({{"A=1"}, {}}, 4);
-    std::string block = bytes().substr(0, 4) + c.tail;
-    block.resize(64, '\0');
-    dos_image::putBytes(kBlock, block);
-    fake::clearMemoryAccessLog();
-    EXPECT_EQ(freeSpace(EnvironmentBlock{kBlock, 64, 4}), c.expected) << c.what;
-    EXPECT_TRUE(stayedInside()) << c.what;
-  }
+  shellWith({{"A=1"}, {}}, 4);
+  std::string block = bytes().substr(0, 4) + GetParam().tail;
+  block.resize(64, '\0');
+  dos_image::putBytes(kBlock, block);
+  fake::clearMemoryAccessLog();
+  EXPECT_EQ(freeSpace(EnvironmentBlock{kBlock, 64, 4}), GetParam().expected);
+  EXPECT_TRUE(stayedInside());
 }
 
 TEST_F(MasterEnvironmentTest, Dos4CountWordOutsideTheBlockIsNotRead) {
@@ -261,6 +298,7 @@ TEST_F(MasterEnvironmentTest, Dos4CountWordHalfOutsideTheBlockIsNotRead) {
   EXPECT_TRUE(stayedInside());
 }
 
+// ---- Where the block is found ----------------------------------------------
 TEST_F(MasterEnvironmentTest, ShellOffsetTableByVersion) {
   struct Case {
     uint8_t major;
@@ -276,28 +314,34 @@ TEST_F(MasterEnvironmentTest, ShellOffsetTableByVersion) {
   }
 }
 
-TEST_F(MasterEnvironmentTest, TopLevelShellKeepsItsBlockWhereItsVersionSays) {
-  struct Case {
-    uint8_t major;
-    uint8_t minor;
-    uint16_t field;
-  };
-  const Case cases[] = {{2, 11, 0x0B1C}, {3, 0, 0x0B69}, {3, 10, 0x0BD3}, {3, 20, 0x0C05}, {3, 30, 0x002C}};
-  for (const Case& c : cases) {
-    SetUp();
-    fake::setDosVersion(c.major, c.minor);
-    shellWith({{"PATH=C:\\OLD"}, {}}, 4);
-    // Only the version's field names the block; the PSP's own field names
-    // another one where it should not be used.
-    if (c.field != 0x2C) {
-      dos_image::putWord(kShellPsp, 0x2C, 0x0700);
-      dos_image::putWord(kShellPsp, c.field, kBlock);
-    }
-    fake::clearMemoryAccessLog();
-    EXPECT_EQ(update("PATH=C:\\NEW"), EnvironmentUpdateStatus::Updated) << int(c.major) << "." << int(c.minor);
-    EXPECT_EQ(entries(), (Entries{"PATH=C:\\NEW"})) << int(c.major) << "." << int(c.minor);
-    EXPECT_TRUE(stayedInside(c.field)) << int(c.major) << "." << int(c.minor);
+struct ShellFieldCase {
+  platform::DosVersion version;
+  uint16_t field;
+};
+
+void PrintTo(const ShellFieldCase& c, std::ostream* os) { *os << int(c.version.major) << "." << int(c.version.minor); }
+
+class ShellFieldTest : public MasterEnvironmentTest, public ::testing::WithParamInterface<ShellFieldCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Rows, ShellFieldTest,
+                         ::testing::Values(ShellFieldCase{{2, 11}, 0x0B1C}, ShellFieldCase{{3, 0}, 0x0B69},
+                                           ShellFieldCase{{3, 10}, 0x0BD3}, ShellFieldCase{{3, 20}, 0x0C05},
+                                           ShellFieldCase{{3, 30}, 0x002C}));
+
+TEST_P(ShellFieldTest, TopLevelShellKeepsItsBlockWhereItsVersionSays) {
+  const ShellFieldCase& c = GetParam();
+  fake::setDosVersion(c.version.major, c.version.minor);
+  shellWith({{"PATH=C:\\OLD"}, {}}, 4);
+  // Only the version's field names the block; the PSP's own field names
+  // another one where it should not be used.
+  if (c.field != 0x2C) {
+    dos_image::putWord(kShellPsp, 0x2C, 0x0700);
+    dos_image::putWord(kShellPsp, c.field, kBlock);
   }
+  fake::clearMemoryAccessLog();
+  EXPECT_EQ(update("PATH=C:\\NEW"), EnvironmentUpdateStatus::Updated);
+  EXPECT_EQ(entries(), (Entries{"PATH=C:\\NEW"}));
+  EXPECT_TRUE(stayedInside(c.field));
 }
 
 TEST_F(MasterEnvironmentTest, ParentThatIsNotAShellHasItsOwnBlockChanged) {
@@ -343,50 +387,147 @@ TEST_F(MasterEnvironmentTest, LocatesTheBlockItsSizeAndItsEndMarker) {
   EXPECT_EQ(block.endMarker, 10);
 }
 
-TEST_F(MasterEnvironmentTest, MalformedBlocksAreNeitherReadBeyondNorWritten) {
-  struct Case {
-    const char* what;
-    Environment environment;
-    uint16_t paragraphs;
-  };
-  const Case cases[] = {
-      {"no end marker: the last entry runs to the end",
-       {{std::string("A=") + std::string(29, 'B')}, {}, false, 'Z'},
-       2},
-      {"no end marker: every byte is an entry", {{}, {}, false, 'X'}, 2},
-  };
-  for (const Case& c : cases) {
-    SetUp();
-    shellWith(c.environment, c.paragraphs);
-    // Behind the block: a NUL that a walk past the end would take.
-    std::string block = std::string(32, c.environment.fill);
-    if (!c.environment.entries.empty()) block = c.environment.entries[0] + 'B';
-    dos_image::putBytes(kBlock, block);
-    dos_image::putByte(kBlock, 32, 0);
-    fake::clearMemoryAccessLog();
-    const std::string before = bytes();
-    EnvironmentBlock located{};
-    EXPECT_EQ(locateMasterEnvironment(located), LocateOutcome::Malformed) << c.what;
-    EXPECT_EQ(update("PATH=C:\\NEW"), EnvironmentUpdateStatus::InvalidEnvironment) << c.what;
-    EXPECT_EQ(bytes(), before) << c.what;
-    EXPECT_TRUE(stayedInside()) << c.what;
-  }
+// ---- Only a real memory block of the parent's is written -------------------
+// Each row changes the standard layout (the shell's 8-paragraph block at
+// kBlock, the last link of a chain from kChainStart) so that the paragraph
+// in front of the block is no real memory block header, or the block is the
+// shell's own program. Nothing may be written, and nothing read but the PSP
+// fields and the headers the row names.
+struct NotABlockCase {
+  const char* what;
+  std::function<void()> layOut;
+  std::vector<uint16_t> headers;  // MCB positions the lookup may read as well
+};
+
+void PrintTo(const NotABlockCase& c, std::ostream* os) { *os << c.what; }
+
+class NotABlockTest : public MasterEnvironmentTest, public ::testing::WithParamInterface<NotABlockCase> {};
+
+const NotABlockCase kNotABlockCases[] = {
+    {"a header without a signature", [] { dos_image::putByte(kBlock - 1, 0, 0); }, {}},
+    {"a header with another signature", [] { dos_image::putByte(kBlock - 1, 0, 'm'); }, {}},
+    {"the block named is the shell's own PSP segment",
+     [] {
+       dos_image::putWord(kShellPsp, 0x2C, kShellPsp);
+       dos_image::putChain(dos_image::kChainStart, {{kBlock, 8, kShellPsp}, {kShellPsp, 0x20, kShellPsp}});
+     },
+     {kShellPsp - 1}},
+    {"a header inside another block of the chain",
+     [] {
+       dos_image::putChain(dos_image::kChainStart, {{dos_image::kChainStart + 1, 0x0A00, 8}, {0x0B00, 0x10, 0}});
+     },
+     {}},
+    {"a header behind the chain's last block",
+     [] {
+       dos_image::putChain(dos_image::kChainStart, {{dos_image::kChainStart + 1, 0x10, 8}});
+     },
+     {}},
+    {"a chain broken before the header",
+     [] {
+       dos_image::putMcb(dos_image::kChainStart + 1, 8, 0x100);
+       dos_image::putByte(dos_image::kChainStart + 0x101, 0, 0);
+     },
+     {dos_image::kChainStart + 0x101}},
+    {"a header below the first MCB whose links do not lead to it",
+     [] {
+       dos_image::putChain(0x0A00, {{0x0A01, 0x10, 8}});
+       dos_image::putByte(kBlock - 1, 0, 'M');
+     },
+     {0x0A00, kBlock + 8}},
+    {"a first MCB that is no header", [] { fake::setFirstMemoryControlBlock(0x0050); }, {0x0050}},
+    {"a header below a first MCB that is no header, its links leading there",
+     [] {
+       fake::setFirstMemoryControlBlock(kBlock + 8);
+       dos_image::putByte(kBlock - 1, 0, 'M');
+     },
+     {kBlock + 8}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, NotABlockTest, ::testing::ValuesIn(kNotABlockCases));
+
+TEST_P(NotABlockTest, IsNotFoundAndNothingIsWritten) {
+  shellWith({{"PATH=C:\\OLD", "A=1"}, {}}, 8);
+  GetParam().layOut();
+  const std::string before = bytes();
+  const std::vector<uint8_t> image = fake::memoryImage();
+  fake::clearMemoryAccessLog();
+  EnvironmentBlock block{};
+  EXPECT_EQ(locateMasterEnvironment(block), LocateOutcome::NotFound);
+  EXPECT_EQ(update("PATH=C:\\NEW"), EnvironmentUpdateStatus::EnvironmentNotFound);
+  EXPECT_TRUE(nothingWritten());
+  EXPECT_EQ(fake::memoryImage(), image);
+  EXPECT_EQ(bytes(), before);
+  EXPECT_TRUE(stayedInside(0x2C, GetParam().headers));
 }
 
-TEST_F(MasterEnvironmentTest, BlockSizesOutsideOneSegmentAreMalformed) {
-  for (uint16_t paragraphs : {0, 0x1000, 0xFFFF}) {
-    SetUp();
-    shellWith({{"A=1"}, {}}, 2);
-    dos_image::putMcb(kBlock, kShellPsp, paragraphs);
-    fake::clearMemoryAccessLog();
-    EXPECT_EQ(update("PATH=C:\\NEW"), EnvironmentUpdateStatus::InvalidEnvironment) << paragraphs;
-    EXPECT_FALSE(fake::memoryAccessLog().empty());
-    for (const fake::MemoryAccess& access : fake::memoryAccessLog()) {
-      EXPECT_FALSE(access.write) << paragraphs;
-      const bool inBlock =
-          access.address >= dos_image::linear(kBlock, 0) && access.address < dos_image::linear(kShellPsp, 0);
-      EXPECT_FALSE(inBlock) << "the block is not touched, " << paragraphs;
-    }
+TEST_F(MasterEnvironmentTest, BlockFoundThroughSeveralLinksOfTheChain) {
+  shellWith({{"PATH=C:\\OLD"}, {}}, 8);
+  dos_image::putChain(0x0060, {{0x0061, 0x20, 8}, {0x0100, 0x40, 0}, {kBlock, 8, kShellPsp}, {0x0A00, 0x10, 0}});
+  fake::clearMemoryAccessLog();
+  EXPECT_EQ(update("PATH=C:\\NEW"), EnvironmentUpdateStatus::Updated);
+  EXPECT_EQ(entries(), (Entries{"PATH=C:\\NEW"}));
+  // The walk: 0x0060, the free block laid in the gap at 0x0081, the block
+  // at 0x0100, the free block at 0x0140, then the block's own MCB.
+  EXPECT_TRUE(stayedInside(0x2C, {0x0060, 0x0081, 0x00FF, 0x0140}));
+}
+
+TEST_F(MasterEnvironmentTest, BlockBelowTheFirstMcbWhoseLinksLeadToItIsFound) {
+  // DOSBox keeps its shell's program and environment blocks in front of
+  // the first MCB it names, each with an MCB, the last ending where the
+  // first MCB begins.
+  shellWith({{"PATH=C:\\OLD"}, {}}, 8);
+  dos_image::putMcb(kBlock, kShellPsp, 8, 'M');
+  dos_image::putChain(kBlock + 8, {{kBlock + 9, 0x100, 8}});
+  fake::clearMemoryAccessLog();
+  EXPECT_EQ(update("PATH=C:\\NEW"), EnvironmentUpdateStatus::Updated);
+  EXPECT_EQ(entries(), (Entries{"PATH=C:\\NEW"}));
+  EXPECT_TRUE(stayedInside(0x2C, {kBlock + 8}));
+}
+
+// ---- Blocks that are no valid environment ----------------------------------
+struct MalformedCase {
+  const char* what;
+  std::string bytes;  // the block's 32 bytes
+};
+
+void PrintTo(const MalformedCase& c, std::ostream* os) { *os << c.what; }
+
+class MalformedBlockTest : public MasterEnvironmentTest, public ::testing::WithParamInterface<MalformedCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Rows, MalformedBlockTest,
+                         ::testing::Values(MalformedCase{"no end marker: the last entry runs to the end",
+                                                         std::string("A=") + std::string(30, 'B')},
+                                           MalformedCase{"no end marker: every byte is an entry",
+                                                         std::string(32, 'X')}));
+
+TEST_P(MalformedBlockTest, IsNeitherReadBeyondNorWritten) {
+  shellWith({{}, {}, false}, 2);
+  dos_image::putBytes(kBlock, GetParam().bytes);
+  dos_image::putByte(kBlock, 32, 0);  // behind the block: a NUL that a walk past the end would take
+  fake::clearMemoryAccessLog();
+  const std::string before = bytes();
+  EnvironmentBlock located{};
+  EXPECT_EQ(locateMasterEnvironment(located), LocateOutcome::Malformed);
+  EXPECT_EQ(update("PATH=C:\\NEW"), EnvironmentUpdateStatus::InvalidEnvironment);
+  EXPECT_EQ(bytes(), before);
+  EXPECT_TRUE(stayedInside());
+}
+
+class BlockSizeTest : public MasterEnvironmentTest, public ::testing::WithParamInterface<uint16_t> {};
+
+INSTANTIATE_TEST_SUITE_P(Rows, BlockSizeTest, ::testing::Values(0, 0x1000, 0xFFFF));
+
+TEST_P(BlockSizeTest, SizesOutsideOneSegmentAreMalformed) {
+  shellWith({{"A=1"}, {}}, 2);
+  dos_image::putMcb(kBlock, kShellPsp, GetParam());
+  fake::clearMemoryAccessLog();
+  EXPECT_EQ(update("PATH=C:\\NEW"), EnvironmentUpdateStatus::InvalidEnvironment);
+  EXPECT_FALSE(fake::memoryAccessLog().empty());
+  for (const fake::MemoryAccess& access : fake::memoryAccessLog()) {
+    EXPECT_FALSE(access.write);
+    const bool inBlock =
+        access.address >= dos_image::linear(kBlock, 0) && access.address < dos_image::linear(kShellPsp, 0);
+    EXPECT_FALSE(inBlock) << "the block is not touched";
   }
 }
 

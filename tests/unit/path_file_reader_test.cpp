@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/fakes/fake_platform.h"
@@ -121,27 +123,34 @@ class PathFileReaderTest : public ::testing::Test {
   void SetUp() override { fake::resetAll(); }
 };
 
-TEST_F(PathFileReaderTest, ReadsEveryKindOfRecord) {
-  for (const ReaderCase& c : readerCases()) {
-    fake::resetAll();
-    const Outcome outcome = readAll(c.contents);
-    EXPECT_EQ(outcome.records, c.expected) << c.what;
-    EXPECT_FALSE(outcome.failed) << c.what;
-    EXPECT_TRUE(outcome.guardsIntact) << c.what;
-    EXPECT_EQ(fake::openHandleCount(), 0) << c.what;
-  }
+void PrintTo(const ReaderCase& c, std::ostream* out) { *out << c.what; }
+
+class PathFileReaderCaseTest : public PathFileReaderTest, public ::testing::WithParamInterface<ReaderCase> {};
+
+TEST_P(PathFileReaderCaseTest, ReadsEveryKindOfRecord) {
+  const ReaderCase& c = GetParam();
+  const Outcome outcome = readAll(c.contents);
+  EXPECT_EQ(outcome.records, c.expected);
+  EXPECT_FALSE(outcome.failed);
+  EXPECT_TRUE(outcome.guardsIntact);
+  EXPECT_EQ(fake::openHandleCount(), 0);
 }
 
-TEST_F(PathFileReaderTest, ShortReadsGiveTheSameRecords) {
-  // The system may deliver fewer bytes than asked for at any time.
-  for (uint16_t limit : {1, 2, 7}) {
-    for (const ReaderCase& c : readerCases()) {
-      fake::resetAll();
-      fake::limitReadSize(limit);
-      EXPECT_EQ(readAll(c.contents).records, c.expected) << c.what << ", reads of " << limit;
-    }
-  }
+INSTANTIATE_TEST_SUITE_P(Cases, PathFileReaderCaseTest, ::testing::ValuesIn(readerCases()));
+
+// The system may deliver fewer bytes than asked for at any time.
+class PathFileReaderShortReadTest : public PathFileReaderTest,
+                                    public ::testing::WithParamInterface<std::tuple<uint16_t, ReaderCase>> {};
+
+TEST_P(PathFileReaderShortReadTest, ShortReadsGiveTheSameRecords) {
+  const uint16_t limit = std::get<0>(GetParam());
+  const ReaderCase& c = std::get<1>(GetParam());
+  fake::limitReadSize(limit);
+  EXPECT_EQ(readAll(c.contents).records, c.expected) << "reads of " << limit;
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, PathFileReaderShortReadTest,
+                         ::testing::Combine(::testing::Values(1, 2, 7), ::testing::ValuesIn(readerCases())));
 
 TEST_F(PathFileReaderTest, AsksForAtMost256BytesPerRead) {
   readAll(repeat('A', 1000) + "\r\n" + repeat('B', 700));
@@ -176,7 +185,7 @@ TEST_F(PathFileReaderTest, FileLengthIsZeroWithoutAFileOrWhenAMoveFails) {
   for (int nth : {1, 2, 3}) {
     PathFileReader reader;
     reader.open("P.LST");
-    fake::failCall(fake::Call::Seek, nth, 6);
+    fake::failCall(fake::Call::Seek, nth, platform::DosErrorCode::InvalidHandle);
     EXPECT_EQ(reader.fileLength(), 0u) << "seek " << nth << " failing";
     reader.close();
   }
@@ -210,17 +219,21 @@ TEST_F(PathFileReaderTest, RecordFitsWhenItAndTheByteBehindItFitTheRoom) {
   EXPECT_EQ(longer.records[1], "B");
 }
 
-TEST_F(PathFileReaderTest, TinyRoomsNeverHangNorSpill) {
-  for (uint16_t size : {1, 2, 3}) {
-    fake::resetAll();
-    const Outcome outcome = readAll("ABCDEF,G\r\nHIJ", size);
-    ASSERT_EQ(outcome.records.size(), 3u) << "room " << size;
-    EXPECT_TRUE(outcome.tooLong[0]);
-    EXPECT_EQ(outcome.tooLong[1], size < 2) << "room " << size;
-    EXPECT_TRUE(outcome.tooLong[2]);
-    EXPECT_TRUE(outcome.guardsIntact) << "room " << size;
-  }
-  fake::resetAll();
+class PathFileReaderTinyRoomTest : public PathFileReaderTest, public ::testing::WithParamInterface<uint16_t> {};
+
+TEST_P(PathFileReaderTinyRoomTest, TinyRoomsNeverHangNorSpill) {
+  const uint16_t size = GetParam();
+  const Outcome outcome = readAll("ABCDEF,G\r\nHIJ", size);
+  ASSERT_EQ(outcome.records.size(), 3u);
+  EXPECT_TRUE(outcome.tooLong[0]);
+  EXPECT_EQ(outcome.tooLong[1], size < 2);
+  EXPECT_TRUE(outcome.tooLong[2]);
+  EXPECT_TRUE(outcome.guardsIntact);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PathFileReaderTinyRoomTest, ::testing::Values(1, 2, 3));
+
+TEST_F(PathFileReaderTest, NoRoomReadsNothing) {
   fake::addFile("P.LST", "A");
   PathFileReader reader;
   reader.open("P.LST");
@@ -256,10 +269,10 @@ TEST_F(PathFileReaderTest, FailedReadInTheEndTestGivesTheEnd) {
   reader.open("P.LST");
   char room[64];
   reader.readRecord(room, sizeof room);
-  fake::failCall(fake::Call::Read, 1, 5);
+  fake::failCall(fake::Call::Read, 1, platform::DosErrorCode::AccessDenied);
   EXPECT_TRUE(reader.atEndOfFile());
   EXPECT_TRUE(reader.readFailed());
-  EXPECT_EQ(reader.failureCode(), 5);
+  EXPECT_EQ(reader.failureCode(), platform::DosErrorCode::AccessDenied);
   reader.close();
 }
 
@@ -267,11 +280,11 @@ TEST_F(PathFileReaderTest, FailedMoveBackIsAFailureToo) {
   fake::addFile("P.LST", "C:\\DOS\r\nC:\\UTIL\r\n");
   PathFileReader reader;
   reader.open("P.LST");
-  fake::failCall(fake::Call::Seek, 1, 6);
+  fake::failCall(fake::Call::Seek, 1, platform::DosErrorCode::InvalidHandle);
   char room[64];
   reader.readRecord(room, sizeof room);
   EXPECT_TRUE(reader.readFailed());
-  EXPECT_EQ(reader.failureCode(), 6);
+  EXPECT_EQ(reader.failureCode(), platform::DosErrorCode::InvalidHandle);
   reader.close();
 }
 

@@ -92,7 +92,7 @@ TEST_F(RecordValidationTest, DriveExistsRestoresTheCurrentDrive) {
 TEST_F(RecordValidationTest, EntryProbeUnderACriticalErrorIsFalseWithoutAPrompt) {
   // Drive A: without a disk: the search raises "drive not ready".
   fake::addDirectory("A:\\DOS");
-  fake::raiseCriticalError(fake::Call::FindFirst, 1, 2);
+  fake::raiseCriticalError(fake::Call::FindFirst, 1, platform::DeviceErrorCode::DriveNotReady);
   EXPECT_FALSE(validate("A:\\DOS"));
   EXPECT_EQ(fake::osPromptsShown(), 0);
   EXPECT_EQ(dosErrorNumber(), 71);
@@ -105,15 +105,16 @@ TEST_F(RecordValidationTest, EntryProbeUnderACriticalErrorIsFalseWithoutAPrompt)
   EXPECT_TRUE(validate("A:\\DOS"));
 }
 
-TEST_F(RecordValidationTest, EveryEntryProbeIsAFileOperation) {
-  const std::string tooLong(70, 'X');
-  for (const std::string& record : {std::string("C:\\DOS"), std::string("C:\\NONE"), tooLong}) {
-    fake::resetAll();
-    validate(record);
-    EXPECT_EQ(fake::handlerInstallCount(), 1) << record;
-    EXPECT_EQ(fake::handlerRestoreCount(), 1) << record;
-    EXPECT_FALSE(fake::criticalHandlerInstalled()) << record;
-  }
+class EntryProbeTest : public RecordValidationTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(EntryProbeTest, EveryEntryProbeIsAFileOperation) {
+  validate(GetParam());
+  EXPECT_EQ(fake::handlerInstallCount(), 1);
+  EXPECT_EQ(fake::handlerRestoreCount(), 1);
+  EXPECT_FALSE(fake::criticalHandlerInstalled());
 }
+
+INSTANTIATE_TEST_SUITE_P(Records, EntryProbeTest,
+                         ::testing::Values("C:\\DOS", "C:\\NONE", std::string(70, 'X'), "Q:\\DOS"));
 
 }  // namespace

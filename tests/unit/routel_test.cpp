@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -67,14 +68,15 @@ std::string success(int count, const std::string& path) {
   return "\r\n\r\nRoutel - New DOS PATH created, total entries: " + std::to_string(count) + " \r\n\r\n" + path + "\r\n";
 }
 
-TEST_F(RoutelTest, WithoutANameShowsTheUsageText) {
-  for (const char* tail : {"", "   ", " \t \t"}) {
-    SetUp();
-    EXPECT_EQ(run(tail), 0) << '"' << tail << '"';
-    EXPECT_EQ(output(), kUsage) << '"' << tail << '"';
-    EXPECT_EQ(shellEntries(), kShellEntries);
-  }
+class RoutelUsageTest : public RoutelTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RoutelUsageTest, WithoutANameShowsTheUsageText) {
+  EXPECT_EQ(run(GetParam()), 0);
+  EXPECT_EQ(output(), kUsage);
+  EXPECT_EQ(shellEntries(), kShellEntries);
 }
+
+INSTANTIATE_TEST_SUITE_P(EmptyTails, RoutelUsageTest, ::testing::Values("", "   ", " \t \t"));
 
 TEST_F(RoutelTest, WritesTheAcceptedEntriesAsTheShellsNewPath) {
   fake::addFile("PATHS.LST", "c:\\dos\r\nC:\\UTIL,z:\\tools\r\n  \"C:\\BIN\"\r\nc:\\dos\r\n");
@@ -93,37 +95,46 @@ TEST_F(RoutelTest, AcceptsShortFormsAndFindsHiddenAndSystemPathFiles) {
   EXPECT_EQ(output(), success(4, "PATH=.;..;C:;A:\\"));
 }
 
-TEST_F(RoutelTest, RefusesWithAMessageAndStatus1AndLeavesThePathAlone) {
-  struct Case {
-    const char* what;
-    std::string tail;
-    std::string line;  // after the initial empty line
-  };
-  fake::addFile("EMPTY.LST", "");
-  fake::addDirectory("DIR.LST");
-  fake::addFile("BLANK.LST", "\r\n   \r\n,,\"\"\r\n");
-  const Case cases[] = {
-      {"two words", "a b", "Routel - invalid path file specification"},
-      {"a trailing blank", "paths.lst ", "Routel - invalid path file specification"},
-      {"a wildcard", "*.LST", "Routel - invalid path file specification"},
-      {"65 characters", std::string(65, 'P'), "Routel - invalid path file specification"},
-      {"no such file", "none.lst", "Routel - cannot find path file: NONE.LST"},
-      {"a directory only", "dir.lst", "Routel - cannot find path file: DIR.LST"},
-      {"an empty file", "empty.lst", "Routel - null input file"},
-      {"only empty records", "blank.lst", "Routel - no valid records in path file"},
-  };
-  for (const Case& c : cases) {
-    fake::clearStandardOutput();
-    EXPECT_EQ(run(c.tail), 1) << c.what;
-    EXPECT_EQ(output(), "\r\n" + c.line + "\r\n") << c.what;
-    EXPECT_EQ(shellEntries(), kShellEntries) << c.what;
-    EXPECT_EQ(fake::openHandleCount(), 0) << c.what;
+struct RefusalCase {
+  const char* what;
+  std::string tail;
+  std::string line;  // after the initial empty line
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.what; }
+
+class RoutelRefusalTest : public RoutelTest, public ::testing::WithParamInterface<RefusalCase> {
+ protected:
+  void SetUp() override {
+    RoutelTest::SetUp();
+    fake::addFile("EMPTY.LST", "");
+    fake::addDirectory("DIR.LST");
+    fake::addFile("BLANK.LST", "\r\n   \r\n,,\"\"\r\n");
   }
+};
+
+TEST_P(RoutelRefusalTest, RefusesWithAMessageAndStatus1AndLeavesThePathAlone) {
+  const RefusalCase& c = GetParam();
+  EXPECT_EQ(run(c.tail), 1);
+  EXPECT_EQ(output(), "\r\n" + c.line + "\r\n");
+  EXPECT_EQ(shellEntries(), kShellEntries);
+  EXPECT_EQ(fake::openHandleCount(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RoutelRefusalTest,
+    ::testing::Values(RefusalCase{"two words", "a b", "Routel - invalid path file specification"},
+                      RefusalCase{"a trailing blank", "paths.lst ", "Routel - invalid path file specification"},
+                      RefusalCase{"a wildcard", "*.LST", "Routel - invalid path file specification"},
+                      RefusalCase{"65 characters", std::string(65, 'P'), "Routel - invalid path file specification"},
+                      RefusalCase{"no such file", "none.lst", "Routel - cannot find path file: NONE.LST"},
+                      RefusalCase{"a directory only", "dir.lst", "Routel - cannot find path file: DIR.LST"},
+                      RefusalCase{"an empty file", "empty.lst", "Routel - null input file"},
+                      RefusalCase{"only empty records", "blank.lst", "Routel - no valid records in path file"}));
 
 TEST_F(RoutelTest, FileThatCannotBeOpenedIsANullInputFile) {
   fake::addFile("PATHS.LST", "C:\\DOS\r\n");
-  fake::failCall(fake::Call::Open, 1, 5);
+  fake::failCall(fake::Call::Open, 1, platform::DosErrorCode::AccessDenied);
   EXPECT_EQ(run("PATHS.LST"), 1);
   EXPECT_EQ(output(), "\r\nRoutel - null input file\r\n");
   EXPECT_EQ(fake::callCount(fake::Call::Close), 0);
@@ -187,29 +198,37 @@ TEST_F(RoutelTest, RecordLongerThanTheRoomIsRejectedEvenWhenItsFirstBytesNameADi
   EXPECT_NE(out.find("total entries: 65 \r\n"), std::string::npos);
 }
 
-TEST_F(RoutelTest, ReadFailureEndsTheRunWithoutTouchingThePath) {
-  struct Case {
-    const char* what;
-    int nthRead;
-    platform::DosCode code;
-    const char* line;
-  };
-  const Case cases[] = {
-      // 83: the read failed after a critical error was answered "fail".
-      {"in the first record", 1, 83, "Routel - error reading path file: Undefined error"},
-      {"in the end test after the first record", 2, 5, "Routel - error reading path file: Access denied"},
-      {"in the second record", 3, 6, "Routel - error reading path file: Bad file number"},
-  };
-  for (const Case& c : cases) {
-    SetUp();
-    fake::addFile("PATHS.LST", "C:\\DOS\r\nC:\\UTIL\r\nC:\\BIN\r\n");
-    fake::failCall(fake::Call::Read, c.nthRead, c.code);
-    EXPECT_EQ(run("PATHS.LST"), 1) << c.what;
-    EXPECT_EQ(output(), "\r\n" + std::string(c.line) + "\r\n") << c.what;
-    EXPECT_EQ(shellEntries(), kShellEntries) << c.what;
-    EXPECT_EQ(fake::openHandleCount(), 0) << c.what;
-  }
+struct ReadFailureCase {
+  const char* what;
+  int nthRead;
+  platform::DosCode code;
+  const char* line;
+};
+
+void PrintTo(const ReadFailureCase& c, std::ostream* out) { *out << c.what; }
+
+class RoutelReadFailureTest : public RoutelTest, public ::testing::WithParamInterface<ReadFailureCase> {};
+
+TEST_P(RoutelReadFailureTest, ReadFailureEndsTheRunWithoutTouchingThePath) {
+  const ReadFailureCase& c = GetParam();
+  fake::addFile("PATHS.LST", "C:\\DOS\r\nC:\\UTIL\r\nC:\\BIN\r\n");
+  fake::failCall(fake::Call::Read, c.nthRead, c.code);
+  EXPECT_EQ(run("PATHS.LST"), 1);
+  EXPECT_EQ(output(), "\r\n" + std::string(c.line) + "\r\n");
+  EXPECT_EQ(shellEntries(), kShellEntries);
+  EXPECT_EQ(fake::openHandleCount(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, RoutelReadFailureTest,
+                         ::testing::Values(
+                             // The read failed after a critical error was answered "fail".
+                             ReadFailureCase{"in the first record", 1, platform::DosErrorCode::FailedOnCriticalError,
+                                             "Routel - error reading path file: Undefined error"},
+                             ReadFailureCase{"in the end test after the first record", 2,
+                                             platform::DosErrorCode::AccessDenied,
+                                             "Routel - error reading path file: Access denied"},
+                             ReadFailureCase{"in the second record", 3, platform::DosErrorCode::InvalidHandle,
+                                             "Routel - error reading path file: Bad file number"}));
 
 TEST_F(RoutelTest, PathOutgrowingTheTextStoreEndsTheRunWithoutTouchingThePath) {
   // The name "P" and its NUL take 2 bytes and 65 stay free for reading, so
@@ -238,42 +257,46 @@ TEST_F(RoutelTest, PathOutgrowingTheTextStoreEndsTheRunWithoutTouchingThePath) {
   EXPECT_EQ(shellEntries()[2].substr(shellEntries()[2].size() - 59), ";" + fitting);
 }
 
-TEST_F(RoutelTest, UpdateFailuresAreReportedAfterTheRecords) {
+struct UpdateFailureCase {
+  const char* what;
+  void (*prepare)();
+  const char* line;
+};
+
+void PrintTo(const UpdateFailureCase& c, std::ostream* out) { *out << c.what; }
+
+class RoutelUpdateFailureTest : public RoutelTest, public ::testing::WithParamInterface<UpdateFailureCase> {};
+
+TEST_P(RoutelUpdateFailureTest, UpdateFailuresAreReportedAfterTheRecords) {
+  const UpdateFailureCase& c = GetParam();
   fake::addFile("PATHS.LST", "C:\\DOS\r\nC:\\NONE\r\n");
-  struct Case {
-    const char* what;
-    void (*prepare)();
-    const char* line;
-  };
-  const Case cases[] = {
-      {"no parent (as on Linux)", [] { dos_image::putPsp(kOwnPsp, 0, 0x2800); },
-       "Routel - unable to access DOS environment"},
-      {"another owner", [] { dos_image::putMcb(kBlock, 0x4444, kParagraphs); },
-       "Routel - unable to access DOS environment"},
-      {"a block too full",
-       [] {
-         // 48 bytes, 47 in use: without the old PATH 11 are free, and
-         // "PATH=C:\DOS" needs 13.
-         dos_image::putEnvironment(kBlock, kShellPsp, 3,
-                                   {{"COMSPEC=C:\\COMMAND.COM", "PATH=C:\\O", "FILLER=123456"}, {}, false});
-       },
-       "Routel - insufficient DOS environment space"},
-      {"a block without an end marker",
-       [] {
-         dos_image::putMcb(kBlock, kShellPsp, 2);
-         dos_image::putBytes(kBlock, std::string(32, 'X'));
-       },
-       "Routel - internal error or invalid DOS environment"},
-  };
-  for (const Case& c : cases) {
-    SetUp();
-    fake::addFile("PATHS.LST", "C:\\DOS\r\nC:\\NONE\r\n");
-    c.prepare();
-    const std::string before = dos_image::blockBytes(kBlock, kParagraphs * 16);
-    EXPECT_EQ(run("PATHS.LST"), 1) << c.what;
-    EXPECT_EQ(output(), "\r\n" + report("C:\\NONE", 2) + c.line + "\r\n") << c.what;
-    EXPECT_TRUE(dos_image::blockBytes(kBlock, kParagraphs * 16) == before) << c.what << ": the block changed";
-  }
+  c.prepare();
+  const std::string before = dos_image::blockBytes(kBlock, kParagraphs * 16);
+  EXPECT_EQ(run("PATHS.LST"), 1);
+  EXPECT_EQ(output(), "\r\n" + report("C:\\NONE", 2) + c.line + "\r\n");
+  EXPECT_TRUE(dos_image::blockBytes(kBlock, kParagraphs * 16) == before) << "the block changed";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RoutelUpdateFailureTest,
+    ::testing::Values(UpdateFailureCase{"no parent (as on Linux)", [] { dos_image::putPsp(kOwnPsp, 0, 0x2800); },
+                                        "Routel - unable to access DOS environment"},
+                      UpdateFailureCase{"another owner", [] { dos_image::putMcb(kBlock, 0x4444, kParagraphs); },
+                                        "Routel - unable to access DOS environment"},
+                      UpdateFailureCase{"a block too full",
+                                        [] {
+                                          // 48 bytes, 47 in use: without the old PATH 11 are free, and
+                                          // "PATH=C:\DOS" needs 13.
+                                          dos_image::putEnvironment(
+                                              kBlock, kShellPsp, 3,
+                                              {{"COMSPEC=C:\\COMMAND.COM", "PATH=C:\\O", "FILLER=123456"}, {}, false});
+                                        },
+                                        "Routel - insufficient DOS environment space"},
+                      UpdateFailureCase{"a block without an end marker",
+                                        [] {
+                                          dos_image::putMcb(kBlock, kShellPsp, 2);
+                                          dos_image::putBytes(kBlock, std::string(32, 'X'));
+                                        },
+                                        "Routel - internal error or invalid DOS environment"}));
 
 }  // namespace

@@ -1,10 +1,10 @@
 // errno values onto DOS error codes and device error codes.
-#include "platform/host/host_errors.h"
+#include "platform/host/errno_meaning.h"
 
 #include <cerrno>
 
 #include "platform/critical_error.h"
-#include "platform/host/host_critical.h"
+#include "platform/host/critical_notes.h"
 
 namespace {
 
@@ -52,15 +52,19 @@ constexpr ErrnoRow kErrnoTable[] = {
 
 }  // namespace
 
-HostErrorMeaning hostErrorMeaning(int errnoValue) {
+namespace host {
+
+ErrnoMeaning errnoMeaning(int errnoValue) {
   for (const ErrnoRow& row : kErrnoTable) {
-    if (row.errnoValue == errnoValue) return HostErrorMeaning{row.code, row.deviceFailure, row.deviceCode};
+    if (row.errnoValue == errnoValue) return ErrnoMeaning{row.code, row.deviceFailure, row.deviceCode};
   }
-  return HostErrorMeaning{kUnlistedFailure, false, 0};
+  return ErrnoMeaning{kUnlistedFailure, false, 0};
 }
 
-platform::DosCode hostFailedCall(int errnoValue) {
-  const HostErrorMeaning meaning = hostErrorMeaning(errnoValue);
-  if (meaning.deviceFailure && hostCriticalHandlerInstalled()) hostNoteCriticalError(meaning.deviceCode);
+platform::DosCode failedCall(int errnoValue) {
+  const ErrnoMeaning meaning = errnoMeaning(errnoValue);
+  if (meaning.deviceFailure && criticalHandlerInstalled()) noteCriticalError(meaning.deviceCode);
   return meaning.code;
 }
+
+}  // namespace host
