@@ -19,7 +19,8 @@
 //   as the end of the data, so the count never wraps.
 #include "viewer/browse_engine.h"
 
-#include "common/dos_error.h"
+#include "common/ascii.h"
+#include "common/file_search.h"
 #include "platform/files.h"
 #include "viewer/browse_buffer.h"
 #include "viewer/browse_window.h"
@@ -30,8 +31,6 @@ namespace viewer {
 
 namespace {
 
-constexpr uint16_t kBadFileName = 19;
-constexpr platform::DosCode kFileNotFound = 2;
 constexpr int16_t kMaxColOffset = 32767;
 constexpr int32_t kMaxLineNumber = 2147483647;
 
@@ -57,22 +56,15 @@ constexpr Move kKeyMoves[] = {
 };
 constexpr uint16_t kMoveKeyCount = sizeof kKeyMoves / sizeof kKeyMoves[0];
 
-// The existence check, a file operation: the name must be 1 to 64
-// characters and name an ordinary, read-only, hidden, system or archive
-// file. A name that is simply not found records nothing.
+// The existence test, a file operation of its own: the name must be 1 to
+// kLongestFileName characters and name an ordinary, read-only, hidden,
+// system or archive file. A name that is simply not found records nothing.
+constexpr SearchRules kExistenceTest = {
+    platform::FileAttr::FilesOnly, platform::kLongestFileName, 1, {platform::DosErrorCode::FileNotFound, 0}};
+
 bool fileExists(const char* fileName) {
-  uint16_t length = 0;
-  while (length <= kLongestFileName && fileName[length] != '\0') ++length;
-  if (length == 0 || length > kLongestFileName) {
-    recordDosError(kBadFileName);
-    return false;
-  }
-  platform::DirEntry entry{};
-  const FileCallResult search =
-      fileCall([&] { return platform::findFirst(fileName, platform::FileAttr::FilesOnly, entry); });
-  if (search.abandoned) return false;
-  if (search.code != 0 && search.code != kFileNotFound) recordDosError(search.code);
-  return search.code == 0;
+  const uint16_t length = textLengthUpTo(fileName, platform::kLongestFileName + 1);
+  return countDirectoryMatches(fileName, length, kExistenceTest) != 0;
 }
 
 // The engine between calls: the window, the buffer with its file, the top
@@ -279,10 +271,7 @@ void BrowseEngine::handleKeys(KeyCode& key, BrowseAction& action) {
 bool BrowseEngine::openFile(const char* fileName) {
   toFirstLine();
   buffer_.forget();
-  beginFileOperation();
-  const bool exists = fileExists(fileName);
-  endFileOperation();
-  if (!exists || !buffer_.open(fileName)) return false;
+  if (!fileExists(fileName) || !buffer_.open(fileName)) return false;
   rewind();
   draw();
   return true;

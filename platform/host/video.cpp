@@ -74,7 +74,7 @@ CursorAnswer queryCursor() {
   return CursorAnswer{cursor.startLine, cursor.endLine, cursor.row, cursor.column};
 }
 
-void setCursorLines(uint8_t startLine, uint8_t endLine) {
+void setCursorLines(uint8_t startLine, uint8_t endLine, uint8_t) {
   host::requireSession();
   host::imageCursor().startLine = startLine;
   host::imageCursor().endLine = endLine;

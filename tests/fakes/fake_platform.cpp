@@ -10,6 +10,7 @@ void resetAll() {
   resetTicks();
   resetMemory();
   resetPorts();
+  resetBreak();
   resetMemoryBlock();
 }
 

@@ -65,7 +65,11 @@ bool switchMayStandAt(uint16_t start, uint16_t length) {
   return false;
 }
 
-void writeStandardOutput(const char* text, uint16_t length) { process.output.append(text, length); }
+void writeStandardOutput(const char* text, uint16_t length) {
+  fake::noticeBreakBeforeWrite();
+  if (fake::programEnded()) return;
+  process.output.append(text, length);
+}
 
 // The logic never ends the process itself, and a test cannot go on after an
 // exit that does not return: the test program ends here, saying so.
