@@ -9,6 +9,7 @@
 // file.
 //
 // Decisions of the main loop beyond the plain flow:
+// - A Ctrl-Break never ends the viewer: it goes on, and the key reads as 0.
 // - No browse buffer: an empty line and "Out of memory" on standard output,
 //   before anything else, and the end.
 // - A command-line name that matches no file is checked by the prompt like
@@ -21,6 +22,7 @@
 
 #include "common/ascii.h"
 #include "common/dos_error.h"
+#include "platform/break.h"
 #include "platform/files.h"
 #include "platform/memory_block.h"
 #include "platform/process.h"
@@ -140,6 +142,9 @@ void runLoop(ViewerState& s) {
 }  // namespace
 
 uint8_t runViewer(const char* commandTail, uint16_t length) {
+  // For the whole run a Ctrl-Break only reads as key 0: DOS's own handler
+  // would end the viewer half-drawn, with the cursor hidden.
+  platform::continueOnBreak();
   state = ViewerState{};
   ViewerState& s = state;
   s.browseBuffer = static_cast<uint8_t(*)[kBrowseBufferSize]>(platform::obtainMemoryBlock(kBrowseBufferSize));

@@ -312,6 +312,16 @@ TEST_F(ViewerTest, CommandLineErrorsGoToStandardOutputBeforeTheScreenIsTouched) 
   }
 }
 
+TEST_F(ViewerTest, ACtrlBreakLetsTheViewerGoOnFromItsStart) {
+  fake::addFile("A.TXT", "a");
+  fake::addFile("B.TXT", "b");
+  fake::breakAtOutput(1);  // DOS notices it at the message's first write
+  EXPECT_EQ(run("*.TXT", {}), 0);
+  EXPECT_EQ(fake::breakHandling(), fake::BreakHandling::GoOn);
+  EXPECT_EQ(fake::endedByBreak(), -1);
+  EXPECT_EQ(fake::standardOutput(), "\r\nYou must use a valid file name\r\n");
+}
+
 TEST_F(ViewerTest, ACommandLineNameThatMatchesNoFileIsReportedOnTheBottomRowThenAskedFor) {
   std::vector<std::string> redRows;
   fake::onPause([&](uint32_t) {
