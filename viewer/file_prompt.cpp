@@ -12,7 +12,6 @@
 namespace viewer {
 namespace {
 
-constexpr uint16_t kCountBlockSize = 4096;
 constexpr uint16_t kWidestRow = 256;
 
 // Storage of one prompt call; nothing in it lives on from one call to the
@@ -22,7 +21,7 @@ struct PromptWork {
   char field[kFieldWidth];        // the input field's text
   char shown[kFieldWidth];        // the field as it was shown
   char firstMatch[kNameStorage];  // the whole name of the first match
-  uint8_t countBlock[kCountBlockSize];
+  uint8_t countBlock[kLineCountBlock];
 };
 PromptWork work;
 
@@ -125,7 +124,7 @@ const char* checkCandidate() {
 void accept(ViewerState& state) {
   copyName(state.fileName, work.candidate);
   copyName(state.displayName, state.fileName + directoryPartLength(state.fileName));
-  state.totalLines = countLines(state.fileName, work.countBlock, kCountBlockSize);
+  state.totalLines = countLines(state.fileName, work.countBlock, kLineCountBlock);
   HideCursor();
 }
 
