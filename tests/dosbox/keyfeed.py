@@ -51,7 +51,7 @@ class Script:
     Outcome.snapshots.
     """
 
-    def __init__(self, program, tail="", *, idle=None, mode=None, fill=None):
+    def __init__(self, program, tail="", *, idle=None, mode=None, font8x8=False, fill=None):
         if len(tail) > 126:
             raise ValueError("a DOS command tail holds at most 126 characters")
         self.program = program
@@ -61,6 +61,8 @@ class Script:
             self.settings.append(f"idle {idle}")
         if mode is not None:
             self.settings.append(f"mode {mode:02X}h")
+        if font8x8:
+            self.settings.append("font8x8")
         if fill is not None:
             character, attribute = fill
             self.settings.append(f"fill {character:02X}h {attribute:02X}h")
@@ -207,6 +209,7 @@ class Outcome:
         self.extra_keys = self.results["extra"][0]
         self.broken = self.results["broken"][0] == 1
         self.steps_left = self.results["left"][0]
+        self.lost_copies = self.results["lost"][0]
         count = self.results["snapshots"][0]
         self.snapshots = [Screen(files[f"{prefix}{index:03}.SNP"]) for index in range(count)]
         self.final = Screen(files[f"{prefix}END.SNP"])
@@ -242,6 +245,7 @@ class ScreenAssertions:
         self.assertFalse(outcome.broken, "Ctrl-Break ended the program")
         self.assertEqual(outcome.extra_keys, 0, "the program asked for keys after the last step")
         self.assertEqual(outcome.steps_left, steps_left, "steps the program never reached")
+        self.assertEqual(outcome.lost_copies, 0, "timed copies that did not fit the driver's room")
         self.assertEqual(outcome.exit_code, exit_code)
 
     def assertRow(self, screen, row, text, attr=None):
