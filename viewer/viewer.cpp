@@ -43,7 +43,6 @@ constexpr char kTitle[] = "TOLO 1.0 Text Viewer";
 constexpr char kHelp[] = " \x1B\x18\x19\x1A   F2=Load New File     <Esc>=Quit TOLO";
 constexpr char kInvalidName[] = "You must use a valid file name";
 constexpr uint16_t kOutOfMemory = 7;  // the message table's "Out of memory"
-constexpr uint16_t kWidestRow = 256;
 constexpr uint8_t kTabWidth = 4;
 
 ViewerState state;
@@ -59,10 +58,7 @@ void drawFrame(const ViewerState& s) {
   ClearScreen();
   HideCursor();
   FillWindow(1, 1, s.screenRows, s.screenCols, s.colors.windowAttr);
-  char blanks[kWidestRow];
-  const uint16_t width = s.screenCols < kWidestRow ? s.screenCols : kWidestRow;
-  for (uint16_t i = 0; i < width; ++i) blanks[i] = ' ';
-  PrintAt(blanks, width, 1, 1, s.colors.barAttr);
+  FillWindow(1, 1, 1, s.screenCols, s.colors.barAttr);
   const uint16_t titleLength = sizeof kTitle - 1;
   const uint16_t titleColumn = s.screenCols > titleLength ? static_cast<uint16_t>((s.screenCols - titleLength) / 2) : 1;
   PrintAt(kTitle, titleLength, 1, titleColumn < 1 ? 1 : titleColumn, s.colors.barAttr);
