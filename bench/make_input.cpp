@@ -98,7 +98,8 @@ void writeLongLine(Output& out, uint64_t size) {
   const uint64_t room = size - sizeof kEndLine;
   while (out.written() < room) {
     chunk.clear();
-    appendText(chunk, random, static_cast<uint32_t>(room - out.written() < (1u << 20) ? room - out.written() : 1u << 20));
+    appendText(chunk, random,
+               static_cast<uint32_t>(room - out.written() < (1u << 20) ? room - out.written() : 1u << 20));
     out.write(chunk);
   }
   out.write(std::string(kEndLine) + "\n");

@@ -20,7 +20,8 @@ the screen shows the result:
   memory  the peak resident size (VmHWM) after End.
 
 Each figure is the median of several runs; the ratios are of the medians.
-bench/run builds the programs and calls this script; see bench/README.md.
+bench/run builds tolo and calls this script; docs/performance.md has the
+latest table.
 """
 
 import argparse
@@ -335,26 +336,27 @@ def count_with_wc(terminal, item, figures, timeout):
     terminal.stop()
 
 
-def page_down(terminal, program, item, figures, timeout, presses):
+def page_down(terminal, program, item, figures, timeout, presses, quiet):
     started = terminal.start(program.command(item), ENVIRONMENT)
     terminal.wait_for(program.first_screen(item), started, timeout)
-    terminal.wait_settled(started, 0.3, timeout)
+    terminal.wait_settled(started, quiet, timeout)
     pressed = terminal.keys("PgDn", repeat=presses)
-    seconds, _ = terminal.wait_settled(pressed, 1.0, timeout)
+    seconds, _ = terminal.wait_settled(pressed, quiet, timeout)
     figures.add(item, "pgdn", program.name, seconds)
     terminal.stop()
 
 
-def idle(terminal, program, item, figures, timeout, idle_seconds):
+def idle(terminal, program, item, figures, timeout, idle_seconds, quiet):
     started = terminal.start(program.command(item), ENVIRONMENT)
     terminal.wait_for(program.first_screen(item), started, timeout)
-    _, shown = terminal.wait_settled(started, 0.5, timeout)
+    terminal.wait_settled(started, quiet, timeout)
     before = terminal.cpu_seconds()
     time.sleep(idle_seconds)
     used = terminal.cpu_seconds() - before
     figures.add(item, "idle", program.name, 100 * used / idle_seconds)
+    # Until the whole screen shows the step (the window and the status).
     pressed = terminal.keys("Down")
-    seconds, _ = terminal.wait_for(lambda rows: rows != shown, pressed, timeout)
+    seconds, _ = terminal.wait_settled(pressed, quiet, timeout)
     figures.add(item, "latency", program.name, seconds)
     terminal.stop()
 
@@ -383,28 +385,59 @@ def show(value, unit):
     return f"{value:,.0f} KiB"
 
 
+def ratio(figures, item, measure, other, other_measure=None):
+    mine = figures.median(item, measure, "tolo")
+    theirs = figures.median(item, other_measure or measure, other)
+    return mine / theirs if mine is not None and theirs else None
+
+
 def print_table(items, figures, runs_note):
     for item in items:
         size = item.path.stat().st_size
         print(f"\n{item.title}: {item.path.name}, {size:,} bytes, {item.lines:,} lines")
-        header = f"  {'measure':34}" + "".join(f"{name:>12}" for name in COLUMNS_SHOWN) + "   ratios"
-        print(header)
+        print(f"  {'measure':34}" + "".join(f"{name:>12}" for name in COLUMNS_SHOWN) + "   ratios")
         for key, title, unit, compared in MEASURES:
             values = {name: figures.median(item, key, name) for name in COLUMNS_SHOWN}
             if all(value is None for value in values.values()):
                 continue
             ratios = []
             for other in compared:
-                if values["tolo"] is not None and values[other]:
-                    ratios.append(f"tolo/{other} {values['tolo'] / values[other]:.3g}")
-            # wc -l is measured once per file, in the open row.
-            if key == "end" and "wc -l" in compared and values["tolo"] is not None:
-                wc = figures.median(item, "open", "wc -l")
-                ratios = [r for r in ratios if "wc" not in r] + ([f"tolo/wc -l {values['tolo'] / wc:.3g}"] if wc else [])
-                values["wc -l"] = None
+                # wc -l is timed once per file, in the open row.
+                value = ratio(figures, item, key, other, "open" if other == "wc -l" else None)
+                if value is not None:
+                    ratios.append(f"tolo/{other} {value:.3g}")
             row = f"  {title:34}" + "".join(f"{show(values[name], unit):>12}" for name in COLUMNS_SHOWN)
             print(row + "   " + ", ".join(ratios))
     print(f"\nMedians of {runs_note}; ratios of the medians.")
+
+
+def print_goals(big, small, figures):
+    """The goals, on the large text file, with the figures they rest on."""
+
+    def verdict(ok):
+        return "met" if ok else "MISSED"
+
+    print("\nGoals (on the 1 GiB file):")
+    open_wc, open_less = ratio(figures, big, "open", "wc -l"), ratio(figures, big, "open", "less -M")
+    if open_wc is not None and open_less is not None:
+        print(f"  open with the total <= 1.5 x wc -l and <= 1/10 of less -M: {open_wc:.3g} x wc -l, "
+              f"{open_less:.3g} x less -M: {verdict(open_wc <= 1.5 and open_less <= 0.1)}")
+    end_wc, end_less = ratio(figures, big, "end", "wc -l", "open"), ratio(figures, big, "end", "less")
+    if end_wc is not None and end_less is not None:
+        print(f"  End right after open <= 1/20 of wc -l, >= 100 x faster than less G: {end_wc:.3g} x wc -l, "
+              f"{1 / end_less:.3g} x faster than less G: {verdict(end_wc <= 0.05 and end_less <= 0.01)}")
+    cpu = figures.median(big, "idle", "tolo")
+    latency, less_latency = figures.median(big, "latency", "tolo"), figures.median(big, "latency", "less")
+    if cpu is not None and latency is not None and less_latency is not None:
+        print(f"  idle under 1 % of a core, no key latency added: {cpu:.2f} %, a key after idling "
+              f"{latency * 1000:.1f} ms (less {less_latency * 1000:.1f} ms): "
+              f"{verdict(cpu < 1 and latency <= less_latency + 0.002)}")
+    memory = [figures.median(item, "memory", name) for item in (small, big) for name in ("tolo", "less")]
+    if None not in memory:
+        tolo_small, less_small, tolo_big, less_big = memory
+        print(f"  peak resident not above less's, the same for 1 KiB and 1 GiB: tolo {tolo_small:,.0f} / "
+              f"{tolo_big:,.0f} KiB, less {less_small:,.0f} / {less_big:,.0f} KiB: "
+              f"{verdict(tolo_small <= less_small and tolo_big <= less_big and abs(tolo_big - tolo_small) <= 64)}")
 
 
 # ---- Running it all --------------------------------------------------------
@@ -416,10 +449,10 @@ def main():
     parser.add_argument("--make-input", required=True, help="the input generator (bench/make_input.cpp)")
     parser.add_argument("--cache", required=True, help="folder for the generated inputs")
     parser.add_argument("--runs", type=int, default=5, help="runs of each figure (the slow less runs: 3)")
-    parser.add_argument("--quick", action="store_true", help="tiny inputs, one run, short idle: a smoke test")
+    parser.add_argument("--quick", action="store_true", help="tiny inputs, one run, short waits: a smoke test")
     options = parser.parse_args()
 
-    folder = pathlib.Path(options.cache)
+    folder = pathlib.Path(options.cache) / ("quick-inputs" if options.quick else "inputs")
     folder.mkdir(parents=True, exist_ok=True)
     items = inputs_for(folder, options.quick)
     for item in items:
@@ -429,23 +462,25 @@ def main():
     runs = 1 if options.quick else options.runs
     slow_runs = 1 if options.quick else max(1, min(runs, 3))
     idle_seconds = 0.5 if options.quick else 5.0
+    quiet = 0.2 if options.quick else 1.0
     timeout = 120
+    tolo_path = pathlib.Path(options.tolo).resolve()
 
     terminal = Terminal()
+    figures = Figures()
     try:
         big, small = items[0], items[-1]
-        has_total = tolo_shows_total(terminal, tolo_program_path(options), small)
-        tolo = tolo_program(tolo_program_path(options), has_total)
+        has_total = tolo_shows_total(terminal, tolo_path, small)
+        tolo = tolo_program(tolo_path, has_total)
         less, less_total = less_program(False), less_program(True)
         if not has_total:
             print("note: this tolo shows no total; its open is timed to its first screen")
-        figures = Figures()
         for item in items:
             count_with_wc(terminal, item, figures, timeout)  # warm for wc as well
         for item in items:
             # The one-line file shows its end at once: End has nothing to do.
             with_end = item.kind != "long"
-            slow = item is big or item.size >= (100 << 20)
+            slow = item.size >= (100 << 20)
             for _ in range(runs):
                 count_with_wc(terminal, item, figures, timeout)
                 open_and_end(terminal, tolo, item, figures, timeout, with_end)
@@ -455,18 +490,16 @@ def main():
             print(f"measured {item.title}", flush=True)
         for item in (big, items[1]):
             for _ in range(runs):
-                page_down(terminal, tolo, item, figures, timeout, 200)
-                page_down(terminal, less, item, figures, timeout, 200)
+                page_down(terminal, tolo, item, figures, timeout, 200, quiet)
+                page_down(terminal, less, item, figures, timeout, 200, quiet)
         for _ in range(1 if options.quick else 3):
-            idle(terminal, tolo, big, figures, timeout, idle_seconds)
-            idle(terminal, less, big, figures, timeout, idle_seconds)
+            idle(terminal, tolo, big, figures, timeout, idle_seconds, quiet)
+            idle(terminal, less, big, figures, timeout, idle_seconds, quiet)
     finally:
         terminal.close()
-    print_table(items, figures, f"{runs} runs (less on the large files: {slow_runs})")
-
-
-def tolo_program_path(options):
-    return pathlib.Path(options.tolo).resolve()
+    print_table(items, figures, f"{runs} runs (less on the files of 100 MiB and more: {slow_runs})")
+    if not options.quick:
+        print_goals(big, small, figures)
 
 
 if __name__ == "__main__":

@@ -127,10 +127,11 @@ void setImageCell(uint32_t index, ScreenCell cell) {
 
 ImageCursor& imageCursor() { return image.cursor; }
 
-void refreshTerminal() {
+bool refreshTerminal() {
   if (followResize()) image.redrawAll = true;
   const bool cursorMoved = memcmp(&image.shownCursor, &image.cursor, sizeof image.cursor) != 0;
-  if (!image.anyChanged && !image.redrawAll && !cursorMoved) return;
+  if (!image.anyChanged && !image.redrawAll && !cursorMoved) return false;
+  bool sent = image.redrawAll || cursorMoved;
   const TerminalSize visible = terminalSize();
   const int rows = image.rows < visible.rows ? image.rows : visible.rows;
   const int columns = image.columns < visible.columns ? image.columns : visible.columns;
@@ -143,6 +144,7 @@ void refreshTerminal() {
       if (!image.redrawAll && shown.character == cell.character && shown.attr == cell.attr) continue;
       drawCell(row, column, cell);
       shown = cell;
+      sent = true;
     }
   }
   for (bool& changed : image.rowChanged) changed = false;
@@ -152,6 +154,7 @@ void refreshTerminal() {
   image.shownCursor = image.cursor;
   wnoutrefresh(stdscr);
   doupdate();
+  return sent;
 }
 
 }  // namespace host
