@@ -50,6 +50,10 @@ constexpr ErrnoRow kErrnoTable[] = {
     {EIO, kDeviceFailed, true, DeviceErrorCode::ReadFault},             // input/output error
 };
 
+// What the extended error query reports: the last failed call's code, or
+// the device's error for a device failure, as DOS keeps it.
+uint16_t lastExtended = 0;
+
 }  // namespace
 
 HostErrorMeaning hostErrorMeaning(int errnoValue) {
@@ -62,5 +66,13 @@ HostErrorMeaning hostErrorMeaning(int errnoValue) {
 platform::DosCode hostFailedCall(int errnoValue) {
   const HostErrorMeaning meaning = hostErrorMeaning(errnoValue);
   if (meaning.deviceFailure && hostCriticalHandlerInstalled()) hostNoteCriticalError(meaning.deviceCode);
+  lastExtended = meaning.deviceFailure
+                     ? static_cast<uint16_t>(platform::ExtendedErrorCode::FirstDeviceError + meaning.deviceCode)
+                     : meaning.code;
   return meaning.code;
 }
+
+// A device failure outside a file operation fails its call as if the user
+// had answered "Fail" at DOS's prompt; the device's error stays to be asked
+// for, as DOS keeps it.
+uint16_t platform::lastExtendedError() { return lastExtended; }
