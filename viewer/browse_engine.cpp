@@ -5,8 +5,9 @@
 // Choices made here where the caller's rules leave room:
 // - Only the fields the caller owns (the window, the attribute, the tab
 //   width and seekPos) are taken from its record on each call; the position
-//   fields come from the engine's own copy, so a record changed by mistake
-//   cannot make the engine read outside its buffer or through a stale handle.
+//   fields are the engine's own and only copied out to the record, so a
+//   record changed by mistake cannot make the engine read outside its
+//   buffer or through a stale handle.
 // - With no file open (before Open, after Esc or Close), Redraw and Continue
 //   read and draw nothing: Esc still gives Quit, other keys are ignored, and
 //   the keyboard is polled once as usual.
@@ -18,306 +19,318 @@
 //   as the end of the data, so the count never wraps.
 #include "viewer/browse_engine.h"
 
-#include "common/dos_error.h"
+#include "common/ascii.h"
+#include "common/file_search.h"
 #include "platform/files.h"
 #include "viewer/browse_buffer.h"
 #include "viewer/browse_window.h"
 #include "viewer/keyboard.h"
 #include "viewer/screen.h"
 
-// The screen and keyboard services of the viewer.
-using namespace viewer;
+namespace viewer {
 
 namespace {
 
-constexpr uint16_t kBadFileName = 19;
-constexpr platform::DosCode kFileNotFound = 2;
 constexpr int16_t kMaxColOffset = 32767;
 constexpr int32_t kMaxLineNumber = 2147483647;
 
 // ---- Keys ----------------------------------------------------------------
-enum class Move : uint8_t { Quit, Home, Up, PageUp, Stay, Left, Right, End, Down, PageDown };
+enum class Move : uint8_t { Stay, Home, Up, PageUp, Left, Right, End, Down, PageDown };
 
-struct KeyBinding {
-  KeyCode key;
-  Move move;
+// Besides Esc, the engine acts on the extended keys from Home to PgDn,
+// whose codes run from -71 down to -81; every other key is passed back
+// untouched.
+constexpr KeyCode kFirstMoveKey = Key::Home;
+constexpr Move kKeyMoves[] = {
+    Move::Home,      // -71 Home
+    Move::Up,        // -72 Up
+    Move::PageUp,    // -73 PgUp
+    Move::Stay,      // -74 keypad minus
+    Move::Left,      // -75 Left
+    Move::Stay,      // -76 keypad 5
+    Move::Right,     // -77 Right
+    Move::Stay,      // -78 keypad plus
+    Move::End,       // -79 End
+    Move::Down,      // -80 Down
+    Move::PageDown,  // -81 PgDn
 };
+constexpr uint16_t kMoveKeyCount = sizeof kKeyMoves / sizeof kKeyMoves[0];
 
-// The keys the engine acts on; every other key is passed back untouched.
-constexpr KeyBinding kKeyTable[] = {
-    {Key::Esc, Move::Quit},         {Key::Home, Move::Home}, {Key::Up, Move::Up},        {Key::PgUp, Move::PageUp},
-    {Key::KeypadMinus, Move::Stay}, {Key::Left, Move::Left}, {Key::Keypad5, Move::Stay}, {Key::Right, Move::Right},
-    {Key::KeypadPlus, Move::Stay},  {Key::End, Move::End},   {Key::Down, Move::Down},    {Key::PgDn, Move::PageDown},
-};
+// The existence test, a file operation of its own: the name must be 1 to
+// kLongestFileName characters and name an ordinary, read-only, hidden,
+// system or archive file. A name that is simply not found records nothing.
+constexpr SearchRules kExistenceTest = {
+    platform::FileAttr::FilesOnly, platform::kLongestFileName, 1, {platform::DosErrorCode::FileNotFound, 0}};
 
-bool FindBinding(KeyCode key, Move& move) {
-  for (const KeyBinding& binding : kKeyTable) {
-    if (binding.key == key) {
-      move = binding.move;
-      return true;
-    }
-  }
-  return false;
+bool fileExists(const char* fileName) {
+  const uint16_t length = textLengthUpTo(fileName, platform::kLongestFileName + 1);
+  return countDirectoryMatches(fileName, length, kExistenceTest) != 0;
 }
 
-bool FileOpen() { return engine.record.fileHandle != kNoFile; }
+// The engine between calls: the window, the buffer with its file, the top
+// line and its number, the end mark and the column offset. The caller's
+// record is read for the window and the seek request at the start of a
+// call, and written from here at its end (exportTo), nowhere else.
+class BrowseEngine {
+ public:
+  void call(const char* fileName, KeyCode& key, BrowseAction& action, BrowseParams& params, uint8_t* bytes);
+
+ private:
+  void takeCallerFields(const BrowseParams& params);
+  void exportTo(BrowseParams& params) const;
+  bool openFile(const char* fileName);
+  void draw();
+  void handleKeys(KeyCode& key, BrowseAction& action);
+  void runMove(Move move);
+
+  // Line positioning: each moves top_, the start of the top line.
+  void toFirstLine();
+  void rewind();
+  BackResult lineUp();
+  bool lineDown();
+  void linesUp(int32_t count);
+  void moveToEnd();
+  void pageDown();
+  void pageUp();
+  void seekToPos(uint32_t target);
+
+  // Before any file has been opened: attribute 7, the window rows 1 to 25
+  // and columns 1 to 80, line 1, no file, nothing loaded.
+  BrowseWindow window_ = {7, 1, 1, 25, 80, 0, 0, 0};
+  BrowseBuffer buffer_;
+  uint16_t top_ = 0;        // read position of the first byte of the top line
+  int16_t colOffset_ = 0;   // columns of every line hidden at the left (0 to 32,767)
+  int32_t lineNumber_ = 1;  // the number of the top line, from 1
+  bool endMark_ = false;    // the end of the data shows in the window
+};
+
+// The one engine.
+BrowseEngine engine;
 
 // ---- Line positioning ----------------------------------------------------
-// Each works on a read position p that is the start of the top line.
 
-// The first line becomes the top line, with no horizontal offset.
-void Rewind(uint16_t& p) {
-  BrowseParams& r = engine.record;
-  r.lineNumber = 1;
-  r.colOffset = 0;
-  p = 0;
-  if (r.bufferFilePos != 0) {
-    r.bufferFilePos = 0;
-    ReadBlock(0, kBrowseBufferSize, 0);
-  }
+// The first line on top, with no horizontal offset; nothing is read.
+void BrowseEngine::toFirstLine() {
+  lineNumber_ = 1;
+  endMark_ = false;
+  colOffset_ = 0;
+  top_ = 0;
 }
 
-// Moves p to the start of the line before. Moved, or ReachedStart (p is 0,
-// line 1, the end mark cleared), or Unreadable (nothing changed).
-BackResult LineUp(uint16_t& p) {
-  BrowseParams& r = engine.record;
-  const int32_t line = r.lineNumber;
-  const uint32_t from = OffsetOf(p);
-  r.lineNumber += r.lineNumber < 0 ? 1 : -1;
-  const BackResult result = StepBackOneLine(p);
-  if (result == BackResult::ReachedStart) {
-    p = 0;
-    r.lineNumber = 1;
-  } else if (result == BackResult::Unreadable) {
-    r.lineNumber = line;
-    p = PositionOf(from);
+// Home: the first line becomes the top line, with no horizontal offset.
+void BrowseEngine::rewind() {
+  toFirstLine();
+  buffer_.loadFileStart();
+}
+
+// Moves to the start of the line before. Moved, or ReachedStart (top_ is
+// 0, line 1, the end mark cleared), or Unreadable (nothing changed).
+BackResult BrowseEngine::lineUp() {
+  const uint32_t from = buffer_.offsetOf(top_);
+  const BackResult result = buffer_.stepBackOneLine(top_);
+  if (result == BackResult::Moved) {
+    --lineNumber_;
+  } else if (result == BackResult::ReachedStart) {
+    top_ = 0;
+    lineNumber_ = 1;
+    endMark_ = false;
+  } else {
+    top_ = buffer_.positionOf(from);
   }
   return result;
 }
 
-// Moves p to the start of the next line. When no further line exists the
-// end mark is set and the top becomes the line holding the data's last
-// byte. True when the top moved.
-bool LineDown(uint16_t& p) {
-  BrowseParams& r = engine.record;
-  if (EndMarkSet()) return false;
-  const uint32_t from = OffsetOf(p);
-  const bool lastNumber = r.lineNumber == kMaxLineNumber;
-  if (!lastNumber && SkipPastLineFeed(p)) {
-    ++r.lineNumber;
+// Moves to the start of the next line. When no further line exists the end
+// mark is set and the top becomes the line holding the data's last byte.
+// True when the top moved.
+bool BrowseEngine::lineDown() {
+  if (endMark_) return false;
+  const uint32_t from = buffer_.offsetOf(top_);
+  const bool lastNumber = lineNumber_ == kMaxLineNumber;
+  if (!lastNumber && buffer_.skipPastLineFeed(top_)) {
+    ++lineNumber_;
     return true;
   }
-  SetEndMark();
-  if (!lastNumber && OffsetOf(p) == from && LineMagnitude() > 1) {
+  endMark_ = true;
+  if (!lastNumber && buffer_.offsetOf(top_) == from && lineNumber_ > 1) {
     // The empty line after a final line feed: the line before it holds the
     // last byte. The mark stays set.
-    if (StepBackOneLine(p) != BackResult::Unreadable) {
-      ++r.lineNumber;
+    if (buffer_.stepBackOneLine(top_) != BackResult::Unreadable) {
+      --lineNumber_;
       return true;
     }
   }
-  p = PositionOf(from);
+  top_ = buffer_.positionOf(from);
   return false;
 }
 
-void LinesUp(uint16_t& p, int32_t count) {
-  for (int32_t i = 0; i < count; ++i) LineUp(p);
+void BrowseEngine::linesUp(int32_t count) {
+  for (int32_t i = 0; i < count; ++i) lineUp();
 }
 
-// The last line, as LineDown again and again would reach it; the line
+// The last line, as lineDown again and again would reach it; the line
 // feeds on the way are counted a block at a time.
-void MoveToEnd(uint16_t& p) {
-  BrowseParams& r = engine.record;
-  if (EndMarkSet()) return;
-  r.lineNumber += static_cast<int32_t>(SkipLineFeedsBefore(p, kDataLimit, kMaxLineNumber - r.lineNumber));
-  while (LineDown(p)) {
+void BrowseEngine::moveToEnd() {
+  if (endMark_) return;
+  lineNumber_ += static_cast<int32_t>(buffer_.skipLineFeedsBefore(top_, kDataLimit, kMaxLineNumber - lineNumber_));
+  while (lineDown()) {
   }
-  LinesUp(p, engine.height - 2);
+  linesUp(window_.height - 2);
 }
 
-void PageDown(uint16_t& p) {
-  if (EndMarkSet()) return;
-  const int32_t rows = engine.height;
-  for (int32_t i = 0; i < rows + 2 && !EndMarkSet(); ++i) LineDown(p);
-  LinesUp(p, EndMarkSet() ? rows - 2 : 2);
+void BrowseEngine::pageDown() {
+  if (endMark_) return;
+  const int32_t rows = window_.height;
+  for (int32_t i = 0; i < rows + 2 && !endMark_; ++i) lineDown();
+  linesUp(endMark_ ? rows - 2 : 2);
 }
 
-void PageUp(uint16_t& p) {
-  ClearEndMark();
-  LinesUp(p, engine.height);
+void BrowseEngine::pageUp() {
+  endMark_ = false;
+  linesUp(window_.height);
 }
 
-// Makes the line holding file offset seekPos the top line.
-void SeekToPos(uint16_t& p) {
-  BrowseParams& r = engine.record;
-  const uint32_t target = r.seekPos;
-  if (OffsetOf(p) > target) {
-    ClearEndMark();
-    while (OffsetOf(p) > target && LineUp(p) == BackResult::Moved) {
+// Makes the line holding file offset `target` the top line.
+void BrowseEngine::seekToPos(uint32_t target) {
+  const uint32_t start = buffer_.offsetOf(top_);
+  if (start > target) {
+    endMark_ = false;
+    while (lineUp() == BackResult::Moved && buffer_.offsetOf(top_) > target) {
     }
-  } else if (OffsetOf(p) < target && !EndMarkSet()) {
+  } else if (start < target && !endMark_) {
     // The line feeds before the target are counted a block at a time; the
     // line-by-line rule then takes the last step.
-    r.lineNumber += static_cast<int32_t>(SkipLineFeedsBefore(p, target, kMaxLineNumber - r.lineNumber));
-    while (!EndMarkSet() && OffsetOf(p) < target) LineDown(p);
-    if (OffsetOf(p) > target) LineUp(p);
+    lineNumber_ += static_cast<int32_t>(buffer_.skipLineFeedsBefore(top_, target, kMaxLineNumber - lineNumber_));
+    while (!endMark_ && buffer_.offsetOf(top_) < target) lineDown();
+    if (buffer_.offsetOf(top_) > target) lineUp();
   }
+}
+
+// ---- Drawing and keys ----------------------------------------------------
+
+// Draws the window from the top line; the end mark is set when the end of
+// the data comes into it.
+void BrowseEngine::draw() {
+  if (DrawWindow(buffer_, top_, window_, colOffset_)) endMark_ = true;
 }
 
 // Runs the movement of a key from the top line, then draws the window.
-void RunMove(Move move) {
-  BrowseParams& r = engine.record;
-  uint16_t p = r.topPos;
+void BrowseEngine::runMove(Move move) {
   switch (move) {
     case Move::Home:
-      Rewind(p);
+      rewind();
       break;
     case Move::Up:
-      ClearEndMark();
-      LineUp(p);
+      endMark_ = false;
+      lineUp();
       break;
     case Move::PageUp:
-      PageUp(p);
+      pageUp();
       break;
     case Move::Left:
-      if (r.colOffset > 0) --r.colOffset;
+      if (colOffset_ > 0) --colOffset_;
       break;
     case Move::Right:
-      if (r.colOffset < kMaxColOffset) ++r.colOffset;
+      if (colOffset_ < kMaxColOffset) ++colOffset_;
       break;
     case Move::End:
-      MoveToEnd(p);
+      moveToEnd();
       break;
     case Move::Down:
-      LineDown(p);
+      lineDown();
       break;
     case Move::PageDown:
-      PageDown(p);
+      pageDown();
       break;
     case Move::Stay:
-    case Move::Quit:
       break;
   }
-  r.topPos = p;
-  DrawWindow();
+  draw();
 }
 
 // Handles the key in the key word and polls the keyboard once; in Modal,
 // again and again until Esc.
-void HandleKeys(KeyCode& key, BrowseAction& action) {
+void BrowseEngine::handleKeys(KeyCode& key, BrowseAction& action) {
   for (;;) {
-    Move move = Move::Stay;
-    const bool bound = FindBinding(key, move);
-    if (bound && move == Move::Quit) {
+    if (key == Key::Esc) {
       action = BrowseAction::Quit;
       return;
     }
-    if (bound && FileOpen()) RunMove(move);
+    const uint16_t index = static_cast<uint16_t>(kFirstMoveKey - key);
+    if (index < kMoveKeyCount && buffer_.isOpen()) runMove(kKeyMoves[index]);
     key = ReadKey();
     if (action != BrowseAction::Modal) return;
   }
 }
 
-// ---- Opening and closing -------------------------------------------------
+// ---- Opening, and the caller's record -----------------------------------
 
-// The existence check, a file operation: the name must be 1 to 64
-// characters and name an ordinary, read-only, hidden, system or archive
-// file. A name that is simply not found records nothing.
-bool FileExists(const char* fileName) {
-  char name[kLongestFileName + 1];
-  uint16_t length = 0;
-  while (length <= kLongestFileName && fileName[length] != '\0') {
-    if (length < kLongestFileName) name[length] = fileName[length];
-    ++length;
-  }
-  if (length == 0 || length > kLongestFileName) {
-    recordDosError(kBadFileName);
-    return false;
-  }
-  name[length] = '\0';
-  platform::DirEntry entry{};
-  const FileCallResult search =
-      fileCall([&] { return platform::findFirst(name, platform::FileAttr::FilesOnly, entry); });
-  if (search.abandoned) return false;
-  if (search.code != 0 && search.code != kFileNotFound) recordDosError(search.code);
-  return search.code == 0;
-}
-
-// Starts afresh on `fileName`: the engine's fields are reset (and copied to
-// the caller at once), the name is checked, the file opened and its first
-// 32 KiB read, and the window drawn. False when the file cannot be opened.
-bool OpenFile(const char* fileName, BrowseParams& params) {
-  BrowseParams& r = engine.record;
-  r.colOffset = 0;
-  r.topPos = 0;
-  r.fileHandle = kNoFile;
-  r.bufferEnd = kBufferFull;
-  r.lineNumber = 1;
-  r.bufferFilePos = kNothingLoaded;
-  r.seekPos = 0;
-  params = r;
-  beginFileOperation();
-  const bool exists = FileExists(fileName);
-  endFileOperation();
-  uint16_t handle = kNoFile;
-  if (!exists || platform::openForReading(fileName, handle) != 0) return false;
-  r.fileHandle = handle;
-  uint16_t p = 0;
-  Rewind(p);
-  r.topPos = p;
-  DrawWindow();
+// Starts afresh on `fileName`: the engine's fields are reset, the name is
+// checked, the file opened and its first 32 KiB read, and the window drawn.
+// False when the file cannot be opened.
+bool BrowseEngine::openFile(const char* fileName) {
+  toFirstLine();
+  buffer_.forget();
+  if (!fileExists(fileName) || !buffer_.open(fileName)) return false;
+  rewind();
+  draw();
   return true;
 }
 
-void CloseFile() {
-  if (!FileOpen()) return;
-  platform::closeFile(engine.record.fileHandle);
-  engine.record.fileHandle = kNoFile;
-}
-
-// Takes the fields the caller owns from its record and works out the
-// window's size for this call.
-void TakeCallerFields(const BrowseParams& params) {
-  BrowseParams& r = engine.record;
-  r.textAttr = params.textAttr;
-  r.topRow = params.topRow;
-  r.leftCol = params.leftCol;
-  r.bottomRow = params.bottomRow;
-  r.rightCol = params.rightCol;
-  r.tabWidth = params.tabWidth;
-  r.seekPos = params.seekPos;
-  const int32_t rows = static_cast<int32_t>(r.bottomRow) - r.topRow + 1;
-  int32_t columns = static_cast<int32_t>(r.rightCol) - r.leftCol + 1;
+// Takes the window the caller's record gives and works out its size.
+void BrowseEngine::takeCallerFields(const BrowseParams& params) {
+  window_.textAttr = params.textAttr;
+  window_.topRow = params.topRow;
+  window_.leftCol = params.leftCol;
+  window_.bottomRow = params.bottomRow;
+  window_.rightCol = params.rightCol;
+  window_.tabWidth = params.tabWidth;
+  const int32_t rows = static_cast<int32_t>(params.bottomRow) - params.topRow + 1;
+  int32_t columns = static_cast<int32_t>(params.rightCol) - params.leftCol + 1;
   if (columns > kRowCells) columns = kRowCells;
-  engine.width = columns > 0 ? static_cast<uint16_t>(columns) : 0;
-  engine.height = rows > 0 && columns > 0 ? static_cast<uint16_t>(rows) : 0;
+  window_.width = columns > 0 ? static_cast<uint16_t>(columns) : 0;
+  window_.height = rows > 0 && columns > 0 ? static_cast<uint16_t>(rows) : 0;
 }
 
-}  // namespace
+// The record as the caller sees it: the window it gave, where the window
+// stands, the end mark as the sign of lineNumber, and seekPos 0.
+void BrowseEngine::exportTo(BrowseParams& params) const {
+  params.textAttr = window_.textAttr;
+  params.topRow = window_.topRow;
+  params.leftCol = window_.leftCol;
+  params.bottomRow = window_.bottomRow;
+  params.rightCol = window_.rightCol;
+  params.colOffset = colOffset_;
+  params.topPos = top_;
+  params.fileHandle = buffer_.handle();
+  params.bufferEnd = buffer_.bufferEnd();
+  params.lineNumber = endMark_ ? -lineNumber_ : lineNumber_;
+  params.tabWidth = window_.tabWidth;
+  params.tabColumn = 0;
+  params.seekPos = 0;
+  params.bufferFilePos = buffer_.bufferFilePos();
+}
 
-void BrowseFile(const char* fileName, KeyCode& key, BrowseAction& action, BrowseParams& params,
-                uint8_t (&buffer)[kBrowseBufferSize]) {
-  engine.buffer = buffer;
+void BrowseEngine::call(const char* fileName, KeyCode& key, BrowseAction& action, BrowseParams& params,
+                        uint8_t* bytes) {
+  buffer_.attach(bytes);
   switch (action) {
     case BrowseAction::Modal:
     case BrowseAction::Open:
     case BrowseAction::Redraw:
     case BrowseAction::Continue: {
-      TakeCallerFields(params);
-      ClearRowBuffer();
+      takeCallerFields(params);
       if (action == BrowseAction::Modal || action == BrowseAction::Open) {
-        if (!OpenFile(fileName, params)) break;
+        if (!openFile(fileName)) break;
       } else if (action == BrowseAction::Redraw) {
-        if (FileOpen()) DrawWindow();
-      } else if (engine.record.seekPos != 0 && FileOpen()) {
-        uint16_t p = engine.record.topPos;
-        SeekToPos(p);
-        engine.record.topPos = p;
-        DrawWindow();
+        if (buffer_.isOpen()) draw();
+      } else if (params.seekPos != 0 && buffer_.isOpen()) {
+        seekToPos(params.seekPos);
+        draw();
       }
-      HandleKeys(key, action);
+      handleKeys(key, action);
       if (action == BrowseAction::Quit) {
-        CloseFile();
+        buffer_.close();
       } else {
         action = BrowseAction::Continue;
       }
@@ -327,9 +340,17 @@ void BrowseFile(const char* fileName, KeyCode& key, BrowseAction& action, Browse
       action = BrowseAction::Continue;
       break;
     default:  // Close, and every value above it
-      CloseFile();
+      buffer_.close();
       break;
   }
-  engine.record.seekPos = 0;
-  params = engine.record;
+  exportTo(params);
 }
+
+}  // namespace
+
+void BrowseFile(const char* fileName, KeyCode& key, BrowseAction& action, BrowseParams& params,
+                uint8_t (&buffer)[kBrowseBufferSize]) {
+  engine.call(fileName, key, action, params, buffer);
+}
+
+}  // namespace viewer

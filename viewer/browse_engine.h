@@ -11,11 +11,20 @@
 // next line is found by scanning forward for a line feed, the previous one
 // by scanning backward, and the buffer slides along the file by one half
 // whenever a scan runs off either end.
+//
+// Names. The engine, its buffer (browse_buffer.h) and its window drawing
+// (browse_window.h) live in namespace viewer. BrowseFile, BrowseParams and
+// BrowseAction with their fields and values, and ReadBlock, NextByte,
+// PrevByte and DrawWindow, keep the names the engine's interface fixes for
+// them where they face a caller; everything else is written with lower
+// camel case functions and upper camel case types.
 #pragma once
 
 #include <cstdint>
 
 #include "viewer/keyboard.h"
+
+namespace viewer {
 
 constexpr uint16_t kBrowseBufferSize = 32768;
 
@@ -35,7 +44,7 @@ struct BrowseParams {
   uint16_t bufferEnd;      // 65535 while the buffer is full; else where its data ends
   int32_t lineNumber;      // the top line, from 1; negative while the end of the data shows
   uint8_t tabWidth;        // distance between tab stops; 0: tabs are not expanded
-  uint8_t tabColumn;       // scratch of the row being drawn
+  uint8_t tabColumn;       // no meaning between calls (the drawing keeps its own); returned as 0
   uint32_t seekPos;        // one-shot: make the line holding this file offset the top line (0: none)
   uint32_t bufferFilePos;  // 0: the buffer starts at the file's first byte; all ones: nothing
                            // loaded; else the file offset of the buffer's upper half
@@ -59,3 +68,5 @@ enum class BrowseAction : uint16_t {
 // key polled. Every call returns with seekPos 0 in `params`.
 void BrowseFile(const char* fileName, viewer::KeyCode& key, BrowseAction& action, BrowseParams& params,
                 uint8_t (&buffer)[kBrowseBufferSize]);
+
+}  // namespace viewer

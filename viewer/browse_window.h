@@ -11,20 +11,32 @@
 
 #include <cstdint>
 
+#include "viewer/browse_buffer.h"
+
+namespace viewer {
+
 // The widest window drawn in full: a screen has at most 255 columns on
 // both targets, and one cell more keeps the row a round size. A wider
 // window shows its first kRowCells columns.
 constexpr uint16_t kRowCells = 256;
 
-// Draws every row of the window from topPos, reading through NextByte. Sets
-// the end mark when drawing needs a byte beyond the end of the data. Leaves
-// the window's position as it was: topPos names the same file byte after
-// it, wherever the buffer has slid.
-void DrawWindow();
+// The window as the caller's record gives it, and the size drawn.
+struct BrowseWindow {
+  uint16_t textAttr;  // low byte: the TextAttr of every window cell
+  uint16_t topRow;    // 1-based, inclusive
+  uint16_t leftCol;
+  uint16_t bottomRow;
+  uint16_t rightCol;
+  uint8_t tabWidth;  // distance between tab stops; 0: tabs are not expanded
+  uint16_t height;   // rows drawn; 0 for a window with no rows or no columns
+  uint16_t width;    // columns drawn, at most kRowCells
+};
 
-// Writes the composed row to the next window row of this drawing (the first
-// call of a drawing writes the top row), then clears it.
-void EmitRow();
+// Draws every row of `window` from the line that starts at read position
+// `top` of `buffer`, with the first `colOffset` columns of every line
+// hidden. True when drawing needed a byte beyond the end of the data (the
+// engine's end mark). Afterwards `top` names the same file byte as before,
+// wherever the reading has slid the buffer.
+bool DrawWindow(BrowseBuffer& buffer, uint16_t& top, const BrowseWindow& window, int16_t colOffset);
 
-// Blanks the whole composed row (at the start of every call that may draw).
-void ClearRowBuffer();
+}  // namespace viewer

@@ -17,7 +17,7 @@ namespace {
 constexpr uint16_t kMaxName = 127;
 constexpr platform::DosCode kBadFileNameCode = 19;  // "Bad filename"
 
-uint8_t browseBuffer[kBrowseBufferSize];
+uint8_t browseBuffer[viewer::kBrowseBufferSize];
 
 void writeLine(const char* text) {
   platform::writeStandardOutput("\r\n", 2);
@@ -63,7 +63,7 @@ uint8_t runViewer(const char* commandTail, uint16_t length) {
   uint16_t rows = 0;
   uint16_t columns = 0;
   viewer::GetScreenSize(rows, columns);
-  BrowseParams params{};
+  viewer::BrowseParams params{};
   params.textAttr = viewer::Attr::Default;
   params.topRow = 1;
   params.leftCol = 1;
@@ -71,14 +71,14 @@ uint8_t runViewer(const char* commandTail, uint16_t length) {
   params.rightCol = columns;
   params.tabWidth = 4;
   viewer::KeyCode key = viewer::Key::None;
-  BrowseAction action = BrowseAction::Open;
+  viewer::BrowseAction action = viewer::BrowseAction::Open;
   viewer::ClearScreen();
   viewer::HideCursor();
-  BrowseFile(name, key, action, params, browseBuffer);
+  viewer::BrowseFile(name, key, action, params, browseBuffer);
   // An Open that fails (a name the engine refuses, such as one longer than
   // 64 characters) leaves the word at Open; Esc gives Quit.
-  const bool opened = action != BrowseAction::Open;
-  while (action == BrowseAction::Continue) BrowseFile(name, key, action, params, browseBuffer);
+  const bool opened = action != viewer::BrowseAction::Open;
+  while (action == viewer::BrowseAction::Continue) viewer::BrowseFile(name, key, action, params, browseBuffer);
   viewer::ShowCursor();
   viewer::ClearScreen();
   viewer::StopScreen();

@@ -12,17 +12,31 @@ set(LINKER_SCRIPT ${CMAKE_SOURCE_DIR}/platform/dos/com.ld)
 set(CMAKE_CXX_LINK_EXECUTABLE
     "<CMAKE_LINKER> -m elf_i386 -T ${LINKER_SCRIPT} --gc-sections --no-warn-rwx-segments -Map=<TARGET>.map -o <TARGET> <OBJECTS> <LINK_LIBRARIES>")
 
-file(GLOB COMMON_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/common/*.cpp)
-file(GLOB VIEWER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/viewer/*.cpp)
-file(GLOB PATHSET_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/pathset/*.cpp)
-file(GLOB DOS_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/dos/*.cpp ${CMAKE_SOURCE_DIR}/platform/dos/*.S)
-list(FILTER DOS_SOURCES EXCLUDE REGEX "(_main\\.cpp|/start\\.S)$")
-foreach(list_name VIEWER_SOURCES PATHSET_SOURCES)
-  list(FILTER ${list_name} EXCLUDE REGEX "_main\\.cpp$")
-endforeach()
+# The logic's sources come from cmake/sources.cmake; the DOS services are
+# these.
+set(DOS_SOURCES
+    break.cpp
+    break_entry.S
+    critical_entry.S
+    critical_error.cpp
+    dos_memory.cpp
+    files.cpp
+    keyboard.cpp
+    libc.cpp
+    ports.cpp
+    process.cpp
+    ticks.cpp
+    video.cpp)
+list(TRANSFORM DOS_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/platform/dos/)
+list(APPEND DOS_SOURCES ${CMAKE_SOURCE_DIR}/platform/dos_memory.cpp)
 
 add_library(dos_runtime OBJECT ${COMMON_SOURCES} ${DOS_SOURCES})
 target_include_directories(dos_runtime PUBLIC ${CMAKE_SOURCE_DIR})
+# Compiled as one unit: the compiler then sees which registers each small
+# service (a byte of far memory, a port) changes, and the callers need not
+# save the rest, which keeps the .COM programs small. Names in anonymous
+# namespaces must therefore differ between these files.
+set_target_properties(dos_runtime PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
 # The start-up code on its own, so that test programs can link a variant.
 set(DOS_START ${CMAKE_SOURCE_DIR}/platform/dos/start.S)
 add_library(dos_start OBJECT ${DOS_START})
@@ -46,11 +60,9 @@ add_com_program(TOLO ${VIEWER_SOURCES} ${CMAKE_SOURCE_DIR}/platform/dos/tolo_mai
 add_com_program(ROUTEL ${PATHSET_SOURCES} ${CMAKE_SOURCE_DIR}/platform/dos/routel_main.cpp)
 
 # Programs that exist only for the DOSBox tests.
-file(GLOB DOS_TEST_PROGRAMS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/dos/*.cpp)
-foreach(source ${DOS_TEST_PROGRAMS})
-  get_filename_component(name ${source} NAME_WE)
-  string(TOUPPER ${name} name)
-  add_com_program(${name} ${source} ${VIEWER_SOURCES} ${PATHSET_SOURCES})
+foreach(name brkgoon brkprobe brwsprob errprobe fprobe keyfeed keyprobe scrprobe)
+  string(TOUPPER ${name} program)
+  add_com_program(${program} ${CMAKE_SOURCE_DIR}/tests/dos/${name}.cpp ${VIEWER_SOURCES} ${PATHSET_SOURCES})
 endforeach()
 
 # ROUTEL.COM with start-up code that takes the processor for an 8086

@@ -2,7 +2,7 @@
 // the like) here while the program's handler is "installed".
 #include "platform/critical_error.h"
 
-#include "platform/host/host_critical.h"
+#include "platform/host/critical_notes.h"
 
 namespace {
 bool installed = false;
@@ -11,12 +11,16 @@ platform::CriticalError pendingError{};
 constexpr uint32_t kProgramHandler = 1;
 }  // namespace
 
-bool hostCriticalHandlerInstalled() { return installed; }
+namespace host {
 
-void hostNoteCriticalError(uint8_t deviceCode) {
+bool criticalHandlerInstalled() { return installed; }
+
+void noteCriticalError(uint8_t deviceCode) {
   pending = true;
   pendingError = platform::CriticalError{deviceCode, 0};
 }
+
+}  // namespace host
 
 namespace platform {
 

@@ -5,8 +5,6 @@
 // the PSP.
 #include "platform/dos_memory.h"
 
-#include <cstring>
-
 namespace {
 
 constexpr uint16_t kPspSegment = 0x0100;
@@ -45,23 +43,9 @@ uint8_t readMemoryByte(uint16_t segment, uint16_t offset) {
   return byte != nullptr ? *byte : 0;
 }
 
-uint16_t readMemoryWord(uint16_t segment, uint16_t offset) {
-  return static_cast<uint16_t>(readMemoryByte(segment, offset) |
-                               (readMemoryByte(segment, static_cast<uint16_t>(offset + 1)) << 8));
-}
-
 void writeMemoryByte(uint16_t segment, uint16_t offset, uint8_t value) {
   uint8_t* byte = at(segment, offset);
   if (byte != nullptr) *byte = value;
-}
-
-void moveMemoryBytes(uint16_t segment, uint16_t from, uint16_t to, uint16_t count) {
-  uint8_t* source = at(segment, from);
-  uint8_t* target = at(segment, to);
-  if (source == nullptr || target == nullptr || at(segment, static_cast<uint16_t>(from + count - 1)) == nullptr ||
-      at(segment, static_cast<uint16_t>(to + count - 1)) == nullptr)
-    return;
-  std::memmove(target, source, count);
 }
 
 }  // namespace platform

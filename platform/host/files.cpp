@@ -1,6 +1,6 @@
 // DOS file and drive services over POSIX.
 //
-// Names follow DOS rules (host_names.h): one drive C: standing for the root
+// Names follow DOS rules (dos_names.h): one drive C: standing for the root
 // directory, "\" or "/" between directories, every component found without
 // regard to case. Only regular files are ever opened, and only for reading.
 //
@@ -38,8 +38,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/host_errors.h"
-#include "platform/host/host_names.h"
+#include "platform/host/dos_names.h"
+#include "platform/host/errno_meaning.h"
 
 namespace {
 
@@ -103,7 +103,7 @@ bool passesMask(uint8_t attributes, uint8_t mask) {
 bool describeEntry(const std::string& directory, const std::string& name, platform::DirEntry& entry) {
   using namespace platform::FileAttr;
   entry = platform::DirEntry{};
-  const std::string path = joinPath(directory, name);
+  const std::string path = host::joinPath(directory, name);
   const bool dotEntry = name == "." || name == "..";
   struct stat status {};
   if (!dotEntry && stat(path.c_str(), &status) != 0) return false;
@@ -125,22 +125,22 @@ bool describeEntry(const std::string& directory, const std::string& name, platfo
 
 // Collects, in search order, the entries that a search name and mask match.
 platform::DosCode collectMatches(const char* searchName, uint8_t mask, std::vector<platform::DirEntry>& matches) {
-  DosNameParts parts;
-  platform::DosCode code = resolveDirectory(searchName, parts);
+  host::DosNameParts parts;
+  platform::DosCode code = host::resolveDirectory(searchName, parts);
   if (code != 0) return code;
   std::vector<std::string> names;
-  code = listDirectory(parts.directory, names);
+  code = host::listDirectory(parts.directory, names);
   if (code != 0) return code;
-  if (!isRootDirectory(parts.directory)) {
+  if (!host::isRootDirectory(parts.directory)) {
     names.push_back(".");
     names.push_back("..");
   }
   std::vector<std::string> matching;
   for (const std::string& name : names) {
-    if (dosNameMatches(parts.last, name)) matching.push_back(name);
+    if (host::dosNameMatches(parts.last, name)) matching.push_back(name);
   }
-  std::sort(matching.begin(), matching.end(), searchOrderBefore);
-  if (!hasWildcards(parts.last) && matching.size() > 1) {
+  std::sort(matching.begin(), matching.end(), host::searchOrderBefore);
+  if (!host::hasWildcards(parts.last) && matching.size() > 1) {
     // One name, one entry: the exact spelling if present, else the first.
     const auto exact = std::find(matching.begin(), matching.end(), parts.last);
     const std::string chosen = exact != matching.end() ? *exact : matching.front();
@@ -155,15 +155,15 @@ platform::DosCode collectMatches(const char* searchName, uint8_t mask, std::vect
 
 // The host path of the regular file a DOS name names, for opening.
 platform::DosCode resolveFile(const char* name, std::string& path) {
-  DosNameParts parts;
-  platform::DosCode code = resolveDirectory(name, parts);
+  host::DosNameParts parts;
+  platform::DosCode code = host::resolveDirectory(name, parts);
   if (code != 0) return code;
   std::string hostName;
-  code = findEntryName(parts.directory, parts.last, hostName);
+  code = host::findEntryName(parts.directory, parts.last, hostName);
   if (code != 0) return code;
-  path = joinPath(parts.directory, hostName);
+  path = host::joinPath(parts.directory, hostName);
   struct stat status {};
-  if (stat(path.c_str(), &status) != 0) return errno == ENOENT ? DosErrorCode::FileNotFound : hostFailedCall(errno);
+  if (stat(path.c_str(), &status) != 0) return errno == ENOENT ? DosErrorCode::FileNotFound : host::failedCall(errno);
   // Directories, FIFOs, sockets and devices are refused before any open.
   return S_ISREG(status.st_mode) ? 0 : DosErrorCode::AccessDenied;
 }
@@ -203,7 +203,7 @@ DosCode openForReading(const char* name, uint16_t& handle) {
   do {
     descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   } while (descriptor < 0 && errno == EINTR);
-  if (descriptor < 0) return hostFailedCall(errno);
+  if (descriptor < 0) return host::failedCall(errno);
   struct stat status {};
   if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
     close(descriptor);
@@ -225,7 +225,7 @@ DosCode readFile(uint16_t handle, void* buffer, uint16_t count, uint16_t& bytesR
     const ssize_t n = pread(file->descriptor, static_cast<char*>(buffer) + got, wanted - got,
                             static_cast<off_t>(file->position) + static_cast<off_t>(got));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && got == 0) return hostFailedCall(errno);
+    if (n < 0 && got == 0) return host::failedCall(errno);
     if (n <= 0) break;  // the end of the file, or a failure the next read reports
     got += static_cast<size_t>(n);
   }
@@ -248,7 +248,7 @@ DosCode seekFile(uint16_t handle, int32_t offset, SeekFrom origin, uint32_t& new
       break;
     case SeekFrom::End: {
       struct stat status {};
-      if (fstat(file->descriptor, &status) != 0) return hostFailedCall(errno);
+      if (fstat(file->descriptor, &status) != 0) return host::failedCall(errno);
       target = static_cast<int64_t>(presentedSize(status.st_size)) + offset;
       break;
     }
@@ -263,13 +263,18 @@ DosCode seekFile(uint16_t handle, int32_t offset, SeekFrom origin, uint32_t& new
   return 0;
 }
 
+// A device failure outside a file operation fails its call as DOS fails a
+// call after "Fail" at its prompt; what the device reported stays to be
+// asked for, as DOS keeps it.
+uint16_t lastExtendedError() { return host::extendedCodeOfLastFailure(); }
+
 DosCode closeFile(uint16_t handle) {
   OpenFile* file = fileFor(handle);
   if (file == nullptr) return DosErrorCode::InvalidHandle;
   const int descriptor = file->descriptor;
   *file = OpenFile{};
   // Linux releases the descriptor even when close reports a failure.
-  if (close(descriptor) != 0 && errno != EINTR) return hostFailedCall(errno);
+  if (close(descriptor) != 0 && errno != EINTR) return host::failedCall(errno);
   return 0;
 }
 

@@ -8,14 +8,16 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/host/host_start.h"
+#include "platform/host/command_line.h"
 
 namespace {
 char tail[platform::kLongestCommandTail + 1];
 uint16_t tailLength = 0;
 }  // namespace
 
-void hostSetCommandLine(int argc, char** argv) {
+namespace host {
+
+void setCommandLine(int argc, char** argv) {
   tailLength = 0;
   for (int i = 1; i < argc; ++i) {
     if (i > 1 && tailLength < platform::kLongestCommandTail) tail[tailLength++] = ' ';
@@ -24,6 +26,8 @@ void hostSetCommandLine(int argc, char** argv) {
   }
   tail[tailLength] = '\0';
 }
+
+}  // namespace host
 
 namespace platform {
 

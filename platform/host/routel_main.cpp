@@ -1,8 +1,8 @@
 // Entry of the Linux routel.
 #include "pathset/routel.h"
-#include "platform/host/host_start.h"
+#include "platform/host/command_line.h"
 
 int main(int argc, char** argv) {
-  hostSetCommandLine(argc, argv);
+  host::setCommandLine(argc, argv);
   return pathset::runRoutel();
 }

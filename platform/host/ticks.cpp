@@ -3,9 +3,11 @@
 
 #include <time.h>
 
-#include "platform/host/host_ticks.h"
+#include "platform/host/tick_clock.h"
 
-uint64_t hostTicksAt(uint64_t nanoseconds) {
+namespace host {
+
+uint64_t ticksAt(uint64_t nanoseconds) {
   // The PC timer ticks 1193182 / 65536 times a second (about 18.2065). The
   // count comes from the whole time in one division, so that every tick
   // period has the same length, across second boundaries too; in 128 bits
@@ -13,13 +15,15 @@ uint64_t hostTicksAt(uint64_t nanoseconds) {
   return static_cast<uint64_t>(static_cast<unsigned __int128>(nanoseconds) * 1193182u / (65536ull * 1000000000ull));
 }
 
+}  // namespace host
+
 namespace platform {
 
 uint8_t readTickLow() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<uint8_t>(
-      hostTicksAt(static_cast<uint64_t>(now.tv_sec) * 1000000000u + static_cast<uint64_t>(now.tv_nsec)));
+      host::ticksAt(static_cast<uint64_t>(now.tv_sec) * 1000000000u + static_cast<uint64_t>(now.tv_nsec)));
 }
 
 void pauseBriefly() {

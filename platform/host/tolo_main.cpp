@@ -1,10 +1,10 @@
 // Entry of the Linux tolo.
-#include "platform/host/host_start.h"
+#include "platform/host/command_line.h"
 #include "platform/process.h"
 #include "viewer/viewer.h"
 
 int main(int argc, char** argv) {
-  hostSetCommandLine(argc, argv);
+  host::setCommandLine(argc, argv);
   uint16_t length = 0;
   const char* tail = platform::commandTail(length);
   return runViewer(tail, length);

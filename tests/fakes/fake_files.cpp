@@ -1,4 +1,4 @@
-// In-memory file system behind platform/files.h and platform/critical_error.h.
+// In-memory file system behind platform/files.h, with planned faults.
 #include <algorithm>
 #include <map>
 
@@ -50,13 +50,6 @@ struct Files {
   uint8_t mask = 0;
   size_t searchNext = 0;
   bool searching = false;
-  // Critical-error handling.
-  bool installed = false;
-  int installs = 0;
-  int restores = 0;
-  int prompts = 0;
-  bool pending = false;
-  platform::CriticalError pendingError{};
   // What the extended error query reports about the last call.
   uint16_t lastExtended = 0;
 };
@@ -104,12 +97,7 @@ bool faultFor(Call call, platform::DosCode& code) {
     const Fault hit = fault;
     files.faults.erase(files.faults.begin() + static_cast<long>(i));
     if (hit.critical) {
-      if (files.installed) {
-        files.pending = true;
-        files.pendingError = platform::CriticalError{hit.deviceCode, hit.extendedCode};
-      } else {
-        ++files.prompts;
-      }
+      raiseCriticalErrorNow(hit.deviceCode, hit.extendedCode);
       code = platform::DosErrorCode::FailedOnCriticalError;  // what DOS returns after an ignored critical error
       // DOS keeps the device's error as the call's extended error.
       files.lastExtended = hit.extendedCode != 0
@@ -178,10 +166,6 @@ void limitReadSize(uint16_t bytes) { files.readLimit = bytes; }
 int callCount(Call which) { return files.calls[which]; }
 uint16_t largestReadRequest() { return files.largestRead; }
 int openHandleCount() { return static_cast<int>(files.open.size()); }
-int handlerInstallCount() { return files.installs; }
-int handlerRestoreCount() { return files.restores; }
-bool criticalHandlerInstalled() { return files.installed; }
-int osPromptsShown() { return files.prompts; }
 
 }  // namespace fake
 
@@ -283,25 +267,6 @@ uint8_t currentDrive() { return fake::files.current; }
 
 void selectDrive(uint8_t drive) {
   if (fake::files.drives.find(static_cast<char>('A' + drive)) != std::string::npos) fake::files.current = drive;
-}
-
-uint32_t installCriticalErrorHandler() {
-  ++fake::files.installs;
-  const uint32_t previous = fake::files.installed ? 0x1234 : 0xF000E000u;
-  fake::files.installed = true;
-  return previous;
-}
-
-void restoreCriticalErrorHandler(uint32_t previous) {
-  ++fake::files.restores;
-  fake::files.installed = previous == 0x1234;
-}
-
-bool takeCriticalError(CriticalError& error) {
-  if (!fake::files.pending) return false;
-  fake::files.pending = false;
-  error = fake::files.pendingError;
-  return true;
 }
 
 }  // namespace platform

@@ -1,12 +1,43 @@
 // Shared between the fake service files; not for tests.
 #pragma once
 
+#include <cstdint>
+
 #include "tests/fakes/fake_platform.h"
 
 namespace fake {
+
+// Each fake's part of resetAll() and resetScreen().
 void resetFiles();
+void resetCriticalErrors();
+void resetProcess();
+void resetTicks();
+void resetMemory();
+void resetPorts();
+void resetKeyboard();
+void resetBreak();
+
+// A planned Ctrl-Break (breakAtOutput) is noticed before this write; the
+// program may have ended then.
+void noticeBreakBeforeWrite();
+// True once a Ctrl-Break has ended the program: its later output and memory
+// writes are dropped, as they would never have happened.
+bool programEnded();
 
 // Reports a use of a fake that the real service would not survive, or that
 // breaks the services' rules (see "Misuse" in fake_platform.h).
 void reportMisuse(const char* what);
+
+// A critical error raised by the fake file system during a call: noted for
+// takeCriticalError() while the program's handler is installed, else
+// counted as the prompt the operating system would show.
+void raiseCriticalErrorNow(uint8_t deviceCode, uint16_t extendedCode);
+
+// The fake clock's tick count.
+uint32_t currentTick();
+
+// Every video and keyboard call but the start and the stop needs the
+// display taken over; a run of uses while it is not is reported once.
+void requireVideoStarted();
+
 }  // namespace fake

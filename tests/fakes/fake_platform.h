@@ -73,10 +73,25 @@ void setDosVersion(uint8_t major, uint8_t minor);
 void setCommandTail(const std::string& tail);
 const std::string& standardOutput();
 void clearStandardOutput();
-// exitProcess() throws this.
-struct ProcessExit {
-  uint8_t status;
-};
+// exitProcess() never returns, and the logic never calls it: the fake ends
+// the test program with a message naming the status (a test that means to
+// see it uses EXPECT_DEATH).
+
+// ---- Ctrl-Break ----------------------------------------------------------
+enum class BreakHandling { DosDefault, EndRun, GoOn };
+// What the program chose (DosDefault until it chooses), and for EndRun the
+// status it gave.
+BreakHandling breakHandling();
+uint8_t breakExitStatus();
+// DOS notices a Ctrl-Break at the nth write to standard output from now
+// (1 = the next one) and enters the handler in force: with DosDefault the
+// handler the program inherited ends it with status 0, with EndRun the
+// program's ends it with its status, with GoOn the write is carried out.
+// Once the program has ended, nothing it does afterwards takes effect: its
+// output and its memory writes are dropped.
+void breakAtOutput(int nth);
+// The exit status of a program that a Ctrl-Break ended, or -1.
+int endedByBreak();
 
 // ---- Ticks ---------------------------------------------------------------
 // The clock advances one tick each time the code under test pauses, so no

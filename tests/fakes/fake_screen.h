@@ -70,6 +70,8 @@ struct Cursor {
 Cursor cursor();
 void setCursor(const Cursor& cursor);
 int scrollClearCount();
+// AL of the last cursor shape call (INT 10h function 01h); -1 before one.
+int lastCursorShapeMode();
 
 // ---- Keyboard --------------------------------------------------------------
 void pushKey(uint8_t character, uint8_t scanCode);

@@ -23,7 +23,7 @@
 
 #include "common/dos_error.h"
 #include "platform/critical_error.h"
-#include "platform/host/host_errors.h"
+#include "platform/host/errno_meaning.h"
 
 namespace {
 
@@ -636,7 +636,7 @@ TEST(HostErrors, ErrnoValuesMapOntoDosAndDeviceCodes) {
       {EIO, 83, true, 11},   {EXDEV, 1, false, 0},   {E2BIG, 1, false, 0},  // without a row: invalid function
   };
   for (const Row& row : rows) {
-    const HostErrorMeaning meaning = hostErrorMeaning(row.errnoValue);
+    const host::ErrnoMeaning meaning = host::errnoMeaning(row.errnoValue);
     EXPECT_EQ(meaning.code, row.code) << strerror(row.errnoValue);
     EXPECT_EQ(meaning.deviceFailure, row.deviceFailure) << strerror(row.errnoValue);
     if (row.deviceFailure) {
@@ -649,13 +649,13 @@ TEST(HostErrors, ADeviceFailureIsACriticalErrorOnlyWhileTheHandlerIsInstalled) {
   platform::CriticalError error{};
   while (platform::takeCriticalError(error)) {
   }
-  EXPECT_EQ(hostFailedCall(ENOMEDIUM), kFailedOnCriticalError);
+  EXPECT_EQ(host::failedCall(ENOMEDIUM), kFailedOnCriticalError);
   EXPECT_FALSE(platform::takeCriticalError(error));
 
   const uint32_t previous = platform::installCriticalErrorHandler();
-  EXPECT_EQ(hostFailedCall(ENOENT), kFileNotFound);
+  EXPECT_EQ(host::failedCall(ENOENT), kFileNotFound);
   EXPECT_FALSE(platform::takeCriticalError(error));
-  EXPECT_EQ(hostFailedCall(ENOMEDIUM), kFailedOnCriticalError);
+  EXPECT_EQ(host::failedCall(ENOMEDIUM), kFailedOnCriticalError);
   ASSERT_TRUE(platform::takeCriticalError(error));
   EXPECT_EQ(error.deviceCode, 2);
   platform::restoreCriticalErrorHandler(previous);

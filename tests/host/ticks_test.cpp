@@ -5,7 +5,7 @@
 #include <time.h>
 
 #include "common/wait_ticks.h"
-#include "platform/host/host_ticks.h"
+#include "platform/host/tick_clock.h"
 
 namespace {
 
@@ -30,11 +30,11 @@ TEST(HostTicks, EveryTickPeriodHasTheSameLength) {
   // days after boot: the count rises by one at a time, every 54 or 55 ms,
   // second boundaries included.
   for (const uint64_t startSecond : {0ull, 1000ull, 9000000ull}) {
-    uint64_t lastTicks = hostTicksAt(startSecond * 1000000000ull);
+    uint64_t lastTicks = host::ticksAt(startSecond * 1000000000ull);
     uint64_t lastChangeMs = 0;
     int changes = 0;
     for (uint64_t ms = 1; ms <= 100000; ++ms) {
-      const uint64_t ticks = hostTicksAt(startSecond * 1000000000ull + ms * 1000000ull);
+      const uint64_t ticks = host::ticksAt(startSecond * 1000000000ull + ms * 1000000ull);
       ASSERT_LE(ticks - lastTicks, 1u) << "at second " << startSecond << " + " << ms << " ms";
       if (ticks != lastTicks) {
         if (changes > 0) {

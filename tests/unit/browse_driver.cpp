@@ -6,7 +6,7 @@
 
 #include "viewer/screen.h"
 
-uint8_t testBrowseBuffer[kBrowseBufferSize];
+uint8_t testBrowseBuffer[viewer::kBrowseBufferSize];
 
 namespace {
 constexpr uint8_t kPoison = 0xEE;
@@ -18,12 +18,12 @@ void BrowseDriver::reset(uint16_t topRow, uint16_t leftCol, uint16_t rowCount, u
   fake::resetScreen(screenRows, screenColumns);
   viewer::StartScreen();
   fake::fillScreen(kMarkerCell);
-  params = BrowseParams{};
+  params = viewer::BrowseParams{};
   params.textAttr = kWindowAttr;
   params.tabWidth = tabWidth;
   setWindow(topRow, leftCol, rowCount, columnCount);
   key = 0;
-  action = BrowseAction::Open;
+  action = viewer::BrowseAction::Open;
 }
 
 void BrowseDriver::setWindow(uint16_t topRow, uint16_t leftCol, uint16_t rowCount, uint16_t columnCount) {
@@ -39,23 +39,23 @@ void BrowseDriver::setWindow(uint16_t topRow, uint16_t leftCol, uint16_t rowCoun
 
 void BrowseDriver::open(const std::string& contents) {
   fake::addFile(name, contents);
-  call(BrowseAction::Open);
+  call(viewer::BrowseAction::Open);
 }
 
-void BrowseDriver::call(BrowseAction what, viewer::KeyCode withKey) {
+void BrowseDriver::call(viewer::BrowseAction what, viewer::KeyCode withKey) {
   action = what;
   key = withKey;
-  BrowseFile(name.c_str(), key, action, params, testBrowseBuffer);
+  viewer::BrowseFile(name.c_str(), key, action, params, testBrowseBuffer);
   // Buffer positions at or beyond bufferEnd hold no data: whatever is there
   // must never show.
-  if (params.bufferEnd < kBrowseBufferSize) {
-    std::memset(testBrowseBuffer + params.bufferEnd, kPoison, kBrowseBufferSize - params.bufferEnd);
+  if (params.bufferEnd < viewer::kBrowseBufferSize) {
+    std::memset(testBrowseBuffer + params.bufferEnd, kPoison, viewer::kBrowseBufferSize - params.bufferEnd);
   }
 }
 
 void BrowseDriver::seek(uint32_t offset) {
   params.seekPos = offset;
-  call(BrowseAction::Continue);
+  call(viewer::BrowseAction::Continue);
 }
 
 std::vector<std::string> BrowseDriver::windowRows() const {

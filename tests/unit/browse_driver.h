@@ -16,9 +16,9 @@ constexpr viewer::TextAttr kWindowAttr = 0x17;
 constexpr viewer::ScreenCell kMarkerCell{'#', 0x4E};
 
 struct BrowseDriver {
-  BrowseParams params{};
+  viewer::BrowseParams params{};
   viewer::KeyCode key = 0;
-  BrowseAction action = BrowseAction::Open;
+  viewer::BrowseAction action = viewer::BrowseAction::Open;
   std::string name = "FILE.TXT";
 
   // Fresh fakes, a screen of `screenRows` x `screenColumns` filled with the
@@ -31,9 +31,9 @@ struct BrowseDriver {
   // Opens `contents` as the file.
   void open(const std::string& contents);
   // One call with `action` and `key` in the key word.
-  void call(BrowseAction what, viewer::KeyCode withKey = 0);
+  void call(viewer::BrowseAction what, viewer::KeyCode withKey = 0);
   // A Continue call with `withKey`.
-  void press(viewer::KeyCode withKey) { call(BrowseAction::Continue, withKey); }
+  void press(viewer::KeyCode withKey) { call(viewer::BrowseAction::Continue, withKey); }
   // A Continue call with no key and a seek request.
   void seek(uint32_t offset);
 
@@ -55,7 +55,7 @@ struct BrowseDriver {
 };
 
 // The engine's buffer, shared by every test (the caller owns it).
-extern uint8_t testBrowseBuffer[kBrowseBufferSize];
+extern uint8_t testBrowseBuffer[viewer::kBrowseBufferSize];
 
 // Rows written out as the screen shows them: '\0' cells as they are.
 std::string describeRows(const std::vector<std::string>& rows);

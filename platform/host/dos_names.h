@@ -11,6 +11,8 @@
 
 #include "platform/files.h"
 
+namespace host {
+
 // True when `component` holds a '*' or a '?'.
 bool hasWildcards(const std::string& component);
 
@@ -63,3 +65,5 @@ platform::DosCode listDirectory(const std::string& directory, std::vector<std::s
 bool isRootDirectory(const std::string& directory);
 
 std::string joinPath(const std::string& directory, const std::string& name);
+
+}  // namespace host

@@ -1,7 +1,11 @@
-// Start-up of the Linux programs.
+// The command line of the Linux programs, kept at start-up.
 #pragma once
+
+namespace host {
 
 // Keeps the command tail: the arguments after the program name joined by
 // single blanks (cut at platform::kLongestCommandTail bytes, as DOS keeps
 // it).
-void hostSetCommandLine(int argc, char** argv);
+void setCommandLine(int argc, char** argv);
+
+}  // namespace host

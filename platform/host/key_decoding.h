@@ -33,6 +33,8 @@
 
 #include "platform/keyboard.h"
 
+namespace host {
+
 enum class KeyDecode : uint8_t {
   Key,         // `key` holds a key press made of `length` bytes
   Dropped,     // `length` bytes made a key that is never delivered
@@ -50,3 +52,5 @@ struct DecodedKey {
 // resolved (a lone Esc is Esc) instead of waiting. `utf8` tells how bytes
 // from 80h up are read.
 DecodedKey decodeTerminalKey(const uint8_t* bytes, size_t count, bool utf8, bool noMoreBytes);
+
+}  // namespace host

@@ -1,6 +1,6 @@
 // DOS names over a Linux file system: wildcard matching and the lookup of
 // each component without regard to case.
-#include "platform/host/host_names.h"
+#include "platform/host/dos_names.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <cerrno>
 
 #include "common/ascii.h"
-#include "platform/host/host_errors.h"
+#include "platform/host/errno_meaning.h"
 
 namespace {
 
@@ -47,6 +47,8 @@ bool globMatches(const std::string& pattern, size_t patternLength, const std::st
 bool isDotEntry(const std::string& name) { return name == "." || name == ".."; }
 
 }  // namespace
+
+namespace host {
 
 bool hasWildcards(const std::string& component) { return component.find_first_of("*?") != std::string::npos; }
 
@@ -86,7 +88,7 @@ bool isRootDirectory(const std::string& directory) {
 platform::DosCode listDirectory(const std::string& directory, std::vector<std::string>& names) {
   names.clear();
   DIR* dir = opendir(directory.c_str());
-  if (dir == nullptr) return hostFailedCall(errno);
+  if (dir == nullptr) return failedCall(errno);
   for (;;) {
     errno = 0;
     const dirent* entry = readdir(dir);
@@ -96,7 +98,7 @@ platform::DosCode listDirectory(const std::string& directory, std::vector<std::s
   }
   const int failure = errno;
   closedir(dir);
-  return failure == 0 ? 0 : hostFailedCall(failure);
+  return failure == 0 ? 0 : failedCall(failure);
 }
 
 platform::DosCode findEntryName(const std::string& directory, const std::string& component, std::string& hostName) {
@@ -106,7 +108,7 @@ platform::DosCode findEntryName(const std::string& directory, const std::string&
     hostName = component;
     return 0;
   }
-  if (errno != ENOENT) return hostFailedCall(errno);
+  if (errno != ENOENT) return failedCall(errno);
   if (hasWildcards(component)) return DosErrorCode::FileNotFound;
   std::vector<std::string> names;
   const platform::DosCode code = listDirectory(directory, names);
@@ -144,10 +146,12 @@ platform::DosCode resolveDirectory(const char* dosName, DosNameParts& parts) {
     parts.directory = joinPath(parts.directory, hostName);
     struct stat status {};
     if (stat(parts.directory.c_str(), &status) != 0)
-      return errno == ENOENT ? DosErrorCode::PathNotFound : hostFailedCall(errno);
+      return errno == ENOENT ? DosErrorCode::PathNotFound : failedCall(errno);
     if (!S_ISDIR(status.st_mode)) return DosErrorCode::PathNotFound;
     p = end + 1;
   }
   parts.last = p;
   return 0;
 }
+
+}  // namespace host

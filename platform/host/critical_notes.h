@@ -3,8 +3,12 @@
 
 #include <cstdint>
 
+namespace host {
+
 // True while a file operation has the program's handler installed.
-bool hostCriticalHandlerInstalled();
+bool criticalHandlerInstalled();
 // Notes a device failure (a device error code of the DOS table) for the
 // call in progress.
-void hostNoteCriticalError(uint8_t deviceCode);
+void noteCriticalError(uint8_t deviceCode);
+
+}  // namespace host

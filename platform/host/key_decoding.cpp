@@ -1,8 +1,9 @@
-// Terminal bytes to PC key presses. See terminal_keys.h for the choices.
-#include "platform/host/terminal_keys.h"
+// Terminal bytes to PC key presses. See key_decoding.h for the choices.
+#include "platform/host/key_decoding.h"
 
-#include "platform/host/terminal_glyphs.h"
+#include "platform/host/cell_rendering.h"
 
+namespace host {
 namespace {
 
 constexpr uint8_t kEsc = 0x1B;
@@ -349,3 +350,5 @@ DecodedKey decodeTerminalKey(const uint8_t* bytes, size_t count, bool utf8, bool
   if (byte >= 0x20 && byte <= 0x7E) return key(1, byte, kPrintableScanCodes[byte - 0x20]);
   return utf8 ? decodeUtf8(bytes, count, noMoreBytes) : decodeLatin1(byte);
 }
+
+}  // namespace host

@@ -1,10 +1,10 @@
 // errno values onto DOS error codes and device error codes.
-#include "platform/host/host_errors.h"
+#include "platform/host/errno_meaning.h"
 
 #include <cerrno>
 
 #include "platform/critical_error.h"
-#include "platform/host/host_critical.h"
+#include "platform/host/critical_notes.h"
 
 namespace {
 
@@ -50,29 +50,29 @@ constexpr ErrnoRow kErrnoTable[] = {
     {EIO, kDeviceFailed, true, DeviceErrorCode::ReadFault},             // input/output error
 };
 
-// What the extended error query reports: the last failed call's code, or
-// the device's error for a device failure, as DOS keeps it.
+// The last failure's extended code (extendedCodeOfLastFailure).
 uint16_t lastExtended = 0;
 
 }  // namespace
 
-HostErrorMeaning hostErrorMeaning(int errnoValue) {
+namespace host {
+
+ErrnoMeaning errnoMeaning(int errnoValue) {
   for (const ErrnoRow& row : kErrnoTable) {
-    if (row.errnoValue == errnoValue) return HostErrorMeaning{row.code, row.deviceFailure, row.deviceCode};
+    if (row.errnoValue == errnoValue) return ErrnoMeaning{row.code, row.deviceFailure, row.deviceCode};
   }
-  return HostErrorMeaning{kUnlistedFailure, false, 0};
+  return ErrnoMeaning{kUnlistedFailure, false, 0};
 }
 
-platform::DosCode hostFailedCall(int errnoValue) {
-  const HostErrorMeaning meaning = hostErrorMeaning(errnoValue);
-  if (meaning.deviceFailure && hostCriticalHandlerInstalled()) hostNoteCriticalError(meaning.deviceCode);
+platform::DosCode failedCall(int errnoValue) {
+  const ErrnoMeaning meaning = errnoMeaning(errnoValue);
+  if (meaning.deviceFailure && criticalHandlerInstalled()) noteCriticalError(meaning.deviceCode);
   lastExtended = meaning.deviceFailure
                      ? static_cast<uint16_t>(platform::ExtendedErrorCode::FirstDeviceError + meaning.deviceCode)
                      : meaning.code;
   return meaning.code;
 }
 
-// A device failure outside a file operation fails its call as if the user
-// had answered "Fail" at DOS's prompt; the device's error stays to be asked
-// for, as DOS keeps it.
-uint16_t platform::lastExtendedError() { return lastExtended; }
+uint16_t extendedCodeOfLastFailure() { return lastExtended; }
+
+}  // namespace host

@@ -5,6 +5,8 @@
 
 #include "platform/video.h"
 
+namespace host {
+
 // How one PC character code is shown: its Unicode character, and a readable
 // ASCII stand-in for terminals without UTF-8.
 struct PcGlyph {
@@ -29,3 +31,5 @@ struct TerminalColours {
   bool blink;
 };
 TerminalColours terminalColours(platform::TextAttr attr);
+
+}  // namespace host

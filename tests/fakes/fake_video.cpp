@@ -1,16 +1,13 @@
-// Fake video and keyboard hardware.
-#include "tests/fakes/fake_screen.h"
-
-#include <deque>
-
+// Fake video hardware behind platform/video.h: the BIOS answers of a chosen
+// adapter, page-0 video memory and the cursor, held in memory.
 #include "tests/fakes/fake_internal.h"
+#include "tests/fakes/fake_screen.h"
 
 namespace fake {
 namespace {
 
 constexpr size_t kPageCells = 0x10000;  // more than any screen the tests use
 constexpr ScreenCell kStartCell{0x20, 0x07};
-constexpr Keystroke kEsc{27, 1};
 
 struct Screen {
   bool started = false;
@@ -23,24 +20,17 @@ struct Screen {
   bool retraceWait = false;
   Cursor cursor{6, 7, 0, 0};
   int scrollClears = 0;
-  std::deque<Keystroke> keys;
-  std::function<void(int)> idleHook;
-  int idlePolls = 0;
+  int lastCursorCallMode = -1;
 };
 
 Screen screen;
 
+// The cells the display shows: 25 rows, or as many as the BIOS rows byte
+// says on an adapter with the EGA BIOS (the only ones that keep that byte).
 uint32_t screenCells() {
   const uint8_t rows = static_cast<uint8_t>(screen.adapter.rowsMinusOne + 1);
-  return static_cast<uint32_t>(rows < 25 ? 25 : rows) * screen.adapter.columns;
-}
-
-// Every video and keyboard call but the start and the stop needs the
-// display taken over; a run of uses while it is not is reported once.
-void requireStarted() {
-  if (screen.started || screen.useReported) return;
-  screen.useReported = true;
-  reportMisuse("the video or the keyboard was used while the screen was not started");
+  const bool rowsKept = screen.adapter.egaBl != 0x10;
+  return static_cast<uint32_t>(rowsKept && rows > 25 ? rows : 25) * screen.adapter.columns;
 }
 
 // A cell of the page; an index past it is a misuse and reaches a scratch
@@ -60,10 +50,17 @@ ScreenCell& cellForWrite(uint32_t index) {
 
 }  // namespace
 
+void requireVideoStarted() {
+  if (screen.started || screen.useReported) return;
+  screen.useReported = true;
+  reportMisuse("the video or the keyboard was used while the screen was not started");
+}
+
 void resetScreen(uint16_t rows, uint16_t columns) {
   screen = Screen{};
   screen.adapter.columns = columns;
   screen.adapter.rowsMinusOne = static_cast<uint8_t>(rows - 1);
+  resetKeyboard();
 }
 
 bool videoStarted() { return screen.started; }
@@ -93,20 +90,12 @@ bool retraceWaitOn() { return screen.retraceWait; }
 Cursor cursor() { return screen.cursor; }
 void setCursor(const Cursor& cursor) { screen.cursor = cursor; }
 int scrollClearCount() { return screen.scrollClears; }
-
-void pushKey(uint8_t character, uint8_t scanCode) { screen.keys.push_back(Keystroke{character, scanCode}); }
-void pushText(const std::string& text) {
-  for (char byte : text) pushKey(static_cast<uint8_t>(byte), 0);
-}
-int keysQueued() { return static_cast<int>(screen.keys.size()); }
-void onIdlePoll(std::function<void(int)> hook) { screen.idleHook = std::move(hook); }
-int idlePolls() { return screen.idlePolls; }
+int lastCursorShapeMode() { return screen.lastCursorCallMode; }
 
 }  // namespace fake
 
 namespace platform {
 
-using fake::requireStarted;
 using fake::screen;
 
 void startVideo() {
@@ -123,40 +112,40 @@ void stopVideo() {
 }
 
 uint8_t biosVideoMode() {
-  requireStarted();
+  fake::requireVideoStarted();
   return screen.adapter.videoMode;
 }
 uint16_t biosColumnCount() {
-  requireStarted();
+  fake::requireVideoStarted();
   return screen.adapter.columns;
 }
 uint16_t biosCrtControllerPort() {
-  requireStarted();
+  fake::requireVideoStarted();
   return screen.adapter.crtPort;
 }
 uint8_t biosRowsMinusOne() {
-  requireStarted();
+  fake::requireVideoStarted();
   return screen.adapter.rowsMinusOne;
 }
 
 VideoModeAnswer queryVideoMode() {
-  requireStarted();
+  fake::requireVideoStarted();
   return VideoModeAnswer{screen.adapter.videoMode, static_cast<uint8_t>(screen.adapter.columns)};
 }
 
 EgaInfoAnswer queryEgaInfo() {
-  requireStarted();
+  fake::requireVideoStarted();
   return EgaInfoAnswer{screen.adapter.egaBh, screen.adapter.egaBl, 0, screen.adapter.egaCl};
 }
 
 DisplayCombinationAnswer queryDisplayCombination() {
-  requireStarted();
+  fake::requireVideoStarted();
   return DisplayCombinationAnswer{screen.adapter.combinationAl, screen.adapter.combinationBl};
 }
 
 // The BIOS blanks the window with the columns of the current mode.
 void scrollClearWindow(uint8_t bottomRow, uint8_t rightColumn, TextAttr attr) {
-  requireStarted();
+  fake::requireVideoStarted();
   ++screen.scrollClears;
   for (uint32_t row = 0; row <= bottomRow; ++row)
     for (uint32_t column = 0; column <= rightColumn && column < screen.adapter.columns; ++column)
@@ -164,81 +153,61 @@ void scrollClearWindow(uint8_t bottomRow, uint8_t rightColumn, TextAttr attr) {
 }
 
 CursorAnswer queryCursor() {
-  requireStarted();
+  fake::requireVideoStarted();
   return CursorAnswer{screen.cursor.startLine, screen.cursor.endLine, screen.cursor.row, screen.cursor.column};
 }
 
-void setCursorLines(uint8_t startLine, uint8_t endLine) {
-  requireStarted();
+// Like the BIOSes that hang otherwise, the fake takes the shape only with
+// the current video mode in AL.
+void setCursorLines(uint8_t startLine, uint8_t endLine, uint8_t videoMode) {
+  fake::requireVideoStarted();
+  screen.lastCursorCallMode = videoMode;
+  if (videoMode != screen.adapter.videoMode) {
+    fake::reportMisuse("INT 10h function 01h without the current video mode in AL (some BIOSes hang)");
+    return;
+  }
   screen.cursor.startLine = startLine;
   screen.cursor.endLine = endLine;
 }
 
 void setCursorPosition(uint8_t row, uint8_t column) {
-  requireStarted();
+  fake::requireVideoStarted();
   screen.cursor.row = row;
   screen.cursor.column = column;
 }
 
 void selectVideoMemory(uint16_t segment, bool waitForRetrace) {
-  requireStarted();
+  fake::requireVideoStarted();
   screen.segment = segment;
   screen.retraceWait = waitForRetrace;
 }
 
 ScreenCell readVideoCell(uint16_t index) {
-  requireStarted();
+  fake::requireVideoStarted();
   return fake::pageCell(index);
 }
 void writeVideoCell(uint16_t index, ScreenCell cell) {
-  requireStarted();
+  fake::requireVideoStarted();
   fake::cellForWrite(index) = cell;
 }
 void writeVideoChar(uint16_t index, uint8_t character) {
-  requireStarted();
+  fake::requireVideoStarted();
   fake::cellForWrite(index).character = character;
 }
 void writeVideoAttr(uint16_t index, TextAttr attr) {
-  requireStarted();
+  fake::requireVideoStarted();
   fake::cellForWrite(index).attr = attr;
 }
 
 void writeVideoText(uint16_t index, const char* text, uint16_t length, TextAttr attr) {
-  requireStarted();
+  fake::requireVideoStarted();
   for (uint16_t i = 0; i < length; ++i)
     fake::cellForWrite(static_cast<uint32_t>(index) + i) = ScreenCell{static_cast<uint8_t>(text[i]), attr};
 }
 
 void fillVideoCells(uint16_t index, uint16_t count, ScreenCell cell) {
-  requireStarted();
+  fake::requireVideoStarted();
   for (uint16_t i = 0; i < count; ++i) fake::cellForWrite(static_cast<uint32_t>(index) + i) = cell;
-}
-
-void moveVideoCells(uint16_t from, uint16_t to, uint16_t count) {
-  requireStarted();
-  std::vector<ScreenCell> copy;
-  for (uint16_t i = 0; i < count; ++i) copy.push_back(fake::pageCell(static_cast<uint32_t>(from) + i));
-  for (uint16_t i = 0; i < count; ++i) fake::cellForWrite(static_cast<uint32_t>(to) + i) = copy[i];
-}
-
-bool keystrokeWaiting() {
-  requireStarted();
-  if (screen.keys.empty()) {
-    ++screen.idlePolls;
-    if (screen.idleHook) screen.idleHook(screen.idlePolls);
-  }
-  return !screen.keys.empty();
-}
-
-Keystroke takeKeystroke() {
-  requireStarted();
-  if (screen.keys.empty()) {
-    fake::reportMisuse("a key was waited for with no key queued (the program would wait for ever); Esc given");
-    return fake::kEsc;
-  }
-  const Keystroke key = screen.keys.front();
-  screen.keys.pop_front();
-  return key;
 }
 
 }  // namespace platform

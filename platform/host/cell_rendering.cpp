@@ -1,6 +1,7 @@
 // The PC character set (code page 437) and colours on a terminal.
-#include "platform/host/terminal_glyphs.h"
+#include "platform/host/cell_rendering.h"
 
+namespace host {
 namespace {
 
 // Every code is a visible glyph on the PC, the control codes 0-31 and 127
@@ -93,3 +94,5 @@ TerminalColours terminalColours(platform::TextAttr attr) {
   return TerminalColours{kAnsiColour[attr & 0x07], kAnsiColour[(attr >> 4) & 0x07], (attr & 0x08) != 0,
                          (attr & 0x80) != 0};
 }
+
+}  // namespace host

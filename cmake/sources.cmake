@@ -1,0 +1,30 @@
+# The sources of the portable logic, by name, shared by the Linux build
+# (CMakeLists.txt) and the DOS build (platform/dos/dos.cmake). A new source
+# file is added to its list here.
+set(COMMON_SOURCES
+    common/ascii.cpp
+    common/command_tail.cpp
+    common/dos_error.cpp
+    common/file_search.cpp
+    common/wait_ticks.cpp)
+set(VIEWER_SOURCES
+    viewer/browse_buffer.cpp
+    viewer/browse_engine.cpp
+    viewer/browse_window.cpp
+    viewer/display_class.cpp
+    viewer/keyboard.cpp
+    viewer/screen.cpp
+    viewer/viewer.cpp)
+set(PATHSET_SOURCES
+    pathset/console.cpp
+    pathset/master_environment.cpp
+    pathset/path_file_name.cpp
+    pathset/path_file_reader.cpp
+    pathset/record_validation.cpp
+    pathset/rejection_report.cpp
+    pathset/routel.cpp
+    pathset/text_store.cpp
+    pathset/tones.cpp)
+foreach(list_name COMMON_SOURCES VIEWER_SOURCES PATHSET_SOURCES)
+  list(TRANSFORM ${list_name} PREPEND ${CMAKE_SOURCE_DIR}/)
+endforeach()

@@ -1,0 +1,56 @@
+// The screen image of the Linux tolo and how it reaches the terminal.
+//
+// The image stands for the page-0 video memory of a PC text mode: rows x
+// columns cells held in memory, and a cursor (scan lines and position). It
+// is at least 80 x 25 cells; a larger terminal at the first start gives a
+// larger image, up to 255 x 255. Its size is fixed from then on, like a PC
+// text mode: when the terminal is resized later, the image is shown from
+// its top left corner as far as it fits, and what does not fit is not shown
+// (it stays in the image).
+//
+// Changing the image changes only memory. refreshTerminal() sends what
+// changed since the last refresh, cell by cell, and places the cursor: a
+// bar of 4 or more scan lines (end - start >= 4, the insert shape of the
+// line editor) shows as a block, a thinner one as an underline, where the
+// terminal can set the cursor style; elsewhere the two show as the
+// terminal's "very visible" and normal cursor. Bit 5 of the start line
+// hides the cursor.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/video.h"
+
+namespace host {
+
+using platform::ScreenCell;
+
+// Makes the image ready after the session has started: at the first start
+// it takes its size from the terminal and holds blank cells in 07h with the
+// cursor of mode 3 (scan lines 6-7) at the top left; at a later start it
+// keeps what it holds and sends all of it at the next refresh.
+void openImage();
+
+uint16_t imageRows();
+uint16_t imageColumns();
+uint32_t imageCellCount();
+
+// The cell at `index` (row * columns + column); a blank in 07h past the
+// image.
+ScreenCell imageCell(uint32_t index);
+// Sets the cell at `index`; nothing happens past the image.
+void setImageCell(uint32_t index, ScreenCell cell);
+
+struct ImageCursor {
+  uint8_t startLine;
+  uint8_t endLine;
+  uint8_t row;
+  uint8_t column;
+};
+ImageCursor& imageCursor();
+
+// Sends the cells that changed since the last refresh and places the
+// cursor; after a resize of the terminal, sends every cell it shows.
+void refreshTerminal();
+
+}  // namespace host

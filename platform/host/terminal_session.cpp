@@ -1,0 +1,234 @@
+// The terminal session: taking the controlling terminal over and giving it
+// back, its traits, its size, and the bytes it sends. See terminal_session.h.
+#define NCURSES_WIDECHAR 1
+#include "platform/host/terminal_session.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <ncursesw/curses.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <initializer_list>
+
+namespace host {
+namespace {
+
+constexpr int kDefaultCursorStyle = -1;
+
+struct Session {
+  bool started;
+  bool opened;  // the terminal and ncurses are set up (they stay so once done)
+  int fd;       // the controlling terminal
+  SCREEN* screen;
+  FILE* output;
+  TerminalTraits traits;
+  termios savedModes;  // the modes found at the start, put back at the end
+  int shownCursorStyle;
+
+  char restoreText[256];  // what the signal handler sends to the terminal
+  size_t restoreLength;
+};
+Session session;  // zero-initialised
+
+volatile sig_atomic_t resized;
+
+// ---- Leaving ---------------------------------------------------------------------
+
+bool hasCapability(const char* text) { return text != nullptr && text != reinterpret_cast<char*>(-1); }
+
+// Cursor style reset, normal cursor, normal attributes and the main screen,
+// from the terminal's own description.
+void buildRestoreText() {
+  const char* const names[] = {"Se", "sgr0", "cnorm", "rmcup"};
+  session.restoreLength = 0;
+  for (const char* name : names) {
+    const char* text = tigetstr(name);
+    if (!hasCapability(text)) continue;
+    for (const char* p = text; *p != '\0' && session.restoreLength < sizeof session.restoreText; ++p) {
+      // Padding such as "$<5>" means nothing to a modern terminal.
+      if (p[0] == '$' && p[1] == '<') {
+        while (*p != '\0' && *p != '>') ++p;
+        if (*p == '\0') break;
+        continue;
+      }
+      session.restoreText[session.restoreLength++] = *p;
+    }
+  }
+}
+
+void writeCursorStyle(int style) {
+  const char* text = style == kDefaultCursorStyle ? tigetstr("Se") : tigetstr("Ss");
+  if (!hasCapability(text)) return;
+  fputs(style == kDefaultCursorStyle ? text : tiparm(text, style), session.output);
+  fflush(session.output);
+}
+
+void restoreTerminal() {
+  if (!session.started) return;
+  session.started = false;
+  if (session.shownCursorStyle != kDefaultCursorStyle) writeCursorStyle(kDefaultCursorStyle);
+  session.shownCursorStyle = kDefaultCursorStyle;
+  curs_set(1);
+  endwin();
+  fflush(session.output);
+  tcsetattr(session.fd, TCSANOW, &session.savedModes);
+}
+
+// Only async-signal-safe calls: the prepared text, the saved modes, then
+// the signal's default action.
+void leaveOnSignal(int signalNumber) {
+  if (session.started) {
+    ssize_t ignored = write(session.fd, session.restoreText, session.restoreLength);
+    (void)ignored;
+    tcsetattr(session.fd, TCSANOW, &session.savedModes);
+  }
+  signal(signalNumber, SIG_DFL);
+  raise(signalNumber);
+}
+
+void noteResize(int) { resized = 1; }
+
+[[noreturn]] void failWithoutTerminal(const char* why) {
+  fprintf(stderr, "tolo: %s\n", why);
+  exit(1);
+}
+
+// ---- Starting --------------------------------------------------------------------
+
+void installSignalHandlers() {
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = leaveOnSignal;
+  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) sigaction(signalNumber, &action, nullptr);
+  // SA_RESTART keeps the program's file reads from failing with EINTR on a
+  // resize; a waiting poll() still wakes up (it is never restarted).
+  action.sa_handler = noteResize;
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGWINCH, &action, nullptr);
+}
+
+ColourMode chooseColours() {
+  if (!has_colors() || start_color() == ERR) return ColourMode::None;
+  // Pair 0 becomes black on black, PC attribute 00h, so that pair number
+  // background * 8 (or * 16) + foreground covers every attribute.
+  ColourMode mode;
+  if (COLORS >= 16 && COLOR_PAIRS >= 128)
+    mode = ColourMode::Sixteen;
+  else if (COLORS >= 8 && COLOR_PAIRS >= 64)
+    mode = ColourMode::Eight;
+  else
+    return ColourMode::None;
+  assume_default_colors(COLOR_BLACK, COLOR_BLACK);
+  const int foregrounds = mode == ColourMode::Sixteen ? 16 : 8;
+  for (int background = 0; background < 8; ++background)
+    for (int foreground = 0; foreground < foregrounds; ++foreground)
+      if (background + foreground > 0)
+        init_pair(static_cast<short>(background * foregrounds + foreground), static_cast<short>(foreground),
+                  static_cast<short>(background));
+  return mode;
+}
+
+// The first start: the terminal, the locale, the signal handlers, ncurses.
+void openTerminal() {
+  session.fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (session.fd < 0) failWithoutTerminal("no terminal to show the screen on (it needs a controlling terminal)");
+  const char* type = getenv("TERM");
+  if (type == nullptr || *type == '\0') failWithoutTerminal("TERM is not set, so the terminal type is unknown");
+  if (tcgetattr(session.fd, &session.savedModes) != 0) failWithoutTerminal("cannot read the terminal's modes");
+
+  setlocale(LC_CTYPE, "");
+  session.traits.utf8 = strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  installSignalHandlers();  // before ncurses, which then keeps its hands off them
+
+  FILE* input = fdopen(dup(session.fd), "r");
+  session.output = fdopen(dup(session.fd), "w");
+  if (input == nullptr || session.output == nullptr) failWithoutTerminal("cannot open the terminal");
+  session.screen = newterm(nullptr, session.output, input);
+  if (session.screen == nullptr) failWithoutTerminal("the terminal type in TERM is not known here");
+  if (!hasCapability(tigetstr("cup"))) {
+    endwin();
+    failWithoutTerminal("this terminal cannot place the cursor, so it cannot show a full screen");
+  }
+  raw();     // every key comes through, Ctrl-C, Ctrl-Z and Ctrl-S included
+  noecho();  // keys are not echoed
+  nonl();    // Enter comes as CR, and output line ends are not translated
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, FALSE);  // key sequences are decoded here, not by ncurses
+  typeahead(-1);          // a refresh is never cut short by waiting keys
+  session.traits.colours = chooseColours();
+  session.traits.setsCursorStyle = hasCapability(tigetstr("Ss"));
+  buildRestoreText();
+  session.shownCursorStyle = kDefaultCursorStyle;
+  session.opened = true;
+  atexit(restoreTerminal);
+}
+
+}  // namespace
+
+void startSession() {
+  if (session.started) return;
+  if (!session.opened) {
+    openTerminal();
+  } else {
+    // Again after a stop: the next update puts ncurses back into its program
+    // mode; the whole screen is sent again.
+    if (tcgetattr(session.fd, &session.savedModes) != 0) failWithoutTerminal("cannot read the terminal's modes");
+    clearok(curscr, TRUE);
+  }
+  session.started = true;
+}
+
+void stopSession() { restoreTerminal(); }
+
+void requireSession() {
+  if (session.started) return;
+  fprintf(stderr, "tolo: internal error: the screen is used while it is not started\n");
+  abort();
+}
+
+const TerminalTraits& terminalTraits() { return session.traits; }
+
+TerminalSize terminalSize() { return TerminalSize{LINES, COLS}; }
+
+bool followResize() {
+  if (!resized) return false;
+  resized = 0;
+  winsize size{};
+  if (ioctl(session.fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return false;
+  resize_term(size.ws_row, size.ws_col);
+  clearok(curscr, TRUE);
+  return true;
+}
+
+void setCursorStyle(int style) {
+  if (!session.traits.setsCursorStyle || style == session.shownCursorStyle) return;
+  session.shownCursorStyle = style;
+  writeCursorStyle(style);
+}
+
+InputWait readTerminalInput(int milliseconds, uint8_t* buffer, size_t room, size_t& got) {
+  got = 0;
+  pollfd waiting{session.fd, POLLIN, 0};
+  const int ready = poll(&waiting, 1, milliseconds);
+  if (ready < 0) return InputWait::Interrupted;
+  if (ready == 0) return InputWait::Timeout;
+  const ssize_t count = read(session.fd, buffer, room);
+  if (count > 0) {
+    got = static_cast<size_t>(count);
+    return InputWait::Bytes;
+  }
+  if (count < 0 && errno == EINTR) return InputWait::Interrupted;
+  restoreTerminal();
+  failWithoutTerminal("the terminal has gone away");
+}
+
+}  // namespace host

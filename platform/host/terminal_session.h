@@ -1,0 +1,57 @@
+// The terminal session of the Linux tolo: the controlling terminal, taken
+// over for the screen and the keys.
+//
+// startSession() opens the controlling terminal (/dev/tty, so that standard
+// input and output may be redirected), puts it in raw mode and brings up
+// ncurses on it (on its alternate screen, where the terminal has one);
+// stopSession() puts the terminal's modes, cursor style and screen back as
+// they were found. They are put back as well at exit and when SIGINT,
+// SIGTERM or SIGHUP ends the program. Without a usable terminal
+// startSession() says why on standard error and ends the program with
+// status 1: a run that cannot show anything must not report success.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace host {
+
+enum class ColourMode : uint8_t { None, Eight, Sixteen };
+
+// What the terminal offers, found at the first start.
+struct TerminalTraits {
+  bool utf8;             // the locale's character set is UTF-8
+  ColourMode colours;    // 16 or 8 foreground colours, or none
+  bool setsCursorStyle;  // the terminal can show a block or an underline
+};
+
+void startSession();
+void stopSession();
+// Using the screen or the keys outside the session is a fault of the
+// program: it ends with a message (it cannot go on without a terminal).
+void requireSession();
+const TerminalTraits& terminalTraits();
+
+// The terminal's size as ncurses knows it.
+struct TerminalSize {
+  int rows;
+  int columns;
+};
+TerminalSize terminalSize();
+// Takes in a resize of the terminal (SIGWINCH) since the last call: true
+// when there was one; ncurses then redraws the whole screen at its next
+// update.
+bool followResize();
+
+// Sets the cursor style (1 blinking block, 3 blinking underline) where the
+// terminal can; it is sent only when it changes, and put back at the end.
+void setCursorStyle(int style);
+
+enum class InputWait { Bytes, Timeout, Interrupted };
+// Waits up to `milliseconds` (-1: for ever) for bytes from the terminal and
+// reads what fits in `room` bytes at `buffer`, setting `got`. A signal (a
+// resize) ends the wait as Interrupted. When the terminal has gone away the
+// program ends with a message.
+InputWait readTerminalInput(int milliseconds, uint8_t* buffer, size_t room, size_t& got);
+
+}  // namespace host

@@ -1,0 +1,59 @@
+// Fake conventional memory behind platform/dos_memory.h: a 1 MiB image
+// with a log of every access.
+#include "platform/dos_memory.h"
+#include "tests/fakes/fake_internal.h"
+
+namespace fake {
+namespace {
+
+constexpr uint32_t kImageSize = 1u << 20;
+
+struct Memory {
+  std::vector<uint8_t> image = std::vector<uint8_t>(kImageSize, 0);
+  std::vector<MemoryAccess> accesses;
+  uint16_t ownPsp = 0x1000;
+  uint16_t firstMcb = 0;
+};
+
+Memory memory;
+
+uint32_t linear(uint16_t segment, uint16_t offset) { return (static_cast<uint32_t>(segment) << 4) + offset; }
+
+// The byte at a linear address. Segment:offset reaches up to 64 KiB past
+// the first MiB; an access there is a misuse (the logic never goes near
+// it) and reaches a scratch byte that reads 0.
+uint8_t& byteAt(uint32_t address, bool write) {
+  static uint8_t scratch;
+  memory.accesses.push_back(MemoryAccess{address, write});
+  if (address < memory.image.size()) return memory.image[address];
+  reportMisuse("memory beyond the first MiB was accessed");
+  scratch = 0;
+  return scratch;
+}
+
+}  // namespace
+
+void resetMemory() { memory = Memory{}; }
+
+std::vector<uint8_t>& memoryImage() { return memory.image; }
+void setOwnPspSegment(uint16_t segment) { memory.ownPsp = segment; }
+void setFirstMemoryControlBlock(uint16_t segment) { memory.firstMcb = segment; }
+const std::vector<MemoryAccess>& memoryAccessLog() { return memory.accesses; }
+void clearMemoryAccessLog() { memory.accesses.clear(); }
+
+}  // namespace fake
+
+namespace platform {
+
+uint16_t ownPspSegment() { return fake::memory.ownPsp; }
+
+uint16_t firstMemoryControlBlock() { return fake::memory.firstMcb; }
+
+uint8_t readMemoryByte(uint16_t segment, uint16_t offset) { return fake::byteAt(fake::linear(segment, offset), false); }
+
+void writeMemoryByte(uint16_t segment, uint16_t offset, uint8_t value) {
+  if (fake::programEnded()) return;
+  fake::byteAt(fake::linear(segment, offset), true) = value;
+}
+
+}  // namespace platform

@@ -1,0 +1,58 @@
+// Fake keyboard behind platform/keyboard.h: a scripted queue of key presses.
+#include <deque>
+
+#include "tests/fakes/fake_internal.h"
+#include "tests/fakes/fake_screen.h"
+
+namespace fake {
+namespace {
+
+constexpr Keystroke kEsc{27, 1};
+
+struct Keyboard {
+  std::deque<Keystroke> keys;
+  std::function<void(int)> idleHook;
+  int idlePolls = 0;
+};
+
+Keyboard keyboard;
+
+}  // namespace
+
+void resetKeyboard() { keyboard = Keyboard{}; }
+
+void pushKey(uint8_t character, uint8_t scanCode) { keyboard.keys.push_back(Keystroke{character, scanCode}); }
+void pushText(const std::string& text) {
+  for (char byte : text) pushKey(static_cast<uint8_t>(byte), 0);
+}
+int keysQueued() { return static_cast<int>(keyboard.keys.size()); }
+void onIdlePoll(std::function<void(int)> hook) { keyboard.idleHook = std::move(hook); }
+int idlePolls() { return keyboard.idlePolls; }
+
+}  // namespace fake
+
+namespace platform {
+
+using fake::keyboard;
+
+bool keystrokeWaiting() {
+  fake::requireVideoStarted();
+  if (keyboard.keys.empty()) {
+    ++keyboard.idlePolls;
+    if (keyboard.idleHook) keyboard.idleHook(keyboard.idlePolls);
+  }
+  return !keyboard.keys.empty();
+}
+
+Keystroke takeKeystroke() {
+  fake::requireVideoStarted();
+  if (keyboard.keys.empty()) {
+    fake::reportMisuse("a key was waited for with no key queued (the program would wait for ever); Esc given");
+    return fake::kEsc;
+  }
+  const Keystroke key = keyboard.keys.front();
+  keyboard.keys.pop_front();
+  return key;
+}
+
+}  // namespace platform

@@ -1,0 +1,16 @@
+// The reset of the fakes in fake_platform.h.
+#include "tests/fakes/fake_internal.h"
+
+namespace fake {
+
+void resetAll() {
+  resetFiles();
+  resetCriticalErrors();
+  resetProcess();
+  resetTicks();
+  resetMemory();
+  resetPorts();
+  resetBreak();
+}
+
+}  // namespace fake

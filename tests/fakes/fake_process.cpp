@@ -1,0 +1,55 @@
+// Fake process services behind platform/process.h: a DOS version, a
+// command tail and standard output held in memory.
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/process.h"
+#include "tests/fakes/fake_internal.h"
+
+namespace fake {
+namespace {
+
+struct Process {
+  platform::DosVersion version{5, 0};
+  std::string tail;
+  std::string output;
+};
+
+Process process;
+
+}  // namespace
+
+void resetProcess() { process = Process{}; }
+
+void setDosVersion(uint8_t major, uint8_t minor) { process.version = platform::DosVersion{major, minor}; }
+void setCommandTail(const std::string& tail) { process.tail = tail; }
+const std::string& standardOutput() { return process.output; }
+void clearStandardOutput() { process.output.clear(); }
+
+}  // namespace fake
+
+namespace platform {
+
+using fake::process;
+
+DosVersion dosVersion() { return process.version; }
+
+const char* commandTail(uint16_t& length) {
+  length = static_cast<uint16_t>(process.tail.size() < kLongestCommandTail ? process.tail.size() : kLongestCommandTail);
+  return process.tail.data();
+}
+
+void writeStandardOutput(const char* text, uint16_t length) {
+  fake::noticeBreakBeforeWrite();
+  if (fake::programEnded()) return;
+  process.output.append(text, length);
+}
+
+// The logic never ends the process itself, and a test cannot go on after an
+// exit that does not return: the test program ends here, saying so.
+void exitProcess(uint8_t status) {
+  std::fprintf(stderr, "misuse of the fake platform: exitProcess(%u) was called; the test program ends\n", status);
+  std::abort();
+}
+
+}  // namespace platform
