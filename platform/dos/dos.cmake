@@ -23,6 +23,7 @@ set(DOS_SOURCES
     files.cpp
     keyboard.cpp
     libc.cpp
+    memory_block.cpp
     ports.cpp
     process.cpp
     ticks.cpp

@@ -16,6 +16,7 @@ void resetMemory();
 void resetPorts();
 void resetKeyboard();
 void resetBreak();
+void resetMemoryBlock();
 
 // A planned Ctrl-Break (breakAtOutput) is noticed before this write; the
 // program may have ended then.

@@ -11,6 +11,7 @@ void resetAll() {
   resetMemory();
   resetPorts();
   resetBreak();
+  resetMemoryBlock();
 }
 
 }  // namespace fake

@@ -2,8 +2,8 @@
 // arbitrary bytes.
 //
 // Input: byte 0 steers the directory probe (bit 0: the search raises a
-// critical error, bits 1-2: DOS 2, 3 or 5), byte 1 splits the rest into the
-// name to check and the record to validate.
+// critical error, bits 1-2: DOS 2, 3 or 5), a word gives the length of the
+// name to check (up to 4,199 bytes); the rest is the record to validate.
 //
 // checkPathFileName is compared with a model written from the rules of a
 // path file name. validateRecord must agree with the rules by length (".",
@@ -24,13 +24,14 @@ using fuzz::check;
 
 bool isLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-// A path file name by its rules: 1 to 64 characters; no blank, control
+// A path file name by its rules: 1 to as many characters as the platform's
+// names take (64 on DOS, 4,095 on Linux); no blank, control
 // character, quote, slash, square bracket or any of * ? | < > + = ; , ;
 // a colon only as the second character behind a letter; at most one dot,
 // never first and never right behind a backslash or colon; no backslash
 // behind the dot or behind another backslash; not ending in ':' or '\'.
 bool modelName(const std::string& name) {
-  if (name.empty() || name.size() > 64) return false;
+  if (name.empty() || name.size() > platform::kLongestFileName) return false;
   const std::string forbidden = "\"/[]*?|<>+=;,";
   bool dot = false;
   for (size_t i = 0; i < name.size(); ++i) {
@@ -62,7 +63,7 @@ const char kDrives[] = "ACDZ";
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   fuzz::Input input(bytes, size);
   const uint8_t steer = input.byte();
-  const std::string name = input.bytes(input.byte());
+  const std::string name = input.bytes(input.word() % 4200);
   const std::string record = input.rest();
   if (record.size() > 0xFFFF) return 0;
 

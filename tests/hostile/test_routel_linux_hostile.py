@@ -1,7 +1,8 @@
 """The Linux routel (and, for a closed output, tolo) on inputs nobody
 controls: path files with a line of 100 KiB, of NUL bytes only, without any
 line end, with a Ctrl-Z inside quotes; a path file that exists but cannot be
-read; standard output a pipe whose reader has gone. Each run must end by
+read; names of 4,095 and 4,096 bytes; standard output a pipe whose reader
+has gone. Each run must end by
 itself with the program's own status and its own messages, never hang or be
 killed. The runs are independent and most cost a rejection pause of about
 five seconds, so they go side by side."""
@@ -87,6 +88,37 @@ class HostileInputs(unittest.TestCase):
         self.assertLess(len(long_run), 8192, "the report shows only what the reader could hold")
         self.assertTrue(nul_run.startswith(b"\r\nRoutel - invalid drive specification: \0\0\0\0"), nul_run[:80])
         self.assertTrue(nul_run.endswith(b"\r\nPath file record #1 \r\nContinuing with next record\r\n" + NO_VALID))
+
+    def test_names_as_long_as_linux_takes(self):
+        # A path file whose name, relative to the working folder, has 4,095
+        # bytes, the longest Linux takes: directories of 200 bytes, made one
+        # inside the other through descriptors (the whole name is longer than
+        # any path the system calls take with the folder in front).
+        components = ["d" * 200] * 20
+        leaf = "p" * (4095 - len("\\".join(components)) - 1 - 4) + ".lst"
+        name = "\\".join(components + [leaf])
+        self.assertEqual(len(name), 4095)
+        folder = os.open(self.folder, os.O_RDONLY | os.O_DIRECTORY)
+        opened = [folder]
+        try:
+            for component in components:
+                os.mkdir(component, dir_fd=opened[-1])
+                opened.append(os.open(component, os.O_RDONLY | os.O_DIRECTORY, dir_fd=opened[-1]))
+            listing = os.open(leaf, os.O_WRONLY | os.O_CREAT, 0o644, dir_fd=opened[-1])
+            os.write(listing, b"tools\\bin\r\nlists\r\n")
+            os.close(listing)
+        finally:
+            for descriptor in opened:
+                os.close(descriptor)
+        cases = [
+            ("4,095 bytes: found and read", name, UNABLE),
+            ("4,096 bytes: one more than Linux takes", "x" + name, b"Routel - invalid path file specification\r\n"),
+        ]
+        for what, argument, expected in cases:
+            with self.subTest(what):
+                done = run(self.routel, [argument], self.folder)
+                self.assertEqual(done.stdout, b"\r\n" + expected)
+                self.assertEqual(done.returncode, 1)
 
     def test_path_file_that_cannot_be_read(self):
         # Root reads any file whatever its mode, so as root the program runs
