@@ -1,7 +1,8 @@
 """ROUTEL.COM under DOSBox on what the user and the parent hand it: a path
 file on a drive that does not exist, records naming a missing drive, path
 file names of 64 and 65 characters, and a shell environment filled until
-the shell refuses even the shortest variable. Each run must end with its
+the shell refuses even the shortest variable; and record numbers past
+32,767. Each run must end with its
 own message and status, keep the current drive, and leave the shell's
 environment valid: every variable as it was, the PATH new or old exactly as
 the message says."""
@@ -30,10 +31,13 @@ class RoutelHostileUnderDosbox(unittest.TestCase):
         self.assertEqual((len(name64), len(name65)), (64, 65))
         files = drive_files(self.routel)
         files["DRIVES.LST"] = b"Q:\\DOS\r\nq:\r\nC:\\DOS\r\n"
+        # Records 1 to 32,767 and 32,769 to 65,535 empty, X record 32,768, Y
+        # record 65,536.
+        files["MANY.LST"] = b"," * 32767 + b"X," + b"," * 32767 + b"Y\r\nC:\\BIN\r\n"
         for name in (name64, name65):
             files[name[3:].replace("\\", "/")] = b"C:\\UTIL\r\n"
         batch = (step("Q", "ROUTEL q:\\paths.lst") + step("D", "ROUTEL drives.lst") + ["CD > D.CD"] +
-                 step("S", "ROUTEL " + name64.lower()) + step("L", "ROUTEL " + name65))
+                 step("S", "ROUTEL " + name64.lower()) + step("L", "ROUTEL " + name65) + step("M", "ROUTEL many.lst"))
         out = run_dosbox(files, "\n".join(batch))
 
         # The path file's drive does not exist: the search finds nothing.
@@ -52,6 +56,9 @@ class RoutelHostileUnderDosbox(unittest.TestCase):
         self.assertEqual(out["L.OUT"], b"\r\nRoutel - invalid path file specification\r\n")
         self.assertEqual(status(out, "L"), 1)
         self.assertEqual(path(out, "L"), b"PATH=C:\\UTIL")
+        # Record numbers past 32,767 print as they are.
+        self.assertEqual(out["M.OUT"], b"\r\n" + report(b"X", 32768) + report(b"Y", 65536) + success(1, b"PATH=C:\\BIN"))
+        self.assertEqual(status(out, "M"), 0)
 
     def test_environment_filled_to_its_end(self):
         # Variables of 96 bytes until the shell refuses one, then ever shorter

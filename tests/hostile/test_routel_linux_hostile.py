@@ -67,6 +67,8 @@ class HostileInputs(unittest.TestCase):
             ("Ctrl-Z inside quotes ends the data: nothing behind it is read",
              "CTRLZ.LST", b"\"tools\x1a\\bin\"\r\nnowhere\r\n", UNABLE),
             ("only a Ctrl-Z", "ONLYZ.LST", b"\x1a\"nowhere\"", NO_VALID),
+            ("record numbers past 32,767 print as they are",
+             "MANY.LST", b"," * 32767 + b"X," + b"," * 32767 + b"Y\r\ntools\r\n", report(b"X", 32768) + report(b"Y", 65536) + UNABLE),
         ]
         for _, name, contents, _ in cases:
             (self.folder / name).write_bytes(contents)
