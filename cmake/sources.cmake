@@ -8,11 +8,17 @@ set(COMMON_SOURCES
     common/file_search.cpp
     common/wait_ticks.cpp)
 set(VIEWER_SOURCES
+    viewer/bottom_bar.cpp
     viewer/browse_buffer.cpp
     viewer/browse_engine.cpp
     viewer/browse_window.cpp
+    viewer/command_line.cpp
     viewer/display_class.cpp
+    viewer/file_match.cpp
+    viewer/file_prompt.cpp
     viewer/keyboard.cpp
+    viewer/line_count.cpp
+    viewer/line_editor.cpp
     viewer/screen.cpp
     viewer/viewer.cpp)
 set(PATHSET_SOURCES

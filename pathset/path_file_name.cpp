@@ -1,5 +1,7 @@
 #include "pathset/path_file_name.h"
 
+#include "platform/files.h"
+
 namespace pathset {
 
 namespace {
@@ -19,7 +21,7 @@ bool isForbidden(uint8_t c) {
 }  // namespace
 
 bool checkPathFileName(const char* text, uint16_t length) {
-  if (length == 0 || length > kLongestDosName) return false;
+  if (length == 0 || length > platform::kLongestFileName) return false;
   const uint8_t* name = reinterpret_cast<const uint8_t*>(text);
   bool dotSeen = false;
   bool afterBackslash = false;

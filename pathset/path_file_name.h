@@ -6,12 +6,15 @@
 
 namespace pathset {
 
-// The longest name the path setter takes, on every platform: the path
-// file's own name and each entry of it. 64 characters, the most DOS's file
-// calls take, since the PATH it builds is for a DOS command interpreter.
+// The longest entry of a path file the path setter takes, on every
+// platform: 64 characters, the most DOS's file calls take, since the PATH it
+// builds is for a DOS command interpreter. The path file's own name may be
+// as long as the platform's file names (platform::kLongestFileName: 64 on
+// DOS, 4,095 on Linux).
 constexpr uint16_t kLongestDosName = 64;
 
-// True when the text is an acceptable path file name: 1 to 64 characters;
+// True when the text is an acceptable path file name: 1 to
+// platform::kLongestFileName characters;
 // at most one dot, not in front, not behind a backslash or a colon, and no
 // backslash behind it; no two backslashes in a row; a colon only as the
 // second character behind a letter; none of the blank and control

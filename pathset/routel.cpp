@@ -13,6 +13,11 @@
 //   of the system's error code, status 1, environment untouched: a PATH
 //   built from the part of the file that could be read would be a failure
 //   reported as success.
+// - Ctrl-Break (Ctrl-C) ends the run with status 1 while the environment
+//   is as it was, and with status 0 once the new PATH is written, so that
+//   the status always tells whether the PATH changed (DOS's own handling
+//   would end the run with 0 in either case). The environment write makes
+//   no DOS call, so a Ctrl-Break never cuts it short.
 // - On Linux there is no DOS parent: after all checks and reports the
 //   update finds no environment and the run ends with "Routel - unable to
 //   access DOS environment" and status 1.
@@ -28,6 +33,7 @@
 #include "pathset/rejection_report.h"
 #include "pathset/text_store.h"
 #include "pathset/tones.h"
+#include "platform/break.h"
 #include "platform/files.h"
 #include "platform/process.h"
 
@@ -127,6 +133,7 @@ uint8_t reportUpdate(EnvironmentUpdateStatus status, int16_t acceptedCount) {
 }  // namespace
 
 uint8_t runRoutel() {
+  platform::endOnBreak(kStatusFailed);
   startToneRun();
   takePathFileName();
   const char* name = store.pathFileName();
@@ -160,7 +167,9 @@ uint8_t runRoutel() {
   if (counters.acceptedCount == 0) return refuse("Routel - no valid records in path file");
 
   store.removeLastSeparator();
-  return reportUpdate(updateMasterEnvironment(store.pathText(), store.pathTextLength()), counters.acceptedCount);
+  const EnvironmentUpdateStatus status = updateMasterEnvironment(store.pathText(), store.pathTextLength());
+  if (status == EnvironmentUpdateStatus::Updated) platform::endOnBreak(kStatusDone);
+  return reportUpdate(status, counters.acceptedCount);
 }
 
 }  // namespace pathset

@@ -15,7 +15,7 @@ void TextStore::startPath() {
 bool TextStore::appendPathEntry(const char* entry, uint16_t length) {
   // Counted in 32 bits: `length` may be as large as the whole room.
   const uint32_t grown = static_cast<uint32_t>(pathLength_) + length + 1;
-  if (grown > static_cast<uint32_t>(kSize - pathStart() - kReadRoomReserve)) return false;
+  if (grown > static_cast<uint32_t>(capacity() - pathStart() - kReadRoomReserve)) return false;
   append(entry, length);
   append(";", 1);
   return true;

@@ -17,6 +17,10 @@
 // refuses it and the program ends with a message: a silently shortened PATH
 // would be a failure reported as success.
 //
+// A name longer than DOS's longest command tail (Linux names may have 4,095
+// bytes) gets the bytes it needs beyond the 4,096, so that it takes no more
+// from the PATH text and the reader's room than DOS's longest name would.
+//
 // A plain record without constructors, so that it can be a zero-initialised
 // global (the .COM start-up runs no constructors).
 #pragma once
@@ -34,6 +38,12 @@ class TextStore {
   static constexpr uint16_t kSize = 4096;
   static constexpr uint16_t kNameMaximum = platform::kLongestCommandTail;
   static constexpr uint16_t kReadRoomReserve = kLongestDosName + 1;
+  // DOS's longest tail (127 bytes) and its NUL; a longer name adds its
+  // excess to the store.
+  static constexpr uint16_t kDosNameRoom = 128;
+  static constexpr uint16_t kStorage = kNameMaximum + 1 > kDosNameRoom
+                                           ? static_cast<uint16_t>(kSize + kNameMaximum + 1 - kDosNameRoom)
+                                           : kSize;
 
   // Takes the path file name from the command tail (trimCommandTail: no
   // leading blanks and tabs, upper-cased, cut at kNameMaximum bytes) and
@@ -58,13 +68,17 @@ class TextStore {
 
   // The free room behind the PATH text.
   char* room() { return bytes_ + pathStart() + pathLength_; }
-  uint16_t roomSize() const { return static_cast<uint16_t>(kSize - pathStart() - pathLength_); }
+  uint16_t roomSize() const { return static_cast<uint16_t>(capacity() - pathStart() - pathLength_); }
 
  private:
   uint16_t pathStart() const { return static_cast<uint16_t>(nameLength_ + 1); }
+  // The 4,096 bytes, and what a name longer than DOS's takes beyond them.
+  uint16_t capacity() const {
+    return pathStart() > kDosNameRoom ? static_cast<uint16_t>(kSize + pathStart() - kDosNameRoom) : kSize;
+  }
   void append(const char* text, uint16_t length);
 
-  char bytes_[kSize];
+  char bytes_[kStorage];
   uint16_t nameLength_;
   uint16_t pathLength_;
 };

@@ -71,6 +71,15 @@ DosCode findFirst(const char* name, uint8_t attributeMask, DirEntry& entry);
 // Reports the next match of the search findFirst started; NoMoreFiles at
 // the end.
 DosCode findNext(DirEntry& entry);
+// The whole name of the entry the last successful findFirst or findNext
+// reported (DirEntry::name is cut where host names are longer than DOS's),
+// NUL-terminated, into `name`, which holds `capacity` bytes. False, with
+// nothing written, when it does not fit or the last search call failed.
+bool foundEntryName(char* name, uint16_t capacity);
+
+// Whether `c` separates directories in the names these services take: "\"
+// on every target, "/" too where the host's own names use it (Linux).
+bool isDirectorySeparator(char c);
 
 DosCode openForReading(const char* name, uint16_t& handle);
 // Reads up to `count` bytes; `bytesRead` is 0 at the end of the file.

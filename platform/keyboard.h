@@ -17,9 +17,11 @@ struct Keystroke {
   uint8_t scanCode;
 };
 
-// Function 01h: whether a key press waits; it stays in the queue. Where the
-// platform can, a poll that finds nothing gives the processor away briefly
-// (a few milliseconds at most) so that a polling loop does not burn a core.
+// Function 01h: whether a key press waits; it stays in the queue. A poll
+// that finds nothing gives the processor away where the platform can, so
+// that a polling loop does not burn a core: DOS releases the time slice to
+// a multitasking host (INT 2Fh AX=1680h, from DOS 3 on); Linux waits on the
+// terminal up to 50 ms for a key, and a key ends the wait at once.
 bool keystrokeWaiting();
 // Function 00h: waits for a key press and takes it from the queue.
 Keystroke takeKeystroke();

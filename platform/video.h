@@ -82,8 +82,10 @@ struct CursorAnswer {
   uint8_t column;
 };
 CursorAnswer queryCursor();
-void setCursorLines(uint8_t startLine, uint8_t endLine);  // function 01h
-void setCursorPosition(uint8_t row, uint8_t column);      // function 02h, page 0
+// Function 01h with AL = `videoMode`, which must be the current video mode
+// (0040:0049): some BIOSes hang when AL holds anything else.
+void setCursorLines(uint8_t startLine, uint8_t endLine, uint8_t videoMode);
+void setCursorPosition(uint8_t row, uint8_t column);  // function 02h, page 0
 
 // ---- Video memory of page 0 ----------------------------------------------
 // Cells are addressed by their index from the start of the page (row *

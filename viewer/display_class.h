@@ -66,11 +66,13 @@ inline DisplayChoice chooseDisplay(const DisplayAnswers& answers) {
 // Whether `displayClass` shows colour while the BIOS reports `videoMode`.
 bool showsColour(DisplayClass displayClass, uint8_t videoMode);
 
-// The screen's row count from the BIOS rows-minus-one byte (0040:0084):
-// that byte plus 1, in 8 bits, raised to 25 when below.
-inline uint16_t screenRowCount(uint8_t rowsMinusOne) {
+// The screen's row count. Only EGA-class and later BIOSes keep the rows-
+// minus-one byte (0040:0084); MDA, CGA and Hercules BIOSes may leave
+// anything there, so without an answer to the EGA query the screen has 25
+// rows. With one, the byte plus 1, in 8 bits, raised to 25 when below.
+inline uint16_t screenRowCount(bool egaAnswered, uint8_t rowsMinusOne) {
   const uint8_t rows = static_cast<uint8_t>(rowsMinusOne + 1);
-  return rows < 25 ? 25 : rows;
+  return egaAnswered && rows > 25 ? rows : 25;
 }
 
 // The last row (0-based) the full-screen clear blanks: where the EGA query

@@ -8,6 +8,6 @@ KeyCode ReadKey() {
   return keyCodeOf(platform::takeKeystroke());
 }
 
-Keystroke WaitKeystroke() { return platform::takeKeystroke(); }
+Keystroke WaitKeystroke() { return asExtendedKey(platform::takeKeystroke()); }
 
 }  // namespace viewer

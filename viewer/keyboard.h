@@ -48,12 +48,22 @@ constexpr KeyCode Del = -83;
 // Takes one waiting key press without waiting and gives its key code; 0
 // when none waits. Ctrl-Break is taken from the queue and reads as 0 too.
 KeyCode ReadKey();
-// Waits for a key press and takes it.
+// Waits for a key press and takes it, as asExtendedKey() gives it.
 Keystroke WaitKeystroke();
 
+// Some clone BIOSes deliver the grey cursor and editing keys with character
+// code E0h instead of 0. A key press with character E0h and a scan code
+// other than 0 is therefore taken as the extended key of that scan code;
+// with scan code 0 it is the character E0h typed with Alt and the keypad.
+inline Keystroke asExtendedKey(Keystroke key) {
+  if (key.character == 0xE0 && key.scanCode != 0) key.character = 0;
+  return key;
+}
+
 // The key code of a key press: its character code, or minus its scan code
-// for an extended key (character code 0).
+// for an extended key (character code 0, or E0h as asExtendedKey() says).
 inline KeyCode keyCodeOf(Keystroke key) {
+  key = asExtendedKey(key);
   return key.character != 0 ? key.character : static_cast<KeyCode>(-static_cast<KeyCode>(key.scanCode));
 }
 

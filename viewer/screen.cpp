@@ -54,9 +54,20 @@ DisplayAnswers askDisplay() {
   return answers;
 }
 
+// The BIOS's cursor shape call, told the current video mode as some BIOSes
+// need.
+void setCursorLines(uint8_t start, uint8_t end) { platform::setCursorLines(start, end, platform::biosVideoMode()); }
+
+// The cursor's start line becomes (start & keep) | set; the end line and
+// the position stay.
+void changeCursorStartLine(uint8_t keep, uint8_t set) {
+  const platform::CursorAnswer cursor = platform::queryCursor();
+  setCursorLines(static_cast<uint8_t>((cursor.startLine & keep) | set), cursor.endLine);
+}
+
 // ---- Cell runs, clipped to the image ---------------------------------------
 
-uint16_t screenRows() { return screenRowCount(platform::biosRowsMinusOne()); }
+uint16_t screenRows() { return screenRowCount(display.egaAnswered, platform::biosRowsMinusOne()); }
 
 // Cells of the image, within what a 16-bit cell index can address.
 int32_t imageCellCount(uint16_t columns) {
@@ -131,22 +142,16 @@ void ClearScreen() {
   platform::setCursorPosition(0, 0);
 }
 
-void HideCursor() {
-  const platform::CursorAnswer cursor = platform::queryCursor();
-  platform::setCursorLines(cursor.startLine | kCursorHiddenBit, cursor.endLine);
-}
+void HideCursor() { changeCursorStartLine(0xFF, kCursorHiddenBit); }
 
-void ShowCursor() {
-  const platform::CursorAnswer cursor = platform::queryCursor();
-  platform::setCursorLines(cursor.startLine & kCursorLineBits, cursor.endLine);
-}
+void ShowCursor() { changeCursorStartLine(kCursorLineBits, 0); }
 
 CursorShape GetCursorShape() {
   const platform::CursorAnswer cursor = platform::queryCursor();
   return CursorShape{cursor.startLine, cursor.endLine};
 }
 
-void SetCursorShape(uint8_t start, uint8_t end) { platform::setCursorLines(start, end); }
+void SetCursorShape(uint8_t start, uint8_t end) { setCursorLines(start, end); }
 
 void SetCursorPos(uint8_t row, uint8_t column) { platform::setCursorPosition(row, column); }
 

@@ -1,87 +1,179 @@
-// Interim viewer: browses the file its command tail names on the whole
-// screen, with the real engine, until Esc. It stands in until the viewer's
-// own start-up, file prompt and status line exist; it has no title bar, no
-// bottom bar and no prompt, and ignores F2.
+// The viewer's start-up and main loop.
+//
+// Start-up reads the command line, checks a given name before the screen is
+// touched (what goes wrong then is written to standard output, which a
+// taken-over Linux terminal would not show), lays out the screen (title bar
+// in row 1, the text window, the bottom bar in the last row) and enters the
+// loop: ask for a file (or check the given one), then browse it, redrawing
+// the status line after every engine call, until Esc; F2 asks for another
+// file.
+//
+// Decisions of the main loop beyond the plain flow:
+// - A Ctrl-Break never ends the viewer: it goes on, and the key reads as 0.
+// - No browse buffer: an empty line and "Out of memory" on standard output,
+//   before anything else, and the end.
+// - A command-line name that matches no file is checked by the prompt like
+//   a single match: "File not found" on the bottom row, then the prompt.
+// - An Open that fails for a name that passed the check (the file vanished,
+//   no handle is left): the reason is shown on the bottom row in the error
+//   attribute for the prompt's pause, and the prompt asks again. No file is
+//   open then, so Esc at that prompt ends the viewer as at the first one.
 #include "viewer/viewer.h"
 
 #include "common/ascii.h"
 #include "common/dos_error.h"
+#include "platform/break.h"
 #include "platform/files.h"
+#include "platform/memory_block.h"
 #include "platform/process.h"
+#include "viewer/bottom_bar.h"
 #include "viewer/browse_engine.h"
+#include "viewer/command_line.h"
+#include "viewer/file_match.h"
+#include "viewer/file_prompt.h"
 #include "viewer/keyboard.h"
 #include "viewer/screen.h"
+#include "viewer/viewer_state.h"
 
+namespace viewer {
 namespace {
 
-constexpr uint16_t kMaxName = 127;
-constexpr platform::DosCode kBadFileNameCode = 19;  // "Bad filename"
+constexpr char kTitle[] = "TOLO 1.0 Text Viewer";
+// A blank, the arrows left, up, down and right, then the keys.
+constexpr char kHelp[] = " \x1B\x18\x19\x1A   F2=Load New File     <Esc>=Quit TOLO";
+constexpr char kInvalidName[] = "You must use a valid file name";
+constexpr uint16_t kOutOfMemory = 7;  // the message table's "Out of memory"
+constexpr uint16_t kWidestRow = 256;
+constexpr uint8_t kTabWidth = 4;
 
-uint8_t browseBuffer[viewer::kBrowseBufferSize];
+ViewerState state;
 
-void writeLine(const char* text) {
+// An empty line, then the text, on standard output.
+void writeMessage(const char* text) {
   platform::writeStandardOutput("\r\n", 2);
   platform::writeStandardOutput(text, textLength(text));
   platform::writeStandardOutput("\r\n", 2);
 }
 
-// The command tail without its leading blanks and tabs and its trailing
-// blanks and NULs, upper-cased.
-uint16_t takeFileName(const char* tail, uint16_t length, char* name) {
-  uint16_t first = 0;
-  while (first < length && (tail[first] == ' ' || tail[first] == '\t')) ++first;
-  while (length > first && (tail[length - 1] == ' ' || tail[length - 1] == '\0')) --length;
-  uint16_t n = 0;
-  for (uint16_t i = first; i < length && n < kMaxName; ++i) name[n++] = tail[i];
-  name[n] = '\0';
-  upperCaseText(name, n);
-  return n;
+void drawFrame(const ViewerState& s) {
+  ClearScreen();
+  HideCursor();
+  FillWindow(1, 1, s.screenRows, s.screenCols, s.colors.windowAttr);
+  char blanks[kWidestRow];
+  const uint16_t width = s.screenCols < kWidestRow ? s.screenCols : kWidestRow;
+  for (uint16_t i = 0; i < width; ++i) blanks[i] = ' ';
+  PrintAt(blanks, width, 1, 1, s.colors.barAttr);
+  const uint16_t titleLength = sizeof kTitle - 1;
+  const uint16_t titleColumn = s.screenCols > titleLength ? static_cast<uint16_t>((s.screenCols - titleLength) / 2) : 1;
+  PrintAt(kTitle, titleLength, 1, titleColumn < 1 ? 1 : titleColumn, s.colors.barAttr);
+  drawHelpBar(s);
+}
+
+void setUpScreen(ViewerState& s) {
+  GetScreenSize(s.screenRows, s.screenCols);
+  s.colors = s.monoSwitchPos == 0 && IsColourDisplay() ? kColourScheme : kMonochromeScheme;
+  s.params.textAttr = s.colors.windowAttr;
+  s.params.topRow = 2;
+  s.params.leftCol = 1;
+  s.params.bottomRow = static_cast<uint16_t>(s.screenRows - 1);
+  s.params.rightCol = s.screenCols;
+  s.params.tabWidth = kTabWidth;
+  s.titleText = kTitle;
+  s.helpText = kHelp;
+  drawFrame(s);
+}
+
+void browse(ViewerState& s) { BrowseFile(s.fileName, s.browseKey, s.action, s.params, *s.browseBuffer); }
+
+// Why the engine could not open the name: its existence check records an
+// error, but not "file not found", and its open records nothing; one more
+// open as a file operation names the reason.
+const char* openFailure(const char* name) {
+  if (dosErrorOccurred()) return errorMessage(dosErrorNumber());
+  beginFileOperation();
+  uint16_t handle = 0;
+  const FileCallResult open = fileCall([&] { return platform::openForReading(name, handle); });
+  if (!open.abandoned && open.code != 0) recordDosError(open.code);
+  if (!open.abandoned && open.code == 0) fileCall([&] { return platform::closeFile(handle); });
+  endFileOperation();
+  return dosErrorOccurred() ? errorMessage(dosErrorNumber()) : kNoMatch;
+}
+
+// Opens the accepted name and browses it until Esc or F2; false when it
+// could not be opened.
+bool browseFile(ViewerState& s) {
+  if (s.fileShown) {
+    s.action = BrowseAction::Close;
+    browse(s);
+  }
+  s.action = BrowseAction::Open;
+  s.fileShown = true;
+  browse(s);
+  if (s.action == BrowseAction::Open) {
+    s.fileShown = false;
+    showPromptMessage(s, openFailure(s.fileName));
+    return false;
+  }
+  do {
+    browse(s);
+    drawStatusLine(s);
+  } while (s.browseKey != Key::Esc && s.browseKey != Key::F2);
+  return true;
+}
+
+void runLoop(ViewerState& s) {
+  for (;;) {
+    if (s.fileName[0] == '\0' || s.acceptGivenName || s.newFileRequested) {
+      promptForFile(s);
+      if (s.promptKey == Key::Esc && !s.fileShown) return;
+      s.acceptGivenName = false;
+      drawHelpBar(s);
+    }
+    if (dosErrorOccurred()) showDosErrorNotice(s);
+    if (!browseFile(s)) {
+      s.newFileRequested = true;
+      continue;
+    }
+    if (s.browseKey == Key::Esc) return;
+    s.newFileRequested = true;
+  }
 }
 
 }  // namespace
 
 uint8_t runViewer(const char* commandTail, uint16_t length) {
-  char name[kMaxName + 1];
-  if (takeFileName(commandTail, length, name) == 0) {
-    writeLine("You must use a valid file name");
+  // For the whole run a Ctrl-Break only reads as key 0: DOS's own handler
+  // would end the viewer half-drawn, with the cursor hidden.
+  platform::continueOnBreak();
+  state = ViewerState{};
+  ViewerState& s = state;
+  s.browseBuffer = static_cast<uint8_t(*)[kBrowseBufferSize]>(platform::obtainMemoryBlock(kBrowseBufferSize));
+  if (s.browseBuffer == nullptr) {
+    writeMessage(errorMessage(kOutOfMemory));
     return 0;
   }
-  // The name must be one the engine takes, and the file must open, before
-  // the screen is taken over, so that the message can go to standard output
-  // (a Linux terminal shows nothing written while it is taken over).
-  uint16_t handle = 0;
-  const platform::DosCode code =
-      textLength(name) > kLongestFileName ? kBadFileNameCode : platform::openForReading(name, handle);
-  if (code != 0) {
-    recordDosError(code);
-    writeLine(errorMessage(dosErrorNumber()));
-    return 0;
+  readCommandLine(commandTail, length, s);
+  if (s.fileName[0] != '\0') {
+    const uint16_t count = countMatchingFiles(s.fileName);
+    if (dosErrorOccurred()) {
+      writeMessage(errorMessage(dosErrorNumber()));
+      return 0;
+    }
+    if (count > 1) {
+      writeMessage(kInvalidName);
+      return 0;
+    }
+    // One match, or none: the prompt's silent check reports "File not found".
+    s.acceptGivenName = true;
   }
-  platform::closeFile(handle);
-
-  viewer::StartScreen();
-  uint16_t rows = 0;
-  uint16_t columns = 0;
-  viewer::GetScreenSize(rows, columns);
-  viewer::BrowseParams params{};
-  params.textAttr = viewer::Attr::Default;
-  params.topRow = 1;
-  params.leftCol = 1;
-  params.bottomRow = rows;
-  params.rightCol = columns;
-  params.tabWidth = 4;
-  viewer::KeyCode key = viewer::Key::None;
-  viewer::BrowseAction action = viewer::BrowseAction::Open;
-  viewer::ClearScreen();
-  viewer::HideCursor();
-  viewer::BrowseFile(name, key, action, params, browseBuffer);
-  // An Open that fails (a name the engine refuses, such as one longer than
-  // 64 characters) leaves the word at Open; Esc gives Quit.
-  const bool opened = action != viewer::BrowseAction::Open;
-  while (action == viewer::BrowseAction::Continue) viewer::BrowseFile(name, key, action, params, browseBuffer);
-  viewer::ShowCursor();
-  viewer::ClearScreen();
-  viewer::StopScreen();
-  if (!opened) writeLine(dosErrorOccurred() ? errorMessage(dosErrorNumber()) : "You must use a valid file name");
+  StartScreen();
+  setUpScreen(s);
+  s.browseKey = Key::None;
+  runLoop(s);
+  ShowCursor();
+  ClearScreen();
+  StopScreen();
   return 0;
 }
+
+}  // namespace viewer

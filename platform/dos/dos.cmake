@@ -15,12 +15,15 @@ set(CMAKE_CXX_LINK_EXECUTABLE
 # The logic's sources come from cmake/sources.cmake; the DOS services are
 # these.
 set(DOS_SOURCES
+    break.cpp
+    break_entry.S
     critical_entry.S
     critical_error.cpp
     dos_memory.cpp
     files.cpp
     keyboard.cpp
     libc.cpp
+    memory_block.cpp
     ports.cpp
     process.cpp
     ticks.cpp
@@ -58,7 +61,7 @@ add_com_program(TOLO ${VIEWER_SOURCES} ${CMAKE_SOURCE_DIR}/platform/dos/tolo_mai
 add_com_program(ROUTEL ${PATHSET_SOURCES} ${CMAKE_SOURCE_DIR}/platform/dos/routel_main.cpp)
 
 # Programs that exist only for the DOSBox tests.
-foreach(name brwsprob errprobe fprobe keyfeed keyprobe scrprobe)
+foreach(name brkgoon brkprobe brwsprob errprobe fprobe keyfeed keyprobe scrprobe)
   string(TOUPPER ${name} program)
   add_com_program(${program} ${CMAKE_SOURCE_DIR}/tests/dos/${name}.cpp ${VIEWER_SOURCES} ${PATHSET_SOURCES})
 endforeach()

@@ -18,6 +18,7 @@ struct DiskTransferArea {
 } __attribute__((packed));
 
 DiskTransferArea dta;
+bool entryFound;  // the last search call reported the entry in dta
 
 void setDiskTransferArea() { asm volatile("int $0x21" : : "a"(static_cast<uint16_t>(0x1A00)), "d"(&dta) : "memory"); }
 
@@ -56,14 +57,17 @@ DosCode findFirst(const char* name, uint8_t attributeMask, DirEntry& entry) {
                : "+a"(ax), "=@ccc"(failed)
                : "c"(static_cast<uint16_t>(attributeMask)), "d"(name)
                : "memory");
+  entryFound = false;
   if (failed) return ax;
   if (dta.attributes & kDeviceAttribute) return findNext(entry);
   copyEntry(entry);
+  entryFound = true;
   return 0;
 }
 
 DosCode findNext(DirEntry& entry) {
   setDiskTransferArea();
+  entryFound = false;
   for (;;) {
     uint16_t ax = 0x4F00;
     bool failed;
@@ -71,9 +75,23 @@ DosCode findNext(DirEntry& entry) {
     if (failed) return ax;
     if (dta.attributes & kDeviceAttribute) continue;
     copyEntry(entry);
+    entryFound = true;
     return 0;
   }
 }
+
+// DOS names are 8.3: the entry's name is whole in the disk transfer area.
+bool foundEntryName(char* name, uint16_t capacity) {
+  if (!entryFound) return false;
+  uint16_t length = 0;
+  while (length < 12 && dta.name[length] != '\0') ++length;
+  if (length >= capacity) return false;
+  for (uint16_t i = 0; i < length; ++i) name[i] = dta.name[i];
+  name[length] = '\0';
+  return true;
+}
+
+bool isDirectorySeparator(char c) { return c == '\\'; }
 
 DosCode openForReading(const char* name, uint16_t& handle) {
   uint16_t ax = 0x3D00;  // open, read-only access

@@ -3,12 +3,37 @@
 // grey keys' own codes, which the programs must not see.
 #include "platform/keyboard.h"
 
+namespace {
+
+// INT 2Fh AX=1680h gives the rest of the time slice back to a multitasking
+// host (Windows, OS/2, DOSEMU, DOSBox and the like), so that a program
+// polling for keys does not keep the host busy. Plain DOS leaves the call
+// unanswered and returns at once. The multiplex interrupt exists from DOS 3
+// on (under DOS 2 its vector may point anywhere), so the DOS version (INT
+// 21h AH=30h, which changes BX and CX as well) is asked first.
+void releaseTimeSlice() {
+  uint16_t ax = 0x3000;
+  asm volatile(
+      "int $0x21\n"
+      "cmpb $3, %%al\n"
+      "jb 1f\n"
+      "movw $0x1680, %%ax\n"
+      "int $0x2F\n"
+      "1:"
+      : "+a"(ax)
+      :
+      : "bx", "cx", "cc", "memory");
+}
+
+}  // namespace
+
 namespace platform {
 
 bool keystrokeWaiting() {
   uint16_t ax = 0x0100;  // AX comes back with the waiting key, if any
   bool empty;
   asm volatile("int $0x16" : "+a"(ax), "=@ccz"(empty) : : "memory");
+  if (empty) releaseTimeSlice();
   return !empty;
 }
 

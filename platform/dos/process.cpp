@@ -28,6 +28,8 @@ const char* commandTail(uint16_t& length) {
   return tail;
 }
 
+bool switchMayStandAt(uint16_t, uint16_t) { return true; }
+
 void writeStandardOutput(const char* text, uint16_t length) {
   uint16_t ax = 0x4000;
   asm volatile("int $0x21" : "+a"(ax) : "b"(static_cast<uint16_t>(1)), "c"(length), "d"(text) : "memory", "cc");

@@ -9,5 +9,5 @@ extern "C" const uint8_t outOfMemoryExitStatus = 0;
 extern "C" uint8_t dosMain() {
   uint16_t length = 0;
   const char* tail = platform::commandTail(length);
-  return runViewer(tail, length);
+  return viewer::runViewer(tail, length);
 }

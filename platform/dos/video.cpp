@@ -27,52 +27,80 @@ uint16_t segment() { return video.segment != 0 ? video.segment : kDefaultVideoSe
 // not retracing (bit 0 of port 3DAh clear), disables interrupts, waits for
 // the next retrace to begin (bit 0 set), makes the access and enables
 // interrupts again: on a CGA the screen then shows no snow.
-#define WAIT_FOR_RETRACE \
-  "movw $0x3DA, %%dx\n"  \
-  "1: inb %%dx, %%al\n"  \
-  "testb $1, %%al\n"     \
-  "jnz 1b\n"             \
-  "cli\n"                \
-  "2: inb %%dx, %%al\n"  \
-  "testb $1, %%al\n"     \
-  "jz 2b\n"
+//
+// Both waits are bounded, so that an adapter whose status port never
+// toggles (a CGA look-alike) cannot hang the machine. The bounds are
+// generous on a real CGA, where a status read takes at least half a
+// microsecond on its 8-bit bus: the display stays in a retrace for at most
+// the vertical retrace, about 4 ms, so 32,768 reads cover the first wait
+// several times over; a retrace begins at the end of every displayed line,
+// 64 microseconds apart, so 4,096 reads cover the second one, which runs
+// with interrupts disabled. When a bound is reached the port does not
+// behave like a CGA's: the access goes on without waiting, and so do all
+// later ones.
+constexpr uint16_t kRetraceEndReads = 32768;
+constexpr uint16_t kRetraceStartReads = 4096;
+
+// Waits as above; returns with interrupts disabled unless a bound was
+// reached. The caller makes its access and enables interrupts.
+void waitForRetrace() {
+  uint16_t readsLeft;
+  asm volatile(
+      "movw $0x3DA, %%dx\n"
+      "movw %[endReads], %%cx\n"
+      "1: inb %%dx, %%al\n"
+      "testb $1, %%al\n"
+      "jz 2f\n"
+      "decw %%cx\n"
+      "jnz 1b\n"
+      "jmp 4f\n"
+      "2: cli\n"
+      "movw %[startReads], %%cx\n"
+      "3: inb %%dx, %%al\n"
+      "testb $1, %%al\n"
+      "jnz 4f\n"
+      "decw %%cx\n"
+      "jnz 3b\n"
+      "4:"
+      : "=c"(readsLeft)
+      : [endReads] "i"(kRetraceEndReads), [startReads] "i"(kRetraceStartReads)
+      : "ax", "dx", "cc", "memory");
+  if (readsLeft == 0) video.waitForRetrace = false;
+}
+
+void enableInterrupts() { asm volatile("sti" : : : "memory"); }
 
 uint16_t peekWord(uint16_t offset) {
+  const bool synchronised = video.waitForRetrace;
+  if (synchronised) waitForRetrace();
   uint16_t value;
-  const uint32_t address = offset;
-  if (video.waitForRetrace)
-    asm volatile("movw %w1, %%gs\n" WAIT_FOR_RETRACE "movw %%gs:(%k2), %w0\nsti"
-                 : "=&r"(value)
-                 : "r"(segment()), "r"(address)
-                 : "ax", "dx", "cc", "memory");
-  else
-    asm volatile("movw %w1, %%gs\nmovw %%gs:(%k2), %w0" : "=r"(value) : "r"(segment()), "r"(address) : "memory");
+  asm volatile("movw %w1, %%gs\nmovw %%gs:(%k2), %w0"
+               : "=r"(value)
+               : "r"(segment()), "r"(static_cast<uint32_t>(offset))
+               : "memory");
+  if (synchronised) enableInterrupts();
   return value;
 }
 
 void pokeWord(uint16_t offset, uint16_t value) {
-  const uint32_t address = offset;
-  if (video.waitForRetrace)
-    asm volatile("movw %w0, %%gs\n" WAIT_FOR_RETRACE "movw %w2, %%gs:(%k1)\nsti"
-                 :
-                 : "r"(segment()), "r"(address), "r"(value)
-                 : "ax", "dx", "cc", "memory");
-  else
-    asm volatile("movw %w0, %%gs\nmovw %w2, %%gs:(%k1)" : : "r"(segment()), "r"(address), "r"(value) : "memory");
+  const bool synchronised = video.waitForRetrace;
+  if (synchronised) waitForRetrace();
+  asm volatile("movw %w0, %%gs\nmovw %w2, %%gs:(%k1)"
+               :
+               : "r"(segment()), "r"(static_cast<uint32_t>(offset)), "r"(value)
+               : "memory");
+  if (synchronised) enableInterrupts();
 }
 
 void pokeByte(uint16_t offset, uint8_t value) {
-  const uint32_t address = offset;
-  if (video.waitForRetrace)
-    asm volatile("movw %w0, %%gs\n" WAIT_FOR_RETRACE "movb %b2, %%gs:(%k1)\nsti"
-                 :
-                 : "r"(segment()), "r"(address), "q"(value)
-                 : "ax", "dx", "cc", "memory");
-  else
-    asm volatile("movw %w0, %%gs\nmovb %b2, %%gs:(%k1)" : : "r"(segment()), "r"(address), "q"(value) : "memory");
+  const bool synchronised = video.waitForRetrace;
+  if (synchronised) waitForRetrace();
+  asm volatile("movw %w0, %%gs\nmovb %b2, %%gs:(%k1)"
+               :
+               : "r"(segment()), "r"(static_cast<uint32_t>(offset)), "q"(value)
+               : "memory");
+  if (synchronised) enableInterrupts();
 }
-
-#undef WAIT_FOR_RETRACE
 
 uint16_t cellWord(platform::ScreenCell cell) { return static_cast<uint16_t>(cell.character | (cell.attr << 8)); }
 uint16_t offsetOf(uint16_t index) { return static_cast<uint16_t>(index * 2); }
@@ -138,8 +166,8 @@ CursorAnswer queryCursor() {
                       static_cast<uint8_t>(dx)};
 }
 
-void setCursorLines(uint8_t startLine, uint8_t endLine) {
-  uint16_t ax = 0x0100;
+void setCursorLines(uint8_t startLine, uint8_t endLine, uint8_t videoMode) {
+  uint16_t ax = static_cast<uint16_t>(0x0100 | videoMode);
   uint16_t cx = static_cast<uint16_t>((startLine << 8) | endLine);
   asm volatile("pushw %%bp\nint $0x10\npopw %%bp" : "+a"(ax), "+c"(cx) : : "cc", "memory");
 }

@@ -4,8 +4,7 @@
 namespace host {
 
 // Keeps the command tail: the arguments after the program name joined by
-// single blanks (cut at platform::kLongestCommandTail bytes, as DOS keeps
-// it).
+// single blanks (cut at platform::kLongestCommandTail bytes).
 void setCommandLine(int argc, char** argv);
 
 }  // namespace host

@@ -20,7 +20,7 @@
 //   answers 18 there; both mean "File not found"); a missing directory
 //   gives 3. After the search has ended, findNext keeps answering 18.
 // - Names longer than 12 bytes are reported cut to 12 bytes, as the host
-//   spells them.
+//   spells them; foundEntryName() gives the whole name.
 // - A name that is not a regular file (a directory, FIFO, socket or
 //   device) is refused before any open with 5, access denied, as DOS
 //   refuses a directory; a name to open with wildcards names no file (2).
@@ -85,7 +85,9 @@ uint32_t presentedSize(off_t size) {
 // The matches of the last findFirst, reported one by one by findNext.
 struct Search {
   std::vector<platform::DirEntry> matches;
+  std::vector<std::string> names;  // each match's whole host name
   size_t next;
+  bool found;  // the last search call reported matches[next - 1]
 };
 
 Search search;
@@ -123,8 +125,10 @@ bool describeEntry(const std::string& directory, const std::string& name, platfo
   return true;
 }
 
-// Collects, in search order, the entries that a search name and mask match.
-platform::DosCode collectMatches(const char* searchName, uint8_t mask, std::vector<platform::DirEntry>& matches) {
+// Collects, in search order, the entries that a search name and mask match,
+// and their whole names.
+platform::DosCode collectMatches(const char* searchName, uint8_t mask, std::vector<platform::DirEntry>& matches,
+                                 std::vector<std::string>& wholeNames) {
   host::DosNameParts parts;
   platform::DosCode code = host::resolveDirectory(searchName, parts);
   if (code != 0) return code;
@@ -148,7 +152,10 @@ platform::DosCode collectMatches(const char* searchName, uint8_t mask, std::vect
   }
   for (const std::string& name : matching) {
     platform::DirEntry entry{};
-    if (describeEntry(parts.directory, name, entry) && passesMask(entry.attributes, mask)) matches.push_back(entry);
+    if (describeEntry(parts.directory, name, entry) && passesMask(entry.attributes, mask)) {
+      matches.push_back(entry);
+      wholeNames.push_back(name);
+    }
   }
   return 0;
 }
@@ -173,11 +180,10 @@ platform::DosCode resolveFile(const char* name, std::string& path) {
 namespace platform {
 
 DosCode findFirst(const char* name, uint8_t attributeMask, DirEntry& entry) {
-  search.matches.clear();
-  search.next = 0;
-  const DosCode code = collectMatches(name, attributeMask, search.matches);
+  search = Search{};
+  const DosCode code = collectMatches(name, attributeMask, search.matches, search.names);
   if (code != 0) {
-    search.matches.clear();
+    search = Search{};
     return code;
   }
   if (search.matches.empty()) return DosErrorCode::FileNotFound;
@@ -185,10 +191,22 @@ DosCode findFirst(const char* name, uint8_t attributeMask, DirEntry& entry) {
 }
 
 DosCode findNext(DirEntry& entry) {
-  if (search.next >= search.matches.size()) return DosErrorCode::NoMoreFiles;
+  search.found = search.next < search.matches.size();
+  if (!search.found) return DosErrorCode::NoMoreFiles;
   entry = search.matches[search.next++];
   return 0;
 }
+
+bool foundEntryName(char* name, uint16_t capacity) {
+  if (!search.found) return false;
+  const std::string& whole = search.names[search.next - 1];
+  if (whole.size() >= capacity) return false;
+  whole.copy(name, whole.size());
+  name[whole.size()] = '\0';
+  return true;
+}
+
+bool isDirectorySeparator(char c) { return c == '\\' || c == '/'; }
 
 DosCode openForReading(const char* name, uint16_t& handle) {
   const int slot = freeSlot();

@@ -16,9 +16,11 @@ namespace {
 
 using platform::Keystroke;
 
-// A poll that finds no key gives the processor away this long (the Linux
-// form of the non-waiting poll: a loop of polls does not burn a core).
-constexpr int kIdlePollMilliseconds = 3;
+// A poll that finds no key waits this long on the terminal for one, about a
+// PC timer tick: a key (or a resize) ends the wait at once, so no key is
+// delayed, while a loop that does nothing but poll wakes only 20 times a
+// second and leaves the processor idle.
+constexpr int kIdlePollMilliseconds = 50;
 // How long the bytes of one escape sequence may take to arrive; a lone Esc
 // is delivered after this.
 constexpr int kEscapeDelayMilliseconds = 25;

@@ -5,22 +5,33 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/host/command_line.h"
 
 namespace {
 char tail[platform::kLongestCommandTail + 1];
 uint16_t tailLength = 0;
+
+// Where each argument lies in the tail.
+struct Argument {
+  uint16_t start;
+  uint16_t length;
+};
+std::vector<Argument> arguments;
 }  // namespace
 
 namespace host {
 
 void setCommandLine(int argc, char** argv) {
   tailLength = 0;
+  arguments.clear();
   for (int i = 1; i < argc; ++i) {
     if (i > 1 && tailLength < platform::kLongestCommandTail) tail[tailLength++] = ' ';
+    const uint16_t start = tailLength;
     for (const char* p = argv[i]; *p != '\0' && tailLength < platform::kLongestCommandTail; ++p)
       tail[tailLength++] = *p;
+    arguments.push_back(Argument{start, static_cast<uint16_t>(tailLength - start)});
   }
   tail[tailLength] = '\0';
 }
@@ -37,6 +48,12 @@ DosVersion dosVersion() { return DosVersion{5, 0}; }
 const char* commandTail(uint16_t& length) {
   length = tailLength;
   return tail;
+}
+
+bool switchMayStandAt(uint16_t start, uint16_t length) {
+  for (const Argument& argument : arguments)
+    if (argument.start == start && argument.length == length) return true;
+  return false;
 }
 
 void writeStandardOutput(const char* text, uint16_t length) {

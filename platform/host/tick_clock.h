@@ -9,4 +9,9 @@ namespace host {
 // `nanoseconds` of the monotonic clock.
 uint64_t ticksAt(uint64_t nanoseconds);
 
+// Called at the start of every pause (platform::pauseBriefly): the terminal
+// sets it so that what was drawn before a pause is on the terminal during
+// the pause, as it would be on a PC screen. nullptr: nothing.
+void setPauseHook(void (*hook)());
+
 }  // namespace host

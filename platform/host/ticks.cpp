@@ -15,6 +15,12 @@ uint64_t ticksAt(uint64_t nanoseconds) {
   return static_cast<uint64_t>(static_cast<unsigned __int128>(nanoseconds) * 1193182u / (65536ull * 1000000000ull));
 }
 
+namespace {
+void (*pauseHook)() = nullptr;
+}  // namespace
+
+void setPauseHook(void (*hook)()) { pauseHook = hook; }
+
 }  // namespace host
 
 namespace platform {
@@ -27,6 +33,7 @@ uint8_t readTickLow() {
 }
 
 void pauseBriefly() {
+  if (host::pauseHook != nullptr) host::pauseHook();
   // One millisecond: far below a tick (about 55 ms), so waits stay exact,
   // while a polling loop leaves the processor idle.
   const timespec pause{0, 1000000};

@@ -7,5 +7,5 @@ int main(int argc, char** argv) {
   host::setCommandLine(argc, argv);
   uint16_t length = 0;
   const char* tail = platform::commandTail(length);
-  return runViewer(tail, length);
+  return viewer::runViewer(tail, length);
 }

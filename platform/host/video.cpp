@@ -5,11 +5,12 @@
 // (terminal_image.h). startVideo() starts the terminal session
 // (terminal_session.h) and makes the image ready; stopVideo() ends the
 // session. Drawing only changes the image; the terminal shows it when the
-// program polls for a key or waits for one (keyboard.cpp).
+// program polls for a key, waits for one (keyboard.cpp) or pauses.
 #include "platform/video.h"
 
 #include "platform/host/terminal_image.h"
 #include "platform/host/terminal_session.h"
+#include "platform/host/tick_clock.h"
 
 namespace {
 
@@ -26,9 +27,13 @@ namespace platform {
 void startVideo() {
   host::startSession();
   host::openImage();
+  host::setPauseHook(host::refreshTerminal);  // a pause shows what was drawn before it
 }
 
-void stopVideo() { host::stopSession(); }
+void stopVideo() {
+  host::setPauseHook(nullptr);
+  host::stopSession();
+}
 
 // ---- BIOS data and the video service: a colour VGA in mode 3 -------------------------
 
@@ -69,7 +74,7 @@ CursorAnswer queryCursor() {
   return CursorAnswer{cursor.startLine, cursor.endLine, cursor.row, cursor.column};
 }
 
-void setCursorLines(uint8_t startLine, uint8_t endLine) {
+void setCursorLines(uint8_t startLine, uint8_t endLine, uint8_t) {
   host::requireSession();
   host::imageCursor().startLine = startLine;
   host::imageCursor().endLine = endLine;

@@ -40,9 +40,14 @@
 //                   when it reads a key that is not there (00h, 10h), or
 //                   after `idle` polls in a row have found no key
 //   snapafter N     a copy of the screen N timer ticks after the step
-//                   before it ended, whatever the program is doing then
-//                   (taken by the timer interrupt; for screens the program
-//                   shows while it pauses without reading keys)
+//                   before it ended, whatever the program is doing then:
+//                   the timer interrupt takes it, for screens the program
+//                   shows while it pauses without asking for keys. A run of
+//                   consecutive snapafter steps (up to 8) is timed from the
+//                   same start, each N ticks after the one before it (one
+//                   copy per tick at most), and needs no keyboard request
+//                   in between; the copies are written at the program's
+//                   next keyboard request or after it ends.
 //   break           Ctrl-Break, the way the PC enters it: at the program's
 //                   next keyboard request the BIOS break flag (bit 7 of
 //                   0040:0071) is set and INT 1Bh is issued, as the BIOS
@@ -74,6 +79,8 @@
 //                     snapshots N   copies written (without the final one)
 //                     broken B      1 when a Ctrl-Break ended the program
 //                     left N        steps the program never reached
+//                     lost N        timed copies that did not fit the
+//                                   driver's room (24 KiB for one run)
 //                     error L       the script's line L is wrong (nothing
 //                                   was run); 0 for a script that cannot
 //                                   be read, is too long or has no "run"
@@ -112,7 +119,8 @@ struct Step {
 
 constexpr uint16_t kMaxSteps = 1600;
 constexpr uint16_t kScriptBytes = 12288;
-constexpr uint16_t kCellBytes = 60 * 132 * 2;
+constexpr uint16_t kCaptureArea = 24576;  // the timer's copies of one run, or one copy
+constexpr uint8_t kMaxTimedRun = 8;
 constexpr uint16_t kEscKey = 0x011B;
 
 }  // namespace
@@ -131,11 +139,18 @@ uint8_t keyfeedBusy;
 uint8_t keyfeedAction;
 uint8_t keyfeedZero;
 uint8_t keyfeedBroken;
+// The run of timed copies: how many are due, how many the timer has
+// taken, the tick they count from, each one's ticks from that start, where
+// the next goes and each one's size (0: it did not fit).
 volatile uint8_t keyfeedTimedArmed;
 volatile uint8_t keyfeedTimedCaught;
 volatile uint16_t keyfeedTimedStart;
-volatile uint16_t keyfeedTimedDelay;
-// What keyfeedCapture copies: the BIOS fields, the geometry and the cells.
+volatile uint16_t keyfeedTimedDue[kMaxTimedRun];
+volatile uint16_t keyfeedTimedNext;
+volatile uint16_t keyfeedTimedSize[kMaxTimedRun];
+// keyfeedCapture writes one copy at keyfeedCaptureAt if it fits in
+// keyfeedCaptureRoom bytes, and sets keyfeedCaptureUsed to its size (or 0):
+// this header, then the cells.
 struct CaptureHeader {
   uint8_t mode;
   uint8_t rowsMinusOne;
@@ -150,8 +165,10 @@ struct CaptureHeader {
   uint16_t segment;
 };
 static_assert(sizeof(CaptureHeader) == 16, "the capture code writes 16 bytes");
-CaptureHeader keyfeedCaptureHeader;
-uint8_t keyfeedCaptureCells[kCellBytes];
+uint16_t keyfeedCaptureAt;
+uint16_t keyfeedCaptureRoom;
+uint16_t keyfeedCaptureUsed;
+alignas(2) uint8_t keyfeedCaptureArea[kCaptureArea];
 alignas(16) uint8_t keyfeedHandlerStack[3072];
 
 void keyfeedKeyboardEntry();
@@ -272,28 +289,43 @@ keyfeedBreakDefault:
         stc
         lretw
 
-/* INT 1Ch: takes the timed copy once its ticks have passed. */
+/* INT 1Ch: takes the next timed copy of the run once its ticks have
+   passed, behind the ones before it in keyfeedCaptureArea. */
         .globl  keyfeedTimerEntry
 keyfeedTimerEntry:
-        cmpb    $0, %cs:keyfeedTimedArmed
-        je      7f
         pushw   %ax
+        pushw   %bx
         pushw   %ds
+        movb    %cs:keyfeedTimedCaught, %al
+        cmpb    %cs:keyfeedTimedArmed, %al
+        jae     7f
+        movzbw  %al, %bx
+        shlw    $1, %bx
         movw    $0x40, %ax
         movw    %ax, %ds
         movw    0x6C, %ax
         subw    %cs:keyfeedTimedStart, %ax
-        cmpw    %cs:keyfeedTimedDelay, %ax
-        popw    %ds
-        popw    %ax
+        cmpw    %cs:keyfeedTimedDue(%bx), %ax
         jb      7f
-        movb    $0, %cs:keyfeedTimedArmed
+        movw    %cs:keyfeedTimedNext, %ax
+        movw    %ax, %cs:keyfeedCaptureAt
+        movw    $keyfeedCaptureArea+24576, %ax
+        subw    %cs:keyfeedTimedNext, %ax
+        movw    %ax, %cs:keyfeedCaptureRoom
         callw   keyfeedCapture
-        movb    $1, %cs:keyfeedTimedCaught
-7:      ljmp    *%cs:keyfeedOldTimer
+        movw    %cs:keyfeedCaptureUsed, %ax
+        movw    %ax, %cs:keyfeedTimedSize(%bx)
+        addw    %ax, %cs:keyfeedTimedNext
+        incb    %cs:keyfeedTimedCaught
+7:      popw    %ds
+        popw    %bx
+        popw    %ax
+        ljmp    *%cs:keyfeedOldTimer
 
-/* Copies the BIOS fields and the cells of page 0 into keyfeedCapture...;
-   a near call that keeps every register and the flags. */
+/* Copies the BIOS fields and the cells of page 0 to keyfeedCaptureAt when
+   they fit in keyfeedCaptureRoom; keyfeedCaptureUsed is the size written,
+   0 when they did not fit. A near call that keeps every register and the
+   flags. */
         .globl  keyfeedCapture
 keyfeedCapture:
         pushfw
@@ -305,7 +337,29 @@ keyfeedCapture:
         movw    %ax, %ds
         movw    %cs, %ax
         movw    %ax, %es
-        movw    $keyfeedCaptureHeader, %di
+        movb    0x84, %al               /* rows: 25 to 60, in BX */
+        xorb    %ah, %ah
+        incw    %ax
+        cmpw    $25, %ax
+        jae     1f
+        movw    $25, %ax
+1:      cmpw    $60, %ax
+        jbe     2f
+        movw    $60, %ax
+2:      movw    %ax, %bx
+        movw    0x4A, %cx               /* columns: at most 132, in CX */
+        cmpw    $132, %cx
+        jbe     3f
+        movw    $132, %cx
+3:      mulw    %cx                     /* cells, in SI (DX comes back 0) */
+        movw    %ax, %si
+        shlw    $1, %ax
+        addw    $16, %ax
+        movw    $0, %cs:keyfeedCaptureUsed
+        cmpw    %cs:keyfeedCaptureRoom, %ax
+        ja      5f
+        movw    %ax, %cs:keyfeedCaptureUsed
+        movw    %cs:keyfeedCaptureAt, %di
         movb    0x49, %al
         stosb
         movb    0x84, %al
@@ -318,34 +372,20 @@ keyfeedCapture:
         stosw
         movw    0x63, %ax
         stosw
-        movb    0x84, %al               /* rows: 25 to 60 */
-        xorb    %ah, %ah
-        incw    %ax
-        cmpw    $25, %ax
-        jae     1f
-        movw    $25, %ax
-1:      cmpw    $60, %ax
-        jbe     2f
-        movw    $60, %ax
-2:      stosw
-        movw    0x4A, %cx               /* columns: at most 132 */
-        cmpw    $132, %cx
-        jbe     3f
-        movw    $132, %cx
-3:      xchgw   %ax, %cx
+        movw    %bx, %ax
         stosw
-        mulw    %cx                     /* cells, in DX:AX (DX is 0) */
-        movw    %ax, %cx
+        movw    %cx, %ax
+        stosw
         movw    $0xB800, %ax
         cmpb    $0xB4, 0x63
         jne     4f
         movw    $0xB000, %ax
 4:      stosw
         movw    %ax, %ds
+        movw    %si, %cx
         xorw    %si, %si
-        movw    $keyfeedCaptureCells, %di
         rep movsw
-        popaw
+5:      popaw
         popw    %es
         popw    %ds
         popfw
@@ -511,7 +551,13 @@ void setVideoMode(uint8_t mode) {
   asm volatile("pushw %%bp\n\tint $0x10\n\tpopw %%bp" : "+a"(ax) : : "bx", "cx", "dx", "si", "di", "cc", "memory");
 }
 
-void captureScreen() { asm volatile("callw keyfeedCapture" : : : "memory"); }
+// A copy of the screen now, at the start of keyfeedCaptureArea.
+const uint8_t* captureScreen() {
+  keyfeedCaptureAt = offsetOf(keyfeedCaptureArea);
+  keyfeedCaptureRoom = kCaptureArea;
+  asm volatile("callw keyfeedCapture" : : : "memory");
+  return keyfeedCaptureArea;
+}
 
 // Lets interrupts in until the next one has been served.
 void waitForInterrupt() { asm volatile("sti\n\thlt" : : : "memory"); }
@@ -722,15 +768,15 @@ void writeFile(const char* name, const void* first, uint16_t firstLength, const 
   if (caller != own) setCurrentPsp(caller);
 }
 
-// Writes the copy in keyfeedCapture... to PREFIXnnn.SNP or, for the final
-// one, PREFIXEND.SNP.
-void writeSnapshot(bool final) {
+// Writes a copy (as keyfeedCapture made it) to PREFIXnnn.SNP or, for the
+// final one, PREFIXEND.SNP.
+void writeSnapshot(const uint8_t* copy, bool final) {
   struct __attribute__((packed)) {
     char magic[4];
     CaptureHeader capture;
     uint16_t keys;
     uint16_t step;
-  } header = {{'K', 'F', 'S', '1'}, keyfeedCaptureHeader, keysTaken, currentStep};
+  } header = {{'K', 'F', 'S', '1'}, *reinterpret_cast<const CaptureHeader*>(copy), keysTaken, currentStep};
   char suffix[8] = "END.SNP";
   if (!final) {
     suffix[0] = static_cast<char>('0' + snapshotCount / 100 % 10);
@@ -741,7 +787,7 @@ void writeSnapshot(bool final) {
   char name[16];
   outputName(name, suffix);
   const uint16_t cells = static_cast<uint16_t>(header.capture.rows * header.capture.columns * 2);
-  writeFile(name, &header, sizeof header, keyfeedCaptureCells, cells);
+  writeFile(name, &header, sizeof header, copy + sizeof(CaptureHeader), cells);
 }
 
 struct ResultText {
@@ -778,6 +824,40 @@ void writeResults() {
 uint16_t idlePolls;      // polls in a row that found no key, since the last key
 uint16_t stepPolls;      // the same, since the current step began
 uint16_t holdTicksFrom;  // when the current Ticks step began
+uint8_t timedRunLength;  // copies in the timed run
+uint8_t timedWritten;    // of them written so far
+uint16_t timedReadAt;    // where the next of them lies
+uint16_t timedLost;      // timed copies that did not fit
+
+// Arms the timer for the run of snapafter steps that starts at the current
+// step: each one's ticks, added up, from now.
+void armTimedRun() {
+  uint8_t count = 0;
+  uint32_t due = 0;
+  for (uint16_t i = currentStep; i < stepCount && steps[i].kind == StepKind::SnapAfter && count < kMaxTimedRun; ++i) {
+    due += steps[i].value;
+    keyfeedTimedDue[count++] = static_cast<uint16_t>(due < 0xFFFF ? due : 0xFFFF);
+  }
+  timedRunLength = count;
+  timedWritten = 0;
+  timedReadAt = offsetOf(keyfeedCaptureArea);
+  keyfeedTimedNext = timedReadAt;
+  keyfeedTimedCaught = 0;
+  keyfeedTimedStart = tickCount();
+  keyfeedTimedArmed = count;  // last: from here on the timer may take copies
+}
+
+// Writes the oldest timed copy not yet written; the run ends with its last.
+void writeTimedCopy() {
+  const uint16_t size = keyfeedTimedSize[timedWritten];
+  if (size == 0) {
+    ++timedLost;
+  } else {
+    writeSnapshot(keyfeedCaptureArea + (timedReadAt - offsetOf(keyfeedCaptureArea)), false);
+    timedReadAt = static_cast<uint16_t>(timedReadAt + size);
+  }
+  if (++timedWritten == timedRunLength) keyfeedTimedArmed = 0;
+}
 
 // Called whenever a step becomes the current one.
 void enterStep() {
@@ -785,12 +865,7 @@ void enterStep() {
   const Step& step = steps[currentStep];
   stepPolls = 0;
   if (step.kind == StepKind::Ticks) holdTicksFrom = tickCount();
-  if (step.kind == StepKind::SnapAfter) {
-    keyfeedTimedCaught = 0;
-    keyfeedTimedDelay = step.value;
-    keyfeedTimedStart = tickCount();
-    keyfeedTimedArmed = 1;
-  }
+  if (step.kind == StepKind::SnapAfter && keyfeedTimedArmed == 0) armTimedRun();
 }
 
 void finishStep() {
@@ -857,12 +932,11 @@ extern "C" uint32_t keyfeedServeKeyboard(KeyboardFrame* frame) {
           answerNoKey();
           return static_cast<uint32_t>(Answer::Serve);
         }
-        captureScreen();
-        writeSnapshot(false);
+        writeSnapshot(captureScreen(), false);
         finishStep();
         break;
       case StepKind::SnapAfter:
-        if (keyfeedTimedCaught == 0) {
+        if (timedWritten == keyfeedTimedCaught) {
           if (!waits) {
             answerNoKey();
             return static_cast<uint32_t>(Answer::Serve);
@@ -870,8 +944,7 @@ extern "C" uint32_t keyfeedServeKeyboard(KeyboardFrame* frame) {
           waitForInterrupt();
           break;
         }
-        keyfeedTimedCaught = 0;
-        writeSnapshot(false);
+        writeTimedCopy();
         finishStep();
         break;
       case StepKind::Break:
@@ -931,11 +1004,16 @@ uint16_t runProgram() {
   setVector(0x16, farPointerTo(keyfeedKeyboardEntry));
   enterStep();
   const uint16_t error = keyfeedExec(settings.program, &block);
-  keyfeedTimedArmed = 0;
   setVector(0x16, keyfeedOldKeyboard);
   setVector(0x1C, keyfeedOldTimer);
   setVector(0x23, oldBreak);
   setVector(0x1B, oldBiosBreak);
+  // Timed copies taken while the program was ending.
+  while (keyfeedTimedArmed != 0 && timedWritten < keyfeedTimedCaught) {
+    writeTimedCopy();
+    ++currentStep;
+  }
+  keyfeedTimedArmed = 0;
   return error;
 }
 
@@ -964,19 +1042,14 @@ extern "C" uint8_t dosMain() {
     results.addNumber(static_cast<uint16_t>(exitWord & 0xFF));
     results.add("\r\n");
   }
-  if (keyfeedTimedCaught != 0) {  // taken while the program was ending
-    keyfeedTimedCaught = 0;
-    writeSnapshot(false);
-    ++currentStep;
-  }
-  captureScreen();
-  writeSnapshot(true);
+  writeSnapshot(captureScreen(), true);
   if (settings.setMode) setVideoMode(3);
   results.line("keys", keysTaken);
   results.line("extra", extraKeys);
   results.line("snapshots", snapshotCount);
   results.line("broken", keyfeedBroken);
   results.line("left", static_cast<uint16_t>(stepCount - (currentStep < stepCount ? currentStep : stepCount)));
+  results.line("lost", timedLost);
   writeResults();
   return error == 0 ? 0 : 1;
 }

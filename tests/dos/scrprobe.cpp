@@ -4,8 +4,9 @@
 // buffer and read back, the cursor, and cells read straight from video
 // memory after drawing. The command tail may choose a text mode first:
 // "/MODE2" or "/MODE7" (set with INT 10h function 00h) or "/50" (mode 3
-// with the 8x8 font, 50 rows on a VGA); the probe then only reports the
-// display and clears the screen.
+// with the 8x8 font, 50 rows on a VGA); or "/ROWS42" puts 42 into the BIOS
+// rows byte (0040:0084) for the run, as an MDA or CGA BIOS may leave it.
+// The probe then only reports the display and clears the screen.
 #include "common/ascii.h"
 #include "platform/dos_memory.h"
 #include "platform/process.h"
@@ -166,16 +167,20 @@ void probeCells() {
 }  // namespace
 
 extern "C" uint8_t dosMain() {
+  const bool oddRowsByte = tailIs("/ROWS42");
   const bool modeChosen = tailIs("/MODE2") || tailIs("/MODE7") || tailIs("/50");
   if (tailIs("/MODE2")) setVideoMode(2);
   if (tailIs("/MODE7")) setVideoMode(7);
   if (tailIs("/50")) setFiftyRows();
+  const uint8_t rowsByte = platform::readMemoryByte(0x40, 0x84);
+  if (oddRowsByte) platform::writeMemoryByte(0x40, 0x84, 42);
   StartScreen();
   probeDisplay();
-  if (modeChosen) {
+  if (modeChosen || oddRowsByte) {
     probeClear();
     StopScreen();
-    setVideoMode(3);
+    if (oddRowsByte) platform::writeMemoryByte(0x40, 0x84, rowsByte);
+    if (modeChosen) setVideoMode(3);
     return 0;
   }
   probeKeys();

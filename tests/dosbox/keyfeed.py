@@ -207,6 +207,7 @@ class Outcome:
         self.extra_keys = self.results["extra"][0]
         self.broken = self.results["broken"][0] == 1
         self.steps_left = self.results["left"][0]
+        self.lost_copies = self.results["lost"][0]
         count = self.results["snapshots"][0]
         self.snapshots = [Screen(files[f"{prefix}{index:03}.SNP"]) for index in range(count)]
         self.final = Screen(files[f"{prefix}END.SNP"])
@@ -242,6 +243,7 @@ class ScreenAssertions:
         self.assertFalse(outcome.broken, "Ctrl-Break ended the program")
         self.assertEqual(outcome.extra_keys, 0, "the program asked for keys after the last step")
         self.assertEqual(outcome.steps_left, steps_left, "steps the program never reached")
+        self.assertEqual(outcome.lost_copies, 0, "timed copies that did not fit the driver's room")
         self.assertEqual(outcome.exit_code, exit_code)
 
     def assertRow(self, screen, row, text, attr=None):

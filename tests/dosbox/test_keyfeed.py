@@ -88,18 +88,31 @@ class KeysReachTheProgram(ScreenAssertions, unittest.TestCase):
 
 
 class ScreenCopies(ScreenAssertions, unittest.TestCase):
-    def test_a_copy_by_the_timer_while_the_program_pauses(self):
+    def test_copies_by_the_timer_while_the_program_pauses(self):
         # P: after each key the probe shows PAUSE for 10 ticks without
-        # asking for keys, then READY.
+        # asking for keys, then READY. Three timed copies at 3, 6 and 14
+        # ticks, then one when the probe is idle again.
         script = Script("KEYPROBE.COM", "P").key("a")
-        during = script.snap_after(4)
+        timed = [script.snap_after(3), script.snap_after(3), script.snap_after(8)]
         after = script.snap()
         script.key("Esc")
-        (outcome,) = run_scripts(DIRS.dos_dir, [script], programs=PROBE, timeout=60)
+        # One run of eight copies a tick apart: six fit the driver's room.
+        crowded = Script("KEYPROBE.COM", "P").key("a")
+        for _ in range(8):
+            crowded.snap_after(1)
+        crowded.key("Esc")
+        outcome, crowded_outcome = run_scripts(DIRS.dos_dir, [script, crowded], programs=PROBE, timeout=60)
         self.assertRan(outcome, exit_code=2)
-        self.assertTextAt(outcome.snapshots[during], 3, 1, "PAUSE", 0x07)
+        for index, shown in zip(timed, ["PAUSE", "PAUSE", "READY"]):
+            self.assertTextAt(outcome.snapshots[index], 3, 1, shown, 0x07)
+            self.assertEqual(outcome.snapshots[index].keys, 1)
         self.assertTextAt(outcome.snapshots[after], 3, 1, "READY", 0x07)
-        self.assertEqual(outcome.snapshots[during].keys, 1)
+        self.assertEqual(crowded_outcome.lost_copies, 2)
+        self.assertEqual(len(crowded_outcome.snapshots), 6)
+        self.assertEqual(crowded_outcome.exit_code, 2)
+        self.assertEqual(crowded_outcome.steps_left, 0)
+        for screen in crowded_outcome.snapshots:
+            self.assertTextAt(screen, 3, 1, "PAUSE", 0x07)
 
     def test_mode_fill_and_the_final_copy(self):
         mono = Script("KEYPROBE.COM", mode=7, fill=(ord("."), 0x1E))

@@ -47,6 +47,15 @@ class ScreenUnderDosbox(unittest.TestCase):
         (full,) = probe("cga", "")
         self.assertEqual(full, ["class 3 colour 1 size 25 80 "] + COMMON_LINES)
 
+    def test_the_rows_byte_counts_only_where_the_ega_query_answers(self):
+        # A CGA BIOS keeps no row count: whatever the byte holds, 25 rows.
+        # An EGA keeps it: 42 in the byte makes 43 rows, and the clear
+        # reaches the last of them.
+        (cga,) = probe("cga", "/ROWS42")
+        self.assertEqual(cga, ["class 3 colour 1 size 25 80 ", "clear 32 7 32 7 "])
+        (ega,) = probe("ega", "/ROWS42")
+        self.assertEqual(ega, ["class 5 colour 1 size 43 80 ", "clear 32 7 32 7 "])
+
     def test_hercules_is_found_by_its_sync_bit(self):
         (full,) = probe("hercules", "")
         self.assertEqual(full, ["class 2 colour 0 size 25 80 "] + COMMON_LINES)

@@ -52,6 +52,7 @@ uint16_t firstMemoryControlBlock() { return fake::memory.firstMcb; }
 uint8_t readMemoryByte(uint16_t segment, uint16_t offset) { return fake::byteAt(fake::linear(segment, offset), false); }
 
 void writeMemoryByte(uint16_t segment, uint16_t offset, uint8_t value) {
+  if (fake::programEnded()) return;
   fake::byteAt(fake::linear(segment, offset), true) = value;
 }
 

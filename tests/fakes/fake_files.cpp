@@ -50,6 +50,9 @@ struct Files {
   uint8_t mask = 0;
   size_t searchNext = 0;
   bool searching = false;
+  std::string foundName;  // the whole name of the entry the last search call reported
+  bool found = false;
+  bool slashSeparates = false;
 };
 
 Files files;
@@ -62,11 +65,17 @@ bool globMatch(const char* pattern, const char* name) {
   return (*pattern == '?' || *pattern == *name) && globMatch(pattern + 1, name + 1);
 }
 
+// Where the directory part of a name ends ("\\", and "/" as the Linux
+// layer takes it when asked for).
+size_t lastSeparator(const std::string& name) {
+  return files.slashSeparates ? name.find_last_of("\\/") : name.rfind('\\');
+}
+
 // A search name matches an entry in the same directory whose last component
 // matches its last component; "*.*" matches every name, with or without a dot.
 bool nameMatches(const std::string& pattern, const std::string& name) {
-  const size_t patternSlash = pattern.rfind('\\');
-  const size_t nameSlash = name.rfind('\\');
+  const size_t patternSlash = lastSeparator(pattern);
+  const size_t nameSlash = lastSeparator(name);
   const std::string patternDir = patternSlash == std::string::npos ? "" : pattern.substr(0, patternSlash);
   const std::string nameDir = nameSlash == std::string::npos ? "" : name.substr(0, nameSlash);
   if (patternDir != nameDir) return false;
@@ -105,14 +114,17 @@ bool faultFor(Call call, platform::DosCode& code) {
 }
 
 bool searchNextMatch(platform::DirEntry& out) {
+  files.found = false;
   while (files.searchNext < files.entries.size()) {
     const Entry& entry = files.entries[files.searchNext++];
     if (!nameMatches(files.pattern, entry.name)) continue;
     if (!attributesPass(entry.attributes, files.mask)) continue;
     out.attributes = entry.attributes;
     out.size = presentedSize(entry);
-    const size_t slash = entry.name.rfind('\\');
+    const size_t slash = lastSeparator(entry.name);
     const std::string base = slash == std::string::npos ? entry.name : entry.name.substr(slash + 1);
+    files.foundName = base;
+    files.found = true;
     size_t n = 0;
     for (; n < 12 && n < base.size(); ++n) out.name[n] = base[n];
     out.name[n] = '\0';
@@ -158,6 +170,7 @@ void limitReadSize(uint16_t bytes) { files.readLimit = bytes; }
 int callCount(Call which) { return files.calls[which]; }
 uint16_t largestReadRequest() { return files.largestRead; }
 int openHandleCount() { return static_cast<int>(files.open.size()); }
+void useSlashAsSeparator(bool on) { files.slashSeparates = on; }
 
 }  // namespace fake
 
@@ -166,6 +179,7 @@ namespace platform {
 DosCode findFirst(const char* name, uint8_t attributeMask, DirEntry& entry) {
   DosCode code = 0;
   fake::files.searching = false;
+  fake::files.found = false;
   if (fake::faultFor(fake::Call::FindFirst, code)) return code;
   fake::files.pattern = name;
   fake::files.mask = attributeMask;
@@ -176,10 +190,20 @@ DosCode findFirst(const char* name, uint8_t attributeMask, DirEntry& entry) {
 
 DosCode findNext(DirEntry& entry) {
   DosCode code = 0;
+  fake::files.found = false;
   if (fake::faultFor(fake::Call::FindNext, code)) return code;
   if (!fake::files.searching) return DosErrorCode::NoMoreFiles;
   return fake::searchNextMatch(entry) ? 0 : DosErrorCode::NoMoreFiles;
 }
+
+bool foundEntryName(char* name, uint16_t capacity) {
+  if (!fake::files.found || fake::files.foundName.size() >= capacity) return false;
+  fake::files.foundName.copy(name, fake::files.foundName.size());
+  name[fake::files.foundName.size()] = '\0';
+  return true;
+}
+
+bool isDirectorySeparator(char c) { return c == '\\' || (fake::files.slashSeparates && c == '/'); }
 
 DosCode openForReading(const char* name, uint16_t& handle) {
   DosCode code = 0;

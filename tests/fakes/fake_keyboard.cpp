@@ -1,5 +1,6 @@
 // Fake keyboard behind platform/keyboard.h: a scripted queue of key presses.
 #include <deque>
+#include <vector>
 
 #include "tests/fakes/fake_internal.h"
 #include "tests/fakes/fake_screen.h"
@@ -11,6 +12,8 @@ constexpr Keystroke kEsc{27, 1};
 
 struct Keyboard {
   std::deque<Keystroke> keys;
+  std::vector<Cursor> cursorsAtKeys;
+  std::function<void(int)> keyTakenHook;
   std::function<void(int)> idleHook;
   int idlePolls = 0;
 };
@@ -26,6 +29,8 @@ void pushText(const std::string& text) {
   for (char byte : text) pushKey(static_cast<uint8_t>(byte), 0);
 }
 int keysQueued() { return static_cast<int>(keyboard.keys.size()); }
+const std::vector<Cursor>& cursorsAtKeys() { return keyboard.cursorsAtKeys; }
+void onKeyTaken(std::function<void(int)> hook) { keyboard.keyTakenHook = std::move(hook); }
 void onIdlePoll(std::function<void(int)> hook) { keyboard.idleHook = std::move(hook); }
 int idlePolls() { return keyboard.idlePolls; }
 
@@ -50,8 +55,10 @@ Keystroke takeKeystroke() {
     fake::reportMisuse("a key was waited for with no key queued (the program would wait for ever); Esc given");
     return fake::kEsc;
   }
+  if (keyboard.keyTakenHook) keyboard.keyTakenHook(static_cast<int>(keyboard.cursorsAtKeys.size()));
   const Keystroke key = keyboard.keys.front();
   keyboard.keys.pop_front();
+  keyboard.cursorsAtKeys.push_back(fake::cursor());
   return key;
 }
 

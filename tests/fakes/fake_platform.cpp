@@ -10,6 +10,8 @@ void resetAll() {
   resetTicks();
   resetMemory();
   resetPorts();
+  resetBreak();
+  resetMemoryBlock();
 }
 
 }  // namespace fake

@@ -32,7 +32,10 @@ void resetAll();
 // ---- Files ---------------------------------------------------------------
 // Names are stored as given and matched case-sensitively (the programs
 // upper-case every name they are given); '*' and '?' in a search name match
-// as on DOS, with "*.*" matching every name.
+// as on DOS, with "*.*" matching every name. Directories are separated by
+// "\\" (and by "/" too after useSlashAsSeparator(true), as on Linux). A
+// search reports names cut to 12 bytes in DirEntry, whole through
+// foundEntryName().
 void addFile(const std::string& name, const std::string& contents, uint8_t attributes = platform::FileAttr::Archive);
 // A file of `size` bytes (4 GiB and more allowed) made of `pattern` repeated,
 // for files too large to hold. Like the Linux file layer, a file of 4 GiB or
@@ -64,15 +67,44 @@ int handlerInstallCount();
 int handlerRestoreCount();
 bool criticalHandlerInstalled();
 int osPromptsShown();
+// Whether "/" separates directories as well as "\\" (the Linux rule); off
+// after resetAll().
+void useSlashAsSeparator(bool on);
 
 // ---- Process -------------------------------------------------------------
 void setDosVersion(uint8_t major, uint8_t minor);
+// The command tail as DOS hands it over: a switch counts anywhere in it.
 void setCommandTail(const std::string& tail);
+// The tail as the Linux programs form it: the arguments joined by single
+// blanks, a switch counting only as an argument of its own.
+void setCommandArguments(const std::vector<std::string>& arguments);
 const std::string& standardOutput();
 void clearStandardOutput();
 // exitProcess() never returns, and the logic never calls it: the fake ends
 // the test program with a message naming the status (a test that means to
 // see it uses EXPECT_DEATH).
+
+// ---- Ctrl-Break ----------------------------------------------------------
+enum class BreakHandling { DosDefault, EndRun, GoOn };
+// What the program chose (DosDefault until it chooses), and for EndRun the
+// status it gave.
+BreakHandling breakHandling();
+uint8_t breakExitStatus();
+// DOS notices a Ctrl-Break at the nth write to standard output from now
+// (1 = the next one) and enters the handler in force: with DosDefault the
+// handler the program inherited ends it with status 0, with EndRun the
+// program's ends it with its status, with GoOn the write is carried out.
+// Once the program has ended, nothing it does afterwards takes effect: its
+// output and its memory writes are dropped.
+void breakAtOutput(int nth);
+// The exit status of a program that a Ctrl-Break ended, or -1.
+int endedByBreak();
+
+// ---- Memory block --------------------------------------------------------
+// From now on obtainMemoryBlock() has no memory to give.
+void refuseMemoryBlock();
+// The block obtainMemoryBlock() gave (empty before).
+const std::vector<uint8_t>& memoryBlock();
 
 // ---- Ticks ---------------------------------------------------------------
 // The clock advances one tick each time the code under test pauses, so no

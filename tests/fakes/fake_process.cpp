@@ -2,6 +2,8 @@
 // command tail and standard output held in memory.
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "platform/process.h"
 #include "tests/fakes/fake_internal.h"
@@ -13,6 +15,10 @@ struct Process {
   platform::DosVersion version{5, 0};
   std::string tail;
   std::string output;
+  // Where each argument lies in the tail, once setCommandArguments() chose
+  // the Linux rule for switches.
+  bool argumentRule = false;
+  std::vector<std::pair<uint16_t, uint16_t>> arguments;
 };
 
 Process process;
@@ -22,7 +28,20 @@ Process process;
 void resetProcess() { process = Process{}; }
 
 void setDosVersion(uint8_t major, uint8_t minor) { process.version = platform::DosVersion{major, minor}; }
-void setCommandTail(const std::string& tail) { process.tail = tail; }
+void setCommandTail(const std::string& tail) {
+  process.tail = tail;
+  process.argumentRule = false;
+  process.arguments.clear();
+}
+void setCommandArguments(const std::vector<std::string>& arguments) {
+  setCommandTail("");
+  process.argumentRule = true;
+  for (const std::string& argument : arguments) {
+    if (!process.arguments.empty()) process.tail += ' ';
+    process.arguments.emplace_back(static_cast<uint16_t>(process.tail.size()), static_cast<uint16_t>(argument.size()));
+    process.tail += argument;
+  }
+}
 const std::string& standardOutput() { return process.output; }
 void clearStandardOutput() { process.output.clear(); }
 
@@ -39,7 +58,18 @@ const char* commandTail(uint16_t& length) {
   return process.tail.data();
 }
 
-void writeStandardOutput(const char* text, uint16_t length) { process.output.append(text, length); }
+bool switchMayStandAt(uint16_t start, uint16_t length) {
+  if (!process.argumentRule) return true;
+  for (const auto& argument : process.arguments)
+    if (argument.first == start && argument.second == length) return true;
+  return false;
+}
+
+void writeStandardOutput(const char* text, uint16_t length) {
+  fake::noticeBreakBeforeWrite();
+  if (fake::programEnded()) return;
+  process.output.append(text, length);
+}
 
 // The logic never ends the process itself, and a test cannot go on after an
 // exit that does not return: the test program ends here, saying so.

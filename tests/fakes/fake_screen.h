@@ -74,6 +74,8 @@ struct Cursor {
 Cursor cursor();
 void setCursor(const Cursor& cursor);
 int scrollClearCount();
+// AL of the last cursor shape call (INT 10h function 01h); -1 before one.
+int lastCursorShapeMode();
 
 // ---- Text ------------------------------------------------------------------
 // How text is shown (platform/text.h): resetScreen() gives the PC's way,
@@ -91,6 +93,12 @@ void pushKey(uint8_t character, uint8_t scanCode);
 // Each byte of `text` as an ordinary key (scan code 0).
 void pushText(const std::string& text);
 int keysQueued();
+// The cursor as it stood each time a key was taken from the queue, oldest
+// first (where a program waiting for a key would show it).
+const std::vector<Cursor>& cursorsAtKeys();
+// Called each time a key is about to be taken from the queue (the program
+// is waiting for it), with the number of keys taken so far.
+void onKeyTaken(std::function<void(int keysTaken)> hook);
 // Called when a poll finds no key waiting, with the count of such polls so
 // far (1 for the first); keys it pushes are found by that same poll.
 void onIdlePoll(std::function<void(int idlePolls)> hook);

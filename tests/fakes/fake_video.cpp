@@ -23,13 +23,17 @@ struct Screen {
   bool retraceWait = false;
   Cursor cursor{6, 7, 0, 0};
   int scrollClears = 0;
+  int lastCursorCallMode = -1;
 };
 
 Screen screen;
 
+// The cells the display shows: 25 rows, or as many as the BIOS rows byte
+// says on an adapter with the EGA BIOS (the only ones that keep that byte).
 uint32_t screenCells() {
   const uint8_t rows = static_cast<uint8_t>(screen.adapter.rowsMinusOne + 1);
-  return static_cast<uint32_t>(rows < 25 ? 25 : rows) * screen.adapter.columns;
+  const bool rowsKept = screen.adapter.egaBl != 0x10;
+  return static_cast<uint32_t>(rowsKept && rows > 25 ? rows : 25) * screen.adapter.columns;
 }
 
 // A cell of the page; an index past it is a misuse and reaches a scratch
@@ -110,6 +114,7 @@ bool retraceWaitOn() { return screen.retraceWait; }
 Cursor cursor() { return screen.cursor; }
 void setCursor(const Cursor& cursor) { screen.cursor = cursor; }
 int scrollClearCount() { return screen.scrollClears; }
+int lastCursorShapeMode() { return screen.lastCursorCallMode; }
 
 }  // namespace fake
 
@@ -176,8 +181,15 @@ CursorAnswer queryCursor() {
   return CursorAnswer{screen.cursor.startLine, screen.cursor.endLine, screen.cursor.row, screen.cursor.column};
 }
 
-void setCursorLines(uint8_t startLine, uint8_t endLine) {
+// Like the BIOSes that hang otherwise, the fake takes the shape only with
+// the current video mode in AL.
+void setCursorLines(uint8_t startLine, uint8_t endLine, uint8_t videoMode) {
   fake::requireVideoStarted();
+  screen.lastCursorCallMode = videoMode;
+  if (videoMode != screen.adapter.videoMode) {
+    fake::reportMisuse("INT 10h function 01h without the current video mode in AL (some BIOSes hang)");
+    return;
+  }
   screen.cursor.startLine = startLine;
   screen.cursor.endLine = endLine;
 }

@@ -1,12 +1,14 @@
-"""The Linux tolo in a real terminal (tmux): it shows a file, moves with the
-keys, quits on Esc with status 0 and a cleared screen, and names what is
-wrong with a file it cannot show, on standard output, before or after it
-takes the screen."""
+"""The Linux tolo in a real terminal (tmux): the screen layout, the keys, the
+file prompt and its messages, the colours, long names, and the command-line
+errors on standard output, each run ending with status 0."""
 
 import pathlib
+import re
 import shlex
+import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
@@ -17,44 +19,229 @@ from tmux_session import TmuxSession  # noqa: E402
 DIRS = parse_dirs()
 GUIDE = pathlib.Path(__file__).resolve().parent.parent.parent / "samples" / "GUIDE.TXT"
 
+HELP = " ←↑↓→   F2=Load New File     <Esc>=Quit"  # the help text up to column 39
+TICK_SECONDS = 65536 / 1193182
+
+SGR = re.compile(r"\x1b\[([0-9;]*)m")
+
+
+def numbered(count):
+    return "".join(f"Line {i}\r\n" for i in range(1, count + 1)).encode()
+
+
+def colours_of_rows(capture):
+    """(foreground, background) of every cell of each row of a capture made
+    with -e (which sends an attribute only where it changes, also from one
+    row to the next), the foreground None for a blank (whose foreground the
+    terminal need not keep). None stands for the terminal's default colour;
+    90-97 count as 8-15."""
+    rows = []
+    fg = bg = None
+    for line in capture.split("\n"):
+        cells = []
+        position = 0
+        while position < len(line):
+            match = SGR.match(line, position)
+            if match:
+                codes = [int(code) if code else 0 for code in match.group(1).split(";")]
+                i = 0
+                while i < len(codes):
+                    code = codes[i]
+                    if code == 0:
+                        fg = bg = None
+                    elif 30 <= code <= 37:
+                        fg = code - 30
+                    elif 90 <= code <= 97:
+                        fg = code - 90 + 8
+                    elif code == 39:
+                        fg = None
+                    elif 40 <= code <= 47:
+                        bg = code - 40
+                    elif code == 49:
+                        bg = None
+                    elif code in (38, 48) and i + 2 < len(codes) and codes[i + 1] == 5:
+                        if code == 38:
+                            fg = codes[i + 2]
+                        else:
+                            bg = codes[i + 2]
+                        i += 2
+                    i += 1
+                position = match.end()
+                continue
+            cells.append((None if line[position] == " " else fg, bg))
+            position += 1
+        rows.append(cells)
+    return rows
+
 
 class ViewerOnLinux(unittest.TestCase):
     def setUp(self):
         self.program = pathlib.Path(DIRS.host_dir) / "tolo"
         self.assertTrue(self.program.is_file(), f"{self.program} is missing: build it first")
+        self.work = tempfile.TemporaryDirectory(prefix="tolo-")
+        self.folder = pathlib.Path(self.work.name)
+        (self.folder / "lines.txt").write_bytes(numbered(120))
+        (self.folder / "other.txt").write_bytes(numbered(5))
 
-    def run_viewer(self, name, folder="."):
-        command = (f"cd {shlex.quote(str(folder))} && TERM=xterm-256color LANG=C.UTF-8 "
-                   f"{shlex.quote(str(self.program))} {name}; echo STATUS=$?")
+    def tearDown(self):
+        self.work.cleanup()
+
+    def run_viewer(self, arguments, folder=None):
+        command = (f"cd {shlex.quote(str(folder or self.folder))} && TERM=xterm-256color LANG=C.UTF-8 "
+                   f"{shlex.quote(str(self.program))} {arguments}; echo STATUS=$?")
         return TmuxSession(command, columns=80, rows=25)
 
-    def test_browses_the_guide_and_quits_on_esc(self):
-        with self.run_viewer(shlex.quote(str(GUIDE))) as session:
-            screen = session.wait_for("TOLO and ROUTEL - a short guide")
-            self.assertTrue(screen.startswith("TOLO and ROUTEL - a short guide"))
+    @staticmethod
+    def rows(screen):
+        """The rows of a capture, without blanks at their ends (the terminal
+        may clear the end of a row rather than write blanks there)."""
+        return [row.rstrip() for row in screen.split("\n")]
+
+    def wait_for_row(self, session, row, text, timeout=10.0):
+        """Waits until `row` (0-based) holds `text`; returns the screen."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            screen = session.capture()
+            if text in self.rows(screen)[row]:
+                return screen
+            time.sleep(0.02)
+        self.fail(f"row {row} never showed {text!r}; the pane shows:\n{session.capture()}")
+
+    def test_a_named_file_its_layout_and_the_keys(self):
+        with self.run_viewer("lines.txt") as session:
+            screen = self.wait_for_row(session, 24, "(TOF)")
+            rows = self.rows(screen)
+            self.assertEqual(rows[0], " " * 29 + "TOLO 1.0 Text Viewer")  # from column 30
+            self.assertEqual(rows[1], "Line 1")
+            self.assertEqual(rows[23], "Line 23")
+            self.assertEqual(rows[24], HELP + "       1/120(TOF)       " + " " * 8 + "LINES.TXT")
+            session.send("PgDn")
+            self.wait_for_row(session, 24, "      24/120     ")
             session.send("End")
-            screen = session.wait_for("Line 200 of the numbered part.")
-            rows = screen.split("\n")
-            self.assertEqual(rows[23].rstrip(), "Line 200 of the numbered part.")  # second-to-last row
-            self.assertEqual(rows[24].strip(), "")
+            screen = self.wait_for_row(session, 24, "      99/120(EOF)")
+            self.assertEqual(self.rows(screen)[22], "Line 120")
+            self.assertEqual(self.rows(screen)[23], "")
+            session.send("Right")
+            self.wait_for_row(session, 24, "      99/120(EOF)  +1   ")
+            # F2, then Esc at the prompt: the same file again from line 1.
+            session.send("F2")
+            screen = self.wait_for_row(session, 24, "File to browse: LINES.TXT")
+            session.send("Escape")
+            screen = self.wait_for_row(session, 24, "       1/120(TOF)       ")
+            self.assertEqual(self.rows(screen)[1], "Line 1")
+            self.assertTrue(self.rows(screen)[24].endswith("LINES.TXT"))
             session.send("Escape")
             screen = session.wait_for("STATUS=0")
-            self.assertNotIn("numbered part", screen)
+            self.assertNotIn("TOLO 1.0", screen)  # the terminal shows what it showed before
 
-    def test_names_it_cannot_show(self):
-        with tempfile.TemporaryDirectory(prefix="tolo-") as folder:
-            # 70 characters: it opens, but the viewer takes at most 64.
-            deep = pathlib.Path(folder) / ("d" * 30) / ("e" * 30)
-            deep.mkdir(parents=True)
-            (deep / "LONG.TXT").write_bytes(b"text\r\n")
-            cases = [
-                (f"{'d' * 30}/{'e' * 30}/long.txt", "Bad filename"),
-                ("missing.txt", "File not found"),
-            ]
-            for name, message in cases:
-                with self.run_viewer(name, folder) as session:
-                    screen = session.wait_for("STATUS=0")
-                    self.assertIn(message, screen, name)
+    def test_the_prompt_its_messages_and_another_file(self):
+        with self.run_viewer("") as session:
+            screen = self.wait_for_row(session, 24, "File to browse:")
+            self.assertEqual(self.rows(screen)[0].strip(), "TOLO 1.0 Text Viewer")
+            self.assertEqual(self.rows(screen)[24], "File to browse:")
+            session.send("nothere.txt", "Enter")
+            shown = time.monotonic()
+            screen = self.wait_for_row(session, 24, "File not found")
+            colours = colours_of_rows(session.capture(escapes=True))[24]
+            self.assertEqual({bg for _, bg in colours}, {1})  # red, the whole row
+            self.assertEqual({fg for fg, _ in colours} - {None}, {15})  # bright white
+            screen = self.wait_for_row(session, 24, "File to browse: NOTHERE.TXT")
+            # About two seconds (36 ticks) with the message.
+            self.assertGreater(time.monotonic() - shown, 34 * TICK_SECONDS)
+            session.send("M-c", "*.*", "Enter")
+            self.wait_for_row(session, 24, "You must type a valid file name")
+            self.wait_for_row(session, 24, "File to browse: *.*")
+            session.send("M-c", "other.txt", "Enter")
+            screen = self.wait_for_row(session, 24, "       1/5(TOF)")
+            self.assertTrue(self.rows(screen)[24].endswith("OTHER.TXT"))
+            session.send("Escape")
+            session.wait_for("STATUS=0")
+
+    def test_esc_at_the_first_prompt_ends_the_viewer(self):
+        with self.run_viewer("") as session:
+            self.wait_for_row(session, 24, "File to browse:")
+            session.send("Escape")
+            screen = session.wait_for("STATUS=0")
+            self.assertNotIn("File to browse", screen)
+
+    def test_colours_and_the_monochrome_switch(self):
+        cases = [
+            ("lines.txt", 4, None),    # light grey on blue
+            ("/BW lines.txt", 0, 15),  # bright white on black
+            ("lines.txt /bw", 0, 15),
+        ]
+        for arguments, window_background, window_foreground in cases:
+            with self.subTest(arguments), self.run_viewer(arguments) as session:
+                self.wait_for_row(session, 24, "(TOF)")
+                rows = colours_of_rows(session.capture(escapes=True))
+                for bar in (rows[0], rows[24]):  # black on grey
+                    self.assertEqual({bg for _, bg in bar}, {7})
+                    self.assertEqual({fg for fg, _ in bar} - {None}, {0})
+                window = rows[5]  # "Line 5" and blanks
+                self.assertEqual({bg or 0 for _, bg in window}, {window_background})
+                self.assertEqual({fg for fg, _ in window} - {None}, {window_foreground or 7})
+                session.send("Escape")
+                session.wait_for("STATUS=0")
+
+    def test_a_file_named_by_a_long_absolute_path(self):
+        deep = self.folder / ("d" * 40) / ("e" * 40) / "Deeper"
+        deep.mkdir(parents=True)
+        target = deep / "Notes.txt"
+        target.write_bytes(numbered(7))
+        self.assertGreater(len(str(target)), 64)
+        with self.run_viewer(shlex.quote(str(target))) as session:
+            screen = self.wait_for_row(session, 24, "       1/7(TOF)")
+            self.assertTrue(self.rows(screen)[24].endswith("NOTES.TXT"))
+            # F2 shows the end of the name behind the mark; Enter keeps it whole.
+            session.send("F2")
+            screen = self.wait_for_row(session, 24, "File to browse: «")
+            self.assertIn("DEEPER/NOTES.TXT", self.rows(screen)[24])
+            session.send("Enter")
+            self.wait_for_row(session, 24, "       1/7(TOF)")
+            session.send("Escape")
+            session.wait_for("STATUS=0")
+
+    def test_a_pattern_with_one_match_shows_the_real_name(self):
+        only = self.folder / "only"
+        only.mkdir()
+        (only / "long-name.log").write_bytes(b"one\ntwo\nthree\n")
+        with self.run_viewer("'*.LOG'", folder=only) as session:
+            screen = self.wait_for_row(session, 24, "       1/3(TOF)")
+            self.assertTrue(self.rows(screen)[24].endswith("long-name.log"))
+            session.send("Escape")
+            session.wait_for("STATUS=0")
+
+    def test_command_line_errors_go_to_standard_output_with_status_0(self):
+        (self.folder / "sub").mkdir()
+        cases = [
+            (["*.txt"], b"\r\nYou must use a valid file name\r\n"),
+            (["/BW", "*.TXT"], b"\r\nYou must use a valid file name\r\n"),
+            (["nodir/x.txt"], b"\r\nPath not found\r\n"),
+            (["x" * 4096], b"\r\nBad filename\r\n"),  # one byte more than Linux names take
+        ]
+        for arguments, output in cases:
+            with self.subTest(arguments):
+                # No terminal at all: the message comes before the screen is taken.
+                done = subprocess.run([str(self.program), *arguments], cwd=self.folder, stdin=subprocess.DEVNULL,
+                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60,
+                                      start_new_session=True)
+                self.assertEqual(done.stdout, output)
+                self.assertEqual(done.returncode, 0)
+        # In a terminal too, and the terminal is left alone.
+        with self.run_viewer("'*.txt'") as session:
+            screen = session.wait_for("STATUS=0")
+            self.assertIn("You must use a valid file name", screen)
+            self.assertNotIn("TOLO 1.0", screen)
+
+    def test_the_shipped_guide_by_its_absolute_name(self):
+        with self.run_viewer(shlex.quote(str(GUIDE))) as session:
+            self.wait_for_row(session, 1, "TOLO and ROUTEL - a short guide")
+            self.wait_for_row(session, 24, "GUIDE.TXT")
+            session.send("End")
+            screen = self.wait_for_row(session, 24, "(EOF)")
+            self.assertEqual(self.rows(screen)[22].rstrip(), "Line 200 of the numbered part.")
+            session.send("Escape")
+            session.wait_for("STATUS=0")
 
 
 if __name__ == "__main__":

@@ -154,7 +154,8 @@ TEST_P(BrowseOpenFailureTest, ReturnsAtOnceWithTheActionAndKeyUnchanged) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrowseOpenFailureTest,
     ::testing::Values(OpenFailure{"an empty name is a bad file name", "", [] {}, 64},
-                      OpenFailure{"65 characters are a bad file name", std::string(61, 'A') + ".TXT", [] {}, 64},
+                      OpenFailure{"one character more than the longest name is a bad file name",
+                                  std::string(platform::kLongestFileName - 3, 'A') + ".TXT", [] {}, 64},
                       OpenFailure{"a name that is not found records nothing", "NOFILE.TXT", [] {}, 0},
                       OpenFailure{"a directory is not a file", "SUB", [] {}, 0},
                       OpenFailure{"another search error is recorded", "FILE.TXT",

@@ -128,11 +128,13 @@ TEST(DisplayClass, RowsOfTheScreenAndOfTheClear) {
     uint16_t screenRows;
     uint8_t clearedBottomRow;
   } cases[] = {
-      {true, 24, 25, 24},    {true, 42, 43, 42},   {true, 49, 50, 49},  {true, 10, 25, 10}, {true, 0, 25, 0},
-      {true, 254, 255, 254}, {true, 255, 25, 255}, {false, 42, 43, 24}, {false, 0, 25, 24},
+      {true, 24, 25, 24}, {true, 42, 43, 42},    {true, 49, 50, 49},   {true, 10, 25, 10},
+      {true, 0, 25, 0},   {true, 254, 255, 254}, {true, 255, 25, 255}, {false, 42, 25, 24},
+      {false, 0, 25, 24}, {false, 254, 25, 24},  {false, 24, 25, 24},
   };
   for (const RowCase& c : cases) {
-    EXPECT_EQ(screenRowCount(c.rowsMinusOne), c.screenRows) << int(c.rowsMinusOne);
+    EXPECT_EQ(screenRowCount(c.egaAnswered, c.rowsMinusOne), c.screenRows)
+        << c.egaAnswered << "," << int(c.rowsMinusOne);
     EXPECT_EQ(clearedBottomRow(c.egaAnswered, c.rowsMinusOne), c.clearedBottomRow)
         << c.egaAnswered << "," << int(c.rowsMinusOne);
   }

@@ -46,8 +46,11 @@ TEST(DosCodes, DeviceAndExtendedCodesAreTheSystemsNumbers) {
 }
 
 TEST(DosCodes, Limits) {
-  EXPECT_EQ(platform::kLongestCommandTail, 127);  // the PSP's 127 characters before the CR
-  EXPECT_GE(platform::kLongestFileName, 64);      // no target takes fewer than DOS
+  // No target takes fewer than DOS (64 characters, a tail of 127), and a
+  // tail holds the longest name with the switch.
+  EXPECT_GE(platform::kLongestFileName, 64);
+  EXPECT_GE(platform::kLongestCommandTail, 127);
+  EXPECT_GE(platform::kLongestCommandTail, platform::kLongestFileName + 4);
 }
 
 }  // namespace

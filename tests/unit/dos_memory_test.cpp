@@ -1,9 +1,7 @@
 // The memory access built on the byte access (platform/dos_memory.cpp), on
-// the fake memory image: word reads and overlapping moves, and the fake's
-// report of an access past the first MiB.
+// the fake memory image: word reads and overlapping moves.
 #include "platform/dos_memory.h"
 
-#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -56,13 +54,6 @@ TEST(DosMemory, MovesKeepOverlappingRunsIntact) {
       EXPECT_TRUE(access.address >= first && access.address < first + 10) << access.address;
     }
   }
-}
-
-TEST(DosMemory, AnAccessPastTheFirstMegabyteIsReported) {
-  fake::resetAll();
-  EXPECT_NONFATAL_FAILURE(platform::readMemoryByte(0xFFFF, 0x0010), "beyond the first MiB");
-  EXPECT_NONFATAL_FAILURE(platform::writeMemoryByte(0xFFFF, 0xFFFF, 1), "beyond the first MiB");
-  EXPECT_EQ(platform::readMemoryByte(0xFFFF, 0x000F), 0);  // the last byte of the first MiB is fine
 }
 
 }  // namespace

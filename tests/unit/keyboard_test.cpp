@@ -27,8 +27,21 @@ TEST_F(KeyboardTest, ReadKeyGivesCharacterCodesAndMinusScanCodes) {
     uint8_t character, scanCode;
     KeyCode expected;
   } cases[] = {
-      {'A', 0x1E, 65}, {0, 46, -46},   {0, 60, -60},   {0, 72, -72},    {0xE0, 0x48, 224},
-      {27, 1, 27},     {13, 0x1C, 13}, {0xFF, 0, 255}, {0, 0x84, -132},
+      {'A', 0x1E, 65},
+      {0, 46, -46},
+      {0, 60, -60},
+      {0, 72, -72},
+      {27, 1, 27},
+      {13, 0x1C, 13},
+      {0xFF, 0, 255},
+      {0, 0x84, -132},
+      // Grey cursor keys as some clone BIOSes deliver them, and the
+      // character E0h typed with Alt and the keypad.
+      {0xE0, 0x48, -72},
+      {0xE0, 0x4B, -75},
+      {0xE0, 0x51, -81},
+      {0xE0, 0x53, -83},
+      {0xE0, 0, 224},
   };
   for (const Case& c : cases) {
     fake::pushKey(c.character, c.scanCode);
@@ -59,6 +72,23 @@ TEST_F(KeyboardTest, WaitKeystrokeDeliversTheKeyPressUnchanged) {
   key = WaitKeystroke();
   EXPECT_EQ(key.character, 'a');
   EXPECT_EQ(key.scanCode, 0x1E);
+}
+
+TEST_F(KeyboardTest, WaitKeystrokeTakesCharacterE0hWithAScanCodeAsAnExtendedKey) {
+  struct Case {
+    uint8_t character, scanCode;
+    uint8_t expectedCharacter;
+  } cases[] = {
+      {0xE0, 0x48, 0},    {0xE0, 0x4D, 0},    {0xE0, 0x47, 0},
+      {0xE0, 0x52, 0},    {0xE0, 0x00, 0xE0},  // typed with Alt and the keypad
+      {0xE1, 0x48, 0xE1}, {0x00, 0x48, 0},
+  };
+  for (const Case& c : cases) {
+    fake::pushKey(c.character, c.scanCode);
+    const Keystroke key = WaitKeystroke();
+    EXPECT_EQ(key.character, c.expectedCharacter) << int(c.character) << "/" << int(c.scanCode);
+    EXPECT_EQ(key.scanCode, c.scanCode) << int(c.character) << "/" << int(c.scanCode);
+  }
 }
 
 TEST_F(KeyboardTest, WaitingWithNoKeyQueuedIsReportedAndEndsWithEsc) {

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/files.h"
+
 namespace {
 
 using pathset::checkPathFileName;
@@ -52,11 +54,14 @@ TEST(CheckPathFileName, RefusesBadNames) {
   for (const char* name : names) EXPECT_FALSE(check(name)) << name;
 }
 
-TEST(CheckPathFileName, AllowsUpTo64Characters) {
+// As long as the platform's names: 64 characters on DOS, 4,095 on Linux.
+TEST(CheckPathFileName, AllowsNamesAsLongAsThePlatformsNames) {
+  const uint16_t longest = platform::kLongestFileName;
   EXPECT_FALSE(check(""));
   EXPECT_TRUE(check(std::string(64, 'A')));
-  EXPECT_FALSE(check(std::string(65, 'A')));
-  EXPECT_TRUE(check("C:\\" + std::string(61, 'B')));
+  EXPECT_TRUE(check(std::string(longest, 'A')));
+  EXPECT_FALSE(check(std::string(longest + 1, 'A')));
+  EXPECT_TRUE(check("C:\\" + std::string(longest - 3, 'B')));
 }
 
 TEST(CheckPathFileName, LooksOnlyAtItsLength) {

@@ -88,6 +88,17 @@ TEST_F(RoutelTest, WritesTheAcceptedEntriesAsTheShellsNewPath) {
   EXPECT_EQ(fake::elapsedTicks(), 0u) << "no rejection, no pause";
 }
 
+TEST_F(RoutelTest, APathFileNameLongerThanDosTakesIsReadWhereThePlatformAllowsIt) {
+  // As long as the platform's names may be (4,095 bytes on Linux); the
+  // name takes no more room from the PATH than DOS's longest one.
+  const std::string directory = "C:\\LISTS\\" + std::string(platform::kLongestFileName - 15, 'D');
+  const std::string name = directory + "\\P.LST";
+  ASSERT_EQ(name.size(), platform::kLongestFileName);
+  fake::addFile(name, "c:\\dos\r\n");
+  EXPECT_EQ(run(name), 0);
+  EXPECT_EQ(output(), success(1, "PATH=C:\\DOS"));
+}
+
 TEST_F(RoutelTest, AcceptsShortFormsAndFindsHiddenAndSystemPathFiles) {
   fake::addFile("C:\\LISTS\\HIDDEN.LST", ".\r\n..\r\nC:\r\nA:\\\r\n",
                 platform::FileAttr::Hidden | platform::FileAttr::System);
@@ -126,7 +137,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RefusalCase{"two words", "a b", "Routel - invalid path file specification"},
                       RefusalCase{"a trailing blank", "paths.lst ", "Routel - invalid path file specification"},
                       RefusalCase{"a wildcard", "*.LST", "Routel - invalid path file specification"},
-                      RefusalCase{"65 characters", std::string(65, 'P'), "Routel - invalid path file specification"},
+                      RefusalCase{"one character more than the platform's names",
+                                  std::string(platform::kLongestFileName + 1, 'P'),
+                                  "Routel - invalid path file specification"},
                       RefusalCase{"no such file", "none.lst", "Routel - cannot find path file: NONE.LST"},
                       RefusalCase{"a directory only", "dir.lst", "Routel - cannot find path file: DIR.LST"},
                       RefusalCase{"an empty file", "empty.lst", "Routel - null input file"},

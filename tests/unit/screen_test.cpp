@@ -284,6 +284,31 @@ TEST_F(ScreenTest, ShowCursorClearsTheTopThreeBitsOfTheStartLine) {
   EXPECT_EQ(fake::cursor().endLine, 0x0D);
 }
 
+// INT 10h function 01h gets the current video mode in AL: some BIOSes hang
+// otherwise (the fake takes the shape only then, and reports the call).
+TEST_F(ScreenTest, CursorShapeCallsCarryTheCurrentVideoMode) {
+  struct Case {
+    const char* what;
+    void (*operation)();
+    uint8_t startLineBefore, expectedStartLine;
+  } operations[] = {
+      {"HideCursor", [] { HideCursor(); }, 0x06, 0x26},
+      {"ShowCursor", [] { ShowCursor(); }, 0x26, 0x06},
+      {"SetCursorShape", [] { SetCursorShape(0x0B, 0x0C); }, 0x06, 0x0B},
+  };
+  for (uint8_t mode : {2, 3, 7, 0x54}) {
+    for (const Case& c : operations) {
+      fake::Adapter adapter = fake::adapter();
+      adapter.videoMode = mode;
+      fake::setAdapter(adapter);
+      fake::setCursor(fake::Cursor{c.startLineBefore, 7, 0, 0});
+      c.operation();
+      EXPECT_EQ(fake::lastCursorShapeMode(), mode) << c.what << " in mode " << int(mode);
+      EXPECT_EQ(fake::cursor().startLine, c.expectedStartLine) << c.what << " in mode " << int(mode);
+    }
+  }
+}
+
 TEST_F(ScreenTest, CursorShapeAndPositionGoThroughUnchanged) {
   SetCursorShape(3, 7);
   EXPECT_EQ(GetCursorShape().start, 3);
@@ -296,21 +321,53 @@ TEST_F(ScreenTest, CursorShapeAndPositionGoThroughUnchanged) {
 
 // ---- Size and display ------------------------------------------------------------
 
-TEST_F(ScreenTest, ScreenSizeRowsComeFromTheBiosWithAtLeast25) {
+// The rows byte counts only where the EGA query answers: MDA, CGA and
+// Hercules BIOSes keep no row count and may leave anything in that byte.
+TEST_F(ScreenTest, ScreenSizeRowsComeFromTheBiosOnlyWhereTheEgaQueryAnswers) {
   struct Case {
-    uint8_t rowsMinusOne;
+    const char* what;
+    uint16_t crtPort;
+    uint8_t combinationAl, egaBl, rowsMinusOne;
     uint16_t expectedRows;
-  } cases[] = {{0, 25}, {24, 25}, {42, 43}, {49, 50}, {10, 25}, {254, 255}, {255, 25}};
+  } cases[] = {
+      {"VGA, no count kept", 0x3D4, 0x1A, 0x03, 0, 25},
+      {"VGA, 25 rows", 0x3D4, 0x1A, 0x03, 24, 25},
+      {"EGA, 43 rows", 0x3D4, 0x00, 0x03, 42, 43},
+      {"VGA, 50 rows", 0x3D4, 0x1A, 0x03, 49, 50},
+      {"VGA reporting 11 rows", 0x3D4, 0x1A, 0x03, 10, 25},
+      {"VGA, 255 rows", 0x3D4, 0x1A, 0x03, 254, 255},
+      {"VGA, byte FFh wraps to 0", 0x3D4, 0x1A, 0x03, 255, 25},
+      {"CGA with 42 in the byte", 0x3D4, 0x00, 0x10, 42, 25},
+      {"CGA with FEh in the byte", 0x3D4, 0x00, 0x10, 254, 25},
+      {"monochrome adapter with 42 in the byte", 0x3B4, 0x00, 0x10, 42, 25},
+  };
   for (const Case& c : cases) {
     fake::Adapter adapter = fake::adapter();
+    adapter.crtPort = c.crtPort;
+    adapter.combinationAl = c.combinationAl;
+    adapter.egaBl = c.egaBl;
     adapter.rowsMinusOne = c.rowsMinusOne;
     adapter.columns = 132;
-    fake::setAdapter(adapter);
+    restartOn(adapter);
     uint16_t rows = 0, columns = 0;
     GetScreenSize(rows, columns);
-    EXPECT_EQ(rows, c.expectedRows) << int(c.rowsMinusOne);
-    EXPECT_EQ(columns, 132);
+    EXPECT_EQ(rows, c.expectedRows) << c.what;
+    EXPECT_EQ(columns, 132) << c.what;
   }
+}
+
+TEST_F(ScreenTest, WithoutTheEgaBiosNothingIsDrawnBelowRow25) {
+  fake::Adapter cga = fake::adapter();
+  cga.combinationAl = 0;
+  cga.egaBl = 0x10;
+  cga.rowsMinusOne = 42;  // what a CGA BIOS may leave there
+  restartOn(cga);
+  fake::fillScreen(kMark);
+  PrintAt("below", 5, 30, 1, 0x07);
+  FillWindow(1, 1, 43, 80, 0x17);
+  WriteCell(40, 0, ScreenCell{'x', 0x07});
+  EXPECT_EQ(fake::writesOutsideScreen(), 0);
+  for (uint16_t row = 0; row < 25; ++row) EXPECT_EQ(fake::rowText(row), std::string(80, ' ')) << row;
 }
 
 TEST_F(ScreenTest, MonochromeControllerUsesSegmentB000AndProbesForHercules) {

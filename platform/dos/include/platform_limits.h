@@ -9,4 +9,8 @@ namespace platform {
 // give: DOS's file calls take a path of at most 64 characters.
 constexpr uint16_t kLongestFileName = 64;
 
+// The longest command tail: the PSP holds at most 127 characters and the
+// closing CR.
+constexpr uint16_t kLongestCommandTail = 127;
+
 }  // namespace platform

@@ -6,7 +6,12 @@
 namespace platform {
 
 // The longest file name, in characters without its NUL, that a user may
-// give: for now the same 64 characters as on DOS.
-constexpr uint16_t kLongestFileName = 64;
+// give: a Linux path of up to PATH_MAX (4,096) bytes with its NUL.
+constexpr uint16_t kLongestFileName = 4095;
+
+// The longest command tail, the arguments joined by single blanks: room for
+// the longest name, a switch and the blanks between them twice over. A
+// longer tail is cut there; the name it holds is too long in any case.
+constexpr uint16_t kLongestCommandTail = 2 * (kLongestFileName + 1) - 1;
 
 }  // namespace platform

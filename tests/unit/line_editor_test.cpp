@@ -1,0 +1,424 @@
+// The line editor on the fake screen and keyboard.
+#include "viewer/line_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "tests/fakes/fake_platform.h"
+#include "tests/fakes/fake_screen.h"
+#include "viewer/keyboard.h"
+#include "viewer/screen.h"
+
+using namespace viewer;
+
+namespace {
+
+// The field as the viewer's prompt places it: bottom row, column 17.
+constexpr uint16_t kRow = 25;
+constexpr uint16_t kColumn = 17;
+constexpr uint16_t kFirst = kColumn - 1;  // 0-based
+constexpr TextAttr kEditAttr = 0x3B;
+constexpr TextAttr kExitAttr = 0x1E;
+constexpr ScreenCell kBlank{0x20, 0x07};
+
+struct K {
+  uint8_t character;
+  uint8_t scan;
+};
+constexpr K kEnter{13, 28};
+constexpr K kEsc{27, 1};
+constexpr K kBackspace{8, 14};
+constexpr K kCtrlA{1, 30};
+constexpr K kCtrlB{2, 48};
+constexpr K kLeft{0, 75};
+constexpr K kRight{0, 77};
+constexpr K kHome{0, 71};
+constexpr K kEnd{0, 79};
+constexpr K kDel{0, 83};
+constexpr K kIns{0, 82};
+constexpr K kAltC{0, 46};
+constexpr K kAltR{0, 19};
+
+// A key script: a text stands for its characters typed one by one.
+struct Piece {
+  Piece(const char* typedText) : text(typedText), isText(true) {}
+  Piece(const std::string& typedText) : text(typedText), isText(true) {}
+  Piece(K k) : key(k), isText(false) {}
+  std::string text;
+  K key{};
+  bool isText;
+};
+
+void pushKeys(std::initializer_list<Piece> pieces) {
+  for (const Piece& piece : pieces) {
+    if (piece.isText) {
+      for (char c : piece.text) fake::pushKey(static_cast<uint8_t>(c), 0);
+    } else {
+      fake::pushKey(piece.key.character, piece.key.scan);
+    }
+  }
+}
+
+std::string padded(const std::string& text, size_t width) { return text + std::string(width - text.size(), ' '); }
+
+// The characters of `count` field cells from field column `from`.
+std::string fieldCells(uint16_t from, uint16_t count) {
+  std::string cells;
+  for (uint16_t i = 0; i < count; ++i)
+    cells.push_back(static_cast<char>(fake::cellAt(kRow - 1, kFirst + from + i).character));
+  return cells;
+}
+
+// Cursor shapes of a colour VGA: overwrite 6-7, insert 3-7.
+constexpr fake::Cursor kOverwriteCursor{6, 7, 0, 0};
+constexpr fake::Cursor kInsertCursor{3, 7, 0, 0};
+
+class LineEditorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (fake::videoStarted()) StopScreen();
+    fake::resetAll();
+    fake::resetScreen();
+    StartScreen();
+  }
+  void TearDown() override {
+    if (fake::videoStarted()) StopScreen();
+  }
+
+  struct Outcome {
+    std::string text;
+    KeyCode key;
+    uint16_t trimmed;
+  };
+
+  // One edit of `text` at the prompt's place.
+  static Outcome edit(std::string text, KeyCode startMode = 0, uint16_t upperCase = 1, uint16_t numericOnly = 0,
+                      uint16_t column = kColumn) {
+    Outcome outcome{"", startMode, 0xFFFF};
+    EditField(text.data(), static_cast<uint16_t>(text.size()), outcome.trimmed, outcome.key, numericOnly, upperCase,
+              kExitAttr, kEditAttr, kRow, column);
+    outcome.text = text;
+    return outcome;
+  }
+
+  // The field column of the cursor when the last key was taken.
+  static int cursorAtLastKey() {
+    const std::vector<fake::Cursor>& cursors = fake::cursorsAtKeys();
+    return cursors.empty() ? -1 : cursors.back().column - kFirst;
+  }
+};
+
+// ---- One edit, a table of key scripts ----------------------------------------
+
+TEST_F(LineEditorTest, KeysEditTheFieldInPlace) {
+  struct Case {
+    const char* what;
+    std::string initial;
+    bool insert;
+    uint16_t upperCase;
+    uint16_t numericOnly;
+    std::initializer_list<Piece> keys;
+    std::string text;  // the field's text afterwards, without its padding
+    KeyCode key;
+    uint16_t trimmed;
+    int cursor;  // field column of the cursor when the ending key was read
+  } cases[] = {
+      {"typing shows capitals", "", false, 1, 0, {"abc", kEnter}, "ABC", 13, 3, 3},
+      {"typing without upper-casing", "", false, 0, 0, {"abc", kEnter}, "abc", 13, 3, 3},
+      {"bytes above 127 are typed", "", false, 1, 0, {"\xE9\x80\xFF", kEnter}, "\xE9\x80\xFF", 13, 3, 3},
+      {"the last column ends editing in overwrite", "123456789", false, 1, 0, {kEnd, "x"}, "123456789X", 'X', 10, 9},
+      {"the last column ends editing in insert", "12345678", true, 1, 0, {kEnd, "yz"}, "12345678YZ", 'Z', 10, 9},
+      {"insert next to the last cell", "ABCDEFGHIJ", true, 1, 0, {kEnd, kLeft, "x", kEnter}, "ABCDEFGHXI", 13, 10, 9},
+      {"insert loses the last cell", "ABCDEFGHIJ", true, 1, 0, {kRight, kRight, "x", kEnter}, "ABXCDEFGHI", 13, 10, 3},
+      {"overwrite replaces", "ABCDEFGHIJ", false, 1, 0, {kRight, kRight, "x", kEnter}, "ABXDEFGHIJ", 13, 10, 3},
+      {"Del closes the gap", "ABCDEF", false, 1, 0, {kRight, kDel, kEnter}, "ACDEF", 13, 5, 1},
+      {"Del deletes in insert too", "ABCDEF", true, 1, 0, {kRight, kDel, kEnter}, "ACDEF", 13, 5, 1},
+      {"Del on the last column", "ABCDEFGHIJ", false, 1, 0, {kEnd, kDel, kEnter}, "ABCDEFGHI", 13, 9, 9},
+      {"Backspace deletes to the left", "ABCDEF", false, 1, 0, {kRight, kRight, kBackspace, kEnter}, "ACDEF", 13, 5, 1},
+      {"Backspace on the first column ends", "ABC", false, 1, 0, {kBackspace}, "ABC", 8, 3, 0},
+      {"Left on the first column ends", "ABC", false, 1, 0, {kLeft}, "ABC", -75, 3, 0},
+      {"Right on the last column ends", "ABCDEFGHIJ", false, 1, 0, {kEnd, kRight}, "ABCDEFGHIJ", -77, 10, 9},
+      {"Left and Right move", "ABC", false, 1, 0, {kRight, kRight, kLeft, "x", kEnter}, "AXC", 13, 3, 2},
+      {"Home goes to the first column", "ABC", false, 1, 0, {kEnd, kHome, "x", kEnter}, "XBC", 13, 3, 1},
+      {"End on a blank field", "", false, 1, 0, {kRight, kRight, kEnd, kEnter}, "", 13, 0, 0},
+      {"End after two letters", "AB", false, 1, 0, {kEnd, kEnter}, "AB", 13, 2, 2},
+      {"End passes inner blanks", "A B", false, 1, 0, {kEnd, kEnter}, "A B", 13, 3, 3},
+      {"End on a full field", "ABCDEFGHIJ", false, 1, 0, {kEnd, kEnter}, "ABCDEFGHIJ", 13, 10, 9},
+      {"a NUL cell is text", std::string("A\0", 2), false, 1, 0, {kEnd, kEnter}, std::string("A\0", 2), 13, 2, 2},
+      {"Alt+C blanks the field", "ABC", false, 1, 0, {kRight, kAltC, kEnter}, "", 13, 0, 0},
+      {"Alt+R restores, upper-cased", "abcdef", false, 1, 0, {"zz", kDel, kAltR, kEnter}, "ABCDEF", 13, 6, 2},
+      {"Alt+R after Alt+C", "ABC", false, 1, 0, {kAltC, kAltR, kEnter}, "ABC", 13, 3, 0},
+      {"Ins turns overwrite into insert", "ABC", false, 1, 0, {kIns, "x", kEnter}, "XABC", 13, 4, 1},
+      {"Ins turns insert into overwrite", "ABC", true, 1, 0, {kIns, "x", kEnter}, "XBC", 13, 3, 1},
+      {"numeric field refuses others", "", false, 1, 1, {"x1e-5+.E?a", kEnter}, "1E-5+.E", 13, 7, 7},
+      {"only 1 makes a field numeric", "", false, 1, 2, {"x", kEnter}, "X", 13, 1, 1},
+      {"only 1 upper-cases", "", false, 2, 0, {"x", kEnter}, "x", 13, 1, 1},
+      {"numeric field, e as typed", "", false, 0, 1, {"e", kEnter}, "e", 13, 1, 1},
+      {"Esc ends; the field is copied", "AB", false, 1, 0, {kEnd, "c", kEsc}, "ABC", 27, 3, 3},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    fake::setCursor(c.insert ? kInsertCursor : kOverwriteCursor);
+    pushKeys(c.keys);
+    const Outcome outcome = edit(padded(c.initial, 10), 0, c.upperCase, c.numericOnly);
+    EXPECT_EQ(outcome.text, padded(c.text, 10)) << c.what;
+    EXPECT_EQ(outcome.key, c.key) << c.what;
+    EXPECT_EQ(outcome.trimmed, c.trimmed) << c.what;
+    EXPECT_EQ(cursorAtLastKey(), c.cursor) << c.what;
+    EXPECT_EQ(fieldCells(0, 10), padded(c.text, 10)) << c.what;
+    EXPECT_EQ(fake::keysQueued(), 0) << c.what;
+  }
+}
+
+TEST_F(LineEditorTest, EveryOtherControlOrExtendedKeyEndsEditingWithItsCode) {
+  const struct {
+    K key;
+    KeyCode code;
+  } cases[] = {
+      {{13, 28}, 13}, {{9, 15}, 9},   {{1, 30}, 1},   {{2, 48}, 2},     {{26, 44}, 26}, {{27, 1}, 27},
+      {{31, 12}, 31}, {{0, 72}, -72}, {{0, 80}, -80}, {{0, 73}, -73},   {{0, 81}, -81}, {{0, 59}, -59},
+      {{0, 60}, -60}, {{0, 68}, -68}, {{0, 45}, -45}, {{0, 115}, -115}, {{0, 15}, -15}, {{0, 0}, 0},  // Ctrl-Break
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    pushKeys({kRight, c.key});
+    const Outcome outcome = edit(padded("ab", 10));
+    EXPECT_EQ(outcome.key, c.code) << c.code;
+    EXPECT_EQ(outcome.text, padded("AB", 10)) << c.code;
+    EXPECT_EQ(outcome.trimmed, 2) << c.code;
+  }
+}
+
+TEST_F(LineEditorTest, TheViewersSixtyCharacterFieldTakesABC) {
+  pushKeys({"abc"});
+  fake::onKeyTaken([](int taken) {
+    if (taken == 3) {
+      EXPECT_EQ(fake::cursor().column, kFirst + 3);  // the field's fourth column
+    }
+  });
+  pushKeys({kEnter});
+  const Outcome outcome = edit(std::string(60, ' '));
+  EXPECT_EQ(outcome.key, 13);
+  EXPECT_EQ(outcome.trimmed, 3);
+  EXPECT_EQ(outcome.text, "ABC" + std::string(57, ' '));
+  EXPECT_EQ(fake::rowText(kRow - 1), std::string(16, ' ') + "ABC" + std::string(61, ' '));
+}
+
+// ---- Screen cells, attributes and the cursor ---------------------------------
+
+TEST_F(LineEditorTest, TheFieldIsEditedInItsAttributeAndLeftInTheExitAttribute) {
+  fake::fillScreen(ScreenCell{'#', 0x4F});
+  std::vector<ScreenCell> seen;
+  fake::onKeyTaken([&seen](int) {
+    for (uint16_t c = kFirst - 1; c <= kFirst + 6; ++c) seen.push_back(fake::cellAt(kRow - 1, c));
+  });
+  pushKeys({"x", kEnter});
+  edit("abcdef");
+  ASSERT_EQ(seen.size(), 16u);
+  const std::string drawn = "#ABCDEF#";
+  const std::string typed = "#XBCDEF#";
+  for (size_t i = 0; i < 8; ++i) {
+    const bool inField = i >= 1 && i <= 6;
+    EXPECT_EQ(seen[i].character, static_cast<uint8_t>(drawn[i])) << i;
+    EXPECT_EQ(seen[i].attr, inField ? kEditAttr : 0x4F) << i;
+    EXPECT_EQ(seen[8 + i].character, static_cast<uint8_t>(typed[i])) << i;
+    const ScreenCell after = fake::cellAt(kRow - 1, static_cast<uint16_t>(kFirst - 1 + i));
+    EXPECT_EQ(after.character, static_cast<uint8_t>(typed[i])) << i;
+    EXPECT_EQ(after.attr, inField ? kExitAttr : 0x4F) << i;
+  }
+}
+
+// The field's four cells as "character/attribute" pairs.
+std::string fourCells() {
+  std::string cells;
+  for (uint16_t c = 0; c < 4; ++c) {
+    const ScreenCell cell = fake::cellAt(kRow - 1, kFirst + c);
+    cells += std::string(1, static_cast<char>(cell.character)) + "/" + std::to_string(cell.attr) + " ";
+  }
+  return cells;
+}
+
+TEST_F(LineEditorTest, InsertAndDeleteMoveAttributesWithTheCharacters) {
+  fake::setCursor(kInsertCursor);
+  std::vector<std::string> seen;
+  fake::onKeyTaken([&seen](int taken) {
+    if (taken == 0) WriteCellAttr(kRow - 1, kFirst + 1, 0x2A);  // B in another attribute
+    seen.push_back(fourCells());
+  });
+  pushKeys({"x", kDel, kEnter});
+  edit("abcd");
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[1], "X/59 A/59 B/42 C/59 ");  // inserted: D is lost, X keeps the cell's attribute
+  EXPECT_EQ(seen[2], "X/59 B/42 C/59  /59 ");  // deleted: the last cell keeps its attribute
+}
+
+TEST_F(LineEditorTest, AltCAndAltRUseTheAttributeOfTheFreshStart) {
+  pushKeys({kRight, kCtrlA});
+  edit("abcd");
+  std::vector<std::string> seen;
+  fake::onKeyTaken([&seen](int) { seen.push_back(fourCells()); });
+  pushKeys({kAltC, kAltR, kEnter});
+  std::string text = "wxyz";
+  uint16_t trimmed = 0;
+  KeyCode key = viewer::EditStart::ResumeAtCursor;
+  EditField(text.data(), 4, trimmed, key, 0, 1, kExitAttr, 0x34, kRow, kColumn);
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0], "A/52 B/52 C/52 D/52 ");  // the resume: this call's edit attribute
+  EXPECT_EQ(seen[1], " /59  /59  /59  /59 ");  // Alt+C
+  EXPECT_EQ(seen[2], "W/59 X/59 Y/59 Z/59 ");  // Alt+R: this call's text
+  EXPECT_EQ(cursorAtLastKey(), 0);             // Alt+C put the cursor first, Alt+R left it
+}
+
+TEST_F(LineEditorTest, CursorShapesFollowTheModeAndTheDisplayAndAreRestoredAtTheEnd) {
+  fake::Adapter monochrome;
+  monochrome.crtPort = 0x3B4;
+  monochrome.videoMode = 7;
+  monochrome.combinationAl = 0;  // no display-combination query
+  monochrome.egaBl = 0x10;       // no EGA
+  const fake::Adapter colour;
+  struct Case {
+    const char* what;
+    fake::Adapter adapter;
+    fake::Cursor atEntry;
+    uint8_t firstStart, firstEnd;  // the shape while the first key is read
+    uint8_t afterInsStart, afterInsEnd;
+  } cases[] = {
+      {"colour, overwrite", colour, {6, 7, 0, 0}, 6, 7, 3, 7},
+      {"colour, insert", colour, {3, 7, 0, 0}, 3, 7, 6, 7},
+      {"colour, tall cursor means insert", colour, {0, 7, 0, 0}, 3, 7, 6, 7},
+      {"colour, height 3 means overwrite", colour, {4, 7, 0, 0}, 6, 7, 3, 7},
+      {"colour, hidden cursor means overwrite", colour, {0x20, 7, 0, 0}, 6, 7, 3, 7},
+      {"monochrome, overwrite", monochrome, {11, 12, 0, 0}, 12, 13, 6, 13},
+      {"monochrome, insert", monochrome, {6, 13, 0, 0}, 6, 13, 12, 13},
+      {"monochrome, hidden", monochrome, {0x2C, 13, 0, 0}, 12, 13, 6, 13},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    StopScreen();
+    fake::setAdapter(c.adapter);
+    StartScreen();
+    fake::setCursor(c.atEntry);
+    pushKeys({kIns, kEnter});
+    edit("abc");
+    const std::vector<fake::Cursor>& cursors = fake::cursorsAtKeys();
+    ASSERT_EQ(cursors.size(), 2u) << c.what;
+    EXPECT_EQ(cursors[0].startLine, c.firstStart) << c.what;
+    EXPECT_EQ(cursors[0].endLine, c.firstEnd) << c.what;
+    EXPECT_EQ(cursors[1].startLine, c.afterInsStart) << c.what;
+    EXPECT_EQ(cursors[1].endLine, c.afterInsEnd) << c.what;
+    EXPECT_EQ(cursors[0].row, kRow - 1) << c.what;
+    EXPECT_EQ(fake::cursor().startLine, c.atEntry.startLine) << c.what;  // hidden again when it was hidden
+    EXPECT_EQ(fake::cursor().endLine, c.atEntry.endLine) << c.what;
+  }
+}
+
+TEST_F(LineEditorTest, AHiddenCursorAtEntryGivesOverwriteAndIsHiddenAgainAfterwards) {
+  fake::setCursor({0x26, 0x07, 3, 9});
+  pushKeys({"x", kEnter});
+  const Outcome outcome = edit("abc");
+  EXPECT_EQ(outcome.text, "XBC");  // overwritten, not inserted
+  const fake::Cursor after = fake::cursor();
+  EXPECT_EQ(after.startLine, 0x26);
+  EXPECT_EQ(after.endLine, 0x07);
+  EXPECT_EQ(after.row, kRow - 1);  // the position is not put back
+  EXPECT_EQ(after.column, kFirst + 1);
+}
+
+// ---- Start modes -------------------------------------------------------------
+
+TEST_F(LineEditorTest, ResumeAtTheCursorGoesOnWithTheScreenCellsWhereTheLastEditEnded) {
+  pushKeys({kRight, kRight, kCtrlA});
+  Outcome first = edit("abcdef");
+  EXPECT_EQ(first.key, 1);
+  // Something else changed a cell of the field meanwhile; the resume takes
+  // the screen as it stands and does not draw the text it is given.
+  WriteCellChar(kRow - 1, kFirst + 4, 'Q');
+  WriteCellAttr(kRow - 1, kFirst + 4, 0x4F);
+  TextAttr attrWhileEditing = 0;
+  fake::onKeyTaken([&attrWhileEditing](int) { attrWhileEditing = fake::cellAt(kRow - 1, kFirst + 4).attr; });
+  pushKeys({"x", kEnter});
+  const Outcome second = edit("zzzzzz", viewer::EditStart::ResumeAtCursor);
+  EXPECT_EQ(second.text, "ABXDQF");
+  EXPECT_EQ(second.key, 13);
+  EXPECT_EQ(fake::cursorsAtKeys()[3].column, kFirst + 2);
+  EXPECT_EQ(attrWhileEditing, kEditAttr);
+  // Alt+R of a resumed edit brings back the text of this call.
+  pushKeys({kAltR, kEnter});
+  EXPECT_EQ(edit("uvwxyz", viewer::EditStart::ResumeAtCursor).text, "UVWXYZ");
+}
+
+TEST_F(LineEditorTest, ResumeAtAColumnPutsTheCursorThereWithinTheField) {
+  const struct {
+    uint16_t column;  // 1-based screen column asked for
+    int expected;     // field column
+  } cases[] = {{kColumn + 4, 4}, {kColumn + 1, 1}, {kColumn, 0}, {kColumn + 5, 5}, {kColumn + 9, 5}, {1, 0}, {200, 5}};
+  for (const auto& c : cases) {
+    SetUp();
+    pushKeys({kEnd, kCtrlB});
+    edit("abcdef");
+    pushKeys({"x", kEnter});
+    const Outcome outcome = edit("abcdef", viewer::EditStart::ResumeAtColumn, 1, 0, c.column);
+    // Typing on the last column ends the edit before the Enter.
+    EXPECT_EQ(outcome.key, c.expected < 5 ? 13 : 'X') << c.column;
+    EXPECT_EQ(cursorAtLastKey(), c.expected < 5 ? c.expected + 1 : 5) << c.column;
+    std::string expected = "ABCDEF";
+    expected[static_cast<size_t>(c.expected)] = 'X';
+    EXPECT_EQ(outcome.text, expected) << c.column;
+  }
+}
+
+TEST_F(LineEditorTest, AResumeKeepsTheFreshStartsCaseRuleAndModeButTakesNumericOnlyAndTheExitAttribute) {
+  fake::setCursor(kInsertCursor);
+  pushKeys({kCtrlB});
+  edit("ab", 0, 1, 0);
+  fake::setCursor({0x26, 7, 0, 0});  // hidden: a fresh start would overwrite
+  pushKeys({"a", "?", "1", kEnter});
+  std::string text = "ab";
+  uint16_t trimmed = 0;
+  KeyCode key = viewer::EditStart::ResumeAtColumn;
+  EditField(text.data(), 2, trimmed, key, 1, 0, 0x5A, 0x34, kRow, kColumn);
+  EXPECT_EQ(text, "1A");  // 'a' refused, "1" inserted in front of the A
+  EXPECT_EQ(key, 13);
+  EXPECT_EQ(fake::cellAt(kRow - 1, kFirst).attr, 0x5A);
+  EXPECT_EQ(fake::cellAt(kRow - 1, kFirst + 1).attr, 0x5A);
+  // The shape put back is the one found at the fresh start.
+  EXPECT_EQ(fake::cursor().startLine, kInsertCursor.startLine);
+}
+
+TEST_F(LineEditorTest, AnEmptyTextReturnsAtOnceAndAResumeAfterItStartsAfresh) {
+  fake::fillScreen(ScreenCell{'#', 0x4F});
+  fake::setCursor({0x26, 7, 1, 2});
+  std::string empty;
+  uint16_t trimmed = 77;
+  KeyCode key = 5;
+  EditField(empty.data(), 0, trimmed, key, 0, 1, kExitAttr, kEditAttr, kRow, kColumn);
+  EXPECT_EQ(trimmed, 77);
+  EXPECT_EQ(key, 5);
+  EXPECT_EQ(fake::cursor().startLine, 0x26);
+  EXPECT_EQ(fake::cellAt(kRow - 1, kFirst).character, '#');
+  EXPECT_TRUE(fake::cursorsAtKeys().empty());
+  // No field is set up now: a resume request draws the text as a fresh start.
+  pushKeys({kEnter});
+  EXPECT_EQ(edit("abc", viewer::EditStart::ResumeAtCursor).key, 13);
+  EXPECT_EQ(fieldCells(0, 3), "ABC");
+}
+
+TEST_F(LineEditorTest, AFieldIsCutAtTheScreensLastColumn) {
+  // Ten cells from column 75 of 80: six fit.
+  pushKeys({"uvwxyz"});
+  std::string text = "abcdefghij";
+  uint16_t trimmed = 0;
+  KeyCode key = 0;
+  EditField(text.data(), 10, trimmed, key, 0, 1, kExitAttr, kEditAttr, kRow - 1, 75);
+  EXPECT_EQ(key, 'Z');  // the sixth cell was the last
+  EXPECT_EQ(text, "UVWXYZghij");
+  EXPECT_EQ(trimmed, 6);
+  EXPECT_EQ(fake::rowText(kRow - 2).substr(74), "UVWXYZ");
+  EXPECT_EQ(fake::rowText(kRow - 1), std::string(80, ' '));
+  EXPECT_EQ(fake::writesOutsideScreen(), 0);
+}
+
+}  // namespace

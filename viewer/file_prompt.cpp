@@ -1,0 +1,166 @@
+#include "viewer/file_prompt.h"
+
+#include "common/ascii.h"
+#include "common/dos_error.h"
+#include "common/wait_ticks.h"
+#include "viewer/file_match.h"
+#include "viewer/keyboard.h"
+#include "viewer/line_count.h"
+#include "viewer/line_editor.h"
+#include "viewer/screen.h"
+
+namespace viewer {
+namespace {
+
+constexpr uint16_t kCountBlockSize = 4096;
+constexpr uint16_t kWidestRow = 256;
+
+// Storage of one prompt call; nothing in it lives on from one call to the
+// next.
+struct PromptWork {
+  char candidate[kNameStorage];   // the name being asked for and checked
+  char field[kFieldWidth];        // the input field's text
+  char shown[kFieldWidth];        // the field as it was shown
+  char firstMatch[kNameStorage];  // the whole name of the first match
+  uint8_t countBlock[kCountBlockSize];
+};
+PromptWork work;
+
+void copyName(char* to, const char* from) {
+  uint16_t i = 0;
+  for (; from[i] != '\0' && i + 1 < kNameStorage; ++i) to[i] = from[i];
+  to[i] = '\0';
+}
+
+bool sameText(const char* a, const char* b, uint16_t length) {
+  for (uint16_t i = 0; i < length; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+// The field's text for the candidate: the name padded with blanks, or for a
+// name longer than the field the cut mark and its last characters.
+void fillField(const char* name) {
+  const uint16_t length = textLength(name);
+  if (length <= kFieldWidth) {
+    for (uint16_t i = 0; i < kFieldWidth; ++i) work.field[i] = i < length ? name[i] : ' ';
+  } else {
+    work.field[0] = kCutMark;
+    const char* tail = name + length - (kFieldWidth - 1);
+    for (uint16_t i = 1; i < kFieldWidth; ++i) work.field[i] = tail[i - 1];
+  }
+  // The editor shows and hands back letters upper-cased.
+  for (uint16_t i = 0; i < kFieldWidth; ++i) work.shown[i] = upperCaseByte(work.field[i]);
+}
+
+// The field's text without its trailing blanks and NULs becomes the
+// candidate.
+void takeField() {
+  uint16_t length = kFieldWidth;
+  while (length > 0 && (work.field[length - 1] == ' ' || work.field[length - 1] == '\0')) --length;
+  for (uint16_t i = 0; i < length; ++i) work.candidate[i] = work.field[i];
+  work.candidate[length] = '\0';
+}
+
+bool fieldBlank() {
+  for (char c : work.field)
+    if (c != ' ') return false;
+  return true;
+}
+
+void drawPrompt(const ViewerState& state) {
+  char blanks[kWidestRow];
+  const uint16_t width = state.screenCols < kWidestRow ? state.screenCols : kWidestRow;
+  for (uint16_t i = 0; i < width; ++i) blanks[i] = ' ';
+  PrintAt(blanks, width, state.screenRows, 1, state.colors.barAttr);
+  PrintAt(kPromptLabel, sizeof kPromptLabel - 1, state.screenRows, 1, state.colors.barAttr);
+}
+
+// Edits until the field holds something; false after Esc.
+bool editName(ViewerState& state) {
+  for (;;) {
+    uint16_t trimmedLength = 0;
+    EditField(work.field, kFieldWidth, trimmedLength, state.promptKey, 0, 1, state.colors.barAttr, state.colors.barAttr,
+              state.screenRows, kFieldColumn);
+    if (state.promptKey == Key::Esc) return false;
+    if (!fieldBlank()) return true;
+  }
+}
+
+void dropTrailingBlanks(char* name) {
+  uint16_t length = textLength(name);
+  while (length > 0 && name[length - 1] == ' ') --length;
+  name[length] = '\0';
+}
+
+// Puts the whole name of the pattern's one match in place of its last
+// part; false, with the error recorded, when the match cannot be found
+// again or the result would be longer than a name may be.
+bool resolveToMatch() {
+  if (!findFirstMatch(work.candidate, work.firstMatch, kNameStorage)) {
+    if (!dosErrorOccurred()) recordDosError(platform::DosErrorCode::FileNotFound);
+    return false;
+  }
+  const uint16_t directoryLength = directoryPartLength(work.candidate);
+  const uint16_t matchLength = textLength(work.firstMatch);
+  if (directoryLength + matchLength > platform::kLongestFileName) {
+    recordDosError(platform::DosErrorCode::BadFileName);
+    return false;
+  }
+  for (uint16_t i = 0; i <= matchLength; ++i) work.candidate[directoryLength + i] = work.firstMatch[i];
+  return true;
+}
+
+// The message that rejects the candidate, or nullptr when it passes.
+const char* checkCandidate() {
+  dropTrailingBlanks(work.candidate);
+  const uint16_t count = countMatchingFiles(work.candidate);
+  if (dosErrorOccurred()) return errorMessage(dosErrorNumber());
+  if (count > 1) return kSeveralMatches;
+  if (count == 0) return kNoMatch;
+  if (hasWildcards(work.candidate) && !resolveToMatch()) return errorMessage(dosErrorNumber());
+  return nullptr;
+}
+
+void accept(ViewerState& state) {
+  copyName(state.fileName, work.candidate);
+  copyName(state.displayName, state.fileName + directoryPartLength(state.fileName));
+  state.totalLines = countLines(state.fileName, work.countBlock, kCountBlockSize);
+  HideCursor();
+}
+
+}  // namespace
+
+void showPromptMessage(const ViewerState& state, const char* message) {
+  char row[kWidestRow];
+  const uint16_t width = state.screenCols < kWidestRow ? state.screenCols : kWidestRow;
+  for (uint16_t i = 0; i < width; ++i) row[i] = ' ';
+  PrintAt(row, width, state.screenRows, 1, state.colors.errorAttr);
+  const uint16_t length = textLength(message);
+  PrintAt(message, length < width ? length : width, state.screenRows, 1, state.colors.errorAttr);
+  waitTicks(kMessagePause);
+}
+
+void promptForFile(ViewerState& state) {
+  copyName(work.candidate, state.fileName);
+  bool checkAtOnce = state.acceptGivenName;
+  state.acceptGivenName = false;
+  for (;;) {
+    if (!checkAtOnce) {
+      fillField(work.candidate);
+      drawPrompt(state);
+      if (!editName(state)) return;
+      // A field left as it was shown keeps the whole name it showed.
+      if (!sameText(work.field, work.shown, kFieldWidth)) takeField();
+    }
+    checkAtOnce = false;
+    const char* message = checkCandidate();
+    if (message == nullptr) {
+      accept(state);
+      return;
+    }
+    showPromptMessage(state, message);
+  }
+}
+
+}  // namespace viewer
