@@ -46,9 +46,9 @@ constexpr uint32_t kRightHalf = 0xFFFFFFFF;
 // right-hand cell of the wide character to its left; in the first two the
 // marks drawn over it. A zero-initialised cell is a blank (PC code 0).
 struct TextCell {
-  uint32_t unicode;                // 0: the PC character pcCode; kRightHalf; or a Unicode character
-  uint32_t marks[kMarksPerCell];   // Unicode combining marks, 0 where none
-  uint8_t pcCode;                  // the PC character when unicode is 0
+  uint32_t unicode;               // 0: the PC character pcCode; kRightHalf; or a Unicode character
+  uint32_t marks[kMarksPerCell];  // Unicode combining marks, 0 where none
+  uint8_t pcCode;                 // the PC character when unicode is 0
 };
 
 // Writes `count` cells of a row into consecutive cells of page 0 from

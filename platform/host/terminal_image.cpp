@@ -104,7 +104,8 @@ void sendCell(int row, int column, int visibleColumns, uint32_t index) {
   const CellText& text = image.text[index];
   const ScreenCell blank{0, cell.attr};
   if (text.unicode == platform::kRightHalf) {
-    if (column == 0 || !startsWide(index - 1, static_cast<uint16_t>(column - 1))) drawCell(row, column, blank, CellText{});
+    if (column == 0 || !startsWide(index - 1, static_cast<uint16_t>(column - 1)))
+      drawCell(row, column, blank, CellText{});
   } else if (startsWide(index, static_cast<uint16_t>(column)) && column + 1 >= visibleColumns) {
     drawCell(row, column, blank, CellText{});
   } else {
