@@ -169,22 +169,19 @@ class Utf8Text {
 
   // Reads the line ahead, at most kJudgedBytes of it, and comes back: its
   // characters are shown as UTF-8 when every byte is part of a well-formed
-  // sequence (one cut off by the limit counts as well-formed).
+  // sequence (one cut off by the limit counts as well-formed). Nothing is
+  // read ahead at the start of a line: a line feed is always the last byte
+  // read ahead (reading ahead stops at the first byte that does not
+  // continue a sequence), and the line starts after it.
   void judgeLine() {
     lineJudged_ = true;
     const auto place = source_.place();
-    uint8_t ahead = 0;  // bytes read ahead already are looked at first
     uint8_t lead = 0;
     uint8_t index = 0;    // of the next byte in its sequence
     uint8_t missing = 0;  // bytes the sequence still needs
     bool wellFormed = true;
     for (uint16_t n = 0; n < kJudgedBytes; ++n) {
-      int16_t byte;
-      if (ahead < count_) {
-        byte = ahead_[ahead++];
-      } else {
-        byte = source_.nextByte();
-      }
+      const int16_t byte = source_.nextByte();
       if (byte == kEndOfText || byte == kLineFeed) {
         wellFormed = missing == 0;
         break;
