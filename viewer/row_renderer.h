@@ -21,8 +21,9 @@
 // - Any other character is drawn at the column: one cell for a byte, one or
 //   two for a character of UTF-8 text. A wide character that the column
 //   offset or the right edge cuts shows as one blank cell, never as half a
-//   glyph; a character that takes no cell (a combining mark with nothing to
-//   go over) is dropped.
+//   glyph, and so does one that a carriage return's overwriting splits; a
+//   character that takes no cell (a combining mark with nothing to go
+//   over) is dropped.
 // A full row is written, and the rest of its line, up to and including the
 // line feed, is read and dropped.
 //
@@ -72,7 +73,8 @@ struct BrowseWindow {
 // Text: a reader with a Cell type (blank when zero-initialised), a
 // kMaxWidth of 1 or 2, startLine() (a new line starts here), next() (a
 // TextCharacter<Cell>), skipPastLineFeed() (false at the end of the data)
-// and, for kMaxWidth 2, rightHalf() (the cell right of a wide character).
+// and, for kMaxWidth 2, rightHalf() (the cell right of a wide character)
+// and isRightHalf(cell).
 // Rows: a static write(window, rowIndex, cells) puts the row rowIndex
 // (from 0) of the window, window.width cells.
 template <typename Text, typename Rows>
@@ -87,6 +89,7 @@ class RowRenderer {
 
  private:
   void blankFrom(uint16_t column);
+  void splitWide(uint16_t first, uint16_t end);
   void putBlanks(uint16_t count);
   void startRow();
   void restartLine();
@@ -114,9 +117,20 @@ void RowRenderer<Text, Rows>::blankFrom(uint16_t column) {
   for (uint16_t i = column; i < window_.width; ++i) cells_[i] = Cell{};
 }
 
+// Before cells [first, end) are written over (after a carriage return):
+// a wide character that loses one of its halves loses the other too.
+template <typename Text, typename Rows>
+void RowRenderer<Text, Rows>::splitWide(uint16_t first, uint16_t end) {
+  if (first > 0 && Text::isRightHalf(cells_[first])) cells_[first - 1] = Cell{};
+  if (end < window_.width && Text::isRightHalf(cells_[end])) cells_[end] = Cell{};
+}
+
 // `count` blank cells at the column (count at most the room).
 template <typename Text, typename Rows>
 void RowRenderer<Text, Rows>::putBlanks(uint16_t count) {
+  if constexpr (Text::kMaxWidth > 1) {
+    if (count > 0) splitWide(column_, static_cast<uint16_t>(column_ + count));
+  }
   for (uint16_t i = 0; i < count; ++i) cells_[column_ + i] = Cell{};
   column_ = static_cast<uint16_t>(column_ + count);
   room_ = static_cast<uint16_t>(room_ - count);
@@ -193,6 +207,7 @@ void RowRenderer<Text, Rows>::put(const TextCharacter<Cell>& character) {
         putBlanks(room_);
         return;
       }
+      splitWide(column_, static_cast<uint16_t>(column_ + 2));
       cells_[column_] = character.cell;
       cells_[column_ + 1] = Text::rightHalf();
       column_ = static_cast<uint16_t>(column_ + 2);
@@ -201,6 +216,7 @@ void RowRenderer<Text, Rows>::put(const TextCharacter<Cell>& character) {
       advanceTabColumn();
       return;
     }
+    splitWide(column_, static_cast<uint16_t>(column_ + 1));
   }
   cells_[column_++] = character.cell;
   --room_;

@@ -99,7 +99,9 @@ class Utf8Text {
       take(1);
       if (byte == kLineFeed) return true;
     }
-    return source_.skipPastLineFeed();
+    if (source_.skipPastLineFeed()) return true;
+    ahead_[count_++] = kEndOfText;  // the end is kept, not asked for again
+    return false;
   }
 
   static Cell rightHalf() {
@@ -107,6 +109,7 @@ class Utf8Text {
     cell.unicode = platform::kRightHalf;
     return cell;
   }
+  static bool isRightHalf(const Cell& cell) { return cell.unicode == platform::kRightHalf; }
 
  private:
   static constexpr int16_t kTab = 9;

@@ -166,9 +166,11 @@ std::string describeTextCells(const std::vector<platform::TextCell>& cells) {
     } else if (cell.pcCode >= 0x20 && cell.pcCode < 0x7F) {
       out += static_cast<char>(cell.pcCode);
     } else {
-      char code[8];
-      std::snprintf(code, sizeof code, "[%02X]", cell.pcCode);
-      out += code;
+      static const char kHex[] = "0123456789ABCDEF";
+      out += '[';
+      out += kHex[cell.pcCode >> 4];
+      out += kHex[cell.pcCode & 0x0F];
+      out += ']';
     }
     for (const uint32_t mark : cell.marks)
       if (mark != 0) out += utf8Of(mark);

@@ -109,6 +109,12 @@ const Utf8Case kWideCases[] = {
      {"中~文~....x."}},
     {"a tab after a letter and a wide character", "a\xE4\xB8\xAD\tx\n", 8, 4, 0, {"a中~.x..."}},
     {"a cut wide character still counts two cells for the tab", "\xE4\xB8\xAD\tx\n", 6, 4, 1, {"...x.."}},
+    {"a carriage return's overwriting blanks the rest of a wide character it splits",
+     "x\xE4\xB8\xAD\r\xE4\xB8\xAD\n\xE4\xB8\xAD\ra\n",
+     4,
+     4,
+     0,
+     {"中~..", "a..."}},
     {"with tab width 0 a tab shows its PC sign after a wide character", "\xE4\xB8\xAD\tx\n", 6, 0, 0, {"中~[09]x.."}},
 };
 INSTANTIATE_TEST_SUITE_P(Wide, Utf8WindowTest, ::testing::ValuesIn(kWideCases));
