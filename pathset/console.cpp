@@ -18,9 +18,9 @@ void printLine(const char* text) {
   printText(kLineEnd, 2);
 }
 
-void printCount(int16_t value) {
-  char digits[11];
-  printText(digits, formatDecimal(value, digits));
+void printCount(uint32_t value) {
+  char digits[10];
+  printText(digits, formatUnsignedDecimal(value, digits));
   printText(" \r\n", 3);
 }
 

@@ -12,8 +12,8 @@ void printText(const char* text, uint16_t length);
 void printText(const char* text);  // NUL-terminated
 // Writes the text followed by CR LF; printLine("") writes an empty line.
 void printLine(const char* text);
-// Writes a counter in decimal ('-' in front when negative), then one blank
-// and CR LF: "3 \r\n".
-void printCount(int16_t value);
+// Writes a count in decimal, then one blank and CR LF: "3 \r\n". Counts
+// are 32-bit, so that every record number of a path file prints as it is.
+void printCount(uint32_t value);
 
 }  // namespace pathset

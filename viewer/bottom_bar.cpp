@@ -93,18 +93,19 @@ void drawStatusLine(const ViewerState& state) {
   PrintAt(text, length < room ? length : room, state.screenRows, kStatusColumn, state.colors.barAttr);
 }
 
+void showOnBottomRow(const ViewerState& state, const char* text, uint16_t length, TextAttr attr) {
+  FillWindow(state.screenRows, 1, state.screenRows, state.screenCols, attr);
+  PrintAt(text, length < state.screenCols ? length : state.screenCols, state.screenRows, 1, attr);
+}
+
 void showDosErrorNotice(const ViewerState& state) {
-  char row[kWidestRow];
-  const uint16_t width = rowWidth(state);
-  fill(row, ' ', width);
-  printRow(state, row, width);
-  const char* message = errorMessage(dosErrorNumber());
+  char notice[64];  // the longest message has 31 characters
   uint16_t length = 0;
-  const char* parts[] = {kNoticeStart, message, kNoticeEnd};
+  const char* parts[] = {kNoticeStart, errorMessage(dosErrorNumber()), kNoticeEnd};
   for (const char* part : parts) {
-    for (const char* p = part; *p != '\0' && length < width; ++p) row[length++] = *p;
+    for (const char* p = part; *p != '\0' && length < sizeof notice; ++p) notice[length++] = *p;
   }
-  printRow(state, row, length);
+  showOnBottomRow(state, notice, length, state.colors.barAttr);
   while (ReadKey() == Key::None) {
   }
   drawHelpBar(state);

@@ -10,6 +10,10 @@
 //
 // Decisions of the main loop beyond the plain flow:
 // - A Ctrl-Break never ends the viewer: it goes on, and the key reads as 0.
+// - The DOS error notice reports a failed line count of an accepted name;
+//   Esc at the prompt (back to the file shown) brings none, though the
+//   error of a name the prompt rejected may still be recorded: the prompt
+//   showed that one already.
 // - No browse buffer: an empty line and "Out of memory" on standard output,
 //   before anything else, and the end.
 // - A command-line name that matches no file is checked by the prompt like
@@ -43,7 +47,6 @@ constexpr char kTitle[] = "TOLO 1.0 Text Viewer";
 constexpr char kHelp[] = " \x1B\x18\x19\x1A   F2=Load New File     <Esc>=Quit TOLO";
 constexpr char kInvalidName[] = "You must use a valid file name";
 constexpr uint16_t kOutOfMemory = 7;  // the message table's "Out of memory"
-constexpr uint16_t kWidestRow = 256;
 constexpr uint8_t kTabWidth = 4;
 
 ViewerState state;
@@ -59,10 +62,7 @@ void drawFrame(const ViewerState& s) {
   ClearScreen();
   HideCursor();
   FillWindow(1, 1, s.screenRows, s.screenCols, s.colors.windowAttr);
-  char blanks[kWidestRow];
-  const uint16_t width = s.screenCols < kWidestRow ? s.screenCols : kWidestRow;
-  for (uint16_t i = 0; i < width; ++i) blanks[i] = ' ';
-  PrintAt(blanks, width, 1, 1, s.colors.barAttr);
+  FillWindow(1, 1, 1, s.screenCols, s.colors.barAttr);
   const uint16_t titleLength = sizeof kTitle - 1;
   const uint16_t titleColumn = s.screenCols > titleLength ? static_cast<uint16_t>((s.screenCols - titleLength) / 2) : 1;
   PrintAt(kTitle, titleLength, 1, titleColumn < 1 ? 1 : titleColumn, s.colors.barAttr);
@@ -123,13 +123,18 @@ bool browseFile(ViewerState& s) {
 
 void runLoop(ViewerState& s) {
   for (;;) {
+    bool accepted = true;
     if (s.fileName[0] == '\0' || s.acceptGivenName || s.newFileRequested) {
       promptForFile(s);
       if (s.promptKey == Key::Esc && !s.fileShown) return;
+      accepted = s.promptKey != Key::Esc;
       s.acceptGivenName = false;
       drawHelpBar(s);
     }
-    if (dosErrorOccurred()) showDosErrorNotice(s);
+    // After an accepted name the error word tells how its line count went.
+    // After Esc it may still hold the error of a name the prompt rejected,
+    // which the prompt has shown already.
+    if (accepted && dosErrorOccurred()) showDosErrorNotice(s);
     if (!browseFile(s)) {
       s.newFileRequested = true;
       continue;

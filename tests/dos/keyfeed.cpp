@@ -23,8 +23,11 @@
 //   out PREFIX      names of the output files (1 to 5 characters; OUT)
 //   idle N          how many polls in a row that find no key make the
 //                   program count as idle (1 to 65535; 20)
-//   mode N          video mode set with INT 10h AH=00h before the start;
-//                   mode 3 is set back after the final copy
+//   mode N          video mode set with INT 10h AH=00h before the start
+//   font8x8         the ROM's 8x8 font loaded into the text mode before the
+//                   start (INT 10h AX=1112h): 50 rows on a VGA, 43 on an EGA.
+//                   After mode or font8x8, mode 3 is set back after the
+//                   final copy.
 //   fill C A        every cell of the screen becomes character C with
 //                   attribute A before the start
 //
@@ -551,6 +554,12 @@ void setVideoMode(uint8_t mode) {
   asm volatile("pushw %%bp\n\tint $0x10\n\tpopw %%bp" : "+a"(ax) : : "bx", "cx", "dx", "si", "di", "cc", "memory");
 }
 
+void loadEightByEightFont() {
+  uint16_t ax = 0x1112;
+  uint16_t bx = 0;
+  asm volatile("pushw %%bp\n\tint $0x10\n\tpopw %%bp" : "+a"(ax), "+b"(bx) : : "cx", "dx", "si", "di", "cc", "memory");
+}
+
 // A copy of the screen now, at the start of keyfeedCaptureArea.
 const uint8_t* captureScreen() {
   keyfeedCaptureAt = offsetOf(keyfeedCaptureArea);
@@ -572,6 +581,7 @@ struct Settings {
   uint16_t idlePolls;
   bool setMode;
   uint8_t mode;
+  bool eightByEightFont;
   bool fill;
   uint8_t fillCharacter;
   uint8_t fillAttribute;
@@ -689,6 +699,8 @@ bool parseLine(Cursor line) {
     if (!numberArgument(line, 0xFF, a)) return false;
     settings.setMode = true;
     settings.mode = static_cast<uint8_t>(a);
+  } else if (wordIs(word, "font8x8")) {
+    settings.eightByEightFont = true;
   } else if (wordIs(word, "fill")) {
     if (!numberArgument(line, 0xFF, a) || !numberArgument(line, 0xFF, b)) return false;
     settings.fill = true;
@@ -1030,6 +1042,7 @@ extern "C" uint8_t dosMain() {
   }
   shrinkToOneSegment();
   if (settings.setMode) setVideoMode(settings.mode);
+  if (settings.eightByEightFont) loadEightByEightFont();
   if (settings.fill) fillScreen();
 
   const uint16_t error = runProgram();
@@ -1043,7 +1056,7 @@ extern "C" uint8_t dosMain() {
     results.add("\r\n");
   }
   writeSnapshot(captureScreen(), true);
-  if (settings.setMode) setVideoMode(3);
+  if (settings.setMode || settings.eightByEightFont) setVideoMode(3);
   results.line("keys", keysTaken);
   results.line("extra", extraKeys);
   results.line("snapshots", snapshotCount);

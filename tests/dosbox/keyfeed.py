@@ -51,7 +51,7 @@ class Script:
     Outcome.snapshots.
     """
 
-    def __init__(self, program, tail="", *, idle=None, mode=None, fill=None):
+    def __init__(self, program, tail="", *, idle=None, mode=None, font8x8=False, fill=None):
         if len(tail) > 126:
             raise ValueError("a DOS command tail holds at most 126 characters")
         self.program = program
@@ -61,6 +61,8 @@ class Script:
             self.settings.append(f"idle {idle}")
         if mode is not None:
             self.settings.append(f"mode {mode:02X}h")
+        if font8x8:
+            self.settings.append("font8x8")
         if fill is not None:
             character, attribute = fill
             self.settings.append(f"fill {character:02X}h {attribute:02X}h")

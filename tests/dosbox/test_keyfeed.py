@@ -119,7 +119,11 @@ class ScreenCopies(ScreenAssertions, unittest.TestCase):
         mono.snap()
         mono.key("Esc")
         colour = Script("KEYPROBE.COM", fill=(0xB1, 0x4F)).key("Esc")
-        mono_outcome, colour_outcome = run_scripts(DIRS.dos_dir, [mono, colour], programs=PROBE, timeout=60)
+        fifty = Script("KEYPROBE.COM", font8x8=True, fill=(ord("+"), 0x31))
+        fifty.snap()
+        fifty.key("Esc")
+        mono_outcome, colour_outcome, fifty_outcome = run_scripts(DIRS.dos_dir, [mono, colour, fifty],
+                                                                  programs=PROBE, timeout=60)
         self.assertRan(mono_outcome, exit_code=1)
         screen = mono_outcome.snapshots[0]
         self.assertEqual((screen.mode, screen.segment, screen.rows, screen.columns), (7, 0xB000, 25, 80))
@@ -131,6 +135,13 @@ class ScreenCopies(ScreenAssertions, unittest.TestCase):
         self.assertEqual((final.mode, final.segment), (3, 0xB800))
         self.assertTextAt(final, 2, 1, "key 011B        ", 0x07)
         self.assertRow(final, 25, "\xb1" * 80, 0x4F)
+        # The 8x8 font: 50 rows, all of them copied.
+        self.assertRan(fifty_outcome, exit_code=1)
+        screen = fifty_outcome.snapshots[0]
+        self.assertEqual((screen.rows, screen.rows_minus_one), (50, 49))
+        self.assertTextAt(screen, 1, 1, "polls 20        ", 0x07)
+        self.assertRow(screen, 50, "+" * 80, 0x31)
+        self.assertEqual(fifty_outcome.final.rows, 50)
 
 
 class CtrlBreak(unittest.TestCase):

@@ -140,6 +140,38 @@ class NameOnTheCommandLine(ScreenAssertions, unittest.TestCase):
         self.assertRow(screen, 25, HELP_LEFT + " ", 0x70)
 
 
+    def test_more_rows(self):
+        # The 8x8 font: 50 rows on a VGA and 43 on an EGA. The window ends
+        # one row above the bottom bar; End leaves the last rows - 3 lines
+        # and the empty line after the last line feed in it.
+        cases = [("svga_s3", 50), ("ega", 43)]
+        for machine, rows in cases:
+            with self.subTest(machine=machine):
+                script = Script("TOLO.COM", "LINES.TXT", font8x8=True)
+                first = script.snap()
+                script.key("End")
+                end = script.snap()
+                script.key("Esc")
+                (outcome,) = run([script], self.FILES, extra_config=f"[dosbox]\nmachine={machine}\n")
+                self.assertRan(outcome)
+                screen = outcome.snapshots[first]
+                self.assertEqual(screen.rows, rows)
+                self.assertRow(screen, 1, TITLE_ROW, 0x70)
+                for row in range(2, rows):
+                    self.assertRow(screen, row, window_row(self.LINES[row - 2]), 0x17)
+                self.assertRow(screen, rows, bottom_bar("       1/200(TOF)       ", "LINES.TXT"), 0x70)
+                screen = outcome.snapshots[end]
+                top = 200 - (rows - 2) + 2
+                for row in range(2, rows - 1):
+                    self.assertRow(screen, row, window_row(self.LINES[top + row - 3]), 0x17)
+                self.assertRow(screen, rows - 1, window_row(""), 0x17)
+                self.assertRow(screen, rows, bottom_bar(f"{top:8}/200(EOF)       ", "LINES.TXT"), 0x70)
+                final = outcome.final
+                for row in range(1, rows + 1):
+                    self.assertRow(final, row, "", 0x07)
+                self.assertEqual(final.cursor, (1, 1))
+
+
 class FilePrompt(ScreenAssertions, unittest.TestCase):
     FILES = {"LINES.TXT": crlf(numbered(200))}
 
