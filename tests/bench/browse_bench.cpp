@@ -144,37 +144,10 @@ void BM_DrawWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawWindow)->Args({80, 23})->Args({255, 60})->Unit(benchmark::kMicrosecond);
 
-// A file of 4 MiB of UTF-8 lines (accented letters, wide CJK characters,
-// now and then a combining mark; LF line ends), generated next to the big
-// one.
-const std::string& utf8File() {
-  static const std::string path = [] {
-    const std::string name = benchFolder() + "/tolo-bench-utf8.txt";
-    static const char* const kWords[] = {"café ",  "naïve ", "résumé ", "中文 ", "字符 ", "e\xCC\x81t\xC3\xA9 ",
-                                         "plain ", "words ", "\t"};
-    std::string text;
-    uint32_t state = 4321;
-    while (text.size() < (4u << 20)) {
-      state = state * 1103515245u + 12345u;
-      const uint32_t words = (state >> 16) % 16;
-      for (uint32_t i = 0; i < words; ++i) {
-        state = state * 1103515245u + 12345u;
-        text += kWords[(state >> 16) % (sizeof kWords / sizeof kWords[0])];
-      }
-      text += "\n";
-    }
-    std::FILE* file = std::fopen(name.c_str(), "wb");
-    if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size()) std::abort();
-    std::fclose(file);
-    return name;
-  }();
-  return path;
-}
-
-// Drawing a window of that file with the Linux line ends, as bytes (third
+// Drawing a window of the UTF-8 file with the Linux line ends, as bytes (third
 // argument 0) and as UTF-8 (1), with the fake's table of widths.
 void BM_DrawUtf8File(benchmark::State& state) {
-  Session session(utf8File(), static_cast<uint16_t>(state.range(1)), static_cast<uint16_t>(state.range(0)));
+  Session session(bench::utf8File(), static_cast<uint16_t>(state.range(1)), static_cast<uint16_t>(state.range(0)));
   fake::setTextConventions(platform::TextConventions{platform::LineEnd::NewLine, state.range(2) != 0});
   session.seek(1u << 20);
   for (auto _ : state) session.call(BrowseAction::Redraw, 0);
