@@ -17,6 +17,7 @@ void resetPorts();
 void resetKeyboard();
 void resetBreak();
 void resetMemoryBlock();
+void resetConventions();
 
 // A planned Ctrl-Break (breakAtOutput) is noticed before this write; the
 // program may have ended then.
