@@ -40,9 +40,9 @@ void printCrLfLines(const char* text) {
   }
 }
 
-void printCount(int16_t value) {
-  char digits[11];
-  printText(digits, formatDecimal(value, digits));
+void printCount(uint32_t value) {
+  char digits[10];
+  printText(digits, formatUnsignedDecimal(value, digits));
   printLine(" ");
 }
 

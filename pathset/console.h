@@ -17,8 +17,9 @@ void printLine(const char* text);
 // Writes a text whose lines end with CR LF, each line end as the target's
 // (a CR not followed by LF stays as it is).
 void printCrLfLines(const char* text);
-// Writes a counter in decimal ('-' in front when negative), then one blank
-// and the line end: "3 \r\n" on DOS.
-void printCount(int16_t value);
+// Writes a count in decimal, then one blank and the line end: "3 \r\n" on
+// DOS. Counts are 32-bit, so that every record number of a path file
+// prints as it is.
+void printCount(uint32_t value);
 
 }  // namespace pathset

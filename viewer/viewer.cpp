@@ -10,6 +10,10 @@
 //
 // Decisions of the main loop beyond the plain flow:
 // - A Ctrl-Break never ends the viewer: it goes on, and the key reads as 0.
+// - The DOS error notice reports a failed line count of an accepted name;
+//   Esc at the prompt (back to the file shown) brings none, though the
+//   error of a name the prompt rejected may still be recorded: the prompt
+//   showed that one already.
 // - No browse buffer: an empty line and "Out of memory" on standard output,
 //   before anything else, and the end.
 // - A command-line name that matches no file is checked by the prompt like
@@ -130,13 +134,18 @@ bool browseFile(ViewerState& s) {
 
 void runLoop(ViewerState& s) {
   for (;;) {
+    bool accepted = true;
     if (s.fileName[0] == '\0' || s.acceptGivenName || s.newFileRequested) {
       promptForFile(s);
       if (s.promptKey == Key::Esc && !s.fileShown) return;
+      accepted = s.promptKey != Key::Esc;
       s.acceptGivenName = false;
       drawHelpBar(s);
     }
-    if (dosErrorOccurred()) showDosErrorNotice(s);
+    // After an accepted name the error word tells how its line count went.
+    // After Esc it may still hold the error of a name the prompt rejected,
+    // which the prompt has shown already.
+    if (accepted && dosErrorOccurred()) showDosErrorNotice(s);
     if (!browseFile(s)) {
       s.newFileRequested = true;
       continue;

@@ -23,7 +23,7 @@ INSTALL = ROOT / "scripts" / "install-packages"
 
 BUILD_PACKAGES = ["cmake", "g++", "make", "libncurses-dev"]
 TEST_PACKAGES = ["git", "python3", "googletest", "libgtest-dev", "libgmock-dev", "libbenchmark-dev", "clang-format",
-                 "tmux", "dosbox", "mandoc"]
+                 "tmux", "dosbox", "mandoc", "clang", "libclang-rt-14-dev"]
 
 DPKG_QUERY = """#!/bin/bash
 # dpkg-query -W -f='${Status}' PACKAGE
