@@ -52,8 +52,8 @@ TEST_F(OutputLineEndTest, LinesAndCountsEndWithTheTargetsLineEnd) {
     pathset::printLine("");
     pathset::printLine("a line");
     pathset::printText("entries: ");
-    pathset::printCount(-12);
-    EXPECT_EQ(fake::standardOutput(), onLinux ? "\na line\nentries: -12 \n" : "\r\na line\r\nentries: -12 \r\n");
+    pathset::printCount(65536);
+    EXPECT_EQ(fake::standardOutput(), onLinux ? "\na line\nentries: 65536 \n" : "\r\na line\r\nentries: 65536 \r\n");
   }
 }
 
