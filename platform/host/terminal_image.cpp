@@ -180,10 +180,11 @@ CellText imageText(uint32_t index) { return index < imageCellCount() ? image.tex
 
 ImageCursor& imageCursor() { return image.cursor; }
 
-void refreshTerminal() {
+bool refreshTerminal() {
   if (followResize()) image.redrawAll = true;
   const bool cursorMoved = memcmp(&image.shownCursor, &image.cursor, sizeof image.cursor) != 0;
-  if (!image.anyChanged && !image.redrawAll && !cursorMoved) return;
+  if (!image.anyChanged && !image.redrawAll && !cursorMoved) return false;
+  bool sent = image.redrawAll || cursorMoved;
   const TerminalSize visible = terminalSize();
   const int rows = image.rows < visible.rows ? image.rows : visible.rows;
   const int columns = image.columns < visible.columns ? image.columns : visible.columns;
@@ -201,6 +202,7 @@ void refreshTerminal() {
       sendCell(row, column, columns, index);
       shown = cell;
       image.shownText[index] = image.text[index];
+      sent = true;
     }
   }
   for (bool& changed : image.rowChanged) changed = false;
@@ -210,6 +212,7 @@ void refreshTerminal() {
   image.shownCursor = image.cursor;
   wnoutrefresh(stdscr);
   doupdate();
+  return sent;
 }
 
 }  // namespace host
