@@ -22,8 +22,10 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent.parent
 INSTALL = ROOT / "scripts" / "install-packages"
 
 BUILD_PACKAGES = ["cmake", "g++", "make", "libncurses-dev"]
-TEST_PACKAGES = ["git", "python3", "googletest", "libgtest-dev", "libgmock-dev", "libbenchmark-dev", "clang-format",
-                 "tmux", "dosbox", "mandoc", "clang", "libclang-rt-14-dev"]
+BENCH_PACKAGES = ["python3", "tmux", "less"]
+# Beside the build's and the benchmarks' (python3 and tmux are named there).
+TEST_PACKAGES = ["git", "googletest", "libgtest-dev", "libgmock-dev", "libbenchmark-dev", "clang-format", "dosbox",
+                 "mandoc", "clang", "libclang-rt-14-dev"]
 
 DPKG_QUERY = """#!/bin/bash
 # dpkg-query -W -f='${Status}' PACKAGE
@@ -74,13 +76,14 @@ class InstallPackages(unittest.TestCase):
         return done, self.log.read_text().splitlines()
 
     def test_installs_exactly_what_is_missing_of_the_list_asked_for(self):
-        everything = BUILD_PACKAGES + TEST_PACKAGES
+        everything = BUILD_PACKAGES + BENCH_PACKAGES + TEST_PACKAGES
         cases = [
             ("build", BUILD_PACKAGES, []),
             ("all", everything, []),
             ("build", TEST_PACKAGES, BUILD_PACKAGES),  # the test tools do not make a build
             ("build", ["cmake", "g++"], ["make", "libncurses-dev"]),
-            ("all", [p for p in everything if p not in ("tmux", "mandoc")], ["tmux", "mandoc"]),
+            ("bench", BUILD_PACKAGES, BENCH_PACKAGES),
+            ("all", [p for p in everything if p not in ("tmux", "mandoc")], ["tmux", "mandoc"]),  # each once
             ("all", [], everything),
         ]
         for argument, installed, missing in cases:
@@ -106,7 +109,7 @@ class InstallPackages(unittest.TestCase):
                                "apt-get install -y -qq libncurses-dev [noninteractive]"])
 
     def test_without_a_list_it_says_how_it_is_used(self):
-        for argument in ("", "everything"):
+        for argument in ("", "everything", "tests"):
             with self.subTest(argument):
                 done, log = self.run_script(argument, [])
                 self.assertEqual(done.returncode, 2)
