@@ -16,6 +16,8 @@ set(VIEWER_SOURCES
     viewer/display_class.cpp
     viewer/file_match.cpp
     viewer/file_prompt.cpp
+    viewer/find_command.cpp
+    viewer/find_text.cpp
     viewer/keyboard.cpp
     viewer/line_count.cpp
     viewer/line_editor.cpp
