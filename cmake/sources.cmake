@@ -23,7 +23,8 @@ set(VIEWER_SOURCES
     viewer/line_editor.cpp
     viewer/pager_keys.cpp
     viewer/screen.cpp
-    viewer/viewer.cpp)
+    viewer/viewer.cpp
+    viewer/whole_file_block.cpp)
 set(PATHSET_SOURCES
     pathset/console.cpp
     pathset/master_environment.cpp

@@ -8,9 +8,12 @@
 #include "viewer/find_text.h"
 #include "viewer/line_editor.h"
 #include "viewer/screen.h"
+#include "viewer/whole_file_block.h"
 
 namespace viewer {
 namespace {
+
+static_assert(kFindWorkSize <= kWholeFileBlockRoom, "the search works in the whole-file block");
 
 constexpr uint16_t kFindFieldColumn = sizeof kFindLabel;  // just after the label
 constexpr uint32_t kNothingLoaded = 0xFFFFFFFF;
@@ -66,11 +69,11 @@ bool showProgress(uint32_t done, uint32_t total) {
   if (tick == work.lastTick) return true;
   work.lastTick = tick;
   static constexpr char kTurning[] = "|/-\\";
-  char text[] = "Searching   % (Esc stops)";
+  char text[] = "Searching |  0% (Esc stops)";
   const uint32_t percent = total == 0 ? 0 : done / (total / 100 + 1);
   text[10] = kTurning[work.turns++ & 3];
-  text[11] = percent >= 10 ? static_cast<char>('0' + percent / 10 % 10) : ' ';
-  text[12] = static_cast<char>('0' + percent % 10);
+  text[12] = percent >= 10 ? static_cast<char>('0' + percent / 10 % 10) : ' ';
+  text[13] = static_cast<char>('0' + percent % 10);
   const ViewerState& state = *work.state;
   showOnBottomRow(state, text, sizeof text - 1, state.colors.barAttr);
   KeyCode key;
@@ -92,7 +95,7 @@ void search(ViewerState& state, bool backward) {
   work.lastTick = platform::readTickLow();
   const FindRequest request{work.text, work.length, topLineOffset(state.params), backward};
   uint32_t match = 0;
-  const FindOutcome outcome = findText(state.fileName, request, showProgress, match);
+  const FindOutcome outcome = findText(state.fileName, request, showProgress, wholeFileBlock, match);
   if (outcome == FindOutcome::Found) {
     work.found = true;
     // seekPos 0 asks for nothing: a match at the file's first byte is
@@ -109,9 +112,7 @@ void search(ViewerState& state, bool backward) {
   }
 }
 
-TextAttr reversed(TextAttr attr) {
-  return static_cast<TextAttr>(((attr & 0x07) << 4) | ((attr >> 4) & 0x07));
-}
+TextAttr reversed(TextAttr attr) { return static_cast<TextAttr>(((attr & 0x07) << 4) | ((attr >> 4) & 0x07)); }
 
 }  // namespace
 
@@ -138,8 +139,8 @@ void markMatches(const ViewerState& state) {
   for (uint16_t row = p.topRow; row <= p.bottomRow; ++row) {
     for (uint16_t column = p.leftCol; column + work.length - 1 <= p.rightCol; ++column) {
       uint16_t i = 0;
-      while (i < work.length && foldedByte(ReadCell(row - 1, column + i - 1).character) ==
-                                    foldedByte(static_cast<uint8_t>(work.text[i])))
+      while (i < work.length &&
+             foldedByte(ReadCell(row - 1, column + i - 1).character) == foldedByte(static_cast<uint8_t>(work.text[i])))
         ++i;
       if (i < work.length) continue;
       for (i = 0; i < work.length; ++i) WriteCellAttr(row - 1, column + i - 1, mark);

@@ -8,10 +8,6 @@ namespace {
 constexpr uint8_t kLineFeed = 0x0A;
 constexpr int32_t kLongestSeek = 2147483647;
 
-// The block and, in front of it (forward) or behind it (backward), the
-// bytes kept from the block before.
-uint8_t work[kFindBlock + kLongestFindText];
-
 // ---- Reading ---------------------------------------------------------------
 
 bool failedCall(const FileCallResult& call) {
@@ -31,8 +27,7 @@ bool seekTo(uint16_t handle, uint32_t offset) {
     return false;
   if (first == offset) return true;
   const int32_t rest = static_cast<int32_t>(offset - first);
-  return !failedCall(
-      fileCall([&] { return platform::seekFile(handle, rest, platform::SeekFrom::Current, position); }));
+  return !failedCall(fileCall([&] { return platform::seekFile(handle, rest, platform::SeekFrom::Current, position); }));
 }
 
 // Reads up to `count` bytes to `to`, going on after short reads until the
@@ -41,9 +36,8 @@ bool readUpTo(uint16_t handle, uint8_t* to, uint16_t count, uint16_t& got) {
   got = 0;
   while (got < count) {
     uint16_t part = 0;
-    if (failedCall(fileCall([&] {
-          return platform::readFile(handle, to + got, static_cast<uint16_t>(count - got), part);
-        })))
+    if (failedCall(
+            fileCall([&] { return platform::readFile(handle, to + got, static_cast<uint16_t>(count - got), part); })))
       return false;
     if (part == 0) break;
     got = static_cast<uint16_t>(got + part);
@@ -103,8 +97,8 @@ FirstByte firstByteOf(const char* text) {
 
 // ---- The two directions ----------------------------------------------------
 
-FindOutcome findForward(uint16_t handle, const FindRequest& request, uint32_t size, FindProgress progress,
-                        uint32_t& matchOffset) {
+FindOutcome findForward(uint8_t* work, uint16_t handle, const FindRequest& request, uint32_t size,
+                        FindProgress progress, uint32_t& matchOffset) {
   if (!seekTo(handle, request.lineStart)) return FindOutcome::Failed;
   const uint16_t length = request.length;
   const FirstByte first = firstByteOf(request.text);
@@ -144,8 +138,8 @@ FindOutcome findForward(uint16_t handle, const FindRequest& request, uint32_t si
   }
 }
 
-FindOutcome findBackward(uint16_t handle, const FindRequest& request, uint32_t size, FindProgress progress,
-                         uint32_t& matchOffset) {
+FindOutcome findBackward(uint8_t* work, uint16_t handle, const FindRequest& request, uint32_t size,
+                         FindProgress progress, uint32_t& matchOffset) {
   const uint16_t length = request.length;
   uint32_t blockStart = request.lineStart < size ? request.lineStart : size;
   const uint32_t total = blockStart;
@@ -179,7 +173,9 @@ FindOutcome findBackward(uint16_t handle, const FindRequest& request, uint32_t s
 
 }  // namespace
 
-FindOutcome findText(const char* fileName, const FindRequest& request, FindProgress progress,
+// `work` holds the block and, in front of it (forward) or behind it
+// (backward), the bytes kept from the block before.
+FindOutcome findText(const char* fileName, const FindRequest& request, FindProgress progress, uint8_t* work,
                      uint32_t& matchOffset) {
   if (request.length == 0 || request.length > kLongestFindText) return FindOutcome::NotFound;
   beginFileOperation();
@@ -188,8 +184,8 @@ FindOutcome findText(const char* fileName, const FindRequest& request, FindProgr
   if (!failedCall(fileCall([&] { return platform::openForReading(fileName, handle); }))) {
     uint32_t size = 0;
     if (fileSize(handle, size)) {
-      outcome = request.backward ? findBackward(handle, request, size, progress, matchOffset)
-                                 : findForward(handle, request, size, progress, matchOffset);
+      outcome = request.backward ? findBackward(work, handle, request, size, progress, matchOffset)
+                                 : findForward(work, handle, request, size, progress, matchOffset);
     }
     if (fileCall([&] { return platform::closeFile(handle); }).abandoned) outcome = FindOutcome::Failed;
   }

@@ -3,8 +3,8 @@
 //
 // The search reads the file through a handle of its own, in blocks of
 // kFindBlock bytes (4,096 on DOS, the platform's whole-file block on Linux)
-// into fixed storage of its own; it never touches the browse engine's
-// buffer. A match may span two blocks: the last bytes of one block (one
+// into the caller's work storage of kFindWorkSize bytes; it never touches
+// the browse engine's buffer. A match may span two blocks: the last bytes of one block (one
 // fewer than the text has) are kept in front of the next.
 //
 // Matching: the letters a to z match their capitals; every other byte
@@ -21,6 +21,8 @@ namespace viewer {
 // The longest text a search takes (the width of the Find field).
 constexpr uint16_t kLongestFindText = 60;
 constexpr uint16_t kFindBlock = platform::kWholeFileReadBlock;
+// The storage a search works in: a block and the bytes kept beside it.
+constexpr uint16_t kFindWorkSize = kFindBlock + kLongestFindText;
 
 enum class FindOutcome : uint8_t { Found, NotFound, Stopped, Failed };
 
@@ -41,7 +43,7 @@ struct FindRequest {
 // match that ends at or before `lineStart`. `matchOffset` is then the file
 // offset of the match's first byte. A file operation: Failed when the file
 // cannot be opened or a seek or read fails, with the error recorded.
-FindOutcome findText(const char* fileName, const FindRequest& request, FindProgress progress,
+FindOutcome findText(const char* fileName, const FindRequest& request, FindProgress progress, uint8_t* work,
                      uint32_t& matchOffset);
 
 // The byte as the search compares it: a to z as A to Z.

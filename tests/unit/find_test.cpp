@@ -24,7 +24,8 @@ bool keepGoing(uint32_t, uint32_t) { return true; }
 int64_t find(const std::string& text, uint32_t lineStart, bool backward, FindProgress progress = keepGoing) {
   uint32_t match = 0;
   const FindRequest request{text.data(), static_cast<uint16_t>(text.size()), lineStart, backward};
-  switch (findText("F.TXT", request, progress, match)) {
+  std::vector<uint8_t> work(kFindWorkSize);
+  switch (findText("F.TXT", request, progress, work.data(), match)) {
     case FindOutcome::Found:
       return match;
     case FindOutcome::NotFound:
@@ -90,17 +91,16 @@ TEST_F(FindText, FindsWhatThePlainRulesFind) {
       {"across a block edge", "a\n" + block.substr(4) + "NEEDLE\n", "needle", 0, false, kFindBlock - 2},
       {"ending at a block edge", "a\n" + block.substr(8) + "NEEDLE\n", "needle", 0, false, kFindBlock - 6},
       {"a line longer than the block", "a\n" + longLine + "needle\n", "needle", 0, false, 2 + 3 * kFindBlock + 17},
-      {"a top line longer than the block", longLine + "needle\nneedle\n", "needle", 0, false,
-       3 * kFindBlock + 17 + 7},
+      {"a top line longer than the block", longLine + "needle\nneedle\n", "needle", 0, false, 3 * kFindBlock + 17 + 7},
       {"the one-byte text", "ab\ncd\n", "D", 0, false, 4},
       {"backward: the line before", "one\ntwo\nthree\n", "one", 8, true, 0},
       {"backward: the last match before", "ab\nab\nab\nab\n", "AB", 9, true, 6},
       {"backward: never the top line", "ab\nab\n", "ab", 3, true, 0},
       {"backward: from the first line", "ab\nab\n", "ab", 0, true, -1},
-      {"backward: across a block edge", block.substr(3) + "needle\n" + block + "\n", "needle",
-       kFindBlock * 2 + 5, true, kFindBlock - 3},
-      {"backward: ending at a block edge", block.substr(0, 10) + "needle" + block + "\n", "needle",
-       kFindBlock + 16, true, 10},
+      {"backward: across a block edge", block.substr(3) + "needle\n" + block + "\n", "needle", kFindBlock * 2 + 5, true,
+       kFindBlock - 3},
+      {"backward: ending at a block edge", block.substr(0, 10) + "needle" + block + "\n", "needle", kFindBlock + 16,
+       true, 10},
   };
   for (const auto& c : cases) {
     SetUp();
