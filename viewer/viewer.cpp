@@ -130,10 +130,12 @@ bool browseFile(ViewerState& s) {
     return false;
   }
   do {
+    // A find key, also the one polled by the Open call, is carried out
+    // before the engine sees it.
+    if (isFindKey(s.browseKey)) runFindKey(s);
     const bool drawing = s.browseKey != Key::None || s.params.seekPos != 0;
     browse(s);
     if (drawing) markMatches(s);
-    if (isFindKey(s.browseKey)) runFindKey(s);
     drawStatusLine(s);
   } while (s.browseKey != Key::Esc && s.browseKey != Key::F2);
   return true;
