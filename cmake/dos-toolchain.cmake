@@ -23,7 +23,9 @@ set(DOS_CODE_FLAGS "-m16 -march=i386 -mgeneral-regs-only -Os -ffreestanding -fno
 #   SSE, so nothing needs more, and each call saves its adjustments.
 # - Data aligned only as the ABI requires (not padded to 32 bytes).
 # - No jump tables: their entries are 32-bit addresses in 16-bit code.
-string(APPEND DOS_CODE_FLAGS " -flto -fomit-frame-pointer -mpreferred-stack-boundary=2 -malign-data=abi -fno-jump-tables")
+# - No "expensive optimisations": what they gain in speed they pay for in
+#   size here.
+string(APPEND DOS_CODE_FLAGS " -flto -fomit-frame-pointer -mpreferred-stack-boundary=2 -malign-data=abi -fno-jump-tables -fno-expensive-optimizations")
 set(CMAKE_CXX_FLAGS_INIT "${DOS_CODE_FLAGS} ${DOS_INCLUDE_FLAGS} -fno-exceptions -fno-rtti -fno-threadsafe-statics -fno-use-cxa-atexit -nostdlib")
 set(CMAKE_ASM_FLAGS_INIT "-m16")
 set(CMAKE_CXX_FLAGS_RELEASE_INIT "")
