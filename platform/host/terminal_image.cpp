@@ -150,8 +150,10 @@ void openImage() {
   const TerminalSize size = terminalSize();
   image.rows = clampSize(size.rows, kMinimumRows, kMaximumRows);
   image.columns = clampSize(size.columns, kMinimumColumns, kMaximumColumns);
-  for (ScreenCell& cell : image.cells) cell = kBlankCell;
-  for (CellText& text : image.text) text = CellText{};
+  // Only the cells of this size are ever used; the arrays' other pages
+  // (room for 255 x 255) are left untouched, so they take no memory.
+  // The text starts zero-initialised.
+  for (uint32_t index = 0; index < imageCellCount(); ++index) image.cells[index] = kBlankCell;
   image.cursor = kModeThreeCursor;
   image.cursorVisibility = 1;
   image.redrawAll = true;
@@ -180,10 +182,11 @@ CellText imageText(uint32_t index) { return index < imageCellCount() ? image.tex
 
 ImageCursor& imageCursor() { return image.cursor; }
 
-void refreshTerminal() {
+bool refreshTerminal() {
   if (followResize()) image.redrawAll = true;
   const bool cursorMoved = memcmp(&image.shownCursor, &image.cursor, sizeof image.cursor) != 0;
-  if (!image.anyChanged && !image.redrawAll && !cursorMoved) return;
+  if (!image.anyChanged && !image.redrawAll && !cursorMoved) return false;
+  bool sent = image.redrawAll || cursorMoved;
   const TerminalSize visible = terminalSize();
   const int rows = image.rows < visible.rows ? image.rows : visible.rows;
   const int columns = image.columns < visible.columns ? image.columns : visible.columns;
@@ -201,6 +204,7 @@ void refreshTerminal() {
       sendCell(row, column, columns, index);
       shown = cell;
       image.shownText[index] = image.text[index];
+      sent = true;
     }
   }
   for (bool& changed : image.rowChanged) changed = false;
@@ -210,6 +214,7 @@ void refreshTerminal() {
   image.shownCursor = image.cursor;
   wnoutrefresh(stdscr);
   doupdate();
+  return sent;
 }
 
 }  // namespace host

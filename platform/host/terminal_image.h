@@ -70,7 +70,8 @@ struct ImageCursor {
 ImageCursor& imageCursor();
 
 // Sends the cells that changed since the last refresh and places the
-// cursor; after a resize of the terminal, sends every cell it shows.
-void refreshTerminal();
+// cursor; after a resize of the terminal, sends every cell it shows. True
+// when it sent anything (a cell or a cursor move).
+bool refreshTerminal();
 
 }  // namespace host

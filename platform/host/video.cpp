@@ -27,7 +27,7 @@ namespace platform {
 void startVideo() {
   host::startSession();
   host::openImage();
-  host::setPauseHook(host::refreshTerminal);  // a pause shows what was drawn before it
+  host::setPauseHook([] { host::refreshTerminal(); });  // a pause shows what was drawn before it
 }
 
 void stopVideo() {

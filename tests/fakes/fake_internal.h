@@ -19,6 +19,7 @@ void resetKeyboard();
 void resetText();
 void resetBreak();
 void resetMemoryBlock();
+void resetConventions();
 
 // A planned Ctrl-Break (breakAtOutput) is noticed before this write; the
 // program may have ended then.
