@@ -31,36 +31,32 @@ struct LineIndex {
   uint16_t count;
   uint32_t name;
   platform::FileStamp stamp;
-  uint32_t spacing;       // a power of two
-  uint32_t nextBoundary;  // a multiple of the spacing
-  uint32_t position;      // the file offset of the block being counted
-  uint32_t lineFeeds;     // line feeds before `position`
-  LineCheckpoint tail;    // the last line start seen
+  uint32_t spacing;     // a power of two
+  uint32_t nextDue;     // the next checkpoint lies past this offset
+  uint32_t position;    // the file offset of the block being counted
+  uint32_t lineFeeds;   // line feeds before `position`
+  LineCheckpoint tail;  // the last line start seen
 };
 LineIndex index;
 LineCheckpoint entries[platform::kLineIndexEntries];
 
-// Records the checkpoint `at`, which follows the boundary nextBoundary.
-// When the table is full, the later entry of each pair stays (the one after
-// a multiple of twice the spacing) and the spacing doubles first; `at` then
-// stays only if its boundary is a multiple of the new spacing too. The next
-// checkpoint follows the next multiple of the spacing.
+// Records the checkpoint `at`. When the table is full, the later entry of
+// each pair stays and the spacing doubles first. The next checkpoint is
+// due one spacing further on.
 void record(const LineCheckpoint& at) {
   if (at.lineFeeds > kMostLineFeeds) {
     index.recording = false;
     return;
   }
-  bool keep = true;
   if (index.count == platform::kLineIndexEntries) {
     for (uint16_t i = 1; i < index.count; i += 2) entries[i / 2] = entries[i];
     index.count = static_cast<uint16_t>(index.count / 2);
     index.spacing *= 2;
-    keep = (index.nextBoundary & (index.spacing - 1)) == 0;
   }
-  if (keep) entries[index.count++] = at;
-  const uint32_t next = (at.offset & ~(index.spacing - 1)) + index.spacing;
+  entries[index.count++] = at;
+  const uint32_t next = at.offset + index.spacing;
   index.recording = next > at.offset;  // else the next one would lie beyond 4 GiB
-  index.nextBoundary = next;
+  index.nextDue = next;
 }
 
 }  // namespace
@@ -70,31 +66,19 @@ void startLineIndex(const char* name, uint16_t handle) {
   index.recording = platform::stampFile(handle, index.stamp) == 0;
   index.name = nameHash(name);
   index.spacing = kFirstSpacing;
-  index.nextBoundary = kFirstSpacing;
+  index.nextDue = kFirstSpacing;
 }
 
 uint32_t countAndIndexLineFeeds(const uint8_t* block, uint16_t length) {
-  uint32_t feeds = 0;
-  uint16_t at = 0;
-  while (index.recording) {
-    // The checkpoint: just past the first line feed at or after the
-    // boundary (which may lie in an earlier block).
-    const uint32_t boundary = index.nextBoundary > index.position ? index.nextBoundary - index.position : 0;
-    if (boundary >= length) break;
-    const uint16_t from = boundary > at ? static_cast<uint16_t>(boundary) : at;
-    const uint16_t found = findLineFeed(block, from, length);
-    if (found == length) break;
-    const uint16_t next = static_cast<uint16_t>(found + 1);
-    feeds += countLineFeeds(block, at, next);
-    at = next;
-    record(LineCheckpoint{index.position + at, index.lineFeeds + feeds});
-  }
-  feeds += countLineFeeds(block, at, length);
-  // The tail: the start of the line after the block's last line feed.
+  const uint32_t feeds = countLineFeeds(block, 0, length);
+  // The start of the line after the block's last line feed: the tail, and
+  // a checkpoint when the block reaches the offset where the next one is
+  // due.
   const uint16_t last = findLastLineFeed(block, 0, length);
   if (last < length) {
     index.hasTail = true;
     index.tail = LineCheckpoint{index.position + last + 1, index.lineFeeds + feeds};
+    if (index.recording && index.position + length > index.nextDue) record(index.tail);
   }
   index.position += length;
   index.lineFeeds += feeds;

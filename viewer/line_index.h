@@ -5,14 +5,16 @@
 // The line count reads the whole file when a name is accepted; while it
 // does, it records checkpoints: a file offset where a line starts and the
 // number of line feeds before it (so the line there has that number plus
-// one). A checkpoint follows each multiple of the spacing (the first line
-// start after the first line feed at or after it), and the last line start
+// one). After each block it reads that reaches the spacing past the last
+// checkpoint (past 0 for the first), the start of the line after the
+// block's last line feed becomes the next checkpoint; the last line start
 // of the file is kept apart as the tail checkpoint. The table has a fixed
 // size, platform::kLineIndexEntries entries (a few KiB on Linux, a few
 // hundred bytes on DOS); when it fills up, every other entry is dropped and
 // the spacing doubles, so any file fits, with checkpoints about
-// (file size / entries) apart at most. The spacing starts at 32 KiB: a jump
-// re-reads the engine's 32 KiB buffer, which is not worth it for less.
+// 2 x (file size / entries) apart at most (plus a block, plus a line
+// longer than that). The spacing starts at 32 KiB: a jump re-reads the
+// engine's 32 KiB buffer, which is not worth it for less.
 //
 // The index belongs to the file the count read: its name, and its stamp
 // (platform::FileStamp, its size and when it was written) as it was both

@@ -52,20 +52,19 @@ std::string lines(size_t length, size_t lines) {
   return data;
 }
 
-TEST_F(LineIndexTest, CheckpointsFollowEachMultipleOfTheSpacing) {
-  // Lines of 1,000 bytes: the first line feed at or after 32 KiB ends the
-  // line that holds byte 32,768, at 32,999; the checkpoint follows it.
+TEST_F(LineIndexTest, ACheckpointFollowsEachBlockThatReachesTheSpacing) {
+  // Lines of 1,000 bytes in blocks of 61,440: each of the first three
+  // blocks reaches 32 KiB past the last checkpoint, and its last line feed
+  // ends the line that holds its last byte (60,999, 121,999, 183,999); the
+  // fourth ends at 200,000, short of 184,000 + 32,768.
   fake::addFile("F.TXT", lines(1000, 200));
   ASSERT_EQ(count(), 200);
   const LineIndexView view = viewer::viewLineIndex();
   ASSERT_TRUE(view.valid);
   EXPECT_EQ(view.spacing, 32 * kKiB);
-  // Each next boundary is the multiple after the checkpoint: 65,536,
-  // 98,304, 131,072, 163,840 and 196,608.
-  const LineCheckpoint expected[] = {{33000, 33},   {66000, 66},   {99000, 99},
-                                     {132000, 132}, {164000, 164}, {197000, 197}};
-  ASSERT_EQ(view.count, 6);
-  for (int i = 0; i < 6; ++i) {
+  const LineCheckpoint expected[] = {{61000, 61}, {122000, 122}, {184000, 184}};
+  ASSERT_EQ(view.count, 3);
+  for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(view.entries[i].offset, expected[i].offset) << i;
     EXPECT_EQ(view.entries[i].lineFeeds, expected[i].lineFeeds) << i;
   }
@@ -76,23 +75,47 @@ TEST_F(LineIndexTest, CheckpointsFollowEachMultipleOfTheSpacing) {
 }
 
 TEST_F(LineIndexTest, AFullTableKeepsEveryOtherEntryAndDoublesTheSpacing) {
-  // 64 MiB of 64-byte lines: 2,048 boundaries of 32 KiB. The table fills
-  // at 16 MiB (spacing 64 KiB from then on) and again at 32 MiB (128 KiB):
-  // the checkpoints follow each multiple of 128 KiB, 511 of them (none
-  // follows 64 MiB, the end), each just past the line that holds it.
-  fake::addRepeatingFile("F.TXT", lines(64, 1), 64ull << 20);
-  ASSERT_EQ(count(), 1 << 20);
+  // 513 blocks of 61,440 bytes of 64-byte lines: a checkpoint at the end of
+  // each of the first 512 fills the table; at the 513th the entries of the
+  // even blocks stay, the spacing becomes 64 KiB, and the 513th is added.
+  constexpr uint32_t kBlock = 61440;
+  fake::addRepeatingFile("F.TXT", lines(64, 1), 513ull * kBlock);
+  ASSERT_EQ(count(), 513 * kBlock / 64);
+  const LineIndexView view = viewer::viewLineIndex();
+  ASSERT_TRUE(view.valid);
+  EXPECT_EQ(view.spacing, 64 * kKiB);
+  ASSERT_EQ(view.count, 257);
+  for (uint16_t i = 0; i < 256; ++i) {
+    ASSERT_EQ(view.entries[i].offset, (2u * i + 2) * kBlock) << i;
+    ASSERT_EQ(view.entries[i].lineFeeds, (2u * i + 2) * kBlock / 64) << i;
+  }
+  EXPECT_EQ(view.entries[256].offset, 513u * kBlock);
+  EXPECT_EQ(view.tail.offset, 513u * kBlock);
+  EXPECT_EQ(view.tail.lineFeeds, 513u * kBlock / 64);
+}
+
+TEST_F(LineIndexTest, AnyFileFitsTheTableWithCheckpointsSpreadOverIt) {
+  // 64 MiB: the table fills twice (at about 30 and 60 MiB), so the spacing
+  // ends at 128 KiB. Every entry is a line start with its exact count, the
+  // entries lie at least half a spacing apart and at most two spacings and
+  // two blocks, and the last lies within a spacing and a block of the end.
+  constexpr uint32_t kSize = 64u << 20;
+  fake::addRepeatingFile("F.TXT", lines(64, 1), kSize);
+  ASSERT_EQ(count(), static_cast<int32_t>(kSize / 64));
   const LineIndexView view = viewer::viewLineIndex();
   ASSERT_TRUE(view.valid);
   EXPECT_EQ(view.spacing, 128 * kKiB);
-  ASSERT_EQ(view.count, 511);
+  ASSERT_GT(view.count, 256);
+  ASSERT_LE(view.count, 512);
   for (uint16_t i = 0; i < view.count; ++i) {
-    const uint32_t offset = (i + 1u) * 128 * kKiB + 64;
-    ASSERT_EQ(view.entries[i].offset, offset) << i;
-    ASSERT_EQ(view.entries[i].lineFeeds, offset / 64) << i;
+    ASSERT_EQ(view.entries[i].offset % 64, 0u) << i;
+    ASSERT_EQ(view.entries[i].lineFeeds, view.entries[i].offset / 64) << i;
+    if (i == 0) continue;
+    const uint32_t gap = view.entries[i].offset - view.entries[i - 1].offset;
+    ASSERT_GE(gap, view.spacing / 2) << i;
+    ASSERT_LE(gap, 2 * view.spacing + 2 * 61440) << i;
   }
-  EXPECT_EQ(view.tail.offset, 64u << 20);
-  EXPECT_EQ(view.tail.lineFeeds, 1u << 20);
+  EXPECT_GE(view.entries[view.count - 1].offset, kSize - view.spacing - 61440);
 }
 
 TEST_F(LineIndexTest, LinesLongerThanTheSpacingGiveACheckpointAtEachLineStart) {
@@ -135,15 +158,15 @@ TEST_F(LineIndexTest, TheTailIsTheStartOfTheLastLine) {
 }
 
 TEST_F(LineIndexTest, TheEngineGetsTheCheckpointNearestBeforeItsGoal) {
-  fake::addFile("F.TXT", lines(1000, 200));  // entries 33000, 66000, ..., 197000; tail 200000
+  fake::addFile("F.TXT", lines(1000, 200));  // entries 61000, 122000, 184000; tail 200000
   ASSERT_EQ(count(), 200);
   const struct {
     uint32_t goal;
     bool found;
     uint32_t offset;
   } cases[] = {
-      {0, false, 0},        {32999, false, 0},      {33000, true, 33000},   {65999, true, 33000},
-      {66000, true, 66000}, {199999, true, 197000}, {200000, true, 200000}, {0xFFFFFFFF, true, 200000},
+      {0, false, 0},          {60999, false, 0},      {61000, true, 61000},   {121999, true, 61000},
+      {122000, true, 122000}, {199999, true, 184000}, {200000, true, 200000}, {0xFFFFFFFF, true, 200000},
   };
   for (const auto& c : cases) {
     LineCheckpoint found{};
@@ -191,7 +214,7 @@ TEST_F(LineIndexTest, TheSameNameOpenedAgainKeepsTheIndex) {
   viewer::keepLineIndexFor("F.TXT");
   LineCheckpoint found{};
   EXPECT_TRUE(lookUp(100000, found));
-  EXPECT_EQ(found.offset, 99000u);
+  EXPECT_EQ(found.offset, 61000u);
 }
 
 // A change while the count reads (between its first and last stamp) makes
