@@ -20,6 +20,7 @@ set(VIEWER_SOURCES
     viewer/line_count.cpp
     viewer/line_editor.cpp
     viewer/screen.cpp
+    viewer/screen_layout.cpp
     viewer/viewer.cpp)
 set(PATHSET_SOURCES
     pathset/console.cpp

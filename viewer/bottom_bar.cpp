@@ -4,6 +4,7 @@
 #include "common/dos_error.h"
 #include "viewer/keyboard.h"
 #include "viewer/screen.h"
+#include "viewer/screen_layout.h"
 
 namespace viewer {
 namespace {
@@ -31,6 +32,22 @@ void fill(char* out, char c, uint16_t count) {
 
 void printRow(const ViewerState& state, const char* text, uint16_t length) {
   PrintAt(text, length, state.screenRows, 1, state.colors.barAttr);
+}
+
+// "DOS Error: ", the message and " (press any key...)" over a blank bottom
+// row.
+void drawDosErrorNotice(const ViewerState& state) {
+  char row[kWidestRow];
+  const uint16_t width = rowWidth(state);
+  fill(row, ' ', width);
+  printRow(state, row, width);
+  const char* message = errorMessage(dosErrorNumber());
+  uint16_t length = 0;
+  const char* parts[] = {kNoticeStart, message, kNoticeEnd};
+  for (const char* part : parts) {
+    for (const char* p = part; *p != '\0' && length < width; ++p) row[length++] = *p;
+  }
+  printRow(state, row, length);
 }
 
 }  // namespace
@@ -93,19 +110,16 @@ void drawStatusLine(const ViewerState& state) {
   PrintAt(text, length < room ? length : room, state.screenRows, kStatusColumn, state.colors.barAttr);
 }
 
-void showDosErrorNotice(const ViewerState& state) {
-  char row[kWidestRow];
-  const uint16_t width = rowWidth(state);
-  fill(row, ' ', width);
-  printRow(state, row, width);
-  const char* message = errorMessage(dosErrorNumber());
-  uint16_t length = 0;
-  const char* parts[] = {kNoticeStart, message, kNoticeEnd};
-  for (const char* part : parts) {
-    for (const char* p = part; *p != '\0' && length < width; ++p) row[length++] = *p;
-  }
-  printRow(state, row, length);
-  while (ReadKey() == Key::None) {
+void showDosErrorNotice(ViewerState& state) {
+  drawDosErrorNotice(state);
+  for (;;) {
+    const KeyCode key = ReadKey();
+    if (key == Key::ScreenSizeChanged) {
+      layOutScreenAgain(state);
+      drawDosErrorNotice(state);
+    } else if (key != Key::None) {
+      break;
+    }
   }
   drawHelpBar(state);
 }

@@ -74,6 +74,7 @@ bool fileExists(const char* fileName) {
 class BrowseEngine {
  public:
   void call(const char* fileName, KeyCode& key, BrowseAction& action, BrowseParams& params, uint8_t* bytes);
+  void redrawNewWindow(BrowseParams& params, uint8_t* bytes);
 
  private:
   void takeCallerFields(const BrowseParams& params);
@@ -346,7 +347,21 @@ void BrowseEngine::call(const char* fileName, KeyCode& key, BrowseAction& action
   exportTo(params);
 }
 
+void BrowseEngine::redrawNewWindow(BrowseParams& params, uint8_t* bytes) {
+  buffer_.attach(bytes);
+  takeCallerFields(params);
+  if (buffer_.isOpen()) {
+    endMark_ = false;
+    draw();
+  }
+  exportTo(params);
+}
+
 }  // namespace
+
+void RedrawBrowseWindow(BrowseParams& params, uint8_t (&buffer)[kBrowseBufferSize]) {
+  engine.redrawNewWindow(params, buffer);
+}
 
 void BrowseFile(const char* fileName, KeyCode& key, BrowseAction& action, BrowseParams& params,
                 uint8_t (&buffer)[kBrowseBufferSize]) {

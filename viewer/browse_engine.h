@@ -69,4 +69,14 @@ enum class BrowseAction : uint16_t {
 void BrowseFile(const char* fileName, viewer::KeyCode& key, BrowseAction& action, BrowseParams& params,
                 uint8_t (&buffer)[kBrowseBufferSize]);
 
+// Draws the window again from its top line after the caller has changed the
+// window in `params` (the screen has a new size). The caller's fields are
+// taken as by a call of BrowseFile, whether the end of the data shows is
+// found anew from the drawing (a shorter window may no longer reach it, a
+// taller one may), and the record is written back. No key is handled and
+// the keyboard is left alone, so this may run while another part of the
+// program reads the keys (the file prompt). With no file open nothing is
+// read or drawn.
+void RedrawBrowseWindow(BrowseParams& params, uint8_t (&buffer)[kBrowseBufferSize]);
+
 }  // namespace viewer

@@ -8,6 +8,7 @@
 #include "viewer/line_count.h"
 #include "viewer/line_editor.h"
 #include "viewer/screen.h"
+#include "viewer/screen_layout.h"
 
 namespace viewer {
 namespace {
@@ -76,6 +77,20 @@ void drawPrompt(const ViewerState& state) {
   PrintAt(kPromptLabel, sizeof kPromptLabel - 1, state.screenRows, 1, state.colors.barAttr);
 }
 
+// The screen changed its size while the field was edited: the screen is
+// laid out anew, the prompt drawn on the new bottom row with the field as
+// the edit left it, and the edit resumes there with the cursor where it was
+// (and the insert state as it was). The text handed to the editor again is
+// the field as it was shown, so Alt+R still brings that back.
+void followScreenSize(ViewerState& state) {
+  layOutScreenAgain(state);
+  drawPrompt(state);
+  PrintAt(work.field, kFieldWidth, state.screenRows, kFieldColumn, state.colors.barAttr);
+  for (uint16_t i = 0; i < kFieldWidth; ++i) work.field[i] = work.shown[i];
+  moveEditField(state.screenRows);
+  state.promptKey = EditStart::ResumeAtCursor;
+}
+
 // Edits until the field holds something; false after Esc.
 bool editName(ViewerState& state) {
   for (;;) {
@@ -83,6 +98,10 @@ bool editName(ViewerState& state) {
     EditField(work.field, kFieldWidth, trimmedLength, state.promptKey, 0, 1, state.colors.barAttr, state.colors.barAttr,
               state.screenRows, kFieldColumn);
     if (state.promptKey == Key::Esc) return false;
+    if (state.promptKey == Key::ScreenSizeChanged) {
+      followScreenSize(state);
+      continue;
+    }
     if (!fieldBlank()) return true;
   }
 }

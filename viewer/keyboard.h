@@ -43,6 +43,9 @@ constexpr KeyCode Down = -80;
 constexpr KeyCode PgDn = -81;
 constexpr KeyCode Ins = -82;
 constexpr KeyCode Del = -83;
+// Not a key: the screen has a new size (platform/keyboard.h). It comes as a
+// key so that every wait for a key ends with it.
+constexpr KeyCode ScreenSizeChanged = -static_cast<KeyCode>(platform::kScreenSizeChangedScanCode);
 }  // namespace Key
 
 // Takes one waiting key press without waiting and gives its key code; 0

@@ -10,6 +10,9 @@
 //
 // Decisions of the main loop beyond the plain flow:
 // - A Ctrl-Break never ends the viewer: it goes on, and the key reads as 0.
+// - When the screen changes its size while a file is shown, the screen is
+//   laid out anew for it (viewer/screen_layout.h) and the status line drawn;
+//   browsing goes on from the same top line.
 // - No browse buffer: an empty line and "Out of memory" on standard output,
 //   before anything else, and the end.
 // - A command-line name that matches no file is checked by the prompt like
@@ -33,6 +36,7 @@
 #include "viewer/file_prompt.h"
 #include "viewer/keyboard.h"
 #include "viewer/screen.h"
+#include "viewer/screen_layout.h"
 #include "viewer/viewer_state.h"
 
 namespace viewer {
@@ -43,7 +47,6 @@ constexpr char kTitle[] = "TOLO 1.0 Text Viewer";
 constexpr char kHelp[] = " \x1B\x18\x19\x1A   F2=Load New File     <Esc>=Quit TOLO";
 constexpr char kInvalidName[] = "You must use a valid file name";
 constexpr uint16_t kOutOfMemory = 7;  // the message table's "Out of memory"
-constexpr uint16_t kWidestRow = 256;
 constexpr uint8_t kTabWidth = 4;
 
 ViewerState state;
@@ -55,32 +58,13 @@ void writeMessage(const char* text) {
   platform::writeStandardOutput("\r\n", 2);
 }
 
-void drawFrame(const ViewerState& s) {
-  ClearScreen();
-  HideCursor();
-  FillWindow(1, 1, s.screenRows, s.screenCols, s.colors.windowAttr);
-  char blanks[kWidestRow];
-  const uint16_t width = s.screenCols < kWidestRow ? s.screenCols : kWidestRow;
-  for (uint16_t i = 0; i < width; ++i) blanks[i] = ' ';
-  PrintAt(blanks, width, 1, 1, s.colors.barAttr);
-  const uint16_t titleLength = sizeof kTitle - 1;
-  const uint16_t titleColumn = s.screenCols > titleLength ? static_cast<uint16_t>((s.screenCols - titleLength) / 2) : 1;
-  PrintAt(kTitle, titleLength, 1, titleColumn < 1 ? 1 : titleColumn, s.colors.barAttr);
-  drawHelpBar(s);
-}
-
 void setUpScreen(ViewerState& s) {
-  GetScreenSize(s.screenRows, s.screenCols);
   s.colors = s.monoSwitchPos == 0 && IsColourDisplay() ? kColourScheme : kMonochromeScheme;
   s.params.textAttr = s.colors.windowAttr;
-  s.params.topRow = 2;
-  s.params.leftCol = 1;
-  s.params.bottomRow = static_cast<uint16_t>(s.screenRows - 1);
-  s.params.rightCol = s.screenCols;
   s.params.tabWidth = kTabWidth;
   s.titleText = kTitle;
   s.helpText = kHelp;
-  drawFrame(s);
+  layOutScreen(s);
 }
 
 void browse(ViewerState& s) { BrowseFile(s.fileName, s.browseKey, s.action, s.params, *s.browseBuffer); }
@@ -115,6 +99,11 @@ bool browseFile(ViewerState& s) {
     return false;
   }
   do {
+    if (s.browseKey == Key::ScreenSizeChanged) {
+      s.browseKey = Key::None;
+      layOutScreenAgain(s);
+      drawStatusLine(s);
+    }
     browse(s);
     drawStatusLine(s);
   } while (s.browseKey != Key::Esc && s.browseKey != Key::F2);

@@ -27,7 +27,8 @@ struct Image {
   ScreenCell shown[kMaximumCells];  // what the terminal shows
   bool rowChanged[kMaximumRows];
   bool anyChanged;
-  bool redrawAll;  // the next refresh sends every visible cell
+  bool redrawAll;          // the next refresh sends every visible cell
+  bool sizeChangePending;  // a new size the program has not been told of
 
   ImageCursor cursor;
   ImageCursor shownCursor;  // where and how the terminal shows it
@@ -39,6 +40,25 @@ uint16_t clampSize(int size, uint16_t minimum, uint16_t maximum) {
   if (size < minimum) return minimum;
   if (size > maximum) return maximum;
   return static_cast<uint16_t>(size);
+}
+
+// The terminal was resized: the image takes its size (within the limits),
+// keeping each cell that lies inside both sizes at its row and column.
+void followTerminalSize() {
+  const TerminalSize size = terminalSize();
+  const uint16_t rows = clampSize(size.rows, kMinimumRows, kMaximumRows);
+  const uint16_t columns = clampSize(size.columns, kMinimumColumns, kMaximumColumns);
+  image.redrawAll = true;
+  if (rows == image.rows && columns == image.columns) return;
+  static ScreenCell previous[kMaximumCells];
+  memcpy(previous, image.cells, sizeof previous);
+  for (uint32_t row = 0; row < rows; ++row)
+    for (uint32_t column = 0; column < columns; ++column)
+      image.cells[row * columns + column] =
+          row < image.rows && column < image.columns ? previous[row * image.columns + column] : kBlankCell;
+  image.rows = rows;
+  image.columns = columns;
+  image.sizeChangePending = true;
 }
 
 void drawCell(int row, int column, ScreenCell cell) {
@@ -128,7 +148,7 @@ void setImageCell(uint32_t index, ScreenCell cell) {
 ImageCursor& imageCursor() { return image.cursor; }
 
 void refreshTerminal() {
-  if (followResize()) image.redrawAll = true;
+  if (followResize()) followTerminalSize();
   const bool cursorMoved = memcmp(&image.shownCursor, &image.cursor, sizeof image.cursor) != 0;
   if (!image.anyChanged && !image.redrawAll && !cursorMoved) return;
   const TerminalSize visible = terminalSize();
@@ -153,5 +173,9 @@ void refreshTerminal() {
   wnoutrefresh(stdscr);
   doupdate();
 }
+
+bool imageSizeChangePending() { return image.sizeChangePending; }
+
+void clearImageSizeChange() { image.sizeChangePending = false; }
 
 }  // namespace host

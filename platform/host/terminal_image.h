@@ -2,11 +2,14 @@
 //
 // The image stands for the page-0 video memory of a PC text mode: rows x
 // columns cells held in memory, and a cursor (scan lines and position). It
-// is at least 80 x 25 cells; a larger terminal at the first start gives a
-// larger image, up to 255 x 255. Its size is fixed from then on, like a PC
-// text mode: when the terminal is resized later, the image is shown from
-// its top left corner as far as it fits, and what does not fit is not shown
-// (it stays in the image).
+// takes the terminal's size, at least 80 x 25 cells and at most 255 x 255
+// (the most the screen services address). When the terminal is resized, the
+// image takes the new size at the next refresh, keeping the cells that lie
+// inside both sizes (the rest is blank in 07h), and notes the change until
+// the keyboard has delivered it to the program (keyboard.h), which then
+// draws its screen anew. A terminal smaller than the image shows it from
+// its top left corner as far as it fits; what does not fit stays in the
+// image.
 //
 // Changing the image changes only memory. refreshTerminal() sends what
 // changed since the last refresh, cell by cell, and places the cursor: a
@@ -50,7 +53,13 @@ struct ImageCursor {
 ImageCursor& imageCursor();
 
 // Sends the cells that changed since the last refresh and places the
-// cursor; after a resize of the terminal, sends every cell it shows.
+// cursor; after a resize of the terminal, first takes the new size and then
+// sends every cell it shows.
 void refreshTerminal();
+
+// Whether the image has taken a new size that the program has not been told
+// of yet, and the telling.
+bool imageSizeChangePending();
+void clearImageSizeChange();
 
 }  // namespace host

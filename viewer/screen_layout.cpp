@@ -1,0 +1,50 @@
+#include "viewer/screen_layout.h"
+
+#include "common/ascii.h"
+#include "viewer/bottom_bar.h"
+#include "viewer/browse_engine.h"
+#include "viewer/screen.h"
+
+namespace viewer {
+namespace {
+
+constexpr uint16_t kWidestRow = 256;
+
+// The title starts at (columns - length) / 2, truncated: one column left of
+// the true centre on an even width. A title as wide as the screen starts
+// in column 1.
+uint16_t titleColumn(uint16_t columns, uint16_t titleLength) {
+  const uint16_t column = columns > titleLength ? static_cast<uint16_t>((columns - titleLength) / 2) : 1;
+  return column < 1 ? 1 : column;
+}
+
+void drawFrame(const ViewerState& s) {
+  ClearScreen();
+  HideCursor();
+  FillWindow(1, 1, s.screenRows, s.screenCols, s.colors.windowAttr);
+  char blanks[kWidestRow];
+  const uint16_t width = s.screenCols < kWidestRow ? s.screenCols : kWidestRow;
+  for (uint16_t i = 0; i < width; ++i) blanks[i] = ' ';
+  PrintAt(blanks, width, 1, 1, s.colors.barAttr);
+  const uint16_t titleLength = textLength(s.titleText);
+  PrintAt(s.titleText, titleLength, 1, titleColumn(s.screenCols, titleLength), s.colors.barAttr);
+  drawHelpBar(s);
+}
+
+}  // namespace
+
+void layOutScreen(ViewerState& state) {
+  GetScreenSize(state.screenRows, state.screenCols);
+  state.params.topRow = 2;
+  state.params.leftCol = 1;
+  state.params.bottomRow = static_cast<uint16_t>(state.screenRows - 1);
+  state.params.rightCol = state.screenCols;
+  drawFrame(state);
+}
+
+void layOutScreenAgain(ViewerState& state) {
+  layOutScreen(state);
+  RedrawBrowseWindow(state.params, *state.browseBuffer);
+}
+
+}  // namespace viewer
