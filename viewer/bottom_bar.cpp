@@ -34,20 +34,15 @@ void printRow(const ViewerState& state, const char* text, uint16_t length) {
   PrintAt(text, length, state.screenRows, 1, state.colors.barAttr);
 }
 
-// "DOS Error: ", the message and " (press any key...)" over a blank bottom
-// row.
+// "DOS Error: ", the message and " (press any key...)" on the bottom row.
 void drawDosErrorNotice(const ViewerState& state) {
-  char row[kWidestRow];
-  const uint16_t width = rowWidth(state);
-  fill(row, ' ', width);
-  printRow(state, row, width);
-  const char* message = errorMessage(dosErrorNumber());
+  char notice[64];  // the longest message has 31 characters
   uint16_t length = 0;
-  const char* parts[] = {kNoticeStart, message, kNoticeEnd};
+  const char* parts[] = {kNoticeStart, errorMessage(dosErrorNumber()), kNoticeEnd};
   for (const char* part : parts) {
-    for (const char* p = part; *p != '\0' && length < width; ++p) row[length++] = *p;
+    for (const char* p = part; *p != '\0' && length < sizeof notice; ++p) notice[length++] = *p;
   }
-  printRow(state, row, length);
+  showOnBottomRow(state, notice, length, state.colors.barAttr);
 }
 
 }  // namespace
@@ -108,6 +103,11 @@ void drawStatusLine(const ViewerState& state) {
   if (width < kStatusColumn) return;
   const uint16_t room = static_cast<uint16_t>(width - kStatusColumn + 1);
   PrintAt(text, length < room ? length : room, state.screenRows, kStatusColumn, state.colors.barAttr);
+}
+
+void showOnBottomRow(const ViewerState& state, const char* text, uint16_t length, TextAttr attr) {
+  FillWindow(state.screenRows, 1, state.screenRows, state.screenCols, attr);
+  PrintAt(text, length < state.screenCols ? length : state.screenCols, state.screenRows, 1, attr);
 }
 
 void showDosErrorNotice(ViewerState& state) {

@@ -23,6 +23,11 @@ void drawHelpBar(const ViewerState& state);
 // previous one; what passes the last column is not shown.
 void drawStatusLine(const ViewerState& state);
 
+// Blanks the bottom row in `attr` and writes `length` bytes of `text` from
+// its first column in `attr`; what passes the last column is not shown.
+// The prompt and its messages use the row this way too.
+void showOnBottomRow(const ViewerState& state, const char* text, uint16_t length, TextAttr attr);
+
 // Shows "DOS Error: ", the message of the pending error number and
 // " (press any key...)" on the bottom row, waits for a key (which has no
 // other effect) and draws the help bar again. The error stays recorded.

@@ -3,6 +3,7 @@
 #include "common/ascii.h"
 #include "common/dos_error.h"
 #include "common/wait_ticks.h"
+#include "viewer/bottom_bar.h"
 #include "viewer/file_match.h"
 #include "viewer/keyboard.h"
 #include "viewer/line_count.h"
@@ -13,9 +14,6 @@
 namespace viewer {
 namespace {
 
-constexpr uint16_t kCountBlockSize = 4096;
-constexpr uint16_t kWidestRow = 256;
-
 // Storage of one prompt call; nothing in it lives on from one call to the
 // next.
 struct PromptWork {
@@ -23,7 +21,7 @@ struct PromptWork {
   char field[kFieldWidth];        // the input field's text
   char shown[kFieldWidth];        // the field as it was shown
   char firstMatch[kNameStorage];  // the whole name of the first match
-  uint8_t countBlock[kCountBlockSize];
+  uint8_t countBlock[kLineCountBlock];
 };
 PromptWork work;
 
@@ -70,11 +68,7 @@ bool fieldBlank() {
 }
 
 void drawPrompt(const ViewerState& state) {
-  char blanks[kWidestRow];
-  const uint16_t width = state.screenCols < kWidestRow ? state.screenCols : kWidestRow;
-  for (uint16_t i = 0; i < width; ++i) blanks[i] = ' ';
-  PrintAt(blanks, width, state.screenRows, 1, state.colors.barAttr);
-  PrintAt(kPromptLabel, sizeof kPromptLabel - 1, state.screenRows, 1, state.colors.barAttr);
+  showOnBottomRow(state, kPromptLabel, sizeof kPromptLabel - 1, state.colors.barAttr);
 }
 
 // The screen changed its size while the field was edited: the screen is
@@ -144,19 +138,14 @@ const char* checkCandidate() {
 void accept(ViewerState& state) {
   copyName(state.fileName, work.candidate);
   copyName(state.displayName, state.fileName + directoryPartLength(state.fileName));
-  state.totalLines = countLines(state.fileName, work.countBlock, kCountBlockSize);
+  state.totalLines = countLines(state.fileName, work.countBlock, kLineCountBlock);
   HideCursor();
 }
 
 }  // namespace
 
 void showPromptMessage(const ViewerState& state, const char* message) {
-  char row[kWidestRow];
-  const uint16_t width = state.screenCols < kWidestRow ? state.screenCols : kWidestRow;
-  for (uint16_t i = 0; i < width; ++i) row[i] = ' ';
-  PrintAt(row, width, state.screenRows, 1, state.colors.errorAttr);
-  const uint16_t length = textLength(message);
-  PrintAt(message, length < width ? length : width, state.screenRows, 1, state.colors.errorAttr);
+  showOnBottomRow(state, message, textLength(message), state.colors.errorAttr);
   waitTicks(kMessagePause);
 }
 

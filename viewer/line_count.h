@@ -3,10 +3,15 @@
 
 #include <cstdint>
 
+#include "platform/files.h"
+
 namespace viewer {
 
 // The smallest read block countLines() takes.
 constexpr uint16_t kSmallestCountBlock = 256;
+// The read block the viewer counts with: the platform's block for a pass
+// through a whole file (4,096 bytes on DOS, larger on Linux).
+constexpr uint16_t kLineCountBlock = platform::kWholeFileReadBlock;
 
 // The number of lines of the file `name`, read from its start in blocks of
 // `blockLength` bytes through `block`: the lines the browse window numbers.

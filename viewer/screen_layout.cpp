@@ -8,8 +8,6 @@
 namespace viewer {
 namespace {
 
-constexpr uint16_t kWidestRow = 256;
-
 // The title starts at (columns - length) / 2, truncated: one column left of
 // the true centre on an even width. A title as wide as the screen starts
 // in column 1.
@@ -22,10 +20,7 @@ void drawFrame(const ViewerState& s) {
   ClearScreen();
   HideCursor();
   FillWindow(1, 1, s.screenRows, s.screenCols, s.colors.windowAttr);
-  char blanks[kWidestRow];
-  const uint16_t width = s.screenCols < kWidestRow ? s.screenCols : kWidestRow;
-  for (uint16_t i = 0; i < width; ++i) blanks[i] = ' ';
-  PrintAt(blanks, width, 1, 1, s.colors.barAttr);
+  FillWindow(1, 1, 1, s.screenCols, s.colors.barAttr);
   const uint16_t titleLength = textLength(s.titleText);
   PrintAt(s.titleText, titleLength, 1, titleColumn(s.screenCols, titleLength), s.colors.barAttr);
   drawHelpBar(s);

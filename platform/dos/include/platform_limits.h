@@ -13,4 +13,9 @@ constexpr uint16_t kLongestFileName = 64;
 // closing CR.
 constexpr uint16_t kLongestCommandTail = 127;
 
+// The read block of a pass through a whole file (the viewer's line count):
+// 4,096 bytes, as much as the .COM can spare beside its browse buffer and
+// its stack in its one 64 KiB segment.
+constexpr uint16_t kWholeFileReadBlock = 4096;
+
 }  // namespace platform

@@ -14,4 +14,9 @@ constexpr uint16_t kLongestFileName = 4095;
 // longer tail is cut there; the name it holds is too long in any case.
 constexpr uint16_t kLongestCommandTail = 2 * (kLongestFileName + 1) - 1;
 
+// The read block of a pass through a whole file (the viewer's line count):
+// 60 KiB, the largest multiple of the page size that a read's 16-bit count
+// takes; fewer system calls than 4,096 bytes for the same count.
+constexpr uint16_t kWholeFileReadBlock = 61440;
+
 }  // namespace platform

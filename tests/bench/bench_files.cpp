@@ -1,0 +1,55 @@
+#include "tests/bench/bench_files.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace bench {
+namespace {
+
+std::string benchFolder() {
+  const char* folder = std::getenv("TOLO_BENCH_DIR");
+  return folder != nullptr ? folder : "/tmp";
+}
+
+// Lines of 0 to 89 characters (words, blanks and now and then a tab), each
+// ended by CR LF: about 46.5 bytes a line, so 1 GiB holds about 23 million.
+void writeTextFile(const std::string& path, uint64_t size) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) == 0 && static_cast<uint64_t>(status.st_size) == size) return;
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) std::abort();
+  static const char kWords[] = "lorem ipsum dolor sit amet\tconsectetur adipiscing elit sed do eiusmod tempor ";
+  std::string chunk;
+  uint64_t written = 0;
+  uint32_t state = 12345;
+  while (written < size) {
+    chunk.clear();
+    while (chunk.size() < (1u << 20)) {
+      state = state * 1103515245u + 12345u;
+      const uint32_t length = (state >> 16) % 90;
+      const uint32_t from = (state >> 8) % (sizeof kWords - 1);
+      for (uint32_t i = 0; i < length; ++i) chunk.push_back(kWords[(from + i) % (sizeof kWords - 1)]);
+      chunk += "\r\n";
+    }
+    const size_t take = static_cast<size_t>(std::min<uint64_t>(chunk.size(), size - written));
+    std::fwrite(chunk.data(), 1, take, file);
+    written += take;
+  }
+  std::fclose(file);
+}
+
+}  // namespace
+
+const std::string& bigFile() {
+  static const std::string path = [] {
+    const std::string name = benchFolder() + "/tolo-bench-1g.txt";
+    writeTextFile(name, kBigFileSize);
+    return name;
+  }();
+  return path;
+}
+
+}  // namespace bench
