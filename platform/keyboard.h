@@ -17,13 +17,14 @@ struct Keystroke {
   uint8_t scanCode;
 };
 
-// The key press that says the screen has changed its size: character 0 with
+// The key press that says the screen can change its size: character 0 with
 // scan code FFh, which no PC keyboard sends (the scan codes of the standard
 // service end far below it). The Linux terminal delivers it, ahead of any
-// key, once the screen image has taken a new size from a resized terminal;
-// DOS never delivers it, as a PC text mode does not change under the
-// program. Should a stray BIOS ever deliver it, the viewer would only lay
-// its screen out again at the size it has.
+// key, when the terminal has been resized to a size that gives the screen
+// other dimensions; the screen keeps its size until the program calls
+// adoptNewScreenSize() (video.h). DOS never delivers it, as a PC text mode
+// does not change under the program. Should a stray BIOS ever deliver it,
+// the viewer would only lay its screen out again at the size it has.
 constexpr uint8_t kScreenSizeChangedScanCode = 0xFF;
 
 // Function 01h: whether a key press waits; it stays in the queue. A poll

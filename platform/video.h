@@ -35,6 +35,17 @@ struct ScreenCell {
 void startVideo();
 void stopVideo();
 
+// ---- A screen that changes its size ----------------------------------------
+// A PC text mode keeps its size while the program runs, so on DOS this does
+// nothing. A Linux terminal may be resized: the keyboard then delivers the
+// notice of it (keyboard.h) while the screen keeps the size it had, so that
+// the program can still read back what it drew. When the program is ready
+// to draw its screen anew it calls adoptNewScreenSize(); from then on the
+// BIOS fields, the mode query and the video memory have the new size (the
+// cells that lie inside both sizes keep their row and column, the others
+// are blank in 07h).
+void adoptNewScreenSize();
+
 // ---- BIOS data area ------------------------------------------------------
 uint8_t biosVideoMode();           // byte at 0040:0049
 uint16_t biosColumnCount();        // word at 0040:004A

@@ -66,17 +66,10 @@ enum class BrowseAction : uint16_t {
 // 27 when Esc ended browsing. When the file cannot be opened, the call
 // returns at once with `action` and `key` unchanged, nothing drawn and no
 // key polled. Every call returns with seekPos 0 in `params`.
+// A Redraw with Key::ScreenSizeChanged in `key` redraws a window whose size
+// the caller has changed: the end mark is found anew from the drawing, and
+// the call returns with `key` 0 without polling the keyboard.
 void BrowseFile(const char* fileName, viewer::KeyCode& key, BrowseAction& action, BrowseParams& params,
                 uint8_t (&buffer)[kBrowseBufferSize]);
-
-// Draws the window again from its top line after the caller has changed the
-// window in `params` (the screen has a new size). The caller's fields are
-// taken as by a call of BrowseFile, whether the end of the data shows is
-// found anew from the drawing (a shorter window may no longer reach it, a
-// taller one may), and the record is written back. No key is handled and
-// the keyboard is left alone, so this may run while another part of the
-// program reads the keys (the file prompt). With no file open nothing is
-// read or drawn.
-void RedrawBrowseWindow(BrowseParams& params, uint8_t (&buffer)[kBrowseBufferSize]);
 
 }  // namespace viewer

@@ -230,7 +230,6 @@ bool handleKey(Keystroke key, uint16_t numericOnly, const char* text, uint16_t l
 }  // namespace
 
 void moveEditField(uint16_t row) {
-  if (!saved.fieldSet || row == 0) return;
   saved.row = static_cast<uint8_t>(row - 1);
   saved.cursorRow = saved.row;
 }

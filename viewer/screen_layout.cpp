@@ -3,6 +3,7 @@
 #include "common/ascii.h"
 #include "viewer/bottom_bar.h"
 #include "viewer/browse_engine.h"
+#include "viewer/keyboard.h"
 #include "viewer/screen.h"
 
 namespace viewer {
@@ -12,7 +13,7 @@ namespace {
 // the true centre on an even width. A title as wide as the screen starts
 // in column 1.
 uint16_t titleColumn(uint16_t columns, uint16_t titleLength) {
-  const uint16_t column = columns > titleLength ? static_cast<uint16_t>((columns - titleLength) / 2) : 1;
+  const uint16_t column = columns > titleLength ? static_cast<uint16_t>((columns - titleLength) / 2u) : 1;
   return column < 1 ? 1 : column;
 }
 
@@ -38,8 +39,12 @@ void layOutScreen(ViewerState& state) {
 }
 
 void layOutScreenAgain(ViewerState& state) {
+  AdoptNewScreenSize();
   layOutScreen(state);
-  RedrawBrowseWindow(state.params, *state.browseBuffer);
+  // The engine's redraw for a new window, which takes no key.
+  KeyCode key = Key::ScreenSizeChanged;
+  BrowseAction action = BrowseAction::Redraw;
+  BrowseFile(state.fileName, key, action, state.params, *state.browseBuffer);
 }
 
 }  // namespace viewer

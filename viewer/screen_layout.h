@@ -20,9 +20,11 @@ namespace viewer {
 // attribute, the title bar and the help bar. The window is left blank.
 void layOutScreen(ViewerState& state);
 
-// The screen has a new size: lays it out anew as layOutScreen() does and
-// draws the window again from its top line (blank while no file is open).
-// Keys are left alone.
+// After the notice of a new screen size: the screen takes the new size
+// (AdoptNewScreenSize, so whatever must be read back from it is read
+// before), is laid out anew as layOutScreen() does, and the window is drawn
+// again from its top line (blank while no file is open). Keys are left
+// alone.
 void layOutScreenAgain(ViewerState& state);
 
 }  // namespace viewer

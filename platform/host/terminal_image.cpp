@@ -28,7 +28,7 @@ struct Image {
   bool rowChanged[kMaximumRows];
   bool anyChanged;
   bool redrawAll;          // the next refresh sends every visible cell
-  bool sizeChangePending;  // a new size the program has not been told of
+  bool sizeChangePending;  // the terminal's size calls for other dimensions; not told yet
 
   ImageCursor cursor;
   ImageCursor shownCursor;  // where and how the terminal shows it
@@ -42,23 +42,14 @@ uint16_t clampSize(int size, uint16_t minimum, uint16_t maximum) {
   return static_cast<uint16_t>(size);
 }
 
-// The terminal was resized: the image takes its size (within the limits),
-// keeping each cell that lies inside both sizes at its row and column.
-void followTerminalSize() {
+// The size the image takes from the terminal.
+struct ImageSize {
+  uint16_t rows, columns;
+};
+ImageSize sizeForTerminal() {
   const TerminalSize size = terminalSize();
-  const uint16_t rows = clampSize(size.rows, kMinimumRows, kMaximumRows);
-  const uint16_t columns = clampSize(size.columns, kMinimumColumns, kMaximumColumns);
-  image.redrawAll = true;
-  if (rows == image.rows && columns == image.columns) return;
-  static ScreenCell previous[kMaximumCells];
-  memcpy(previous, image.cells, sizeof previous);
-  for (uint32_t row = 0; row < rows; ++row)
-    for (uint32_t column = 0; column < columns; ++column)
-      image.cells[row * columns + column] =
-          row < image.rows && column < image.columns ? previous[row * image.columns + column] : kBlankCell;
-  image.rows = rows;
-  image.columns = columns;
-  image.sizeChangePending = true;
+  return ImageSize{clampSize(size.rows, kMinimumRows, kMaximumRows),
+                   clampSize(size.columns, kMinimumColumns, kMaximumColumns)};
 }
 
 void drawCell(int row, int column, ScreenCell cell) {
@@ -120,9 +111,9 @@ void openImage() {
     image.redrawAll = true;
     return;
   }
-  const TerminalSize size = terminalSize();
-  image.rows = clampSize(size.rows, kMinimumRows, kMaximumRows);
-  image.columns = clampSize(size.columns, kMinimumColumns, kMaximumColumns);
+  const ImageSize size = sizeForTerminal();
+  image.rows = size.rows;
+  image.columns = size.columns;
   for (ScreenCell& cell : image.cells) cell = kBlankCell;
   image.cursor = kModeThreeCursor;
   image.cursorVisibility = 1;
@@ -148,7 +139,11 @@ void setImageCell(uint32_t index, ScreenCell cell) {
 ImageCursor& imageCursor() { return image.cursor; }
 
 void refreshTerminal() {
-  if (followResize()) followTerminalSize();
+  if (followResize()) {
+    image.redrawAll = true;
+    const ImageSize size = sizeForTerminal();
+    image.sizeChangePending = size.rows != image.rows || size.columns != image.columns;
+  }
   const bool cursorMoved = memcmp(&image.shownCursor, &image.cursor, sizeof image.cursor) != 0;
   if (!image.anyChanged && !image.redrawAll && !cursorMoved) return;
   const TerminalSize visible = terminalSize();
@@ -177,5 +172,19 @@ void refreshTerminal() {
 bool imageSizeChangePending() { return image.sizeChangePending; }
 
 void clearImageSizeChange() { image.sizeChangePending = false; }
+
+void adoptTerminalSize() {
+  const ImageSize size = sizeForTerminal();
+  image.redrawAll = true;
+  if (size.rows == image.rows && size.columns == image.columns) return;
+  static ScreenCell previous[kMaximumCells];
+  memcpy(previous, image.cells, sizeof previous);
+  for (uint32_t row = 0; row < size.rows; ++row)
+    for (uint32_t column = 0; column < size.columns; ++column)
+      image.cells[row * size.columns + column] =
+          row < image.rows && column < image.columns ? previous[row * image.columns + column] : kBlankCell;
+  image.rows = size.rows;
+  image.columns = size.columns;
+}
 
 }  // namespace host

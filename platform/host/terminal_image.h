@@ -3,13 +3,13 @@
 // The image stands for the page-0 video memory of a PC text mode: rows x
 // columns cells held in memory, and a cursor (scan lines and position). It
 // takes the terminal's size, at least 80 x 25 cells and at most 255 x 255
-// (the most the screen services address). When the terminal is resized, the
-// image takes the new size at the next refresh, keeping the cells that lie
-// inside both sizes (the rest is blank in 07h), and notes the change until
-// the keyboard has delivered it to the program (keyboard.h), which then
-// draws its screen anew. A terminal smaller than the image shows it from
-// its top left corner as far as it fits; what does not fit stays in the
-// image.
+// (the most the screen services address). When a refresh finds the terminal
+// resized to a size that gives other dimensions, the image notes it for the
+// keyboard, which delivers the notice to the program (keyboard.h); the
+// image keeps its size until the program adopts the new one
+// (adoptTerminalSize), so that the program can still read back what it
+// drew. A terminal smaller than the image shows it from its top left corner
+// as far as it fits; what does not fit stays in the image.
 //
 // Changing the image changes only memory. refreshTerminal() sends what
 // changed since the last refresh, cell by cell, and places the cursor: a
@@ -53,13 +53,16 @@ struct ImageCursor {
 ImageCursor& imageCursor();
 
 // Sends the cells that changed since the last refresh and places the
-// cursor; after a resize of the terminal, first takes the new size and then
-// sends every cell it shows.
+// cursor; after a resize of the terminal, sends every cell it shows.
 void refreshTerminal();
 
-// Whether the image has taken a new size that the program has not been told
-// of yet, and the telling.
+// Whether the terminal has a size that gives the image other dimensions and
+// the program has not been told of it yet, and the telling.
 bool imageSizeChangePending();
 void clearImageSizeChange();
+// The image takes the terminal's size (within the limits), keeping each cell
+// that lies inside both sizes at its row and column; the others become
+// blank in 07h. The next refresh sends every cell.
+void adoptTerminalSize();
 
 }  // namespace host

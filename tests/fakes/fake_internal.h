@@ -41,4 +41,9 @@ uint32_t currentTick();
 // display taken over; a run of uses while it is not is reported once.
 void requireVideoStarted();
 
+// The program has taken the notice of a new screen size from the keyboard:
+// the size resizeScreen() queued with it is what adoptNewScreenSize() gives
+// from now on.
+void screenSizeNoticeTaken();
+
 }  // namespace fake
