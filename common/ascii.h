@@ -19,3 +19,6 @@ uint16_t textLengthUpTo(const char* text, uint16_t limit);
 // which must hold 11 bytes; returns the number of characters written. No
 // terminator is written.
 uint16_t formatDecimal(int32_t value, char* out);
+// Writes `value` in decimal into `out`, which must hold 10 bytes; returns
+// the number of characters written. No terminator is written.
+uint16_t formatUnsignedDecimal(uint32_t value, char* out);

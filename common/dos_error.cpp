@@ -133,16 +133,42 @@ uint16_t errorNumberForCode(uint16_t code) { return kCodeTable[code < kUnlistedC
 
 void recordDosError(uint16_t code) { state.errorNumber = errorNumberForCode(code); }
 
+namespace {
+
+uint16_t errorNumberForDevice(uint8_t deviceCode) {
+  return kDeviceTable[deviceCode < kUnlistedDeviceCode ? deviceCode : kUnlistedDeviceCode];
+}
+
+// A sharing or lock violation behind a critical error, by its extended
+// code: the error number the code table gives it; 0 for any other code.
+uint16_t errorNumberForViolation(uint16_t extendedCode) {
+  if (extendedCode == platform::ExtendedErrorCode::SharingViolation) {
+    return errorNumberForCode(platform::DosErrorCode::SharingViolation);
+  }
+  if (extendedCode == platform::ExtendedErrorCode::LockViolation) {
+    return errorNumberForCode(platform::DosErrorCode::LockViolation);
+  }
+  return 0;
+}
+
+}  // namespace
+
+uint16_t errorNumberForFailedCall(platform::DosCode code) {
+  if (code != platform::DosErrorCode::FailedOnCriticalError) return errorNumberForCode(code);
+  const uint16_t extended = platform::lastExtendedError();
+  const uint16_t violation = errorNumberForViolation(extended);
+  if (violation != 0) return violation;
+  if (extended >= platform::ExtendedErrorCode::FirstDeviceError &&
+      extended <= platform::ExtendedErrorCode::LastDeviceError) {
+    return errorNumberForDevice(static_cast<uint8_t>(extended - platform::ExtendedErrorCode::FirstDeviceError));
+  }
+  return errorNumberForCode(code);
+}
+
 void recordCriticalError(const platform::CriticalError& error) {
   const bool extendedKnown = state.systemMajorVersion >= kFirstExtendedErrorVersion;
-  if (extendedKnown && error.extendedCode == platform::ExtendedErrorCode::SharingViolation) {
-    recordDosError(platform::DosErrorCode::SharingViolation);
-  } else if (extendedKnown && error.extendedCode == platform::ExtendedErrorCode::LockViolation) {
-    recordDosError(platform::DosErrorCode::LockViolation);
-  } else {
-    const uint8_t row = error.deviceCode < kUnlistedDeviceCode ? error.deviceCode : kUnlistedDeviceCode;
-    state.errorNumber = kDeviceTable[row];
-  }
+  const uint16_t violation = extendedKnown ? errorNumberForViolation(error.extendedCode) : 0;
+  state.errorNumber = violation != 0 ? violation : errorNumberForDevice(error.deviceCode);
   state.criticalFlag = true;
 }
 

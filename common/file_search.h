@@ -18,7 +18,8 @@
 //
 // The rules of the programs' searches (DosErrorCode names):
 //   the viewer's existence test   {FilesOnly, platform::kLongestFileName, 1, {FileNotFound, 0}}
-//   the viewer's match count      {FilesOnly, platform::kLongestFileName, 2, {FileNotFound, NoMoreFiles}}
+//   the viewer's match count      {FilesOnly, platform::kLongestFileName, 65535, {FileNotFound, NoMoreFiles}}
+//   the viewer's first match      {FilesOnly, platform::kLongestFileName, 1, {FileNotFound, NoMoreFiles}}
 //   the path setter's probe       {FilesAndDirs, 64, 1, {0, 0}}
 // A NUL-terminated name is measured with textLengthUpTo(name, longest + 1)
 // (common/ascii.h), so that a name that is too long is seen as such.

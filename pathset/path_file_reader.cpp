@@ -1,5 +1,7 @@
 #include "pathset/path_file_reader.h"
 
+#include "common/dos_error.h"
+
 namespace pathset {
 
 namespace {
@@ -15,10 +17,13 @@ bool endsUnquotedRecord(uint8_t byte) { return byte == kComma || byte == kCarria
 
 }  // namespace
 
-void PathFileReader::open(const char* name) {
+bool PathFileReader::open(const char* name) {
   failed_ = false;
-  failureCode_ = 0;
-  hasFile_ = platform::openForReading(name, handle_) == 0;
+  failureErrorNumber_ = 0;
+  const platform::DosCode code = platform::openForReading(name, handle_);
+  hasFile_ = code == 0;
+  if (!hasFile_) failureErrorNumber_ = errorNumberForFailedCall(code);
+  return hasFile_;
 }
 
 void PathFileReader::close() {
@@ -167,7 +172,7 @@ void PathFileReader::giveBackUnread() {
 void PathFileReader::noteFailure(platform::DosCode code) {
   if (failed_) return;  // the first failure is the one to report
   failed_ = true;
-  failureCode_ = code;
+  failureErrorNumber_ = errorNumberForFailedCall(code);
 }
 
 }  // namespace pathset

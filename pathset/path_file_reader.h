@@ -22,7 +22,9 @@
 // No message is printed here. A failed read (or a failed move of the file
 // position) ends the data of the record in progress and is remembered:
 // readFailed() tells the caller, which then refuses to build a PATH from a
-// file it could not read to its end.
+// file it could not read to its end. What went wrong is described right
+// after the failure (failureErrorNumber), while the system still knows
+// what its device reported.
 #pragma once
 
 #include <cstdint>
@@ -42,9 +44,10 @@ class PathFileReader {
  public:
   static constexpr uint16_t kChunkSize = 256;
 
-  // Opens the file for reading only. A failure is not reported: the reader
-  // stays without a file, fileLength() gives 0 and there are no records.
-  void open(const char* name);
+  // Opens the file for reading only. False when it cannot be opened: the
+  // reader stays without a file, fileLength() gives 0, there are no
+  // records, and failureErrorNumber() says why.
+  bool open(const char* name);
   // Closes the file if one is open.
   void close();
 
@@ -60,8 +63,9 @@ class PathFileReader {
 
   // A read or a move of the file position has failed since open().
   bool readFailed() const { return failed_; }
-  // The system's error code of that failure.
-  platform::DosCode failureCode() const { return failureCode_; }
+  // The error number (common/dos_error.h) that describes the first failure
+  // since open(), or the failure of open() itself.
+  uint16_t failureErrorNumber() const { return failureErrorNumber_; }
 
  private:
   bool nextByte(uint8_t& byte);
@@ -76,7 +80,7 @@ class PathFileReader {
   uint16_t handle_ = 0;
   bool hasFile_ = false;
   bool failed_ = false;
-  platform::DosCode failureCode_ = 0;
+  uint16_t failureErrorNumber_ = 0;
 
   // The record being read. The room holds the record's text in
   // [0, textLength_) and bytes read ahead in [textLength_, held_), of which

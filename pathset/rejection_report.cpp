@@ -10,7 +10,7 @@ namespace {
 constexpr int16_t kPauseTicks = 90;  // about 4.9 seconds to read the report
 }  // namespace
 
-void reportRejectedRecord(const char* record, uint16_t length, int16_t recordNumber) {
+void reportRejectedRecord(const char* record, uint16_t length, uint32_t recordNumber) {
   warningBeep();
   printText("Routel - invalid drive specification: ");
   printText(record, length);

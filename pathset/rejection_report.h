@@ -14,6 +14,6 @@ namespace pathset {
 // (the same text for every kind of rejection) and pauses 90 ticks. The
 // caller's count of accepted entries is not touched: it only ever rises,
 // when an entry is appended.
-void reportRejectedRecord(const char* record, uint16_t length, int16_t recordNumber);
+void reportRejectedRecord(const char* record, uint16_t length, uint32_t recordNumber);
 
 }  // namespace pathset

@@ -12,7 +12,13 @@
 //   ends the run with "Routel - error reading path file: " and the message
 //   of the system's error code, status 1, environment untouched: a PATH
 //   built from the part of the file that could be read would be a failure
-//   reported as success.
+//   reported as success. After a device failure that the user answered
+//   with "Fail" at the system's prompt, the message says what the device
+//   reported ("Drive not ready"), not the code of the failed call.
+// - A path file that is found but cannot be opened (no permission, a
+//   device) gets the same line with the open's failure ("Access denied"),
+//   status 1: it is not an empty file.
+// - Record numbers count in 32 bits, so each prints as it is.
 // - Ctrl-Break (Ctrl-C) ends the run with status 1 while the environment
 //   is as it was, and with status 0 once the new PATH is written, so that
 //   the status always tells whether the PATH changed (DOS's own handling
@@ -71,10 +77,13 @@ uint8_t refuse(const char* message) {
 }
 
 // acceptedCount counts the entries of the PATH text: it rises when one is
-// appended. recordNumber counts every record, empty ones included.
+// appended. recordNumber counts every record, empty ones included. Both are
+// 32-bit: a path file can hold more records than a 16-bit count reaches
+// (every byte can end one), and each number must print as it is. A file
+// has at most 0xFFFFFFFF bytes, so neither count can wrap.
 struct Counters {
-  int16_t acceptedCount;
-  int16_t recordNumber;
+  uint32_t acceptedCount;
+  uint32_t recordNumber;
 };
 
 enum class ReadOutcome : uint8_t { Completed, ReadFailed, PathTooLong };
@@ -106,12 +115,12 @@ ReadOutcome readPathFile(PathFileReader& reader, Counters& counters) {
   return reader.readFailed() ? ReadOutcome::ReadFailed : ReadOutcome::Completed;
 }
 
-uint8_t reportReadFailure(platform::DosCode code) {
+uint8_t reportReadFailure(uint16_t errorNumber) {
   printText("Routel - error reading path file: ");
-  return refuse(errorMessage(errorNumberForCode(code)));
+  return refuse(errorMessage(errorNumber));
 }
 
-uint8_t reportUpdate(EnvironmentUpdateStatus status, int16_t acceptedCount) {
+uint8_t reportUpdate(EnvironmentUpdateStatus status, uint32_t acceptedCount) {
   switch (status) {
     case EnvironmentUpdateStatus::Updated:
       printLine("");
@@ -141,7 +150,7 @@ uint8_t runRoutel() {
 
   printLine("");
   if (nameLength == 0) {
-    printText(kUsageText);
+    printCrLfLines(kUsageText);
     return kStatusDone;
   }
   if (!checkPathFileName(name, nameLength)) return refuse("Routel - invalid path file specification");
@@ -154,7 +163,7 @@ uint8_t runRoutel() {
 
   store.startPath();
   PathFileReader reader;
-  reader.open(name);
+  if (!reader.open(name)) return reportReadFailure(reader.failureErrorNumber());
   if (reader.fileLength() == 0) {
     reader.close();
     return refuse("Routel - null input file");
@@ -162,7 +171,7 @@ uint8_t runRoutel() {
   Counters counters{0, 0};
   const ReadOutcome outcome = readPathFile(reader, counters);
   reader.close();
-  if (outcome == ReadOutcome::ReadFailed) return reportReadFailure(reader.failureCode());
+  if (outcome == ReadOutcome::ReadFailed) return reportReadFailure(reader.failureErrorNumber());
   if (outcome == ReadOutcome::PathTooLong) return refuse("Routel - new DOS PATH too long");
   if (counters.acceptedCount == 0) return refuse("Routel - no valid records in path file");
 

@@ -35,6 +35,9 @@ constexpr uint8_t GeneralFailure = 12;
 // The extended error codes that single out a sharing or lock violation
 // behind a critical error.
 namespace ExtendedErrorCode {
+// The device error codes 0 to 12 as extended error codes: 19 to 31.
+constexpr uint16_t FirstDeviceError = 19;
+constexpr uint16_t LastDeviceError = 31;
 constexpr uint16_t SharingViolation = 32;
 constexpr uint16_t LockViolation = 33;
 }  // namespace ExtendedErrorCode

@@ -16,6 +16,8 @@
 // the build puts the target's folder on the include path): the longest file
 // name a user may give, kLongestFileName, in characters without the NUL.
 #include "platform_limits.h"
+// isDirectorySeparator().
+#include "platform/conventions.h"
 
 namespace platform {
 
@@ -45,6 +47,15 @@ constexpr DosCode FailedOnCriticalError = 83;
 // classic DOS accepts the seek and fails the next read).
 constexpr DosCode NegativeSeek = 131;
 }  // namespace DosErrorCode
+
+// The extended error code of the system call that failed last (DOS 3 and
+// later keep it for the extended error query; 0 on DOS 2). After a call
+// that failed with FailedOnCriticalError because the user answered "Fail"
+// at the system's critical-error prompt, it names what the device reported:
+// 19 to 31 for the device error codes 0 to 12 (platform/critical_error.h),
+// or an extended sharing or lock violation. Ask right after the failure:
+// the next system call replaces it.
+uint16_t lastExtendedError();
 
 // Directory entry attribute bits, and the two search masks the programs use.
 namespace FileAttr {
@@ -77,9 +88,9 @@ DosCode findNext(DirEntry& entry);
 // nothing written, when it does not fit or the last search call failed.
 bool foundEntryName(char* name, uint16_t capacity);
 
-// Whether `c` separates directories in the names these services take: "\"
-// on every target, "/" too where the host's own names use it (Linux).
-bool isDirectorySeparator(char c);
+// isDirectorySeparator(c), whether `c` separates directories in the names
+// these services take ("\" on every target, "/" too on Linux), is each
+// target's choice: platform/conventions.h.
 
 DosCode openForReading(const char* name, uint16_t& handle);
 // Reads up to `count` bytes; `bytesRead` is 0 at the end of the file.

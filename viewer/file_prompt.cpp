@@ -18,6 +18,7 @@ namespace {
 // next.
 struct PromptWork {
   char candidate[kNameStorage];   // the name being asked for and checked
+  uint16_t width;                 // of the field on this screen
   char field[kFieldWidth];        // the input field's text
   char shown[kFieldWidth];        // the field as it was shown
   char firstMatch[kNameStorage];  // the whole name of the first match
@@ -37,33 +38,42 @@ bool sameText(const char* a, const char* b, uint16_t length) {
   return true;
 }
 
+// The field's width: 60 characters, fewer where the screen ends before
+// (40 columns leave 24), so that the whole field is on the screen.
+uint16_t fieldWidthOn(const ViewerState& state) {
+  const uint16_t room =
+      state.screenCols > kFieldColumn ? static_cast<uint16_t>(state.screenCols - kFieldColumn + 1) : 1;
+  return room < kFieldWidth ? room : kFieldWidth;
+}
+
 // The field's text for the candidate: the name padded with blanks, or for a
 // name longer than the field the cut mark and its last characters.
 void fillField(const char* name) {
+  const uint16_t width = work.width;
   const uint16_t length = textLength(name);
-  if (length <= kFieldWidth) {
-    for (uint16_t i = 0; i < kFieldWidth; ++i) work.field[i] = i < length ? name[i] : ' ';
+  if (length <= width) {
+    for (uint16_t i = 0; i < width; ++i) work.field[i] = i < length ? name[i] : ' ';
   } else {
     work.field[0] = kCutMark;
-    const char* tail = name + length - (kFieldWidth - 1);
-    for (uint16_t i = 1; i < kFieldWidth; ++i) work.field[i] = tail[i - 1];
+    const char* tail = name + length - (width - 1);
+    for (uint16_t i = 1; i < width; ++i) work.field[i] = tail[i - 1];
   }
   // The editor shows and hands back letters upper-cased.
-  for (uint16_t i = 0; i < kFieldWidth; ++i) work.shown[i] = upperCaseByte(work.field[i]);
+  for (uint16_t i = 0; i < width; ++i) work.shown[i] = upperCaseByte(work.field[i]);
 }
 
 // The field's text without its trailing blanks and NULs becomes the
 // candidate.
 void takeField() {
-  uint16_t length = kFieldWidth;
+  uint16_t length = work.width;
   while (length > 0 && (work.field[length - 1] == ' ' || work.field[length - 1] == '\0')) --length;
   for (uint16_t i = 0; i < length; ++i) work.candidate[i] = work.field[i];
   work.candidate[length] = '\0';
 }
 
 bool fieldBlank() {
-  for (char c : work.field)
-    if (c != ' ') return false;
+  for (uint16_t i = 0; i < work.width; ++i)
+    if (work.field[i] != ' ') return false;
   return true;
 }
 
@@ -89,7 +99,7 @@ void followScreenSize(ViewerState& state) {
 bool editName(ViewerState& state) {
   for (;;) {
     uint16_t trimmedLength = 0;
-    EditField(work.field, kFieldWidth, trimmedLength, state.promptKey, 0, 1, state.colors.barAttr, state.colors.barAttr,
+    EditField(work.field, work.width, trimmedLength, state.promptKey, 0, 1, state.colors.barAttr, state.colors.barAttr,
               state.screenRows, kFieldColumn);
     if (state.promptKey == Key::Esc) return false;
     if (state.promptKey == Key::ScreenSizeChanged) {
@@ -151,6 +161,7 @@ void showPromptMessage(const ViewerState& state, const char* message) {
 
 void promptForFile(ViewerState& state) {
   copyName(work.candidate, state.fileName);
+  work.width = fieldWidthOn(state);
   bool checkAtOnce = state.acceptGivenName;
   state.acceptGivenName = false;
   for (;;) {
@@ -159,7 +170,7 @@ void promptForFile(ViewerState& state) {
       drawPrompt(state);
       if (!editName(state)) return;
       // A field left as it was shown keeps the whole name it showed.
-      if (!sameText(work.field, work.shown, kFieldWidth)) takeField();
+      if (!sameText(work.field, work.shown, work.width)) takeField();
     }
     checkAtOnce = false;
     const char* message = checkCandidate();

@@ -3,14 +3,16 @@
 // the file it accepts (its display name and its number of lines).
 //
 // Decisions of the prompt:
-// - The input field is 60 characters wide. A name that fits shows as it
-//   is. A longer one (a Linux name can have up to 4,095 bytes) is never
-//   cut into another name: the field shows the mark "«" and the name's
-//   last 59 characters, where its file name is. A field that the edit
-//   leaves as it was shown (Enter at once, or after Alt+R) keeps the name
-//   it showed, whole; a changed field is the name typed. So Enter on the
-//   field as shown always takes the same name, long or short, and the
-//   checks and the file shown are the same as before.
+// - The input field is 60 characters wide (on a screen narrower than 76
+//   columns, as wide as the screen leaves: 24 on 40 columns). A name that
+//   fits shows as it is. A longer one (a Linux name can have up to 4,095
+//   bytes) is never cut into another name: the field shows the mark "«"
+//   and the name's last characters (59 of them in a field of 60), where its
+//   file name is. A field that the edit leaves as it was shown (Enter at
+//   once, or after Alt+R) keeps the name it showed, whole; a changed field
+//   is the name typed. So Enter on the field as shown always takes the same
+//   name, long or short, and the checks and the file shown are the same as
+//   before.
 // - A wildcard name that matches exactly one file is replaced by that
 //   file's real name (the pattern's drive and directory, then the entry's
 //   whole name as the file system spells it), so that the display name,

@@ -13,6 +13,10 @@
 // - When the screen changes its size while a file is shown, the screen is
 //   laid out anew for it (viewer/screen_layout.h) and the status line drawn;
 //   browsing goes on from the same top line.
+// - The DOS error notice reports a failed line count of an accepted name;
+//   Esc at the prompt (back to the file shown) brings none, though the
+//   error of a name the prompt rejected may still be recorded: the prompt
+//   showed that one already.
 // - No browse buffer: an empty line and "Out of memory" on standard output,
 //   before anything else, and the end.
 // - A command-line name that matches no file is checked by the prompt like
@@ -21,11 +25,15 @@
 //   no handle is left): the reason is shown on the bottom row in the error
 //   attribute for the prompt's pause, and the prompt asks again. No file is
 //   open then, so Esc at that prompt ends the viewer as at the first one.
+// - Where the target's users expect a pager's keys (Linux), q, the space
+//   bar and b act as Esc, PgDn and PgUp while a file is shown
+//   (viewer/pager_keys.h); the prompt takes them as typed characters.
 #include "viewer/viewer.h"
 
 #include "common/ascii.h"
 #include "common/dos_error.h"
 #include "platform/break.h"
+#include "platform/conventions.h"
 #include "platform/files.h"
 #include "platform/memory_block.h"
 #include "platform/process.h"
@@ -35,6 +43,7 @@
 #include "viewer/file_match.h"
 #include "viewer/file_prompt.h"
 #include "viewer/keyboard.h"
+#include "viewer/pager_keys.h"
 #include "viewer/screen.h"
 #include "viewer/screen_layout.h"
 #include "viewer/viewer_state.h"
@@ -53,9 +62,10 @@ ViewerState state;
 
 // An empty line, then the text, on standard output.
 void writeMessage(const char* text) {
-  platform::writeStandardOutput("\r\n", 2);
+  const platform::LineEndText end = platform::standardOutputLineEnd();
+  platform::writeStandardOutput(end.text, end.length);
   platform::writeStandardOutput(text, textLength(text));
-  platform::writeStandardOutput("\r\n", 2);
+  platform::writeStandardOutput(end.text, end.length);
 }
 
 void setUpScreen(ViewerState& s) {
@@ -67,7 +77,12 @@ void setUpScreen(ViewerState& s) {
   layOutScreen(s);
 }
 
-void browse(ViewerState& s) { BrowseFile(s.fileName, s.browseKey, s.action, s.params, *s.browseBuffer); }
+// One engine call. The key it polled is handled by the next call; a pager
+// key is given its PC meaning before that, so q ends browsing as Esc does.
+void browse(ViewerState& s) {
+  BrowseFile(s.fileName, s.browseKey, s.action, s.params, *s.browseBuffer);
+  if (platform::viewerTakesPagerKeys()) s.browseKey = pagerKeyMeaning(s.browseKey);
+}
 
 // Why the engine could not open the name: its existence check records an
 // error, but not "file not found", and its open records nothing; one more
@@ -112,13 +127,18 @@ bool browseFile(ViewerState& s) {
 
 void runLoop(ViewerState& s) {
   for (;;) {
+    bool accepted = true;
     if (s.fileName[0] == '\0' || s.acceptGivenName || s.newFileRequested) {
       promptForFile(s);
       if (s.promptKey == Key::Esc && !s.fileShown) return;
+      accepted = s.promptKey != Key::Esc;
       s.acceptGivenName = false;
       drawHelpBar(s);
     }
-    if (dosErrorOccurred()) showDosErrorNotice(s);
+    // After an accepted name the error word tells how its line count went.
+    // After Esc it may still hold the error of a name the prompt rejected,
+    // which the prompt has shown already.
+    if (accepted && dosErrorOccurred()) showDosErrorNotice(s);
     if (!browseFile(s)) {
       s.newFileRequested = true;
       continue;

@@ -4,6 +4,8 @@
 // The asm statements list every register DOS changes.
 #include "platform/files.h"
 
+#include "platform/process.h"
+
 namespace {
 
 // The disk transfer area of directory searches. DOS's default one lies over
@@ -49,6 +51,19 @@ bool isCharacterDevice(uint16_t handle) {
 
 namespace platform {
 
+uint16_t lastExtendedError() {
+  if (dosVersion().major < 3) return 0;  // the query exists from DOS 3 on
+  // AH = 59h, BX = 0. DOS returns the code in AX and the class, action and
+  // locus in BX and CH, and changes CL, DX, SI, DI, BP, DS and ES.
+  uint16_t ax = 0x5900;
+  uint16_t bx = 0;
+  asm volatile("pushw %%ds\n\tpushw %%es\n\tpushl %%ebp\n\tint $0x21\n\tpopl %%ebp\n\tpopw %%es\n\tpopw %%ds"
+               : "+a"(ax), "+b"(bx)
+               :
+               : "ecx", "edx", "esi", "edi", "cc", "memory");
+  return ax;
+}
+
 DosCode findFirst(const char* name, uint8_t attributeMask, DirEntry& entry) {
   setDiskTransferArea();
   uint16_t ax = 0x4E00;
@@ -90,8 +105,6 @@ bool foundEntryName(char* name, uint16_t capacity) {
   name[length] = '\0';
   return true;
 }
-
-bool isDirectorySeparator(char c) { return c == '\\'; }
 
 DosCode openForReading(const char* name, uint16_t& handle) {
   uint16_t ax = 0x3D00;  // open, read-only access

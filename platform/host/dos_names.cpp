@@ -75,6 +75,10 @@ bool searchOrderBefore(const std::string& left, const std::string& right) {
 }
 
 std::string joinPath(const std::string& directory, const std::string& name) {
+  // A name in the working directory stays relative, without "./" in front:
+  // the system takes relative paths of up to 4,095 bytes, and the prefix
+  // would make the longest names two bytes too long.
+  if (directory == ".") return name;
   return directory == "/" ? "/" + name : directory + "/" + name;
 }
 

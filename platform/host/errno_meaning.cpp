@@ -50,6 +50,9 @@ constexpr ErrnoRow kErrnoTable[] = {
     {EIO, kDeviceFailed, true, DeviceErrorCode::ReadFault},             // input/output error
 };
 
+// The last failure's extended code (extendedCodeOfLastFailure).
+uint16_t lastExtended = 0;
+
 }  // namespace
 
 namespace host {
@@ -64,7 +67,12 @@ ErrnoMeaning errnoMeaning(int errnoValue) {
 platform::DosCode failedCall(int errnoValue) {
   const ErrnoMeaning meaning = errnoMeaning(errnoValue);
   if (meaning.deviceFailure && criticalHandlerInstalled()) noteCriticalError(meaning.deviceCode);
+  lastExtended = meaning.deviceFailure
+                     ? static_cast<uint16_t>(platform::ExtendedErrorCode::FirstDeviceError + meaning.deviceCode)
+                     : meaning.code;
   return meaning.code;
 }
+
+uint16_t extendedCodeOfLastFailure() { return lastExtended; }
 
 }  // namespace host

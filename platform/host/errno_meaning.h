@@ -22,4 +22,10 @@ ErrnoMeaning errnoMeaning(int errnoValue);
 // one. Returns the DOS error code for the call to fail with.
 platform::DosCode failedCall(int errnoValue);
 
+// What DOS's extended error query would report about the last call that
+// failed through failedCall(): 19 + the device error code for a device
+// failure (DOS keeps what the device reported, also when the call failed
+// outside a file operation), else the call's own code.
+uint16_t extendedCodeOfLastFailure();
+
 }  // namespace host

@@ -281,6 +281,11 @@ DosCode seekFile(uint16_t handle, int32_t offset, SeekFrom origin, uint32_t& new
   return 0;
 }
 
+// A device failure outside a file operation fails its call as DOS fails a
+// call after "Fail" at its prompt; what the device reported stays to be
+// asked for, as DOS keeps it.
+uint16_t lastExtendedError() { return host::extendedCodeOfLastFailure(); }
+
 DosCode closeFile(uint16_t handle) {
   OpenFile* file = fileFor(handle);
   if (file == nullptr) return DosErrorCode::InvalidHandle;

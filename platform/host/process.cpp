@@ -1,8 +1,10 @@
 // Linux process services: command tail, a DOS version, standard output, exit.
 #include "platform/process.h"
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -56,13 +58,35 @@ bool switchMayStandAt(uint16_t start, uint16_t length) {
   return false;
 }
 
+// A closed or failing output loses the rest of the text, as on DOS, and
+// nothing else: the program goes on and ends with its own status. A pipe
+// whose reader has gone would raise SIGPIPE and end the program, so the
+// write is made with SIGPIPE blocked, and the signal it raised is taken
+// back before SIGPIPE is unblocked. Whatever the program does with SIGPIPE
+// otherwise is left as it is.
 void writeStandardOutput(const char* text, uint16_t length) {
+  sigset_t pipeSignal;
+  sigset_t previousMask;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  sigprocmask(SIG_BLOCK, &pipeSignal, &previousMask);
+  bool pipeClosed = false;
   while (length > 0) {
     const ssize_t written = ::write(STDOUT_FILENO, text, length);
-    if (written <= 0) return;  // a closed or full output loses the rest, as on DOS
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      pipeClosed = written < 0 && errno == EPIPE;
+      break;
+    }
     text += written;
     length = static_cast<uint16_t>(length - written);
   }
+  if (pipeClosed && !sigismember(&previousMask, SIGPIPE)) {
+    const timespec noWait{0, 0};
+    while (sigtimedwait(&pipeSignal, nullptr, &noWait) == SIGPIPE) {
+    }
+  }
+  sigprocmask(SIG_SETMASK, &previousMask, nullptr);
 }
 
 void exitProcess(uint8_t status) { std::exit(status); }

@@ -7,11 +7,12 @@ namespace fake {
 namespace {
 
 constexpr uint32_t kImageSize = 1u << 20;
+constexpr uint16_t kStartingOwnPsp = 0x1000;
 
 struct Memory {
   std::vector<uint8_t> image = std::vector<uint8_t>(kImageSize, 0);
   std::vector<MemoryAccess> accesses;
-  uint16_t ownPsp = 0x1000;
+  uint16_t ownPsp = kStartingOwnPsp;
   uint16_t firstMcb = 0;
 };
 
@@ -33,7 +34,15 @@ uint8_t& byteAt(uint32_t address, bool write) {
 
 }  // namespace
 
-void resetMemory() { memory = Memory{}; }
+// The image keeps its storage from one reset to the next: a new MiB for
+// each would be mapped and unmapped again every time (the fuzz targets
+// reset for every input).
+void resetMemory() {
+  memory.image.assign(kImageSize, 0);
+  memory.accesses.clear();
+  memory.ownPsp = kStartingOwnPsp;
+  memory.firstMcb = 0;
+}
 
 std::vector<uint8_t>& memoryImage() { return memory.image; }
 void setOwnPspSegment(uint16_t segment) { memory.ownPsp = segment; }

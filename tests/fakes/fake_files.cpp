@@ -53,6 +53,8 @@ struct Files {
   std::string foundName;  // the whole name of the entry the last search call reported
   bool found = false;
   bool slashSeparates = false;
+  // What the extended error query reports about the last call.
+  uint16_t lastExtended = 0;
 };
 
 Files files;
@@ -96,6 +98,7 @@ bool attributesPass(uint8_t attributes, uint8_t mask) {
 // `code` set) when the call must fail.
 bool faultFor(Call call, platform::DosCode& code) {
   ++files.calls[call];
+  files.lastExtended = 0;
   for (size_t i = 0; i < files.faults.size(); ++i) {
     Fault& fault = files.faults[i];
     if (fault.call != call) continue;
@@ -105,8 +108,13 @@ bool faultFor(Call call, platform::DosCode& code) {
     if (hit.critical) {
       raiseCriticalErrorNow(hit.deviceCode, hit.extendedCode);
       code = platform::DosErrorCode::FailedOnCriticalError;  // what DOS returns after an ignored critical error
+      // DOS keeps the device's error as the call's extended error.
+      files.lastExtended = hit.extendedCode != 0
+                               ? hit.extendedCode
+                               : static_cast<uint16_t>(platform::ExtendedErrorCode::FirstDeviceError + hit.deviceCode);
     } else {
       code = hit.code;
+      files.lastExtended = hit.code;
     }
     return true;
   }
@@ -276,6 +284,8 @@ DosCode closeFile(uint16_t handle) {
   if (fake::faultFor(fake::Call::Close, code)) return code;
   return fake::files.open.erase(handle) == 1 ? 0 : 6;
 }
+
+uint16_t lastExtendedError() { return dosVersion().major >= 3 ? fake::files.lastExtended : 0; }
 
 uint8_t currentDrive() { return fake::files.current; }
 

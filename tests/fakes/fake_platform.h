@@ -26,7 +26,7 @@ namespace fake {
 
 // Puts every fake back into its starting state: no files, drives A: to C:
 // with C: current, DOS 5.0, an empty command tail, no output, tick count 0,
-// a zeroed memory image, no recorded port writes.
+// a zeroed memory image, no recorded port writes, the DOS habits.
 void resetAll();
 
 // ---- Files ---------------------------------------------------------------
@@ -52,7 +52,10 @@ void failCall(Call which, int nth, platform::DosCode code);
 // The nth call of that kind from now raises a critical error. With the
 // program's handler installed the call fails and the error can be taken;
 // without it the operating system would ask the user: that is counted by
-// osPromptsShown() and the call fails.
+// osPromptsShown() and the call fails, as after the answer "Fail". Either
+// way lastExtendedError() then reports `extendedCode`, or, when that is 0,
+// the device's error (19 + deviceCode), as DOS 3 and later do; a planned
+// failure reports its code, and a call without a fault 0.
 void raiseCriticalError(Call which, int nth, uint8_t deviceCode, uint16_t extendedCode = 0);
 // Reads of bytes at or beyond `offset` of any file fail (error 30) from now.
 void failReadsFrom(uint32_t offset);
@@ -83,6 +86,13 @@ void clearStandardOutput();
 // exitProcess() never returns, and the logic never calls it: the fake ends
 // the test program with a message naming the status (a test that means to
 // see it uses EXPECT_DEATH).
+
+// ---- Habits (platform/conventions.h) -----------------------------------
+// The DOS habits after resetAll(): lines of standard output end with CR LF,
+// and the viewer takes no pager keys. Each can be switched to the Linux
+// habit: LF alone; q, the space bar and b while a file is shown.
+void useLinuxLineEnds(bool on);
+void usePagerKeys(bool on);
 
 // ---- Ctrl-Break ----------------------------------------------------------
 enum class BreakHandling { DosDefault, EndRun, GoOn };

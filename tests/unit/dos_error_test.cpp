@@ -170,3 +170,47 @@ TEST_F(DosErrorTest, WrapperPassesOrdinaryResultsThrough) {
 }
 
 }  // namespace
+
+// A system call failed outside a file operation, where the system's own
+// critical-error prompt was answered "Fail" (code 83): described by the
+// device error the system keeps as the call's extended error.
+struct FailedCallCase {
+  const char* what;
+  uint8_t dosMajor;
+  void (*plantFault)();  // makes the next read fail
+  uint16_t expected;
+};
+
+void PrintTo(const FailedCallCase& c, std::ostream* out) { *out << c.what; }
+
+class FailedCallTest : public DosErrorTest, public ::testing::WithParamInterface<FailedCallCase> {};
+
+TEST_P(FailedCallTest, DescribesWhatTheDeviceReported) {
+  const FailedCallCase& c = GetParam();
+  fake::setDosVersion(c.dosMajor, 0);
+  c.plantFault();
+  uint8_t byte = 0;
+  uint16_t got = 0;
+  const platform::DosCode code = platform::readFile(5, &byte, 1, got);
+  ASSERT_NE(code, 0);
+  EXPECT_EQ(errorNumberForFailedCall(code), c.expected);
+  EXPECT_EQ(dosErrorNumber(), 0) << "the error word is not touched";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailedCallTest,
+    ::testing::Values(
+        FailedCallCase{"drive not ready", 5, [] { fake::raiseCriticalError(fake::Call::Read, 1, 2); }, 71},
+        FailedCallCase{"write-protected", 3, [] { fake::raiseCriticalError(fake::Call::Read, 1, 0); }, 70},
+        FailedCallCase{"read fault", 5, [] { fake::raiseCriticalError(fake::Call::Read, 1, 11); }, 57},
+        FailedCallCase{"unknown media", 4, [] { fake::raiseCriticalError(fake::Call::Read, 1, 7); }, 72},
+        FailedCallCase{"general failure", 5, [] { fake::raiseCriticalError(fake::Call::Read, 1, 12); }, 57},
+        FailedCallCase{"sharing violation", 5, [] { fake::raiseCriticalError(fake::Call::Read, 1, 2, 32); }, 86},
+        FailedCallCase{"lock violation", 3, [] { fake::raiseCriticalError(fake::Call::Read, 1, 2, 33); }, 85},
+        // DOS 2 keeps no extended error: the code table decides.
+        FailedCallCase{"drive not ready on DOS 2", 2, [] { fake::raiseCriticalError(fake::Call::Read, 1, 2); }, 127},
+        // Code 83 with no device error behind it: the code table.
+        FailedCallCase{"code 83 alone", 5, [] { fake::failCall(fake::Call::Read, 1, 83); }, 127},
+        // Any other code goes by the code table, whatever the extended error.
+        FailedCallCase{"access denied", 5, [] { fake::failCall(fake::Call::Read, 1, 5); }, 75},
+        FailedCallCase{"invalid handle", 5, [] {}, 52}));

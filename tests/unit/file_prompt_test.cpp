@@ -334,3 +334,33 @@ TEST_F(FilePromptTest, AnEditEndedWithCtrlAIsResumedByTheNextPrompt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FilePromptTest, OnAFortyColumnScreenTheFieldEndsAtTheLastColumn) {
+  StopScreen();
+  fake::resetScreen(25, 40);
+  StartScreen();
+  state.screenCols = 40;
+  const std::string name = "ABCDEFGHIJKLMNOPQRSTUVWXYZ.TXT";  // 30 characters, the field has 24
+  fake::addFile(name, "x\n");
+  fake::addFile("A.TXT", "a\n");
+  const struct {
+    std::initializer_list<Piece> keys;
+    std::string accepted;
+  } cases[] = {
+      {{kEnter}, name}, {{kAltC, "a.txt", kEnter}, "A.TXT"},  // nothing of the old name is left behind the field
+  };
+  for (const auto& c : cases) {
+    setFileName(name);
+    std::string field;
+    watchField(static_cast<int>(fake::cursorsAtKeys().size()) + 1, field);
+    pushKeys(c.keys);
+    viewer::promptForFile(state);
+    EXPECT_EQ(field, kLabel + "\xAE" + name.substr(name.size() - 23)) << c.accepted;
+    EXPECT_STREQ(state.fileName, c.accepted.c_str());
+    EXPECT_EQ(fake::writesOutsideScreen(), 0);
+  }
+}
+
+}  // namespace

@@ -22,7 +22,6 @@ constexpr uint16_t kColumn = 17;
 constexpr uint16_t kFirst = kColumn - 1;  // 0-based
 constexpr TextAttr kEditAttr = 0x3B;
 constexpr TextAttr kExitAttr = 0x1E;
-constexpr ScreenCell kBlank{0x20, 0x07};
 
 struct K {
   uint8_t character;

@@ -258,7 +258,7 @@ TEST_F(PathFileReaderTest, FailedReadEndsTheRecordAndIsRemembered) {
   const RecordText second = reader.readRecord(room, sizeof room);
   EXPECT_EQ(std::string(second.text, second.length), "C:\\");
   EXPECT_TRUE(reader.readFailed());
-  EXPECT_EQ(reader.failureCode(), 30);
+  EXPECT_EQ(reader.failureErrorNumber(), 85);  // code 30
   EXPECT_TRUE(reader.atEndOfFile());
   reader.close();
 }
@@ -272,7 +272,7 @@ TEST_F(PathFileReaderTest, FailedReadInTheEndTestGivesTheEnd) {
   fake::failCall(fake::Call::Read, 1, platform::DosErrorCode::AccessDenied);
   EXPECT_TRUE(reader.atEndOfFile());
   EXPECT_TRUE(reader.readFailed());
-  EXPECT_EQ(reader.failureCode(), platform::DosErrorCode::AccessDenied);
+  EXPECT_EQ(reader.failureErrorNumber(), 75);  // access denied
   reader.close();
 }
 
@@ -284,8 +284,24 @@ TEST_F(PathFileReaderTest, FailedMoveBackIsAFailureToo) {
   char room[64];
   reader.readRecord(room, sizeof room);
   EXPECT_TRUE(reader.readFailed());
-  EXPECT_EQ(reader.failureCode(), platform::DosErrorCode::InvalidHandle);
+  EXPECT_EQ(reader.failureErrorNumber(), 52);  // invalid handle
   reader.close();
+}
+
+TEST_F(PathFileReaderTest, FailedOpenLeavesNoFileAndSaysWhy) {
+  fake::addFile("P.LST", "C:\\DOS\r\n");
+  PathFileReader reader;
+  fake::failCall(fake::Call::Open, 1, platform::DosErrorCode::AccessDenied);
+  EXPECT_FALSE(reader.open("P.LST"));
+  EXPECT_EQ(reader.failureErrorNumber(), 75);
+  EXPECT_EQ(reader.fileLength(), 0u);
+  EXPECT_TRUE(reader.atEndOfFile());
+  // The open that works afterwards forgets the failure.
+  EXPECT_TRUE(reader.open("P.LST"));
+  EXPECT_EQ(reader.failureErrorNumber(), 0);
+  EXPECT_EQ(reader.fileLength(), 8u);
+  reader.close();
+  EXPECT_EQ(fake::openHandleCount(), 0);
 }
 
 }  // namespace

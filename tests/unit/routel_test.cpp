@@ -145,14 +145,39 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"an empty file", "empty.lst", "Routel - null input file"},
                       RefusalCase{"only empty records", "blank.lst", "Routel - no valid records in path file"}));
 
-TEST_F(RoutelTest, FileThatCannotBeOpenedIsANullInputFile) {
+// A path file's open or read that fails: planted on the fake file layer.
+struct FileFailureCase {
+  const char* what;
+  void (*plantFault)();
+  const char* line;
+};
+
+void PrintTo(const FileFailureCase& c, std::ostream* out) { *out << c.what; }
+
+class RoutelOpenFailureTest : public RoutelTest, public ::testing::WithParamInterface<FileFailureCase> {};
+
+TEST_P(RoutelOpenFailureTest, FileFoundButNotOpenedIsReportedWithWhatWentWrong) {
+  const FileFailureCase& c = GetParam();
   fake::addFile("PATHS.LST", "C:\\DOS\r\n");
-  fake::failCall(fake::Call::Open, 1, platform::DosErrorCode::AccessDenied);
+  c.plantFault();
   EXPECT_EQ(run("PATHS.LST"), 1);
-  EXPECT_EQ(output(), "\r\nRoutel - null input file\r\n");
+  EXPECT_EQ(output(), "\r\n" + std::string(c.line) + "\r\n");
   EXPECT_EQ(fake::callCount(fake::Call::Close), 0);
   EXPECT_EQ(shellEntries(), kShellEntries);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RoutelOpenFailureTest,
+    ::testing::Values(
+        FileFailureCase{"no permission",
+                        [] { fake::failCall(fake::Call::Open, 1, platform::DosErrorCode::AccessDenied); },
+                        "Routel - error reading path file: Access denied"},
+        FileFailureCase{"no handle left",
+                        [] { fake::failCall(fake::Call::Open, 1, platform::DosErrorCode::TooManyOpenFiles); },
+                        "Routel - error reading path file: Too many handles"},
+        FileFailureCase{"a drive that fails, answered Fail",
+                        [] { fake::raiseCriticalError(fake::Call::Open, 1, platform::DeviceErrorCode::DriveNotReady); },
+                        "Routel - error reading path file: Drive not ready"}));
 
 TEST_F(RoutelTest, RejectedRecordsAreReportedWithTheirNumberAndDropped) {
   // Record 2 is empty: it counts for the numbers but gets no report.
@@ -211,37 +236,63 @@ TEST_F(RoutelTest, RecordLongerThanTheRoomIsRejectedEvenWhenItsFirstBytesNameADi
   EXPECT_NE(out.find("total entries: 65 \r\n"), std::string::npos);
 }
 
-struct ReadFailureCase {
-  const char* what;
-  int nthRead;
-  platform::DosCode code;
-  const char* line;
-};
-
-void PrintTo(const ReadFailureCase& c, std::ostream* out) { *out << c.what; }
-
-class RoutelReadFailureTest : public RoutelTest, public ::testing::WithParamInterface<ReadFailureCase> {};
+class RoutelReadFailureTest : public RoutelTest, public ::testing::WithParamInterface<FileFailureCase> {};
 
 TEST_P(RoutelReadFailureTest, ReadFailureEndsTheRunWithoutTouchingThePath) {
-  const ReadFailureCase& c = GetParam();
+  const FileFailureCase& c = GetParam();
   fake::addFile("PATHS.LST", "C:\\DOS\r\nC:\\UTIL\r\nC:\\BIN\r\n");
-  fake::failCall(fake::Call::Read, c.nthRead, c.code);
+  c.plantFault();
   EXPECT_EQ(run("PATHS.LST"), 1);
   EXPECT_EQ(output(), "\r\n" + std::string(c.line) + "\r\n");
   EXPECT_EQ(shellEntries(), kShellEntries);
   EXPECT_EQ(fake::openHandleCount(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RoutelReadFailureTest,
-                         ::testing::Values(
-                             // The read failed after a critical error was answered "fail".
-                             ReadFailureCase{"in the first record", 1, platform::DosErrorCode::FailedOnCriticalError,
-                                             "Routel - error reading path file: Undefined error"},
-                             ReadFailureCase{"in the end test after the first record", 2,
-                                             platform::DosErrorCode::AccessDenied,
-                                             "Routel - error reading path file: Access denied"},
-                             ReadFailureCase{"in the second record", 3, platform::DosErrorCode::InvalidHandle,
-                                             "Routel - error reading path file: Bad file number"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RoutelReadFailureTest,
+    ::testing::Values(
+        // The code of a failure after "Fail" at the system's prompt, with no
+        // device error behind it: the code table has no row for it.
+        FileFailureCase{"code 83 in the first record",
+                        [] { fake::failCall(fake::Call::Read, 1, platform::DosErrorCode::FailedOnCriticalError); },
+                        "Routel - error reading path file: Undefined error"},
+        FileFailureCase{"in the end test after the first record",
+                        [] { fake::failCall(fake::Call::Read, 2, platform::DosErrorCode::AccessDenied); },
+                        "Routel - error reading path file: Access denied"},
+        FileFailureCase{"in the second record",
+                        [] { fake::failCall(fake::Call::Read, 3, platform::DosErrorCode::InvalidHandle); },
+                        "Routel - error reading path file: Bad file number"},
+        // A disk that fails, and the user answers "Fail" at the system's
+        // own prompt: what the device reported, though the file is closed
+        // (another system call) before the message is printed.
+        FileFailureCase{"drive not ready in the first record",
+                        [] { fake::raiseCriticalError(fake::Call::Read, 1, platform::DeviceErrorCode::DriveNotReady); },
+                        "Routel - error reading path file: Drive not ready"},
+        FileFailureCase{"read fault in the second record",
+                        [] { fake::raiseCriticalError(fake::Call::Read, 3, platform::DeviceErrorCode::ReadFault); },
+                        "Routel - error reading path file: Device I/O error"},
+        FileFailureCase{"sharing violation in the end test",
+                        [] {
+                          fake::raiseCriticalError(fake::Call::Read, 2, platform::DeviceErrorCode::GeneralFailure,
+                                                   platform::ExtendedErrorCode::SharingViolation);
+                        },
+                        "Routel - error reading path file: Sharing conflict"},
+        FileFailureCase{"drive not ready on DOS 2, which keeps no extended error",
+                        [] {
+                          fake::setDosVersion(2, 11);
+                          fake::raiseCriticalError(fake::Call::Read, 1, platform::DeviceErrorCode::DriveNotReady);
+                        },
+                        "Routel - error reading path file: Undefined error"}));
+
+TEST_F(RoutelTest, RecordNumbersPast32767PrintAsTheyAre) {
+  // Records 1 to 32767 and 32769 to 65535 are empty (each a comma); X is
+  // record 32768, Y record 65536, C:\DOS record 65537.
+  const std::string commas(32767, ',');
+  fake::addFile("PATHS.LST", commas + "X," + commas + "Y\r\nC:\\DOS\r\n");
+  EXPECT_EQ(run("PATHS.LST"), 0);
+  EXPECT_EQ(output(), "\r\n" + report("X", 32768) + report("Y", 65536) +
+                          "\r\nRoutel - New DOS PATH created, total entries: 1 \r\n\r\nPATH=C:\\DOS\r\n");
+}
 
 TEST_F(RoutelTest, PathOutgrowingTheTextStoreEndsTheRunWithoutTouchingThePath) {
   // The name "P" and its NUL take 2 bytes and 65 stay free for reading, so

@@ -86,6 +86,13 @@ class ViewerTest : public ::testing::Test {
     next_ = 0;
     lastPush_ = 0;
     fake::onIdlePoll([this](int polls) {
+      // A run that goes on polling long after its last step would never
+      // end: it is stopped with Esc, and the test fails.
+      if (next_ >= steps_.size() && polls - lastPush_ > kStrayPolls) {
+        ADD_FAILURE() << "the viewer still runs " << kStrayPolls << " polls after the last step";
+        fake::pushKey(kEsc.character, kEsc.scan);
+        lastPush_ = polls;
+      }
       if (polls - lastPush_ < 3 || next_ >= steps_.size()) return;
       Step& step = steps_[next_++];
       lastPush_ = polls;
@@ -115,6 +122,7 @@ class ViewerTest : public ::testing::Test {
     EXPECT_EQ(fake::cursor().column, 0);
   }
 
+  static constexpr int kStrayPolls = 1000;
   std::vector<Step> steps_;
   size_t next_ = 0;
   int lastPush_ = 0;
@@ -388,6 +396,19 @@ TEST_F(ViewerTest, AFailedLineCountIsShownAsADosErrorNoticeAndBrowsingStarts) {
   });
   run("A.TXT", {{[] { EXPECT_EQ(statusAs("       1/-1(TOF)       "), "       1/-1(TOF)       "); }, {kEsc}}}, {kF2});
   EXPECT_EQ(notice, "DOS Error: Access denied (press any key...)" + std::string(37, ' '));
+}
+
+TEST_F(ViewerTest, EscAfterARejectedNameShowsTheFileAgainWithoutANotice) {
+  fake::addFile("A.TXT", numberedLines(3));
+  // Searches: the start-up count, the prompt's check, the engine's, then
+  // the check of the name typed after F2.
+  fake::failCall(fake::Call::FindFirst, 4, 3);
+  run("A.TXT", {{nullptr, {kF2, kAltC}, "x\\a.txt", {kEnter, kEsc}},
+                {[] {
+                   EXPECT_EQ(statusAs("       1/3(TOF)"), "       1/3(TOF)");
+                   EXPECT_EQ(bottom().substr(75), "A.TXT");
+                 },
+                 {kEsc}}});
 }
 
 TEST_F(ViewerTest, OnAFortyColumnScreenTheTitleStartsInColumnTen) {
