@@ -7,6 +7,7 @@
 #include <wchar.h>
 
 #include "platform/host/cell_rendering.h"
+#include "platform/host/image_size.h"
 #include "platform/host/terminal_session.h"
 
 namespace host {
@@ -45,9 +46,6 @@ uint16_t clampSize(int size, uint16_t minimum, uint16_t maximum) {
 }
 
 // The size the image takes from the terminal.
-struct ImageSize {
-  uint16_t rows, columns;
-};
 ImageSize sizeForTerminal() {
   const TerminalSize size = terminalSize();
   return ImageSize{clampSize(size.rows, kMinimumRows, kMaximumRows),
@@ -161,8 +159,10 @@ void openImage() {
   const ImageSize size = sizeForTerminal();
   image.rows = size.rows;
   image.columns = size.columns;
-  for (ScreenCell& cell : image.cells) cell = kBlankCell;
-  for (CellText& text : image.text) text = CellText{};
+  // Only the cells of this size are ever used; the arrays' other pages
+  // (room for 255 x 255) are left untouched, so they take no memory.
+  // The text starts zero-initialised.
+  for (uint32_t index = 0; index < imageCellCount(); ++index) image.cells[index] = kBlankCell;
   image.cursor = kModeThreeCursor;
   image.cursorVisibility = 1;
   image.redrawAll = true;
@@ -238,18 +238,9 @@ void adoptTerminalSize() {
   const ImageSize size = sizeForTerminal();
   image.redrawAll = true;
   if (size.rows == image.rows && size.columns == image.columns) return;
-  static ScreenCell previous[kMaximumCells];
-  static CellText previousText[kMaximumCells];
-  memcpy(previous, image.cells, sizeof previous);
-  memcpy(previousText, image.text, sizeof previousText);
-  for (uint32_t row = 0; row < size.rows; ++row) {
-    for (uint32_t column = 0; column < size.columns; ++column) {
-      const uint32_t index = row * size.columns + column;
-      const bool kept = row < image.rows && column < image.columns;
-      image.cells[index] = kept ? previous[row * image.columns + column] : kBlankCell;
-      image.text[index] = kept ? previousText[row * image.columns + column] : CellText{};
-    }
-  }
+  const ImageSize previous{image.rows, image.columns};
+  moveToNewSize(image.cells, previous, size, kBlankCell);
+  moveToNewSize(image.text, previous, size, CellText{});
   image.rows = size.rows;
   image.columns = size.columns;
 }
