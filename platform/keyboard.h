@@ -23,8 +23,8 @@ struct Keystroke {
 // key, when the terminal has been resized to a size that gives the screen
 // other dimensions; the screen keeps its size until the program calls
 // adoptNewScreenSize() (video.h). DOS never delivers it, as a PC text mode
-// does not change under the program. Should a stray BIOS ever deliver it,
-// the viewer would only lay its screen out again at the size it has.
+// does not change under the program; there screenSizeCanChange() (video.h)
+// is false and the programs do not look for it.
 constexpr uint8_t kScreenSizeChangedScanCode = 0xFF;
 
 // Function 01h: whether a key press waits; it stays in the queue. A poll

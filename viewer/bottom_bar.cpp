@@ -114,7 +114,7 @@ void showDosErrorNotice(ViewerState& state) {
   drawDosErrorNotice(state);
   for (;;) {
     const KeyCode key = ReadKey();
-    if (key == Key::ScreenSizeChanged) {
+    if (isScreenSizeNotice(key)) {
       layOutScreenAgain(state);
       drawDosErrorNotice(state);
     } else if (key != Key::None) {

@@ -320,7 +320,7 @@ void BrowseEngine::exportTo(BrowseParams& params) const {
 void BrowseEngine::call(const char* fileName, KeyCode& key, BrowseAction& action, BrowseParams& params,
                         uint8_t* bytes) {
   buffer_.attach(bytes);
-  const bool newWindow = action == BrowseAction::Redraw && key == Key::ScreenSizeChanged;
+  const bool newWindow = action == BrowseAction::Redraw && isScreenSizeNotice(key);
   switch (action) {
     case BrowseAction::Modal:
     case BrowseAction::Open:

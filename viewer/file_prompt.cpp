@@ -102,7 +102,7 @@ bool editName(ViewerState& state) {
     EditField(work.field, work.width, trimmedLength, state.promptKey, 0, 1, state.colors.barAttr, state.colors.barAttr,
               state.screenRows, kFieldColumn);
     if (state.promptKey == Key::Esc) return false;
-    if (state.promptKey == Key::ScreenSizeChanged) {
+    if (isScreenSizeNotice(state.promptKey)) {
       followScreenSize(state);
       continue;
     }

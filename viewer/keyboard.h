@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "platform/keyboard.h"
+#include "platform/video.h"
 
 namespace viewer {
 
@@ -47,6 +48,11 @@ constexpr KeyCode Del = -83;
 // key so that every wait for a key ends with it.
 constexpr KeyCode ScreenSizeChanged = -static_cast<KeyCode>(platform::kScreenSizeChangedScanCode);
 }  // namespace Key
+
+// Whether `key` is the notice of a new screen size. Where the screen keeps
+// its size (DOS) it never is, and the code that handles the notice is
+// compiled away.
+inline bool isScreenSizeNotice(KeyCode key) { return platform::screenSizeCanChange() && key == Key::ScreenSizeChanged; }
 
 // Takes one waiting key press without waiting and gives its key code; 0
 // when none waits. Ctrl-Break is taken from the queue and reads as 0 too.

@@ -114,7 +114,7 @@ bool browseFile(ViewerState& s) {
     return false;
   }
   do {
-    if (s.browseKey == Key::ScreenSizeChanged) {
+    if (isScreenSizeNotice(s.browseKey)) {
       s.browseKey = Key::None;
       layOutScreenAgain(s);
       drawStatusLine(s);

@@ -35,6 +35,8 @@ void stopVideo() {
   host::stopSession();
 }
 
+bool screenSizeCanChange() { return true; }
+
 void adoptNewScreenSize() {
   host::requireSession();
   host::adoptTerminalSize();

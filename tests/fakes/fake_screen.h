@@ -46,7 +46,11 @@ int videoStarts();
 // Replaces the BIOS answers (the video memory stays as it is).
 void setAdapter(const Adapter& adapter);
 const Adapter& adapter();
-// The display is resized, as a Linux terminal can be: the notice of it
+// Whether the screen says it can change its size
+// (platform::screenSizeCanChange): off after resetScreen(), as on DOS.
+void useResizableScreen(bool on);
+// The display is resized, as a Linux terminal can be (a misuse unless
+// useResizableScreen(true) came before): the notice of it
 // (character 0, scan code FFh) is queued as a key press after the keys
 // queued so far. Once the program has taken that notice, the next
 // adoptNewScreenSize() gives the screen `rows` x `columns` cells (the BIOS

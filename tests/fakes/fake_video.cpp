@@ -34,6 +34,7 @@ struct Screen {
   bool resizePending = false;    // a notice was taken: adoptNewScreenSize() gives pendingSize
   Size pendingSize{};
   int adoptions = 0;
+  bool resizable = false;
 };
 
 Screen screen;
@@ -89,7 +90,10 @@ int videoStarts() { return screen.starts; }
 void setAdapter(const Adapter& adapter) { screen.adapter = adapter; }
 const Adapter& adapter() { return screen.adapter; }
 
+void useResizableScreen(bool on) { screen.resizable = on; }
+
 void resizeScreen(uint16_t rows, uint16_t columns) {
+  if (!screen.resizable) reportMisuse("a resize of a screen that says it keeps its size");
   screen.queuedSizes.push_back(Screen::Size{rows, columns});
   pushKey(0, platform::kScreenSizeChangedScanCode);
 }
@@ -158,6 +162,8 @@ void stopVideo() {
   screen.started = false;
   screen.useReported = false;
 }
+
+bool screenSizeCanChange() { return screen.resizable; }
 
 void adoptNewScreenSize() {
   fake::requireVideoStarted();

@@ -290,6 +290,7 @@ TEST_F(BrowseEngineTest, ARedrawForANewWindowSizeFindsTheEndAnewAndTakesNoKey) {
   };
   for (const auto& c : cases) {
     SetUp();
+    fake::useResizableScreen(true);
     driver.setWindow(2, 1, c.rowsBefore, 20);
     driver.open(numberedLines(20));
     for (int i = 0; i < c.presses; ++i) driver.press(c.key);
@@ -316,6 +317,7 @@ TEST_F(BrowseEngineTest, ARedrawForANewWindowSizeFindsTheEndAnewAndTakesNoKey) {
 }
 
 TEST_F(BrowseEngineTest, ARedrawForANewWindowSizeWithNoFileOpenDrawsNothingAndTakesNoKey) {
+  fake::useResizableScreen(true);
   driver.open(numberedLines(20));
   driver.call(BrowseAction::Close);
   fake::fillScreen(kMarkerCell);

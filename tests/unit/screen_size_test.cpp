@@ -97,6 +97,7 @@ class ScreenSizeTest : public ::testing::Test {
   void SetUp() override {
     fake::resetAll();
     fake::resetScreen(25, 80);
+    fake::useResizableScreen(true);
   }
 
   void run(const std::string& tail, std::vector<std::function<void()>> steps,
@@ -183,6 +184,7 @@ TEST_F(ScreenSizeTest, AWindowOfAnotherSizeFindsTheEndMarkAnew) {
   for (const auto& c : cases) {
     SetUp();
     fake::resetScreen(c.rows, c.columns);
+    fake::useResizableScreen(true);
     fake::addFile("F.TXT", numberedLines(c.lines));
     run("F.TXT", {
                      [&] { push({c.key}); },
@@ -289,6 +291,29 @@ TEST_F(ScreenSizeTest, TheDosErrorNoticeIsLaidOutAnewAndStillWaitsForAKey) {
         push({{'x', 0}});
       });
   EXPECT_EQ(notice, padded("DOS Error: Access denied (press any key...)", 120));
+}
+
+TEST_F(ScreenSizeTest, WhereTheScreenKeepsItsSizeTheNoticesKeyIsAnOrdinaryExtendedKey) {
+  fake::useResizableScreen(false);  // as on DOS
+  fake::addFile("GUIDE.TXT", numberedLines(120));
+  fake::addFile("OTHER", numberedLines(5));
+  const K notice{0, platform::kScreenSizeChangedScanCode};
+  run("GUIDE.TXT", {
+                       [&] {
+                         push({kPgDn, notice});
+                       },
+                       [&] {
+                         // Browsing passes over it like any key it does not use.
+                         EXPECT_EQ(statusAs("      24/120     "), "      24/120     ");
+                         // At the prompt it ends the edit, and the name is taken.
+                         push({kF2, kAltC, {'o', 0}, {'t', 0}, {'h', 0}, {'e', 0}, {'r', 0}, notice});
+                       },
+                       [] {
+                         EXPECT_EQ(statusAs("       1/5(TOF)"), "       1/5(TOF)");
+                         push({kEsc});
+                       },
+                   });
+  EXPECT_EQ(fake::sizeAdoptions(), 0);
 }
 
 }  // namespace
