@@ -10,6 +10,7 @@
 #include "viewer/line_editor.h"
 #include "viewer/screen.h"
 #include "viewer/screen_layout.h"
+#include "viewer/whole_file_block.h"
 
 namespace viewer {
 namespace {
@@ -22,7 +23,6 @@ struct PromptWork {
   char field[kFieldWidth];        // the input field's text
   char shown[kFieldWidth];        // the field as it was shown
   char firstMatch[kNameStorage];  // the whole name of the first match
-  uint8_t countBlock[kLineCountBlock];
 };
 PromptWork work;
 
@@ -89,8 +89,8 @@ void drawPrompt(const ViewerState& state) {
 void followScreenSize(ViewerState& state) {
   layOutScreenAgain(state);
   drawPrompt(state);
-  PrintAt(work.field, kFieldWidth, state.screenRows, kFieldColumn, state.colors.barAttr);
-  for (uint16_t i = 0; i < kFieldWidth; ++i) work.field[i] = work.shown[i];
+  PrintAt(work.field, work.width, state.screenRows, kFieldColumn, state.colors.barAttr);
+  for (uint16_t i = 0; i < work.width; ++i) work.field[i] = work.shown[i];
   moveEditField(state.screenRows);
   state.promptKey = EditStart::ResumeAtCursor;
 }
@@ -148,7 +148,7 @@ const char* checkCandidate() {
 void accept(ViewerState& state) {
   copyName(state.fileName, work.candidate);
   copyName(state.displayName, state.fileName + directoryPartLength(state.fileName));
-  state.totalLines = countLines(state.fileName, work.countBlock, kLineCountBlock);
+  state.totalLines = countLines(state.fileName, wholeFileBlock, kLineCountBlock);
   HideCursor();
 }
 

@@ -29,8 +29,10 @@ constexpr KeyCode Tab = 9;
 constexpr KeyCode Enter = 13;
 constexpr KeyCode Esc = 27;
 constexpr KeyCode AltR = -19;
+constexpr KeyCode AltF = -33;
 constexpr KeyCode AltC = -46;
 constexpr KeyCode F2 = -60;
+constexpr KeyCode F3 = -61;
 constexpr KeyCode Home = -71;
 constexpr KeyCode Up = -72;
 constexpr KeyCode PgUp = -73;
@@ -44,6 +46,7 @@ constexpr KeyCode Down = -80;
 constexpr KeyCode PgDn = -81;
 constexpr KeyCode Ins = -82;
 constexpr KeyCode Del = -83;
+constexpr KeyCode ShiftF3 = -86;
 // Not a key: the screen has a new size (platform/keyboard.h). It comes as a
 // key so that every wait for a key ends with it.
 constexpr KeyCode ScreenSizeChanged = -static_cast<KeyCode>(platform::kScreenSizeChangedScanCode);

@@ -3,6 +3,7 @@
 #include "common/ascii.h"
 #include "viewer/bottom_bar.h"
 #include "viewer/browse_engine.h"
+#include "viewer/find_command.h"
 #include "viewer/keyboard.h"
 #include "viewer/screen.h"
 
@@ -45,6 +46,7 @@ void layOutScreenAgain(ViewerState& state) {
   KeyCode key = Key::ScreenSizeChanged;
   BrowseAction action = BrowseAction::Redraw;
   BrowseFile(state.fileName, key, action, state.params, *state.browseBuffer);
+  markMatches(state);
 }
 
 }  // namespace viewer

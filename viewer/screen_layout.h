@@ -23,8 +23,8 @@ void layOutScreen(ViewerState& state);
 // After the notice of a new screen size: the screen takes the new size
 // (AdoptNewScreenSize, so whatever must be read back from it is read
 // before), is laid out anew as layOutScreen() does, and the window is drawn
-// again from its top line (blank while no file is open). Keys are left
-// alone.
+// again from its top line (blank while no file is open), the matches of
+// the last text found marked in it. Keys are left alone.
 void layOutScreenAgain(ViewerState& state);
 
 }  // namespace viewer
