@@ -12,6 +12,7 @@
 #include "common/dos_error.h"
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_screen.h"
+#include "viewer/find_text.h"
 #include "viewer/screen.h"
 #include "viewer/viewer.h"
 
@@ -36,6 +37,7 @@ constexpr K kLeft{0, 75};
 constexpr K kIns{0, 82};
 constexpr K kAltC{0, 46};
 constexpr K kAltR{0, 19};
+constexpr K kAltF{0, 33};
 
 void push(std::initializer_list<K> keys) {
   for (const K& k : keys) fake::pushKey(k.character, k.scan);
@@ -291,6 +293,71 @@ TEST_F(ScreenSizeTest, TheDosErrorNoticeIsLaidOutAnewAndStillWaitsForAKey) {
         push({{'x', 0}});
       });
   EXPECT_EQ(notice, padded("DOS Error: Access denied (press any key...)", 120));
+}
+
+TEST_F(ScreenSizeTest, TheFindPromptFollowsANewSizeAndItsSearchGoesOn) {
+  fake::addFile("GUIDE.TXT", numberedLines(300));
+  std::string field;
+  fake::onKeyTaken([&](int taken) {
+    if (taken != 9) return;  // the 0 after the notice
+    field = bottomRow();
+    EXPECT_EQ(fake::rowText(0), std::string(49, ' ') + padded(kTitle, 71));
+    EXPECT_EQ(fake::cursor().row, 39);
+    EXPECT_EQ(fake::cursor().column, 13);
+  });
+  run("GUIDE.TXT", {
+                       [] {
+                         push({kAltF});
+                         fake::pushText("Line 25");
+                         fake::resizeScreen(40, 120);
+                         push({{'0', 0}, kEnter});
+                       },
+                       [] {
+                         // The match on top, marked, in the window of the new size.
+                         EXPECT_EQ(statusAs("     250/300"), "     250/300");
+                         EXPECT_EQ(shownRow(1).substr(0, 9), "Line 250 ");
+                         EXPECT_EQ(attrsOfRow(1).substr(0, 9), std::string(8, '\x71') + '\x17');
+                         EXPECT_EQ(shownRow(38).substr(0, 9), "Line 287 ");
+                         push({kEsc});
+                       },
+                   });
+  EXPECT_EQ(field, padded("Find: Line 25", 120));
+}
+
+TEST_F(ScreenSizeTest, ANewSizeDuringALongSearchIsFollowedWhenItEnds) {
+  std::string big = "first\r\n";
+  for (int i = 0; i < 40; ++i) big += std::string(kFindBlock, 'x') + "\r\n";
+  big += "needle\r\n";
+  for (int i = 0; i < 60; ++i) big += "after\r\n";
+  fake::addFile("BIG.TXT", big);
+  // The search reads keys at every tick while the clock runs: the notice
+  // behind Enter (key 8) reaches it. Then the clock stands still, so the
+  // search goes on to its end without polling.
+  std::string bottomWhenTaken;
+  fake::onKeyTaken([&](int taken) {
+    if (taken != 8) return;
+    bottomWhenTaken = bottomRow();
+    fake::advanceTickOnEveryRead(false);
+  });
+  run("BIG.TXT", {
+                     [] {
+                       fake::advanceTickOnEveryRead(true);
+                       push({kAltF});
+                       fake::pushText("needle");
+                       push({kEnter});
+                       fake::resizeScreen(40, 120);
+                     },
+                     [] {},  // the search polled too: the main loop goes round once more
+                     [] {
+                       EXPECT_EQ(screenRows(), 40);
+                       EXPECT_EQ(fake::rowText(0), std::string(49, ' ') + padded(kTitle, 71));
+                       EXPECT_EQ(statusAs("      42/102"), "      42/102");
+                       EXPECT_EQ(shownRow(1).substr(0, 7), "needle ");
+                       EXPECT_EQ(shownRow(38).substr(0, 6), "after ");
+                       push({kEsc});
+                     },
+                 });
+  EXPECT_EQ(bottomWhenTaken.substr(0, 9), "Searching");
 }
 
 TEST_F(ScreenSizeTest, WhereTheScreenKeepsItsSizeTheNoticesKeyIsAnOrdinaryExtendedKey) {
