@@ -3,6 +3,7 @@
 #include "common/ascii.h"
 #include "common/dos_error.h"
 #include "platform/ticks.h"
+#include "platform/video.h"
 #include "viewer/bottom_bar.h"
 #include "viewer/file_prompt.h"
 #include "viewer/find_text.h"
@@ -104,13 +105,15 @@ uint32_t topLineOffset(const BrowseParams& params) {
 void search(ViewerState& state, bool backward) {
   work.state = &state;
   work.lastTick = platform::readTickLow();
-  work.sizeChanged = false;
   const FindRequest request{work.text, work.length, topLineOffset(state.params), backward};
   uint32_t match = 0;
   const FindOutcome outcome = findText(state.fileName, request, showProgress, wholeFileBlock, match);
   // A new screen size noticed meanwhile is followed now, before the window
   // moves to the match.
-  if (work.sizeChanged) layOutScreenAgain(state);
+  if (platform::screenSizeCanChange() && work.sizeChanged) {
+    work.sizeChanged = false;
+    layOutScreenAgain(state);
+  }
   if (outcome == FindOutcome::Found) {
     work.found = true;
     // seekPos 0 asks for nothing: a match at the file's first byte is
