@@ -78,21 +78,21 @@ class RoutelOnLinux(unittest.TestCase):
         (self.folder / ".config").mkdir()
         (self.folder / "src" / "tolo.git").mkdir(parents=True)
         (self.folder / "c++").mkdir()
-        tools = self.folder / "Tools"
         cases = [
-            # what, the file made, the argument, the working folder
-            ("under a hidden directory", ".config/paths.lst", str(self.folder) + "/.config/paths.lst", None),
-            ("through ..", "lists/paths.lst", "../lists/paths.lst", tools),
-            ("two dots", "paths.v2.lst", "paths.v2.lst", None),
-            ("a directory with a dot", "src/tolo.git/paths.lst", "src/tolo.git/paths.lst", None),
-            ("characters DOS refuses", "c++/my paths;1.lst", "c++/my paths;1.lst", None),
-            ("a hidden file", ".paths", ".paths", None),
+            # what, the file made, the argument, the working folder, its good entry
+            ("under a hidden directory", ".config/paths.lst", str(self.folder / ".config" / "paths.lst"), None,
+             "tools/bin"),
+            ("through ..", "lists/paths.lst", "../lists/paths.lst", self.folder / "Tools", "../tools/bin"),
+            ("two dots", "paths.v2.lst", "paths.v2.lst", None, "tools/bin"),
+            ("a directory with a dot", "src/tolo.git/paths.lst", "src/tolo.git/paths.lst", None, "tools/bin"),
+            ("characters DOS refuses", "c++/my paths;1.lst", "c++/my paths;1.lst", None, "tools/bin"),
+            ("a hidden file", ".paths", ".paths", None, "tools/bin"),
         ]
-        for number, (_, made, _, _) in enumerate(cases):
-            (self.folder / made).write_bytes(b"tools/bin\nnowhere%d\n" % number)
+        for number, (_, made, _, _, good) in enumerate(cases):
+            (self.folder / made).write_bytes(good.encode() + b"\nnowhere%d\n" % number)
         with concurrent.futures.ThreadPoolExecutor(len(cases)) as pool:
             runs = list(pool.map(lambda case: self.run_routel(case[2], cwd=case[3]), cases))
-        for number, ((what, _, _, _), done) in enumerate(zip(cases, runs)):
+        for number, ((what, *_), done) in enumerate(zip(cases, runs)):
             with self.subTest(what):
                 self.assertEqual(done.stdout, b"\nRoutel - invalid drive specification: NOWHERE%d\n"
                                               b"Path file record #2 \nContinuing with next record\n" % number + UNABLE)
