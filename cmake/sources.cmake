@@ -16,6 +16,7 @@ set(VIEWER_SOURCES
     viewer/display_class.cpp
     viewer/file_match.cpp
     viewer/file_prompt.cpp
+    viewer/goto_line.cpp
     viewer/keyboard.cpp
     viewer/line_count.cpp
     viewer/line_editor.cpp

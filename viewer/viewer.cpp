@@ -25,6 +25,9 @@
 // - Where the target's users expect a pager's keys (Linux), q, the space
 //   bar and b act as Esc, PgDn and PgUp while a file is shown
 //   (viewer/pager_keys.h); the prompt takes them as typed characters.
+// - Alt+G (and g where the pager keys are taken) asks for a line to go to
+//   (viewer/goto_line.h). On DOS letters are never commands while a file
+//   is shown, so g there does nothing, as q and b do nothing.
 #include "viewer/viewer.h"
 
 #include "common/ascii.h"
@@ -39,6 +42,7 @@
 #include "viewer/command_line.h"
 #include "viewer/file_match.h"
 #include "viewer/file_prompt.h"
+#include "viewer/goto_line.h"
 #include "viewer/keyboard.h"
 #include "viewer/pager_keys.h"
 #include "viewer/screen.h"
@@ -110,6 +114,18 @@ const char* openFailure(const char* name) {
   return dosErrorOccurred() ? errorMessage(dosErrorNumber()) : kNoMatch;
 }
 
+// The keys the engine passes back that the viewer acts on while a file is
+// shown; each leaves in browseKey what the engine's next call is to handle.
+void actOnViewerKey(ViewerState& s) {
+  switch (s.browseKey) {
+    case Key::AltG:
+      goToLine(s);
+      break;
+    default:
+      break;
+  }
+}
+
 // Opens the accepted name and browses it until Esc or F2; false when it
 // could not be opened.
 bool browseFile(ViewerState& s) {
@@ -128,6 +144,7 @@ bool browseFile(ViewerState& s) {
   do {
     browse(s);
     drawStatusLine(s);
+    actOnViewerKey(s);
   } while (s.browseKey != Key::Esc && s.browseKey != Key::F2);
   return true;
 }
