@@ -21,7 +21,6 @@ struct PromptWork {
   char field[kFieldWidth];        // the input field's text
   char shown[kFieldWidth];        // the field as it was shown
   char firstMatch[kNameStorage];  // the whole name of the first match
-  uint8_t countBlock[kLineCountBlock];
 };
 PromptWork work;
 
@@ -129,7 +128,7 @@ const char* checkCandidate() {
 void accept(ViewerState& state) {
   copyName(state.fileName, work.candidate);
   copyName(state.displayName, state.fileName + directoryPartLength(state.fileName));
-  state.totalLines = countLines(state.fileName, work.countBlock, kLineCountBlock);
+  state.totalLines = countLines(state.fileName, wholeFileBlock, kLineCountBlock);
   HideCursor();
 }
 

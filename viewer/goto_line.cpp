@@ -17,9 +17,8 @@ namespace {
 constexpr uint32_t kLastLineNumber = 2147483647;
 constexpr uint8_t kLineFeed = 0x0A;
 
-// The field's storage, and the read block of the line search.
+// The field's storage.
 char field[kGotoFieldWidth];
-uint8_t searchBlock[kLineCountBlock];
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -158,7 +157,7 @@ void goToLine(ViewerState& state) {
   state.browseKey = Key::None;
   if (askForLine(state)) {
     const GotoRequest request = readGotoField(field, kGotoFieldWidth);
-    const Jump jump = planJump(state.fileName, request, searchBlock, sizeof searchBlock);
+    const Jump jump = planJump(state.fileName, request, wholeFileBlock, kLineCountBlock);
     if (request.kind != GotoRequest::Kind::None && dosErrorOccurred())
       showPromptMessage(state, errorMessage(dosErrorNumber()));
     switch (jump.kind) {
