@@ -141,12 +141,14 @@ bool browseFile(ViewerState& s) {
     showPromptMessage(s, openFailure(s.fileName));
     return false;
   }
-  do {
-    browse(s);
+  // The opening call has polled the keyboard already: a key waiting then
+  // (typed ahead, or fed by a script) is acted on like any later one.
+  for (;;) {
     drawStatusLine(s);
     actOnViewerKey(s);
-  } while (s.browseKey != Key::Esc && s.browseKey != Key::F2);
-  return true;
+    if (s.browseKey == Key::Esc || s.browseKey == Key::F2) return true;
+    browse(s);
+  }
 }
 
 void runLoop(ViewerState& s) {
