@@ -9,6 +9,7 @@
 #include "viewer/line_count.h"
 #include "viewer/line_editor.h"
 #include "viewer/screen.h"
+#include "viewer/whole_file_block.h"
 
 namespace viewer {
 namespace {

@@ -10,6 +10,7 @@
 #include "viewer/line_editor.h"
 #include "viewer/pager_keys.h"
 #include "viewer/screen.h"
+#include "viewer/whole_file_block.h"
 
 namespace viewer {
 namespace {

@@ -38,8 +38,6 @@ inline Word lineFeedOnes(Word w) {
 
 }  // namespace
 
-uint8_t wholeFileBlock[kLineCountBlock];
-
 uint32_t countLineFeeds(const uint8_t* data, uint16_t length) {
   uint32_t count = 0;
   uint16_t at = 0;

@@ -13,11 +13,6 @@ constexpr uint16_t kSmallestCountBlock = 256;
 // through a whole file (4,096 bytes on DOS, larger on Linux).
 constexpr uint16_t kLineCountBlock = platform::kWholeFileReadBlock;
 
-// The one read block of the viewer's passes through a whole file (the line
-// count of a file the prompt accepts, the line search of go to line): they
-// never run at the same time, and on DOS the program's 64 KiB hold one.
-extern uint8_t wholeFileBlock[kLineCountBlock];
-
 // The line feeds among `length` bytes at `data`, counted a machine word
 // at a time.
 uint32_t countLineFeeds(const uint8_t* data, uint16_t length);

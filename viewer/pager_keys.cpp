@@ -13,6 +13,12 @@ KeyCode pagerKeyMeaning(KeyCode key) {
       return Key::PgUp;
     case 'g':
       return Key::AltG;
+    case '/':
+      return Key::AltF;
+    case 'n':
+      return Key::F3;
+    case 'N':
+      return Key::ShiftF3;
     default:
       return key;
   }

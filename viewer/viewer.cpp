@@ -25,6 +25,9 @@
 // - Where the target's users expect a pager's keys (Linux), q, the space
 //   bar and b act as Esc, PgDn and PgUp while a file is shown
 //   (viewer/pager_keys.h); the prompt takes them as typed characters.
+// - Find (Alt+F, F3, Shift+F3; viewer/find_command.h) is carried out here
+//   between engine calls: it moves the window through the engine's seek
+//   request, and marks the matches after every call that drew.
 // - Alt+G (and g where the pager keys are taken) asks for a line to go to
 //   (viewer/goto_line.h). On DOS letters are never commands while a file
 //   is shown, so g there does nothing, as q and b do nothing.
@@ -42,6 +45,7 @@
 #include "viewer/command_line.h"
 #include "viewer/file_match.h"
 #include "viewer/file_prompt.h"
+#include "viewer/find_command.h"
 #include "viewer/goto_line.h"
 #include "viewer/keyboard.h"
 #include "viewer/pager_keys.h"
@@ -117,12 +121,10 @@ const char* openFailure(const char* name) {
 // The keys the engine passes back that the viewer acts on while a file is
 // shown; each leaves in browseKey what the engine's next call is to handle.
 void actOnViewerKey(ViewerState& s) {
-  switch (s.browseKey) {
-    case Key::AltG:
-      goToLine(s);
-      break;
-    default:
-      break;
+  if (isFindKey(s.browseKey)) {
+    runFindKey(s);
+  } else if (s.browseKey == Key::AltG) {
+    goToLine(s);
   }
 }
 
@@ -142,12 +144,16 @@ bool browseFile(ViewerState& s) {
     return false;
   }
   // The opening call has polled the keyboard already: a key waiting then
-  // (typed ahead, or fed by a script) is acted on like any later one.
+  // (typed ahead, or fed by a script) is acted on like any later one. The
+  // viewer's own keys (find, go to line) are carried out before the engine
+  // sees them.
   for (;;) {
-    drawStatusLine(s);
-    actOnViewerKey(s);
     if (s.browseKey == Key::Esc || s.browseKey == Key::F2) return true;
+    actOnViewerKey(s);
+    const bool drawing = s.browseKey != Key::None || s.params.seekPos != 0;
     browse(s);
+    if (drawing) markMatches(s);
+    drawStatusLine(s);
   }
 }
 
@@ -181,6 +187,7 @@ uint8_t runViewer(const char* commandTail, uint16_t length) {
   // would end the viewer half-drawn, with the cursor hidden.
   platform::continueOnBreak();
   state = ViewerState{};
+  forgetFindText();
   ViewerState& s = state;
   s.browseBuffer = static_cast<uint8_t(*)[kBrowseBufferSize]>(platform::obtainMemoryBlock(kBrowseBufferSize));
   if (s.browseBuffer == nullptr) {
