@@ -260,6 +260,11 @@ void edit(char* text, uint16_t length, uint16_t& trimmedLength, KeyCode& editKey
 
 }  // namespace
 
+void moveEditField(uint16_t row) {
+  saved.row = static_cast<uint8_t>(row - 1);
+  saved.cursorRow = saved.row;
+}
+
 void EditField(char* text, uint16_t length, uint16_t& trimmedLength, KeyCode& editKey, uint16_t numericOnly,
                uint16_t upperCase, TextAttr exitAttr, TextAttr editAttr, uint16_t row, uint16_t column) {
   edit(text, length, trimmedLength, editKey, numericOnly == 1 ? Typed::Numeric : Typed::Any, upperCase, exitAttr,
