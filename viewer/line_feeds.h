@@ -13,6 +13,8 @@ constexpr uint8_t kLineFeed = 0x0A;
 
 // The number of line feeds in [from, to).
 uint32_t countLineFeeds(const uint8_t* data, uint16_t from, uint16_t to);
+// The number of line feeds among the first `length` bytes.
+inline uint32_t countLineFeeds(const uint8_t* data, uint16_t length) { return countLineFeeds(data, 0, length); }
 
 // The position of the first line feed in [from, to), or `to` when there is
 // none.
