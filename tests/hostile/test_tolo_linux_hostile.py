@@ -1,9 +1,10 @@
 """The Linux tolo in a real terminal (tmux) on inputs nobody controls: a
 binary file; names of things that are no files (a device, a FIFO, a
 directory, a dangling link) on the command line and at the prompt; a file
-the user may not read; a file that shrinks or is replaced while it is shown; names with control characters and bytes that are not UTF-8; names of
-4,095 and 4,096 bytes; SIGTERM and SIGHUP while it runs, and its terminal
-closed under it. Each run must answer every key, never hang or spin, and
+the user may not read; a file that shrinks or is replaced while it is
+shown; names with control characters and bytes that are not UTF-8; names
+of 4,095 and 4,096 bytes; SIGTERM and SIGHUP while it runs, and its
+terminal closed under it. Each run must answer every key, never hang or spin, and
 end with the program's own status (or by the signal sent), leaving the
 terminal as it was."""
 
