@@ -14,8 +14,8 @@
 // - A window of one or two rows: End and PgDn go up (rows - 2) lines only
 //   when that is more than 0, so End shows the last line on the top row. A
 //   window with no rows or no columns draws nothing; the keys still move.
-// - A Redraw whose key word holds the notice of a new screen size
-//   (Key::ScreenSizeChanged) is the redraw of a window the caller has
+// - Where the screen can change its size, a Redraw whose key word holds the
+//   notice of a new size (Key::ScreenSizeChanged) is the redraw of a window the caller has
 //   resized: whether the end of the data shows is found anew from the
 //   drawing (a shorter window may no longer reach it), and the call returns
 //   with key 0 without polling the keyboard, so that it can run while
