@@ -325,7 +325,7 @@ DosCode stampFile(uint16_t handle, FileStamp& stamp) {
   OpenFile* file = fileFor(handle);
   if (file == nullptr) return DosErrorCode::InvalidHandle;
   struct stat status {};
-  if (fstat(file->descriptor, &status) != 0) return host::failedCall(errno);
+  if (sys.fstat(file->descriptor, &status) != 0) return host::failedCall(errno);
   // FNV-1a over the times and the file's identity.
   const uint64_t parts[] = {static_cast<uint64_t>(status.st_mtim.tv_sec), static_cast<uint64_t>(status.st_mtim.tv_nsec),
                             static_cast<uint64_t>(status.st_ctim.tv_sec), static_cast<uint64_t>(status.st_ctim.tv_nsec),
