@@ -67,7 +67,7 @@ class HelpBox(unittest.TestCase):
 
     def test_help_lists_the_keys_of_the_box(self):
         usage = subprocess.run([str(HOST / "tolo"), "--help"], capture_output=True, check=True, timeout=10).stdout
-        for key in [b"F1, h", b"/, Alt+F", b"n, F3", b"N, Shift+F3", b"g, Alt+G", b"Esc, q"]:
+        for key in [b"F1, h", b"/, Alt+F", b"n, N", b"F3, Shift+F3", b"g, Alt+G", b"Esc, q"]:
             self.assertIn(key, usage)
 
 
