@@ -31,6 +31,7 @@
 #include "viewer/browse_buffer.h"
 #include "viewer/browse_window.h"
 #include "viewer/keyboard.h"
+#include "viewer/line_index.h"
 #include "viewer/screen.h"
 
 namespace viewer {
@@ -39,6 +40,9 @@ namespace {
 
 constexpr int16_t kMaxColOffset = 32767;
 constexpr int32_t kMaxLineNumber = 2147483647;
+// A checkpoint of the line index is worth a jump only when it lies farther
+// ahead than the buffer holds: the jump re-reads the whole buffer.
+constexpr uint32_t kFarAhead = kBrowseBufferSize;
 
 // ---- Keys ----------------------------------------------------------------
 enum class Move : uint8_t { Stay, Home, Up, PageUp, Left, Right, End, Down, PageDown };
@@ -95,6 +99,7 @@ class BrowseEngine {
   BackResult lineUp();
   bool lineDown();
   void linesUp(int32_t count);
+  void jumpTowards(uint32_t goal);
   void moveToEnd();
   void pageDown();
   void pageUp();
@@ -174,10 +179,25 @@ void BrowseEngine::linesUp(int32_t count) {
   for (int32_t i = 0; i < count; ++i) lineUp();
 }
 
-// The last line, as lineDown again and again would reach it; the line
-// feeds on the way are counted a block at a time.
+// Moves the top to the line index's checkpoint nearest before file offset
+// `goal` when it lies far ahead (line_index.h): the forward scan towards the
+// goal then starts there. The checkpoint's line number is exact, so the
+// result is the one the whole scan gives.
+void BrowseEngine::jumpTowards(uint32_t goal) {
+  LineCheckpoint checkpoint{};
+  if (!findLineCheckpoint(buffer_.handle(), goal, checkpoint)) return;
+  const uint32_t here = buffer_.offsetOf(top_);
+  if (checkpoint.offset <= here || checkpoint.offset - here <= kFarAhead) return;
+  top_ = buffer_.positionOf(checkpoint.offset);
+  lineNumber_ = static_cast<int32_t>(checkpoint.lineFeeds + 1);
+}
+
+// The last line, as lineDown again and again would reach it: from the line
+// index's last checkpoint when there is one far ahead, the line feeds on the
+// way counted a block at a time.
 void BrowseEngine::moveToEnd() {
   if (endMark_) return;
+  jumpTowards(kDataLimit);
   lineNumber_ += static_cast<int32_t>(buffer_.skipLineFeedsBefore(top_, kDataLimit, kMaxLineNumber - lineNumber_));
   while (lineDown()) {
   }
@@ -204,8 +224,10 @@ void BrowseEngine::seekToPos(uint32_t target) {
     while (lineUp() == BackResult::Moved && buffer_.offsetOf(top_) > target) {
     }
   } else if (start < target && !endMark_) {
-    // The line feeds before the target are counted a block at a time; the
-    // line-by-line rule then takes the last step.
+    // From the line index's checkpoint before the target when there is one
+    // far ahead; the line feeds before the target are counted a block at a
+    // time; the line-by-line rule then takes the last step.
+    jumpTowards(target);
     lineNumber_ += static_cast<int32_t>(buffer_.skipLineFeedsBefore(top_, target, kMaxLineNumber - lineNumber_));
     while (!endMark_ && buffer_.offsetOf(top_) < target) lineDown();
     if (buffer_.offsetOf(top_) > target) lineUp();
@@ -277,6 +299,7 @@ void BrowseEngine::handleKeys(KeyCode& key, BrowseAction& action) {
 bool BrowseEngine::openFile(const char* fileName) {
   toFirstLine();
   buffer_.forget();
+  keepLineIndexFor(fileName);
   if (!fileExists(fileName) || !buffer_.open(fileName)) return false;
   rewind();
   draw();

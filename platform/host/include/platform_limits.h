@@ -19,4 +19,12 @@ constexpr uint16_t kLongestCommandTail = 2 * (kLongestFileName + 1) - 1;
 // takes; fewer system calls than 4,096 bytes for the same count.
 constexpr uint16_t kWholeFileReadBlock = 61440;
 
+// The vectors the line feed scans use, in bytes: 16, one SSE2 register on
+// x86-64 (one NEON register on ARM).
+constexpr unsigned kScanVectorBytes = 16;
+
+// Entries of the line-position index (viewer/line_index.h): 512 of 8 bytes,
+// 4 KiB; checkpoints at most 2 MiB apart in a file of 1 GiB.
+constexpr uint16_t kLineIndexEntries = 512;
+
 }  // namespace platform
