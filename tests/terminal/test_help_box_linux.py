@@ -18,8 +18,8 @@ from tmux_session import TmuxSession  # noqa: E402
 DIRS = parse_dirs()
 HOST = pathlib.Path(DIRS.host_dir)
 
-# The box's first and last lines as they stand in rows 2 and 13 from column
-# 20 (a blank column, then the text).
+# The box's first and last lines as they stand in rows 2 and 12 from column
+# 18 (0-based: a blank column, then the text).
 FIRST_LINE = " Up Down      one line"
 LAST_LINE = " / n N g h    as Alt+F F3 Shift+F3 Alt+G F1"
 
@@ -38,6 +38,10 @@ class HelpBox(unittest.TestCase):
         return TmuxSession(f"cd {shlex.quote(str(self.folder))} && TERM=xterm-256color LANG=C.UTF-8 "
                            f"{command}; echo STATUS=$?", columns=80, rows=25)
 
+    @staticmethod
+    def texts(screen):
+        return [row.rstrip() for row in screen.split("\n")]
+
     def wait_for_screen(self, session, check, what, timeout=10.0):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
@@ -54,14 +58,16 @@ class HelpBox(unittest.TestCase):
             for opener, closer in [("F1", "PageDown"), ("h", "x"), ("F1", "Escape")]:
                 session.send(opener)
                 shown = self.wait_for_screen(
-                    session, lambda rows: rows[2][18:].startswith(FIRST_LINE) and rows[13][18:].startswith(LAST_LINE),
+                    session, lambda rows: rows[2][18:].startswith(FIRST_LINE) and rows[12][18:].startswith(LAST_LINE),
                     f"the box after {opener}")
                 rows = shown.split("\n")
                 self.assertTrue(rows[1].startswith("Line 1"), rows[1])  # above the box's text: its blank row
                 self.assertEqual(rows[15].rstrip(), "Line 15")  # below the box: the window
                 session.send(closer)
                 after = self.wait_for_screen(session, lambda rows: FIRST_LINE not in rows[2], f"the box gone after {closer}")
-                self.assertEqual(after, before, f"{opener} then {closer}")
+                # What was written over the box ends in blanks where the
+                # terminal had none: the text of each row is compared.
+                self.assertEqual(self.texts(after), self.texts(before), f"{opener} then {closer}")
             session.send("q")
             session.wait_for("STATUS=0")
 
