@@ -145,7 +145,7 @@ bool RowRenderer::draw(BrowseBuffer& buffer, uint16_t p, const BrowseWindow& win
 }  // namespace
 
 bool DrawWindow(BrowseBuffer& buffer, uint16_t& top, const BrowseWindow& window, int16_t colOffset) {
-  const uint32_t topOffset = buffer.offsetOf(top);
+  const FileOffset topOffset = buffer.offsetOf(top);
   const bool reachedEnd = renderer.draw(buffer, top, window, colOffset);
   // Find the top line again: the reading may have slid the buffer.
   top = buffer.positionOf(topOffset);

@@ -1,5 +1,8 @@
 #include "viewer/line_count.h"
 
+#include <limits>
+#include <type_traits>
+
 #include "common/ascii.h"
 #include "common/dos_error.h"
 #include "platform/files.h"
@@ -9,8 +12,12 @@ namespace {
 
 constexpr uint8_t kLineFeed = 0x0A;
 constexpr uint8_t kEndOfFileMark = 0x1A;  // Ctrl-Z
-constexpr int32_t kFailed = -1;
-constexpr uint32_t kMostLines = 2147483647;
+using platform::LineNumber;
+// The lines counted so far, unsigned so that the count of line feeds (at
+// most one per byte, so at most the largest file offset) never overflows.
+using Tally = std::make_unsigned_t<LineNumber>;
+constexpr LineNumber kFailed = -1;
+constexpr Tally kMostLines = static_cast<Tally>(std::numeric_limits<LineNumber>::max());
 
 // ---- Line feeds, a machine word at a time ----------------------------------
 // A word of bytes per step (4 on DOS, 8 on Linux); exactly what a byte loop
@@ -73,8 +80,8 @@ void followLastLine(LastLine& line, const uint8_t* data, uint16_t length) {
 
 // Reads the open file to its end; the count, or kFailed with the error
 // recorded.
-int32_t countOpenFile(uint16_t handle, uint8_t* block, uint16_t blockLength) {
-  uint32_t lineFeeds = 0;
+LineNumber countOpenFile(uint16_t handle, uint8_t* block, uint16_t blockLength) {
+  Tally lineFeeds = 0;
   LastLine lastLine{0, 0};
   for (;;) {
     uint16_t got = 0;
@@ -89,12 +96,12 @@ int32_t countOpenFile(uint16_t handle, uint8_t* block, uint16_t blockLength) {
     followLastLine(lastLine, block, got);
   }
   const bool lastLineCounts = lastLine.length > 0 && !(lastLine.length == 1 && lastLine.lastByte == kEndOfFileMark);
-  const uint32_t lines = lineFeeds + (lastLineCounts ? 1 : 0);
-  // Files of 4 GiB can hold more; the count stops where the line number does.
-  return lines > kMostLines || lines < lineFeeds ? static_cast<int32_t>(kMostLines) : static_cast<int32_t>(lines);
+  const Tally lines = lineFeeds + (lastLineCounts ? 1 : 0);
+  // A file can hold more; the count stops where the line number does.
+  return lines > kMostLines || lines < lineFeeds ? static_cast<LineNumber>(kMostLines) : static_cast<LineNumber>(lines);
 }
 
-int32_t countIn(const char* name, uint8_t* block, uint16_t blockLength) {
+LineNumber countIn(const char* name, uint8_t* block, uint16_t blockLength) {
   const uint16_t nameLength = textLengthUpTo(name, platform::kLongestFileName + 1);
   if (nameLength == 0 || nameLength > platform::kLongestFileName) {
     recordDosError(platform::DosErrorCode::BadFileName);
@@ -107,7 +114,7 @@ int32_t countIn(const char* name, uint8_t* block, uint16_t blockLength) {
     recordDosError(open.code);
     return kFailed;
   }
-  int32_t result = kFailed;
+  LineNumber result = kFailed;
   if (blockLength < kSmallestCountBlock) {
     recordDosError(platform::DosErrorCode::ReadBufferTooSmall);
   } else {
@@ -119,9 +126,9 @@ int32_t countIn(const char* name, uint8_t* block, uint16_t blockLength) {
 
 }  // namespace
 
-int32_t countLines(const char* name, uint8_t* block, uint16_t blockLength) {
+LineNumber countLines(const char* name, uint8_t* block, uint16_t blockLength) {
   beginFileOperation();
-  const int32_t result = countIn(name, block, blockLength);
+  const LineNumber result = countIn(name, block, blockLength);
   endFileOperation();
   return result;
 }

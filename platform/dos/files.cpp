@@ -8,6 +8,8 @@
 
 namespace {
 
+static_assert(sizeof(platform::FileOffset) == 4, "INT 21h takes and gives file positions as CX:DX or DX:AX");
+
 // The disk transfer area of directory searches. DOS's default one lies over
 // the command tail in the PSP, so searches always use this one.
 struct DiskTransferArea {
@@ -129,16 +131,16 @@ DosCode readFile(uint16_t handle, void* buffer, uint16_t count, uint16_t& bytesR
   return failed ? ax : 0;
 }
 
-DosCode seekFile(uint16_t handle, int32_t offset, SeekFrom origin, uint32_t& newPosition) {
+DosCode seekFile(uint16_t handle, FileDistance distance, SeekFrom origin, FileOffset& newPosition) {
   uint16_t ax = static_cast<uint16_t>(0x4200 | static_cast<uint8_t>(origin));
-  uint16_t dx = static_cast<uint16_t>(offset);
+  uint16_t dx = static_cast<uint16_t>(distance);
   bool failed;
   asm volatile("int $0x21"
                : "+a"(ax), "+d"(dx), "=@ccc"(failed)
-               : "b"(handle), "c"(static_cast<uint16_t>(static_cast<uint32_t>(offset) >> 16))
+               : "b"(handle), "c"(static_cast<uint16_t>(static_cast<FileOffset>(distance) >> 16))
                : "memory");
   if (failed) return ax;
-  newPosition = (static_cast<uint32_t>(dx) << 16) | ax;
+  newPosition = (static_cast<FileOffset>(dx) << 16) | ax;
   return 0;
 }
 
