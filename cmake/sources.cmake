@@ -19,6 +19,7 @@ set(VIEWER_SOURCES
     viewer/keyboard.cpp
     viewer/line_count.cpp
     viewer/line_editor.cpp
+    viewer/pager_keys.cpp
     viewer/screen.cpp
     viewer/viewer.cpp)
 set(PATHSET_SOURCES

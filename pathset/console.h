@@ -1,6 +1,7 @@
 // What the PATH setter writes: everything goes to standard output (handle 1)
 // through the system's write call, so that it can be redirected. A line is
-// its text followed by CR LF.
+// its text followed by the target's line end (platform/conventions.h: CR LF
+// on DOS, LF on Linux).
 #pragma once
 
 #include <cstdint>
@@ -10,10 +11,15 @@ namespace pathset {
 // Writes the bytes as they are, with no line end.
 void printText(const char* text, uint16_t length);
 void printText(const char* text);  // NUL-terminated
-// Writes the text followed by CR LF; printLine("") writes an empty line.
+// Writes the text followed by the line end; printLine("") writes an empty
+// line.
 void printLine(const char* text);
-// Writes a count in decimal, then one blank and CR LF: "3 \r\n". Counts
-// are 32-bit, so that every record number of a path file prints as it is.
+// Writes a text whose lines end with CR LF, each line end as the target's
+// (a CR not followed by LF stays as it is).
+void printCrLfLines(const char* text);
+// Writes a count in decimal, then one blank and the line end: "3 \r\n" on
+// DOS. Counts are 32-bit, so that every record number of a path file
+// prints as it is.
 void printCount(uint32_t value);
 
 }  // namespace pathset

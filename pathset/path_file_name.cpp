@@ -24,27 +24,26 @@ bool checkPathFileName(const char* text, uint16_t length) {
   if (length == 0 || length > platform::kLongestFileName) return false;
   const uint8_t* name = reinterpret_cast<const uint8_t*>(text);
   bool dotSeen = false;
-  bool afterBackslash = false;
+  bool afterSeparator = false;
   for (uint16_t i = 0; i < length; ++i) {
     const uint8_t c = name[i];
     if (c == '.') {
       // One dot only, and never at the start or behind a separator.
-      if (dotSeen || i == 0 || name[i - 1] == '\\' || name[i - 1] == ':') return false;
+      if (dotSeen || i == 0 || afterSeparator || name[i - 1] == ':') return false;
       dotSeen = true;
       continue;
     }
-    if (isForbidden(c)) return false;
-    if (c == '\\') {
+    if (platform::isDirectorySeparator(static_cast<char>(c))) {
       // No directory behind the extension, and no empty directory name.
-      if (dotSeen || afterBackslash) return false;
-      afterBackslash = true;
-    } else {
-      afterBackslash = false;
+      if (dotSeen || afterSeparator) return false;
+      afterSeparator = true;
+      continue;
     }
+    if (isForbidden(c)) return false;
+    afterSeparator = false;
     if (c == ':' && !(i == 1 && isLetter(name[0]))) return false;
   }
-  const uint8_t last = name[length - 1];
-  return last != ':' && last != '\\';
+  return name[length - 1] != ':' && !afterSeparator;
 }
 
 }  // namespace pathset

@@ -15,11 +15,13 @@ constexpr uint16_t kLongestDosName = 64;
 
 // True when the text is an acceptable path file name: 1 to
 // platform::kLongestFileName characters;
-// at most one dot, not in front, not behind a backslash or a colon, and no
-// backslash behind it; no two backslashes in a row; a colon only as the
+// at most one dot, not in front, not behind a separator or a colon, and no
+// separator behind it; no two separators in a row; a colon only as the
 // second character behind a letter; none of the blank and control
-// characters, " / [ ] * ? | < > + = ; and the comma; and not ending in a
-// colon or a backslash. Bytes of 80h and above are allowed.
+// characters, " [ ] * ? | < > + = ; and the comma; and not ending in a
+// colon or a separator. Bytes of 80h and above are allowed. The separator
+// is "\", and "/" too where it separates directories
+// (platform::isDirectorySeparator: on Linux); elsewhere "/" is refused.
 bool checkPathFileName(const char* text, uint16_t length);
 
 }  // namespace pathset

@@ -27,7 +27,7 @@ bool validateRecord(const char* record, uint16_t length) {
       if (record[0] == '.' && record[1] == '.') return true;
       return record[1] == ':' && driveExists(record, length);
     case 3:
-      return record[1] == ':' && record[2] == '\\' && driveExists(record, length);
+      return record[1] == ':' && platform::isDirectorySeparator(record[2]) && driveExists(record, length);
     default:
       return entryExists(record, length);
   }

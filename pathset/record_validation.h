@@ -10,7 +10,9 @@ namespace pathset {
 // Accepts an upper-cased, non-empty record, by its length:
 //   1: "."
 //   2: "..", or a drive and a colon ("C:") when driveExists holds
-//   3: a drive, a colon and a backslash ("C:\") when driveExists holds
+//   3: a drive, a colon and a directory separator when driveExists holds:
+//      "C:\", and "C:/" too where "/" separates directories (Linux;
+//      platform::isDirectorySeparator)
 //   4 or more: when entryExists holds for the whole record
 // Anything else is rejected; "." and ".." need no probe.
 bool validateRecord(const char* record, uint16_t length);

@@ -150,7 +150,7 @@ uint8_t runRoutel() {
 
   printLine("");
   if (nameLength == 0) {
-    printText(kUsageText);
+    printCrLfLines(kUsageText);
     return kStatusDone;
   }
   if (!checkPathFileName(name, nameLength)) return refuse("Routel - invalid path file specification");

@@ -19,6 +19,8 @@
 // name a user may give, kLongestFileName, in characters without the NUL;
 // the width of file offsets, FileOffset, and of line numbers, LineNumber.
 #include "platform_limits.h"
+// isDirectorySeparator().
+#include "platform/conventions.h"
 
 namespace platform {
 
@@ -95,9 +97,9 @@ DosCode findNext(DirEntry& entry);
 // nothing written, when it does not fit or the last search call failed.
 bool foundEntryName(char* name, uint16_t capacity);
 
-// Whether `c` separates directories in the names these services take: "\"
-// on every target, "/" too where the host's own names use it (Linux).
-bool isDirectorySeparator(char c);
+// isDirectorySeparator(c), whether `c` separates directories in the names
+// these services take ("\" on every target, "/" too on Linux), is each
+// target's choice: platform/conventions.h.
 
 DosCode openForReading(const char* name, uint16_t& handle);
 // Reads up to `count` bytes; `bytesRead` is 0 at the end of the file.

@@ -10,6 +10,7 @@
 #include "viewer/screen.h"
 
 #include "platform/ports.h"
+#include "platform/text.h"
 #include "platform/video.h"
 
 namespace viewer {
@@ -161,6 +162,13 @@ void PrintAt(const char* text, uint16_t length, uint16_t row, uint16_t column, T
   const uint16_t columns = platform::biosColumnCount();
   const Run run = clipRun(indexOf1Based(row, column, columns), length, imageCellCount(columns));
   if (run.count > 0) platform::writeVideoText(run.first, text + run.skipped, run.count, attr);
+}
+
+void PrintTextAt(const platform::TextCell* cells, uint16_t length, uint16_t row, uint16_t column, TextAttr attr) {
+  if (length == 0) return;
+  const uint16_t columns = platform::biosColumnCount();
+  const Run run = clipRun(indexOf1Based(row, column, columns), length, imageCellCount(columns));
+  if (run.count > 0) platform::writeVideoTextCells(run.first, cells + run.skipped, run.count, attr);
 }
 
 void FillWindow(uint16_t top, uint16_t left, uint16_t bottom, uint16_t right, TextAttr attr) {

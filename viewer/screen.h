@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+#include "platform/text.h"
 #include "platform/video.h"
 #include "viewer/display_class.h"
 
@@ -63,6 +64,9 @@ void SetCursorPos(uint8_t row, uint8_t column);
 // Writes `length` bytes into consecutive cells from (row, column), running
 // on into the next row; cells outside the image are dropped.
 void PrintAt(const char* text, uint16_t length, uint16_t row, uint16_t column, TextAttr attr);
+// The same for a row of UTF-8 text (platform/text.h; only where the target
+// shows UTF-8).
+void PrintTextAt(const platform::TextCell* cells, uint16_t length, uint16_t row, uint16_t column, TextAttr attr);
 // Blanks the rectangle from (top, left) to (bottom, right), both included.
 void FillWindow(uint16_t top, uint16_t left, uint16_t bottom, uint16_t right, TextAttr attr);
 

@@ -22,11 +22,15 @@
 //   no handle is left): the reason is shown on the bottom row in the error
 //   attribute for the prompt's pause, and the prompt asks again. No file is
 //   open then, so Esc at that prompt ends the viewer as at the first one.
+// - Where the target's users expect a pager's keys (Linux), q, the space
+//   bar and b act as Esc, PgDn and PgUp while a file is shown
+//   (viewer/pager_keys.h); the prompt takes them as typed characters.
 #include "viewer/viewer.h"
 
 #include "common/ascii.h"
 #include "common/dos_error.h"
 #include "platform/break.h"
+#include "platform/conventions.h"
 #include "platform/files.h"
 #include "platform/memory_block.h"
 #include "platform/process.h"
@@ -36,6 +40,7 @@
 #include "viewer/file_match.h"
 #include "viewer/file_prompt.h"
 #include "viewer/keyboard.h"
+#include "viewer/pager_keys.h"
 #include "viewer/screen.h"
 #include "viewer/viewer_state.h"
 
@@ -53,9 +58,10 @@ ViewerState state;
 
 // An empty line, then the text, on standard output.
 void writeMessage(const char* text) {
-  platform::writeStandardOutput("\r\n", 2);
+  const platform::LineEndText end = platform::standardOutputLineEnd();
+  platform::writeStandardOutput(end.text, end.length);
   platform::writeStandardOutput(text, textLength(text));
-  platform::writeStandardOutput("\r\n", 2);
+  platform::writeStandardOutput(end.text, end.length);
 }
 
 void drawFrame(const ViewerState& s) {
@@ -83,7 +89,12 @@ void setUpScreen(ViewerState& s) {
   drawFrame(s);
 }
 
-void browse(ViewerState& s) { BrowseFile(s.fileName, s.browseKey, s.action, s.params, *s.browseBuffer); }
+// One engine call. The key it polled is handled by the next call; a pager
+// key is given its PC meaning before that, so q ends browsing as Esc does.
+void browse(ViewerState& s) {
+  BrowseFile(s.fileName, s.browseKey, s.action, s.params, *s.browseBuffer);
+  if (platform::viewerTakesPagerKeys()) s.browseKey = pagerKeyMeaning(s.browseKey);
+}
 
 // Why the engine could not open the name: its existence check records an
 // error, but not "file not found", and its open records nothing; one more

@@ -108,8 +108,6 @@ bool foundEntryName(char* name, uint16_t capacity) {
   return true;
 }
 
-bool isDirectorySeparator(char c) { return c == '\\'; }
-
 DosCode openForReading(const char* name, uint16_t& handle) {
   uint16_t ax = 0x3D00;  // open, read-only access
   bool failed;

@@ -21,6 +21,12 @@ using platform::Keystroke;
 // delayed, while a loop that does nothing but poll wakes only 20 times a
 // second and leaves the processor idle.
 constexpr int kIdlePollMilliseconds = 50;
+// Polls wait only once the program has gone round its loop without drawing
+// anything or getting a key: what it draws right after a poll (the viewer
+// draws its status line after the engine's poll, the first one only after
+// the engine's second call) reaches the terminal at the next poll, at once,
+// not one wait later.
+constexpr int kQuietPollsBeforeWaiting = 2;
 // How long the bytes of one escape sequence may take to arrive; a lone Esc
 // is delivered after this.
 constexpr int kEscapeDelayMilliseconds = 25;
@@ -31,6 +37,7 @@ struct Input {
   size_t count;
   bool keyReady;
   Keystroke readyKey;
+  int quietPolls;  // polls in a row that sent nothing and found no key
 };
 Input input;  // zero-initialised
 
@@ -88,7 +95,12 @@ namespace platform {
 
 bool keystrokeWaiting() {
   host::requireSession();
-  return input.keyReady || awaitKey(kIdlePollMilliseconds);
+  if (input.keyReady) return true;
+  const bool sent = host::refreshTerminal();
+  input.quietPolls = sent ? 0 : input.quietPolls + 1;
+  const bool ready = awaitKey(input.quietPolls >= kQuietPollsBeforeWaiting ? kIdlePollMilliseconds : 0);
+  if (ready) input.quietPolls = 0;
+  return ready;
 }
 
 Keystroke takeKeystroke() {

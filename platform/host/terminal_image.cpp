@@ -24,7 +24,9 @@ struct Image {
   bool sized;              // the size is taken at the first start
   uint16_t rows, columns;  // of the image
   ScreenCell cells[kMaximumCells];
+  CellText text[kMaximumCells];
   ScreenCell shown[kMaximumCells];  // what the terminal shows
+  CellText shownText[kMaximumCells];
   bool rowChanged[kMaximumRows];
   bool anyChanged;
   bool redrawAll;  // the next refresh sends every visible cell
@@ -41,7 +43,26 @@ uint16_t clampSize(int size, uint16_t minimum, uint16_t maximum) {
   return static_cast<uint16_t>(size);
 }
 
-void drawCell(int row, int column, ScreenCell cell) {
+bool sameText(const CellText& a, const CellText& b) { return memcmp(&a, &b, sizeof a) == 0; }
+
+bool isRightHalf(uint32_t index) { return image.text[index].unicode == platform::kRightHalf; }
+
+// A Unicode character whose right half follows: a wide character.
+bool startsWide(uint32_t index, uint16_t column) {
+  const uint32_t unicode = image.text[index].unicode;
+  return unicode != 0 && unicode != platform::kRightHalf && column + 1 < image.columns && isRightHalf(index + 1);
+}
+
+// True when the row holds a wide character, or the terminal shows one
+// there: ncurses blanks a wide character's other half when one half is
+// overwritten, so such a row is sent whole.
+bool rowHoldsWide(uint32_t first) {
+  for (uint32_t index = first; index < first + image.columns; ++index)
+    if (isRightHalf(index) || image.shownText[index].unicode == platform::kRightHalf) return true;
+  return false;
+}
+
+void drawCell(int row, int column, ScreenCell cell, const CellText& text) {
   const PcGlyph glyph = pcGlyph(cell.character);
   const TerminalColours colours = terminalColours(cell.attr);
   attr_t attributes = colours.blink ? A_BLINK : A_NORMAL;
@@ -60,10 +81,36 @@ void drawCell(int row, int column, ScreenCell cell) {
       if (colours.bright) attributes |= A_BOLD;
       break;
   }
-  const wchar_t text[2] = {static_cast<wchar_t>(terminalTraits().utf8 ? glyph.unicode : glyph.ascii), L'\0'};
+  const bool utf8 = terminalTraits().utf8;
+  wchar_t chars[2 + platform::kMarksPerCell] = {};
+  if (text.unicode != 0) {
+    chars[0] = utf8 ? static_cast<wchar_t>(text.unicode) : L'?';
+  } else {
+    chars[0] = static_cast<wchar_t>(utf8 ? glyph.unicode : glyph.ascii);
+  }
+  int count = 1;
+  if (utf8)
+    for (const uint32_t mark : text.marks)
+      if (mark != 0) chars[count++] = static_cast<wchar_t>(mark);
   cchar_t shown;
-  setcchar(&shown, text, attributes, pair, nullptr);
+  setcchar(&shown, chars, attributes, pair, nullptr);
   mvwadd_wch(stdscr, row, column, &shown);  // the last cell reports an error but is drawn
+}
+
+// Sends one cell. A right half goes with its wide character; a wide
+// character that does not fit, and a right half on its own, show as blanks.
+void sendCell(int row, int column, int visibleColumns, uint32_t index) {
+  const ScreenCell cell = image.cells[index];
+  const CellText& text = image.text[index];
+  const ScreenCell blank{0, cell.attr};
+  if (text.unicode == platform::kRightHalf) {
+    if (column == 0 || !startsWide(index - 1, static_cast<uint16_t>(column - 1)))
+      drawCell(row, column, blank, CellText{});
+  } else if (startsWide(index, static_cast<uint16_t>(column)) && column + 1 >= visibleColumns) {
+    drawCell(row, column, blank, CellText{});
+  } else {
+    drawCell(row, column, cell, text);
+  }
 }
 
 // ncurses' cursor visibility: 0 hidden, 1 normal, 2 very visible. Some
@@ -104,6 +151,7 @@ void openImage() {
   image.rows = clampSize(size.rows, kMinimumRows, kMaximumRows);
   image.columns = clampSize(size.columns, kMinimumColumns, kMaximumColumns);
   for (ScreenCell& cell : image.cells) cell = kBlankCell;
+  for (CellText& text : image.text) text = CellText{};
   image.cursor = kModeThreeCursor;
   image.cursorVisibility = 1;
   image.redrawAll = true;
@@ -116,33 +164,45 @@ uint32_t imageCellCount() { return static_cast<uint32_t>(image.rows) * image.col
 
 ScreenCell imageCell(uint32_t index) { return index < imageCellCount() ? image.cells[index] : kBlankCell; }
 
-void setImageCell(uint32_t index, ScreenCell cell) {
+void setImageCell(uint32_t index, ScreenCell cell) { setImageText(index, cell, CellText{}); }
+
+void setImageText(uint32_t index, ScreenCell cell, const CellText& text) {
   if (index >= imageCellCount()) return;
   ScreenCell& target = image.cells[index];
-  if (target.character == cell.character && target.attr == cell.attr) return;
+  if (target.character == cell.character && target.attr == cell.attr && sameText(image.text[index], text)) return;
   target = cell;
+  image.text[index] = text;
   image.rowChanged[index / image.columns] = true;
   image.anyChanged = true;
 }
 
+CellText imageText(uint32_t index) { return index < imageCellCount() ? image.text[index] : CellText{}; }
+
 ImageCursor& imageCursor() { return image.cursor; }
 
-void refreshTerminal() {
+bool refreshTerminal() {
   if (followResize()) image.redrawAll = true;
   const bool cursorMoved = memcmp(&image.shownCursor, &image.cursor, sizeof image.cursor) != 0;
-  if (!image.anyChanged && !image.redrawAll && !cursorMoved) return;
+  if (!image.anyChanged && !image.redrawAll && !cursorMoved) return false;
+  bool sent = image.redrawAll || cursorMoved;
   const TerminalSize visible = terminalSize();
   const int rows = image.rows < visible.rows ? image.rows : visible.rows;
   const int columns = image.columns < visible.columns ? image.columns : visible.columns;
   for (int row = 0; row < rows; ++row) {
     if (!image.redrawAll && !image.rowChanged[row]) continue;
+    const uint32_t first = static_cast<uint32_t>(row) * image.columns;
+    const bool wholeRow = image.redrawAll || rowHoldsWide(first);
     for (int column = 0; column < columns; ++column) {
-      const uint32_t index = static_cast<uint32_t>(row) * image.columns + column;
+      const uint32_t index = first + column;
       const ScreenCell cell = image.cells[index];
       ScreenCell& shown = image.shown[index];
-      if (!image.redrawAll && shown.character == cell.character && shown.attr == cell.attr) continue;
-      drawCell(row, column, cell);
+      if (!wholeRow && shown.character == cell.character && shown.attr == cell.attr &&
+          sameText(image.shownText[index], image.text[index]))
+        continue;
+      sendCell(row, column, columns, index);
       shown = cell;
+      image.shownText[index] = image.text[index];
+      sent = true;
     }
   }
   for (bool& changed : image.rowChanged) changed = false;
@@ -152,6 +212,7 @@ void refreshTerminal() {
   image.shownCursor = image.cursor;
   wnoutrefresh(stdscr);
   doupdate();
+  return sent;
 }
 
 }  // namespace host

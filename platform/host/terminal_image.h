@@ -15,15 +15,30 @@
 // terminal can set the cursor style; elsewhere the two show as the
 // terminal's "very visible" and normal cursor. Bit 5 of the start line
 // hides the cursor.
+//
+// Cells written from UTF-8 text (platform/text.h) hold a Unicode character
+// besides their PC character, with the marks drawn over it. A wide
+// character takes its cell and the one to its right (a kRightHalf cell); a
+// wide character that the terminal's right edge cuts shows as a blank, and
+// so does a right half left without its character.
 #pragma once
 
 #include <cstdint>
 
+#include "platform/text.h"
 #include "platform/video.h"
 
 namespace host {
 
 using platform::ScreenCell;
+
+// What a cell shows instead of its PC character's glyph: a Unicode
+// character (0: none, the PC glyph; platform::kRightHalf), and the marks
+// drawn over it (over the PC glyph where unicode is 0). Zero: the PC glyph.
+struct CellText {
+  uint32_t unicode;
+  uint32_t marks[platform::kMarksPerCell];
+};
 
 // Makes the image ready after the session has started: at the first start
 // it takes its size from the terminal and holds blank cells in 07h with the
@@ -38,8 +53,13 @@ uint32_t imageCellCount();
 // The cell at `index` (row * columns + column); a blank in 07h past the
 // image.
 ScreenCell imageCell(uint32_t index);
-// Sets the cell at `index`; nothing happens past the image.
+// Sets the cell at `index` to show its PC character; nothing happens past
+// the image.
 void setImageCell(uint32_t index, ScreenCell cell);
+// Sets the cell at `index` with what it shows instead of the PC glyph.
+void setImageText(uint32_t index, ScreenCell cell, const CellText& text);
+// What the cell at `index` shows instead of its PC glyph (zero: nothing).
+CellText imageText(uint32_t index);
 
 struct ImageCursor {
   uint8_t startLine;
@@ -50,7 +70,8 @@ struct ImageCursor {
 ImageCursor& imageCursor();
 
 // Sends the cells that changed since the last refresh and places the
-// cursor; after a resize of the terminal, sends every cell it shows.
-void refreshTerminal();
+// cursor; after a resize of the terminal, sends every cell it shows. True
+// when it sent anything (a cell or a cursor move).
+bool refreshTerminal();
 
 }  // namespace host

@@ -27,7 +27,7 @@ namespace platform {
 void startVideo() {
   host::startSession();
   host::openImage();
-  host::setPauseHook(host::refreshTerminal);  // a pause shows what was drawn before it
+  host::setPauseHook([] { host::refreshTerminal(); });  // a pause shows what was drawn before it
 }
 
 void stopVideo() {
@@ -107,9 +107,11 @@ void writeVideoChar(uint16_t index, uint8_t character) {
   setImageCell(index, ScreenCell{character, imageCell(index).attr});
 }
 
+// A new attribute keeps what the cell shows, text written from UTF-8
+// included.
 void writeVideoAttr(uint16_t index, TextAttr attr) {
   host::requireSession();
-  setImageCell(index, ScreenCell{imageCell(index).character, attr});
+  host::setImageText(index, ScreenCell{imageCell(index).character, attr}, host::imageText(index));
 }
 
 void writeVideoText(uint16_t index, const char* text, uint16_t length, TextAttr attr) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace bench {
 namespace {
@@ -47,6 +48,30 @@ const std::string& bigFile() {
   static const std::string path = [] {
     const std::string name = benchFolder() + "/tolo-bench-1g.txt";
     writeTextFile(name, kBigFileSize);
+    return name;
+  }();
+  return path;
+}
+
+const std::string& utf8File() {
+  static const std::string path = [] {
+    const std::string name = benchFolder() + "/tolo-bench-utf8.txt";
+    static const char* const kWords[] = {"café ",  "naïve ", "résumé ", "中文 ", "字符 ", "e\xCC\x81t\xC3\xA9 ",
+                                         "plain ", "words ", "\t"};
+    std::string text;
+    uint32_t state = 4321;
+    while (text.size() < (4u << 20)) {
+      state = state * 1103515245u + 12345u;
+      const uint32_t words = (state >> 16) % 16;
+      for (uint32_t i = 0; i < words; ++i) {
+        state = state * 1103515245u + 12345u;
+        text += kWords[(state >> 16) % (sizeof kWords / sizeof kWords[0])];
+      }
+      text += "\n";
+    }
+    std::FILE* file = std::fopen(name.c_str(), "wb");
+    if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size()) std::abort();
+    std::fclose(file);
     return name;
   }();
   return path;

@@ -14,4 +14,8 @@ constexpr uint64_t kBigFileSize = 1ull << 30;
 // use and kept for later runs; it is never part of the repository.
 const std::string& bigFile();
 
+// A file of 4 MiB of UTF-8 lines (accented letters, wide CJK characters,
+// now and then a combining mark, tabs; LF line ends), in the same folder.
+const std::string& utf8File();
+
 }  // namespace bench

@@ -144,4 +144,20 @@ void BM_DrawWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawWindow)->Args({80, 23})->Args({255, 60})->Unit(benchmark::kMicrosecond);
 
+// Drawing a window of the UTF-8 file with the Linux line ends, as bytes (third
+// argument 0) and as UTF-8 (1), with the fake's table of widths.
+void BM_DrawUtf8File(benchmark::State& state) {
+  Session session(bench::utf8File(), static_cast<uint16_t>(state.range(1)), static_cast<uint16_t>(state.range(0)));
+  fake::setTextConventions(platform::TextConventions{platform::LineEnd::NewLine, state.range(2) != 0});
+  session.seek(1u << 20);
+  for (auto _ : state) session.call(BrowseAction::Redraw, 0);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DrawUtf8File)
+    ->Args({80, 23, 0})
+    ->Args({80, 23, 1})
+    ->Args({255, 60, 0})
+    ->Args({255, 60, 1})
+    ->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -6,6 +6,8 @@
 //                         the current position
 //   FPROBE D           current drive, then the drive after selecting Q:
 //                         and after selecting the first one again
+//   FPROBE E name      the code of opening the name, then the extended
+//                         error DOS reports for it
 #include "common/ascii.h"
 #include "common/command_tail.h"
 #include "platform/files.h"
@@ -65,6 +67,14 @@ extern "C" uint8_t dosMain() {
       writeCount(platform::currentDrive());
       platform::selectDrive(first);
       writeCount(platform::currentDrive());
+      break;
+    }
+    case 'E': {
+      uint16_t handle = 0;
+      const platform::DosCode code = platform::openForReading(operand, handle);
+      writeCount(code);
+      writeCount(platform::lastExtendedError());
+      if (code == 0) platform::closeFile(handle);
       break;
     }
     default:

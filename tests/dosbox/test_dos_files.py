@@ -1,6 +1,7 @@
 """The DOS file and drive services on real DOS (DOSBox): directory
 searches with both masks, seeks from start, current position and end,
-reads, closes, the drive calls, and device names kept out."""
+reads, closes, the drive calls, device names kept out, and the extended
+error of a failed call."""
 
 import unittest
 
@@ -27,6 +28,8 @@ class DosFileServicesUnderDosbox(unittest.TestCase):
             "FPROBE F CON > CONFIND.OUT",
             "FPROBE F C:\\SUB\\NUL > NULFIND.OUT",
             "FPROBE S CON > CONOPEN.OUT",
+            "FPROBE E NOSUCH.TXT > EXTFILE.OUT",
+            "FPROBE E NOSUCH\\A.TXT > EXTPATH.OUT",
         ])
         out = run_dosbox(files, batch)
         # Two files; with directories also INNER, "." and "..".
@@ -42,6 +45,10 @@ class DosFileServicesUnderDosbox(unittest.TestCase):
         self.assertEqual(out["CONFIND.OUT"], b"0 0 \r\n")
         self.assertEqual(out["NULFIND.OUT"], b"0 0 \r\n")
         self.assertEqual(out["CONOPEN.OUT"], b"open failed\r\n")
+        # The extended error query answers for the failed call: the same
+        # code as the call, file not found and path not found.
+        self.assertEqual(out["EXTFILE.OUT"], b"2 2 \r\n")
+        self.assertEqual(out["EXTPATH.OUT"], b"3 3 \r\n")
 
 
 if __name__ == "__main__":

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "platform/text.h"
 #include "tests/fakes/fake_platform.h"
 
 namespace fake {
@@ -15,8 +16,10 @@ void resetTicks();
 void resetMemory();
 void resetPorts();
 void resetKeyboard();
+void resetText();
 void resetBreak();
 void resetMemoryBlock();
+void resetConventions();
 
 // A planned Ctrl-Break (breakAtOutput) is noticed before this write; the
 // program may have ended then.
@@ -40,5 +43,8 @@ uint32_t currentTick();
 // Every video and keyboard call but the start and the stop needs the
 // display taken over; a run of uses while it is not is reported once.
 void requireVideoStarted();
+
+// Writes a cell of UTF-8 text into the video memory at `index`.
+void writeTextCell(uint32_t index, const platform::TextCell& cell, uint8_t attr);
 
 }  // namespace fake

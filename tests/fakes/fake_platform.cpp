@@ -12,6 +12,7 @@ void resetAll() {
   resetPorts();
   resetBreak();
   resetMemoryBlock();
+  resetConventions();
 }
 
 }  // namespace fake

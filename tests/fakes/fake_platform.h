@@ -26,7 +26,7 @@ namespace fake {
 
 // Puts every fake back into its starting state: no files, drives A: to C:
 // with C: current, DOS 5.0, an empty command tail, no output, tick count 0,
-// a zeroed memory image, no recorded port writes.
+// a zeroed memory image, no recorded port writes, the DOS habits.
 void resetAll();
 
 // ---- Files ---------------------------------------------------------------
@@ -89,6 +89,13 @@ void clearStandardOutput();
 // exitProcess() never returns, and the logic never calls it: the fake ends
 // the test program with a message naming the status (a test that means to
 // see it uses EXPECT_DEATH).
+
+// ---- Habits (platform/conventions.h) -----------------------------------
+// The DOS habits after resetAll(): lines of standard output end with CR LF,
+// and the viewer takes no pager keys. Each can be switched to the Linux
+// habit: LF alone; q, the space bar and b while a file is shown.
+void useLinuxLineEnds(bool on);
+void usePagerKeys(bool on);
 
 // ---- Ctrl-Break ----------------------------------------------------------
 enum class BreakHandling { DosDefault, EndRun, GoOn };

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/keyboard.h"
+#include "platform/text.h"
 #include "platform/video.h"
 
 namespace fake {
@@ -51,6 +52,9 @@ const Adapter& adapter();
 ScreenCell cellAt(uint16_t row, uint16_t column);
 // The characters of one row, as a string of `columns` bytes.
 std::string rowText(uint16_t row);
+// Cell (row, column) as a cell of UTF-8 text: its PC character, and what it
+// shows instead when it was written from UTF-8 text (zero otherwise).
+platform::TextCell textCellAt(uint16_t row, uint16_t column);
 // Every cell of the screen set to `cell`.
 void fillScreen(ScreenCell cell);
 // Writes that landed at or beyond rows x columns, where the screen ends.
@@ -72,6 +76,17 @@ void setCursor(const Cursor& cursor);
 int scrollClearCount();
 // AL of the last cursor shape call (INT 10h function 01h); -1 before one.
 int lastCursorShapeMode();
+
+// ---- Text ------------------------------------------------------------------
+// How text is shown (platform/text.h): resetScreen() gives the PC's way,
+// teletype line ends and no UTF-8; a test sets the Linux conventions here.
+void setTextConventions(const platform::TextConventions& conventions);
+// The widths characterWidth() gives are a few ranges, enough for the tests
+// and written out in fake_text.cpp (not the full Unicode table): the C0 and
+// C1 controls -1; combining diacritical marks U+0300-036F, U+200B-200F,
+// U+FE00-FE0F and U+FEFF 0; Hangul jamo U+1100-115F, CJK U+2E80-A4CF,
+// Hangul U+AC00-D7A3, U+F900-FAFF, fullwidth forms U+FF00-FF60 and
+// U+FFE0-FFE6, emoji U+1F300-1F64F and U+20000-3FFFD 2; everything else 1.
 
 // ---- Keyboard --------------------------------------------------------------
 void pushKey(uint8_t character, uint8_t scanCode);

@@ -15,6 +15,9 @@ struct Screen {
   bool useReported = false;  // a use while not started is reported once
   Adapter adapter;
   std::vector<ScreenCell> memory = std::vector<ScreenCell>(kPageCells, kStartCell);
+  // What each cell shows instead of its PC glyph (written from UTF-8 text);
+  // zero for a cell written with a PC character.
+  std::vector<platform::TextCell> text = std::vector<platform::TextCell>(kPageCells);
   int outsideWrites = 0;
   uint16_t segment = 0xB800;
   bool retraceWait = false;
@@ -48,6 +51,12 @@ ScreenCell& cellForWrite(uint32_t index) {
   return pageCell(index);
 }
 
+// A cell that is given a PC character shows it.
+ScreenCell& characterForWrite(uint32_t index) {
+  if (index < screen.text.size()) screen.text[index] = platform::TextCell{};
+  return cellForWrite(index);
+}
+
 }  // namespace
 
 void requireVideoStarted() {
@@ -61,6 +70,7 @@ void resetScreen(uint16_t rows, uint16_t columns) {
   screen.adapter.columns = columns;
   screen.adapter.rowsMinusOne = static_cast<uint8_t>(rows - 1);
   resetKeyboard();
+  resetText();
 }
 
 bool videoStarted() { return screen.started; }
@@ -80,8 +90,22 @@ std::string rowText(uint16_t row) {
   return text;
 }
 
+platform::TextCell textCellAt(uint16_t row, uint16_t column) {
+  const uint32_t index = static_cast<uint32_t>(row) * screen.adapter.columns + column;
+  platform::TextCell cell = index < screen.text.size() ? screen.text[index] : platform::TextCell{};
+  cell.pcCode = pageCell(index).character;
+  return cell;
+}
+
 void fillScreen(ScreenCell cell) {
-  for (uint32_t index = 0; index < screenCells(); ++index) pageCell(index) = cell;
+  for (uint32_t index = 0; index < screenCells(); ++index) characterForWrite(index) = cell;
+}
+
+void writeTextCell(uint32_t index, const platform::TextCell& cell, TextAttr attr) {
+  cellForWrite(index) = ScreenCell{cell.pcCode, attr};
+  if (index >= screen.text.size()) return;
+  screen.text[index] = cell;
+  screen.text[index].pcCode = 0;
 }
 
 int writesOutsideScreen() { return screen.outsideWrites; }
@@ -149,7 +173,7 @@ void scrollClearWindow(uint8_t bottomRow, uint8_t rightColumn, TextAttr attr) {
   ++screen.scrollClears;
   for (uint32_t row = 0; row <= bottomRow; ++row)
     for (uint32_t column = 0; column <= rightColumn && column < screen.adapter.columns; ++column)
-      fake::cellForWrite(row * screen.adapter.columns + column) = ScreenCell{0x20, attr};
+      fake::characterForWrite(row * screen.adapter.columns + column) = ScreenCell{0x20, attr};
 }
 
 CursorAnswer queryCursor() {
@@ -188,11 +212,11 @@ ScreenCell readVideoCell(uint16_t index) {
 }
 void writeVideoCell(uint16_t index, ScreenCell cell) {
   fake::requireVideoStarted();
-  fake::cellForWrite(index) = cell;
+  fake::characterForWrite(index) = cell;
 }
 void writeVideoChar(uint16_t index, uint8_t character) {
   fake::requireVideoStarted();
-  fake::cellForWrite(index).character = character;
+  fake::characterForWrite(index).character = character;
 }
 void writeVideoAttr(uint16_t index, TextAttr attr) {
   fake::requireVideoStarted();
@@ -202,12 +226,12 @@ void writeVideoAttr(uint16_t index, TextAttr attr) {
 void writeVideoText(uint16_t index, const char* text, uint16_t length, TextAttr attr) {
   fake::requireVideoStarted();
   for (uint16_t i = 0; i < length; ++i)
-    fake::cellForWrite(static_cast<uint32_t>(index) + i) = ScreenCell{static_cast<uint8_t>(text[i]), attr};
+    fake::characterForWrite(static_cast<uint32_t>(index) + i) = ScreenCell{static_cast<uint8_t>(text[i]), attr};
 }
 
 void fillVideoCells(uint16_t index, uint16_t count, ScreenCell cell) {
   fake::requireVideoStarted();
-  for (uint16_t i = 0; i < count; ++i) fake::cellForWrite(static_cast<uint32_t>(index) + i) = cell;
+  for (uint16_t i = 0; i < count; ++i) fake::characterForWrite(static_cast<uint32_t>(index) + i) = cell;
 }
 
 }  // namespace platform

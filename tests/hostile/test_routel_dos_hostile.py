@@ -62,12 +62,15 @@ class RoutelHostileUnderDosbox(unittest.TestCase):
 
     def test_environment_filled_to_its_end(self):
         # Variables of 96 bytes until the shell refuses one, then ever shorter
-        # ones down to the shortest ("G=" and one byte): the block is full but
-        # for at most the three bytes no variable can take.
+        # ones, two of each size, and last the entries of 7, 6, 5 and 4 bytes
+        # with their NUL ("A=ZZZZ" to "D=Z"): the block is full but for the
+        # at most three bytes that no variable can take.
         filler = [f"SET F{i:02d}={'Y' * 96} > S{i:02d}.OUT" for i in range(40)]
         for length in (64, 32, 16, 8, 4, 2, 1):
             for j in range(2):
                 filler.append(f"SET G{length}{j}={'Z' * length} > G{length}{j}.OUT")
+        for letter, length in zip("ABCD", (4, 3, 2, 1)):
+            filler.append(f"SET {letter}={'Z' * length} > G{letter}.OUT")
         files = drive_files(self.routel)
         files["SHORT.LST"] = b".\r\n"          # PATH=. is shorter than PATH=Z:\
         files["LONGER.LST"] = b"C:\\DOS,C:\\UTIL,C:\\BIN,C:\\TOOLS\r\n"
@@ -77,7 +80,7 @@ class RoutelHostileUnderDosbox(unittest.TestCase):
                          step("S", "ROUTEL short.lst"))
                 out = run_dosbox(files, "\n".join(batch))
                 refused = b"".join(content for name, content in out.items()
-                                   if name.startswith(("S", "G")) and name.endswith(".OUT") and name[1:3].isdigit())
+                                   if name.startswith(("S", "G")) and name.endswith(".OUT") and name != "S.OUT")
                 self.assertIn(b"Not enough environment space", refused, "the shell never refused a variable")
                 before = variables(out, "B")
                 others = [v for v in before if not v.startswith(b"PATH=")]

@@ -21,14 +21,14 @@ from build_dirs import parse_dirs  # noqa: E402
 
 DIRS = parse_dirs()
 
-UNABLE = b"Routel - unable to access DOS environment\r\n"
-NO_VALID = b"Routel - no valid records in path file\r\n"
+UNABLE = b"Routel - unable to access DOS environment\n"
+NO_VALID = b"Routel - no valid records in path file\n"
 RUN_SECONDS = 60  # a run that takes longer is taken for a hang
 
 
 def report(record, number):
-    return (b"Routel - invalid drive specification: " + record + b"\r\nPath file record #" +
-            str(number).encode() + b" \r\nContinuing with next record\r\n")
+    return (b"Routel - invalid drive specification: " + record + b"\nPath file record #" +
+            str(number).encode() + b" \nContinuing with next record\n")
 
 
 def run(program, arguments, cwd, stdout=subprocess.PIPE, preexec_fn=None):
@@ -79,17 +79,17 @@ class HostileInputs(unittest.TestCase):
                 self.assertEqual(done.returncode, 1)
                 self.assertEqual(done.stderr, b"")
                 if expected is not None:
-                    self.assertEqual(done.stdout, b"\r\n" + expected)
+                    self.assertEqual(done.stdout, b"\n" + expected)
         # The records too long to hold: reported with their first bytes, then
         # the run goes on with the next record.
         long_run, nul_run = runs[0].stdout, runs[1].stdout
-        head = b"\r\nRoutel - invalid drive specification: C:\\LLLL"
+        head = b"\nRoutel - invalid drive specification: C:\\LLLL"
         self.assertTrue(long_run.startswith(head), long_run[:80])
-        self.assertTrue(long_run.endswith(b"\r\nPath file record #1 \r\nContinuing with next record\r\n" + UNABLE),
+        self.assertTrue(long_run.endswith(b"\nPath file record #1 \nContinuing with next record\n" + UNABLE),
                         long_run[-200:])
         self.assertLess(len(long_run), 8192, "the report shows only what the reader could hold")
-        self.assertTrue(nul_run.startswith(b"\r\nRoutel - invalid drive specification: \0\0\0\0"), nul_run[:80])
-        self.assertTrue(nul_run.endswith(b"\r\nPath file record #1 \r\nContinuing with next record\r\n" + NO_VALID))
+        self.assertTrue(nul_run.startswith(b"\nRoutel - invalid drive specification: \0\0\0\0"), nul_run[:80])
+        self.assertTrue(nul_run.endswith(b"\nPath file record #1 \nContinuing with next record\n" + NO_VALID))
 
     def test_names_as_long_as_linux_takes(self):
         # A path file whose name, relative to the working folder, has 4,095
@@ -114,12 +114,12 @@ class HostileInputs(unittest.TestCase):
                 os.close(descriptor)
         cases = [
             ("4,095 bytes: found and read", name, UNABLE),
-            ("4,096 bytes: one more than Linux takes", "x" + name, b"Routel - invalid path file specification\r\n"),
+            ("4,096 bytes: one more than Linux takes", "x" + name, b"Routel - invalid path file specification\n"),
         ]
         for what, argument, expected in cases:
             with self.subTest(what):
                 done = run(self.routel, [argument], self.folder)
-                self.assertEqual(done.stdout, b"\r\n" + expected)
+                self.assertEqual(done.stdout, b"\n" + expected)
                 self.assertEqual(done.returncode, 1)
 
     def test_path_file_that_cannot_be_read(self):
@@ -141,7 +141,7 @@ class HostileInputs(unittest.TestCase):
                 os.setgid(65534)
                 os.setuid(65534)
         done = run(program, ["secret.lst"], self.folder, preexec_fn=as_other_user)
-        self.assertEqual(done.stdout, b"\r\nRoutel - error reading path file: Access denied\r\n")
+        self.assertEqual(done.stdout, b"\nRoutel - error reading path file: Access denied\n")
         self.assertEqual(done.returncode, 1)
 
     def test_closed_standard_output_loses_the_output_not_the_status(self):

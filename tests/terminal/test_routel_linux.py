@@ -18,7 +18,7 @@ from build_dirs import parse_dirs  # noqa: E402
 DIRS = parse_dirs()
 
 TICK_SECONDS = 65536 / 1193182
-UNABLE = b"Routel - unable to access DOS environment\r\n"
+UNABLE = b"Routel - unable to access DOS environment\n"
 
 
 class RoutelOnLinux(unittest.TestCase):
@@ -43,8 +43,10 @@ class RoutelOnLinux(unittest.TestCase):
     def test_usage(self):
         done = self.run_routel()
         self.assertEqual(done.returncode, 0)
-        self.assertTrue(done.stdout.startswith(b"\r\nRoutel - correct syntax is:\r\n\r\nROUTEL [D:\\PATH\\]"))
-        self.assertEqual(done.stdout.count(b"\r\n"), 9)
+        # Each line ends with LF alone, as Linux text does.
+        self.assertTrue(done.stdout.startswith(b"\nRoutel - correct syntax is:\n\nROUTEL [D:\\PATH\\]"))
+        self.assertEqual(done.stdout.count(b"\n"), 9)
+        self.assertNotIn(b"\r", done.stdout)
 
     def test_refusals(self):
         (self.folder / "empty.lst").write_bytes(b"")
@@ -56,7 +58,7 @@ class RoutelOnLinux(unittest.TestCase):
         ]
         for arguments, line in cases:
             done = self.run_routel(*arguments)
-            self.assertEqual(done.stdout, b"\r\n" + line + b"\r\n", arguments)
+            self.assertEqual(done.stdout, b"\n" + line + b"\n", arguments)
             self.assertEqual(done.returncode, 1, arguments)
 
     def test_accepted_entries_end_without_a_dos_environment(self):
@@ -64,7 +66,7 @@ class RoutelOnLinux(unittest.TestCase):
         (self.folder / "lists" / "Paths.Lst").write_bytes(b"tools\\bin\r\nTOOLS/BIN\r\n.\r\nC:\\\r\n" +
                                                          b"c:" + str(self.folder).replace("/", "\\").encode() + b"\r\n")
         done = self.run_routel("   lists\\paths.lst")
-        self.assertEqual(done.stdout, b"\r\n" + UNABLE)
+        self.assertEqual(done.stdout, b"\n" + UNABLE)
         self.assertEqual(done.returncode, 1)
 
     def test_rejected_record_is_reported_then_paused(self):
@@ -72,8 +74,8 @@ class RoutelOnLinux(unittest.TestCase):
         started = time.monotonic()
         done = self.run_routel("paths.lst")
         elapsed = time.monotonic() - started
-        self.assertEqual(done.stdout, b"\r\nRoutel - invalid drive specification: NOWHERE\\BIN\r\n"
-                                      b"Path file record #3 \r\nContinuing with next record\r\n" + UNABLE)
+        self.assertEqual(done.stdout, b"\nRoutel - invalid drive specification: NOWHERE\\BIN\n"
+                                      b"Path file record #3 \nContinuing with next record\n" + UNABLE)
         self.assertEqual(done.returncode, 1)
         self.assertNotIn(b"\a", done.stdout + done.stderr)
         # Three tones of 2 ticks and the pause of 90.

@@ -214,10 +214,10 @@ class ViewerOnLinux(unittest.TestCase):
     def test_command_line_errors_go_to_standard_output_with_status_0(self):
         (self.folder / "sub").mkdir()
         cases = [
-            (["*.txt"], b"\r\nYou must use a valid file name\r\n"),
-            (["/BW", "*.TXT"], b"\r\nYou must use a valid file name\r\n"),
-            (["nodir/x.txt"], b"\r\nPath not found\r\n"),
-            (["x" * 4096], b"\r\nBad filename\r\n"),  # one byte more than Linux names take
+            (["*.txt"], b"\nYou must use a valid file name\n"),
+            (["/BW", "*.TXT"], b"\nYou must use a valid file name\n"),
+            (["nodir/x.txt"], b"\nPath not found\n"),
+            (["x" * 4096], b"\nBad filename\n"),  # one byte more than Linux names take
         ]
         for arguments, output in cases:
             with self.subTest(arguments):

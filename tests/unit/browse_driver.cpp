@@ -70,6 +70,17 @@ std::vector<std::string> BrowseDriver::windowRows() const {
   return result;
 }
 
+std::vector<std::string> BrowseDriver::windowText() const {
+  std::vector<std::string> result;
+  for (uint16_t r = 0; r < rows; ++r) {
+    std::vector<platform::TextCell> cells;
+    for (uint16_t c = 0; c < width; ++c)
+      cells.push_back(fake::textCellAt(static_cast<uint16_t>(top - 1 + r), static_cast<uint16_t>(left - 1 + c)));
+    result.push_back(describeTextCells(cells));
+  }
+  return result;
+}
+
 bool BrowseDriver::onlyWindowDrawn() const {
   const fake::Adapter& screen = fake::adapter();
   const uint16_t screenRows = static_cast<uint16_t>(screen.rowsMinusOne + 1);
@@ -121,4 +132,48 @@ std::string rowOf(const std::string& text, size_t width) {
   std::string row = text.substr(0, width);
   row.resize(width, '\0');
   return row;
+}
+
+std::string utf8Of(uint32_t unicode) {
+  std::string out;
+  if (unicode < 0x80) {
+    out += static_cast<char>(unicode);
+  } else if (unicode < 0x800) {
+    out += static_cast<char>(0xC0 | (unicode >> 6));
+    out += static_cast<char>(0x80 | (unicode & 0x3F));
+  } else if (unicode < 0x10000) {
+    out += static_cast<char>(0xE0 | (unicode >> 12));
+    out += static_cast<char>(0x80 | ((unicode >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (unicode & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (unicode >> 18));
+    out += static_cast<char>(0x80 | ((unicode >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((unicode >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (unicode & 0x3F));
+  }
+  return out;
+}
+
+std::string describeTextCells(const std::vector<platform::TextCell>& cells) {
+  std::string out;
+  for (const platform::TextCell& cell : cells) {
+    if (cell.unicode == platform::kRightHalf) {
+      out += '~';
+    } else if (cell.unicode != 0) {
+      out += utf8Of(cell.unicode);
+    } else if (cell.pcCode == 0) {
+      out += '.';
+    } else if (cell.pcCode >= 0x20 && cell.pcCode < 0x7F) {
+      out += static_cast<char>(cell.pcCode);
+    } else {
+      static const char kHex[] = "0123456789ABCDEF";
+      out += '[';
+      out += kHex[cell.pcCode >> 4];
+      out += kHex[cell.pcCode & 0x0F];
+      out += ']';
+    }
+    for (const uint32_t mark : cell.marks)
+      if (mark != 0) out += utf8Of(mark);
+  }
+  return out;
 }

@@ -39,6 +39,9 @@ struct BrowseDriver {
 
   // The characters of the window's rows as the screen shows them.
   std::vector<std::string> windowRows() const;
+  // The window's rows as cells of UTF-8 text, each row written out by
+  // describeTextCells().
+  std::vector<std::string> windowText() const;
   // True when every window cell has the window attribute and every cell
   // outside it is still the marker.
   bool onlyWindowDrawn() const;
@@ -61,3 +64,12 @@ extern uint8_t testBrowseBuffer[viewer::kBrowseBufferSize];
 std::string describeRows(const std::vector<std::string>& rows);
 // A row of `width` cells: `text` from the first column, blank ('\0') after.
 std::string rowOf(const std::string& text, size_t width);
+
+// Cells of UTF-8 text written out, one after the other: a blank (PC code
+// 0) as '.', a PC character 20h-7Eh as itself, any other PC character as
+// its code in brackets ("[B3]"), a Unicode character in UTF-8, the right
+// half of a wide character as '~'; the marks over a cell follow it in
+// UTF-8.
+std::string describeTextCells(const std::vector<platform::TextCell>& cells);
+// UTF-8 for one Unicode character.
+std::string utf8Of(uint32_t unicode);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "tests/unit/browse_driver.h"
+
 using namespace viewer;
 
 namespace {
@@ -122,7 +124,8 @@ void BrowseModel::showLine(int64_t n) {
 
 void BrowseModel::draw() {
   bool reachedEnd = false;
-  rows_ = render(data_, lineStart(top_), window_, colOffset_, reachedEnd);
+  rows_ = window_.utf8 ? renderText(data_, lineStart(top_), window_, colOffset_, reachedEnd)
+                       : render(data_, lineStart(top_), window_, colOffset_, reachedEnd);
   if (reachedEnd) endMark_ = true;
 }
 
@@ -171,6 +174,7 @@ std::vector<std::string> BrowseModel::render(const std::string& data, uint64_t s
       tabColumn = 0;
     } else if (byte == '\n') {
       emit();
+      if (window.lineEnd == platform::LineEnd::NewLine) column = 0;
       newLine();
       continue;
     } else if (skip > 0) {
@@ -198,6 +202,242 @@ std::vector<std::string> BrowseModel::render(const std::string& data, uint64_t s
       at = lineFeed + 1;
       column = 0;
       newLine();
+    }
+  }
+  return rows;
+}
+
+// ---- UTF-8 text ----------------------------------------------------------------
+
+namespace {
+
+// How many bytes of a line are looked at to judge it.
+constexpr size_t kJudgedBytes = 4096;
+
+// The length a lead byte announces by its high bits (0 for a byte that
+// cannot lead), before any check of the character.
+int announcedLength(unsigned char lead) {
+  if ((lead & 0xE0) == 0xC0) return 2;
+  if ((lead & 0xF0) == 0xE0) return 3;
+  if ((lead & 0xF8) == 0xF0) return 4;
+  return 0;
+}
+
+// The character of `bytes` when they are a well-formed sequence (the
+// shortest form, no surrogate, at most U+10FFFF), else -1.
+int64_t characterOf(const std::string& bytes) {
+  const int length = announcedLength(static_cast<unsigned char>(bytes[0]));
+  if (length == 0 || static_cast<int>(bytes.size()) != length) return -1;
+  static const unsigned char kLeadMask[5] = {0, 0, 0x1F, 0x0F, 0x07};
+  uint32_t character = static_cast<unsigned char>(bytes[0]) & kLeadMask[length];
+  for (int k = 1; k < length; ++k) {
+    const unsigned char byte = static_cast<unsigned char>(bytes[static_cast<size_t>(k)]);
+    if ((byte & 0xC0) != 0x80) return -1;
+    character = (character << 6) | (byte & 0x3F);
+  }
+  static const uint32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (character < kSmallest[length] || character > 0x10FFFF) return -1;
+  if (character >= 0xD800 && character <= 0xDFFF) return -1;
+  return character;
+}
+
+// Whether `bytes` can begin a well-formed sequence. Every lead's range of
+// second bytes holds 80 or BF, and every later byte may be either, so
+// those two are enough to complete it with.
+bool beginsSequence(const std::string& bytes) {
+  const int length = announcedLength(static_cast<unsigned char>(bytes[0]));
+  if (length == 0) return false;
+  const int missing = length - static_cast<int>(bytes.size());
+  for (int choice = 0; choice < (1 << missing); ++choice) {
+    std::string completed = bytes;
+    for (int k = 0; k < missing; ++k) completed += static_cast<char>((choice >> k) & 1 ? 0xBF : 0x80);
+    if (characterOf(completed) >= 0) return true;
+  }
+  return false;
+}
+
+// Whether the line starting at `start` shows as UTF-8: every byte of its
+// first kJudgedBytes is part of a well-formed sequence; one that the limit
+// cuts counts when what is seen of it can begin one.
+bool judgedUtf8(const std::string& data, size_t start) {
+  size_t lineEnd = data.find('\n', start);
+  if (lineEnd == std::string::npos) lineEnd = data.size();
+  const size_t limit = start + kJudgedBytes;
+  for (size_t i = start; i < lineEnd && i < limit;) {
+    const unsigned char lead = static_cast<unsigned char>(data[i]);
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    const int length = announcedLength(lead);
+    if (length == 0) return false;
+    const size_t end = i + static_cast<size_t>(length);
+    if (end > limit && limit <= lineEnd) return beginsSequence(data.substr(i, limit - i));
+    if (end > lineEnd || characterOf(data.substr(i, static_cast<size_t>(length))) < 0) return false;
+    i = end;
+  }
+  return true;
+}
+
+// The sequence at `at` of a UTF-8 line: its length and character, or a
+// length of 0.
+struct Decoded {
+  int length;
+  uint32_t character;
+};
+
+Decoded decodeAt(const std::string& data, size_t at) {
+  const int length = announcedLength(static_cast<unsigned char>(data[at]));
+  if (length == 0 || at + static_cast<size_t>(length) > data.size()) return Decoded{0, 0};
+  const int64_t character = characterOf(data.substr(at, static_cast<size_t>(length)));
+  return character < 0 ? Decoded{0, 0} : Decoded{length, static_cast<uint32_t>(character)};
+}
+
+struct ModelCharacter {
+  int byte;  // -1 at the end; the first byte otherwise
+  int width;
+  platform::TextCell cell;
+  size_t next;  // where the next character starts
+};
+
+platform::TextCell pcCell(unsigned char code) {
+  platform::TextCell cell{};
+  cell.pcCode = code;
+  return cell;
+}
+
+ModelCharacter characterAt(const std::string& data, size_t at, bool utf8Line) {
+  if (at >= data.size()) return ModelCharacter{-1, 0, platform::TextCell{}, at};
+  const unsigned char byte = static_cast<unsigned char>(data[at]);
+  ModelCharacter c{byte, 1, pcCell(byte), at + 1};
+  if (!utf8Line) return c;
+  if (byte >= 0x80) {
+    const Decoded d = decodeAt(data, at);
+    const int width = d.length == 0 ? -1 : platform::characterWidth(d.character);
+    if (width < 0) return c;
+    c.next = at + static_cast<size_t>(d.length);
+    if (width == 0) return ModelCharacter{byte, 0, platform::TextCell{}, c.next};
+    c.width = width;
+    c.cell = platform::TextCell{};
+    c.cell.unicode = d.character;
+  } else if (byte == '\t' || byte == '\n' || byte == '\r') {
+    return c;
+  }
+  // The zero-width characters that follow go over it.
+  int marks = 0;
+  while (c.next < data.size()) {
+    if (static_cast<unsigned char>(data[c.next]) < 0x80) break;
+    const Decoded d = decodeAt(data, c.next);
+    if (d.length == 0 || platform::characterWidth(d.character) != 0) break;
+    if (marks < platform::kMarksPerCell) c.cell.marks[marks++] = d.character;
+    c.next += static_cast<size_t>(d.length);
+  }
+  return c;
+}
+
+}  // namespace
+
+std::vector<std::string> BrowseModel::renderText(const std::string& data, uint64_t start, ModelWindow window,
+                                                 int colOffset, bool& reachedEnd) {
+  const int width = std::min(window.width, kWidestWindow);
+  const int rowCount = width > 0 ? window.rows : 0;
+  std::vector<std::string> rows;
+  std::vector<platform::TextCell> row(static_cast<size_t>(std::max(width, 0)));
+  int column = 0;
+  int skip = colOffset;
+  int tabColumn = 0;
+  size_t at = start;
+  bool utf8Line = judgedUtf8(data, at);
+  reachedEnd = false;
+  const auto blankFrom = [&](int from) { std::fill(row.begin() + from, row.end(), platform::TextCell{}); };
+  const auto emit = [&] {
+    rows.push_back(describeTextCells(row));
+    blankFrom(0);
+  };
+  const auto endOfData = [&] {
+    reachedEnd = true;
+    blankFrom(column);
+    while (static_cast<int>(rows.size()) < rowCount) emit();
+  };
+  const auto newLine = [&] {
+    skip = colOffset;
+    tabColumn = 0;
+  };
+  const auto advanceTab = [&](int cells) {
+    if (window.tabWidth != 0) tabColumn = (tabColumn + cells) % window.tabWidth;
+  };
+  // Cells [first, end) are about to be written: a wide character with a
+  // half among them is blanked whole.
+  const auto isHalf = [&](int cell) { return row[static_cast<size_t>(cell)].unicode == platform::kRightHalf; };
+  const auto writing = [&](int first, int end) {
+    if (first == end) return;
+    if (first > 0 && isHalf(first)) row[static_cast<size_t>(first - 1)] = platform::TextCell{};
+    if (end < width && isHalf(end)) row[static_cast<size_t>(end)] = platform::TextCell{};
+  };
+  while (static_cast<int>(rows.size()) < rowCount) {
+    const ModelCharacter c = characterAt(data, at, utf8Line);
+    if (c.byte < 0) {
+      endOfData();
+      break;
+    }
+    at = c.next;
+    if (c.byte == '\t' && window.tabWidth != 0) {
+      int n = std::min(window.tabWidth - tabColumn, width - column);
+      const int hidden = std::min(skip, n);
+      skip -= hidden;
+      n -= hidden;
+      writing(column, column + n);
+      std::fill(row.begin() + column, row.begin() + column + n, platform::TextCell{});
+      column += n;
+      tabColumn = 0;
+    } else if (c.byte == '\n') {
+      emit();
+      if (window.lineEnd == platform::LineEnd::NewLine) column = 0;
+      newLine();
+      utf8Line = judgedUtf8(data, at);
+      continue;
+    } else if (skip > 0) {
+      advanceTab(c.width);
+      if (skip >= c.width) {
+        skip -= c.width;
+        continue;
+      }
+      // The offset cuts a wide character: its visible half is a blank.
+      skip = 0;
+      writing(column, column + 1);
+      row[static_cast<size_t>(column++)] = platform::TextCell{};
+    } else if (c.byte == '\r') {
+      blankFrom(column);
+      column = 0;
+      newLine();
+      continue;
+    } else if (c.width > width - column) {
+      writing(column, width);
+      blankFrom(column);
+      column = width;
+    } else if (c.width > 0) {
+      writing(column, column + c.width);
+      row[static_cast<size_t>(column++)] = c.cell;
+      if (c.width == 2) {
+        platform::TextCell half{};
+        half.unicode = platform::kRightHalf;
+        row[static_cast<size_t>(column++)] = half;
+      }
+      advanceTab(c.width);
+    }
+    if (column == width) {
+      emit();
+      const size_t lineFeed = data.find('\n', at);
+      if (lineFeed == std::string::npos) {
+        at = data.size();
+        column = 0;
+        endOfData();
+        break;
+      }
+      at = lineFeed + 1;
+      column = 0;
+      newLine();
+      utf8Line = judgedUtf8(data, at);
     }
   }
   return rows;

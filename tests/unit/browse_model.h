@@ -9,12 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/text.h"
 #include "viewer/keyboard.h"
 
 struct ModelWindow {
   int rows;
   int width;
   int tabWidth;
+  platform::LineEnd lineEnd = platform::LineEnd::Teletype;
+  bool utf8 = false;  // rows of UTF-8 text, written out by describeTextCells()
 };
 
 class BrowseModel {
@@ -31,7 +34,8 @@ class BrowseModel {
 
   int32_t lineNumber() const { return endMark_ ? -static_cast<int32_t>(top_) : static_cast<int32_t>(top_); }
   int colOffset() const { return colOffset_; }
-  // The window rows of the last drawing, `width` cells each; '\0' is a blank.
+  // The window rows of the last drawing, `width` cells each; '\0' is a
+  // blank. For UTF-8 text each row as describeTextCells() writes it out.
   const std::vector<std::string>& rows() const { return rows_; }
   // The file offset of the first byte of line n (from 1).
   uint64_t lineStart(int64_t n) const { return lineStarts_[static_cast<size_t>(n - 1)]; }
@@ -43,6 +47,8 @@ class BrowseModel {
   // reached the end of the data, by the drawing rules alone.
   static std::vector<std::string> render(const std::string& data, uint64_t start, ModelWindow window, int colOffset,
                                          bool& reachedEnd);
+  static std::vector<std::string> renderText(const std::string& data, uint64_t start, ModelWindow window, int colOffset,
+                                             bool& reachedEnd);
 
  private:
   bool lineDown();

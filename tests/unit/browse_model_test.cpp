@@ -1,8 +1,10 @@
 // The browse engine against the reference model: generated files (CR LF,
 // LF alone, CR alone, tabs, Ctrl-Z, empty and long lines, sizes around the
-// buffer's 16 KiB halves, empty files), random windows and random key
-// sequences. After every call the record, the key word and every window row
-// must be what the model says.
+// buffer's 16 KiB halves, empty files; UTF-8 text with wide characters,
+// marks and bytes that are not UTF-8), random windows and random key
+// sequences, with the DOS conventions (teletype line ends, bytes) and the
+// Linux ones (new line, with and without UTF-8). After every call the
+// record, the key word and every window row must be what the model says.
 //
 // A failure names its seed. BROWSE_MODEL_SEED=n runs that case alone;
 // BROWSE_MODEL_CASES=n changes how many cases each test runs.
@@ -124,6 +126,78 @@ std::string blankRunsFile(Rng& rng) {
   return data;
 }
 
+// Pieces of UTF-8 text and of what is not UTF-8: letters of one to four
+// bytes, wide ones (the fake's widths), marks, a byte order mark, a C1
+// control, lone and cut sequences, overlong forms, surrogates, PC box
+// drawing.
+const char* const kUtf8Pieces[] = {"\xC3\xA9",
+                                   "\xC3\xB1",
+                                   "\xC2\xA9",
+                                   "\xE2\x82\xAC",
+                                   "\xE4\xB8\xAD",
+                                   "\xE6\x96\x87",
+                                   "\xEF\xBF\xBD",
+                                   "\xF0\x9F\x98\x80",
+                                   "\xF0\x90\x8D\x88",
+                                   "\xCC\x81",
+                                   "\xCC\x82",
+                                   "\xEF\xBB\xBF",
+                                   "\xE2\x80\x8B",
+                                   "\xC2\x85",
+                                   "\x80",
+                                   "\xBF",
+                                   "\xE4\xB8",
+                                   "\xF0\x9F\x98",
+                                   "\xC0\x80",
+                                   "\xE0\x80\x80",
+                                   "\xED\xA0\x80",
+                                   "\xF4\x90\x80\x80",
+                                   "\xF5",
+                                   "\xC9\xCD\xBB",
+                                   "\xC4\xBF",
+                                   "\xB3",
+                                   "\xFF"};
+
+std::string utf8File(Rng& rng, size_t size, bool wellFormedOnly) {
+  std::string data;
+  const int kPieces = sizeof kUtf8Pieces / sizeof kUtf8Pieces[0];
+  const int wellFormedPieces = 14;  // the first ones
+  while (data.size() < size) {
+    const int pick = randomInt(rng, 1, 100);
+    if (pick <= 45) {
+      data.push_back(static_cast<char>(randomInt(rng, 'a', 'z')));
+    } else if (pick <= 75) {
+      data += kUtf8Pieces[randomInt(rng, 0, wellFormedOnly ? wellFormedPieces - 1 : kPieces - 1)];
+    } else if (pick <= 83) {
+      data.push_back('\n');
+    } else if (pick <= 86) {
+      data += "\r\n";
+    } else if (pick <= 88) {
+      data.push_back('\r');
+    } else if (pick <= 93) {
+      data.push_back('\t');
+    } else {
+      data.push_back(' ');
+    }
+  }
+  return data;
+}
+
+// Lines of 3,900 to 4,300 bytes, so that the 4,096 bytes a line is judged
+// on end in all kinds of places, with a piece that is not UTF-8 in some.
+std::string judgedLinesFile(Rng& rng) {
+  std::string data;
+  const int lines = randomInt(rng, 1, 8);
+  for (int i = 0; i < lines; ++i) {
+    std::string line = utf8File(rng, static_cast<size_t>(randomInt(rng, 3900, 4300)), true);
+    for (char& c : line)
+      if (c == '\n' || c == '\r') c = 'n';
+    if (chance(rng, 60)) line.insert(static_cast<size_t>(randomInt(rng, 4080, 4100)) % line.size(), "\xFF");
+    data += line + "\n";
+  }
+  return data;
+}
+
 struct Case {
   std::string family;
   std::string data;
@@ -131,9 +205,9 @@ struct Case {
   uint8_t tabWidth;
 };
 
-Case makeCase(Rng& rng) {
+Case makeCase(Rng& rng, bool utf8) {
   Case c;
-  const int family = randomInt(rng, 0, 10);
+  const int family = randomInt(rng, 0, utf8 ? 14 : 10);
   switch (family) {
     case 0:
       c.family = "empty";
@@ -161,10 +235,31 @@ Case makeCase(Rng& rng) {
       c.family = "blank runs";
       c.data = blankRunsFile(rng);
       break;
-    default:
+    case 9:
+    case 10:
       c.family = "boundary";
       c.data = boundaryFile(rng);
       break;
+    case 11:
+      c.family = "utf8";
+      c.data = utf8File(rng, static_cast<size_t>(randomInt(rng, 0, 60000)), true);
+      break;
+    case 12:
+      c.family = "utf8 and other bytes";
+      c.data = utf8File(rng, static_cast<size_t>(randomInt(rng, 0, 60000)), false);
+      break;
+    case 13:
+      c.family = "judged lines";
+      c.data = judgedLinesFile(rng);
+      break;
+    default: {
+      // Around the buffer's halves, where the reading slides it.
+      c.family = "utf8 boundary";
+      static const size_t kSizes[] = {16383, 16385, 32767, 32769, 49151, 49153};
+      const size_t size = kSizes[randomInt(rng, 0, sizeof kSizes / sizeof kSizes[0] - 1)];
+      c.data = utf8File(rng, size + 8, chance(rng, 50));
+      break;
+    }
   }
   const int rowPick = randomInt(rng, 1, 100);
   c.rows = static_cast<uint16_t>(rowPick <= 12 ? randomInt(rng, 0, 3) : randomInt(rng, 4, 40));
@@ -233,7 +328,7 @@ std::string stepName(const Step& step) {
 
 // The first difference between the engine, as the driver sees it, and the
 // model, or an empty text.
-std::string compare(const BrowseDriver& driver, const BrowseModel& model) {
+std::string compare(const BrowseDriver& driver, const BrowseModel& model, bool utf8) {
   std::ostringstream out;
   if (driver.action != BrowseAction::Continue) out << "action " << static_cast<int>(driver.action) << "; ";
   if (driver.key != 0) out << "key word " << driver.key << " (no key was waiting); ";
@@ -244,18 +339,27 @@ std::string compare(const BrowseDriver& driver, const BrowseModel& model) {
   if (driver.params.colOffset != model.colOffset()) {
     out << "colOffset " << driver.params.colOffset << ", model " << model.colOffset() << "; ";
   }
-  const std::vector<std::string> rows = driver.windowRows();
-  if (rows != model.rows())
-    out << "rows differ; engine:\n" << describeRows(rows) << "model:\n" << describeRows(model.rows());
+  const std::vector<std::string> rows = utf8 ? driver.windowText() : driver.windowRows();
+  if (rows != model.rows()) {
+    if (utf8) {
+      out << "rows differ; engine:\n";
+      for (const std::string& row : rows) out << "  |" << row << "|\n";
+      out << "model:\n";
+      for (const std::string& row : model.rows()) out << "  |" << row << "|\n";
+    } else {
+      out << "rows differ; engine:\n" << describeRows(rows) << "model:\n" << describeRows(model.rows());
+    }
+  }
   return out.str();
 }
 
 // Runs one case; returns the first mismatch (with what led to it) or "".
-std::string runCase(uint32_t seed, bool truncateByReadError) {
+std::string runCase(uint32_t seed, bool truncateByReadError, platform::TextConventions conventions) {
   Rng rng(seed);
-  const Case c = makeCase(rng);
+  const Case c = makeCase(rng, conventions.utf8);
   BrowseDriver driver;
   driver.reset(c.top, c.left, c.rows, c.width, c.tabWidth);
+  fake::setTextConventions(conventions);
   std::string seen = c.data;
   if (truncateByReadError && !c.data.empty()) {
     // Every read at or beyond this offset fails: the data ends there.
@@ -264,14 +368,14 @@ std::string runCase(uint32_t seed, bool truncateByReadError) {
     seen = c.data.substr(0, failFrom);
   }
   const std::vector<Step> steps = makeSteps(rng, c.data.size());
-  BrowseModel model(seen, ModelWindow{c.rows, c.width, c.tabWidth});
+  BrowseModel model(seen, ModelWindow{c.rows, c.width, c.tabWidth, conventions.lineEnd, conventions.utf8});
   std::ostringstream where;
   where << "seed " << seed << " (" << c.family << ", " << c.data.size() << " bytes, window " << c.rows << "x" << c.width
         << " at " << c.top << "," << c.left << ", tab " << int(c.tabWidth) << ")";
 
   driver.open(c.data);
   model.open();
-  std::string mismatch = compare(driver, model);
+  std::string mismatch = compare(driver, model, conventions.utf8);
   if (!mismatch.empty()) return where.str() + " after Open: " + mismatch;
   std::string history;
   for (size_t i = 0; i < steps.size(); ++i) {
@@ -284,7 +388,7 @@ std::string runCase(uint32_t seed, bool truncateByReadError) {
       model.press(step.key);
     }
     history += stepName(step) + ", ";
-    mismatch = compare(driver, model);
+    mismatch = compare(driver, model, conventions.utf8);
     if (!mismatch.empty()) {
       return where.str() + " at step " + std::to_string(i + 1) + " (" + history + "): " + mismatch;
     }
@@ -300,15 +404,20 @@ int caseCount(int byDefault) {
   return text != nullptr ? std::atoi(text) : byDefault;
 }
 
-void runCases(uint32_t firstSeed, int count, bool truncateByReadError) {
+constexpr platform::TextConventions kDos{platform::LineEnd::Teletype, false};
+constexpr platform::TextConventions kLinuxBytes{platform::LineEnd::NewLine, false};
+constexpr platform::TextConventions kLinuxUtf8{platform::LineEnd::NewLine, true};
+
+void runCases(uint32_t firstSeed, int count, bool truncateByReadError, platform::TextConventions conventions = kDos) {
   if (const char* only = std::getenv("BROWSE_MODEL_SEED")) {
-    const std::string mismatch = runCase(static_cast<uint32_t>(std::strtoul(only, nullptr, 10)), truncateByReadError);
+    const std::string mismatch =
+        runCase(static_cast<uint32_t>(std::strtoul(only, nullptr, 10)), truncateByReadError, conventions);
     EXPECT_EQ(mismatch, "");
     return;
   }
   int failures = 0;
   for (int i = 0; i < caseCount(count) && failures < 3; ++i) {
-    const std::string mismatch = runCase(firstSeed + static_cast<uint32_t>(i), truncateByReadError);
+    const std::string mismatch = runCase(firstSeed + static_cast<uint32_t>(i), truncateByReadError, conventions);
     if (!mismatch.empty()) {
       ADD_FAILURE() << mismatch;
       ++failures;
@@ -321,5 +430,11 @@ TEST(BrowseModelTest, RandomFilesAndKeysMatchTheModel) { runCases(1000, 2500, fa
 // A read error ends the data where it struck; every later movement and
 // drawing must be that of the file cut there.
 TEST(BrowseModelTest, ReadErrorsEndTheDataConsistently) { runCases(500000, 500, true); }
+
+// The Linux conventions: a line feed starts its line at the first column;
+// with UTF-8, characters of several bytes, wide characters and marks.
+TEST(BrowseModelTest, LinuxLineEndsMatchTheModel) { runCases(2000000, 1000, false, kLinuxBytes); }
+TEST(BrowseModelTest, Utf8TextMatchesTheModel) { runCases(3000000, 1000, false, kLinuxUtf8); }
+TEST(BrowseModelTest, Utf8TextWithReadErrorsMatchesTheModel) { runCases(3500000, 300, true, kLinuxUtf8); }
 
 }  // namespace

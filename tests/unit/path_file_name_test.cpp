@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "tests/fakes/fake_platform.h"
 
 namespace {
 
@@ -52,6 +53,38 @@ TEST(CheckPathFileName, RefusesBadNames) {
       "PA,THS",
   };
   for (const char* name : names) EXPECT_FALSE(check(name)) << name;
+}
+
+// Where "/" separates directories (Linux) it counts as a backslash, with
+// every rule of the backslash; elsewhere (DOS) it is refused.
+TEST(CheckPathFileName, ASlashCountsAsABackslashWhereItSeparatesDirectories) {
+  const struct {
+    const char* name;
+    bool onDos;
+    bool onLinux;
+  } cases[] = {
+      {"C:/LISTS/PATHS.TXT", false, true},
+      {"/TMP/LISTS/PATHS.LST", false, true},  // from the root
+      {"LISTS/PATHS", false, true},
+      {"C:\\LISTS/PATHS.TXT", false, true},  // both kinds
+      {"C:/LISTS.OLD/PATHS", false, false},  // a separator behind the dot
+      {"C:\\LISTS.OLD/PATHS", false, false},
+      {"C:/.PATHS", false, false},   // a dot behind a separator
+      {"C://PATHS", false, false},   // two in a row
+      {"C:\\/PATHS", false, false},  // two in a row, mixed
+      {"C:/\\PATHS", false, false},
+      {"C:/LISTS/", false, false},  // ends in a separator
+      {"/", false, false},
+      {"C:\\LISTS\\PATHS.TXT", true, true},  // the backslash as ever
+  };
+  for (const bool onLinux : {false, true}) {
+    fake::resetAll();
+    fake::useSlashAsSeparator(onLinux);
+    for (const auto& c : cases) {
+      EXPECT_EQ(check(c.name), onLinux ? c.onLinux : c.onDos) << c.name << (onLinux ? " on Linux" : " on DOS");
+    }
+  }
+  fake::resetAll();
 }
 
 // As long as the platform's names: 64 characters on DOS, 4,095 on Linux.

@@ -51,6 +51,29 @@ TEST_F(RecordValidationTest, AcceptsByLength) {
   }
 }
 
+// The drive alone with a slash, "C:/", is the drive alone as "C:\\" is,
+// where "/" separates directories (Linux); elsewhere it is rejected.
+TEST_F(RecordValidationTest, ADriveAloneTakesASlashWhereItSeparatesDirectories) {
+  const struct {
+    const char* record;
+    bool onDos;
+    bool onLinux;
+  } cases[] = {
+      {"C:/", false, true}, {"A:/", false, true}, {"z:/", false, true},  {"Q:/", false, false},
+      {"C:\\", true, true}, {"C/", false, false}, {"C//", false, false}, {"./", false, false},
+      {"/", false, false},  {"//", false, false}, {"C:", true, true},    {"C:/DOS", false, true},
+  };
+  for (const bool onLinux : {false, true}) {
+    fake::useSlashAsSeparator(onLinux);
+    for (const auto& c : cases) {
+      EXPECT_EQ(validate(c.record), onLinux ? c.onLinux : c.onDos) << c.record << (onLinux ? " on Linux" : " on DOS");
+      EXPECT_EQ(platform::currentDrive(), 2) << c.record;
+    }
+  }
+  // The drive alone needs no search with either separator.
+  EXPECT_EQ(fake::callCount(fake::Call::FindFirst), 2);  // C:/DOS, twice
+}
+
 TEST_F(RecordValidationTest, ShortRecordsNeedNoDiskAccess) {
   for (const char* record : {".", "..", "C:", "A:\\", "Q:"}) validate(record);
   EXPECT_EQ(fake::callCount(fake::Call::FindFirst), 0);

@@ -1,0 +1,506 @@
+#!/usr/bin/env python3
+"""The Linux tolo side by side with less and wc -l, in one real terminal.
+
+Both programs run in the same 80x25 tmux window, one after the other, on
+the same files, warm in the page cache. A control-mode client of a private
+tmux server starts each program, sends its keys and reads the screen back
+as tmux holds it, so a figure runs from the start or the key to the moment
+the screen shows the result:
+
+  open    start to the first screen with the total number of lines (tolo,
+          less -M) or to the count on the screen (wc -l);
+  End     End in tolo, G in less, right after the first screen, until the
+          end of the file shows (tolo: the last line and "(EOF)"; less:
+          the last line and "(END)");
+  PgDn    200 PgDn presses from the top, until the screen stops changing
+          (the first moment it shows what it shows a second later);
+  idle    the CPU time the program uses while its file is shown and no key
+          comes, over a few seconds, and then how long a Down takes to
+          show;
+  memory  the peak resident size (VmHWM) after End.
+
+Each figure is the median of several runs; the ratios are of the medians.
+bench/run builds tolo and calls this script; docs/performance.md has the
+latest table.
+"""
+
+import argparse
+import os
+import pathlib
+import queue
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import threading
+import time
+
+END_LINE = "END OF THE BENCH FILE"
+COLUMNS, ROWS = 80, 25
+GENERATOR_VERSION = "v1"  # part of the input names: a new generator makes new files
+
+
+class Timeout(Exception):
+    pass
+
+
+# ---- The terminal ----------------------------------------------------------
+
+
+def tmux_quote(word):
+    """One argument of a tmux command line."""
+    if "'" in word or "\n" in word:
+        raise ValueError(f"cannot pass {word!r} to tmux")
+    return "'" + word + "'"
+
+
+class Terminal:
+    """A private tmux server with one window of COLUMNS x ROWS, and a
+    control-mode client of it that runs the commands."""
+
+    def __init__(self):
+        self.tmux = shutil.which("tmux")
+        if self.tmux is None:
+            sys.exit("tmux is missing")
+        self.base = [self.tmux, "-u", "-L", f"tolo-bench-{os.getpid()}", "-f", "/dev/null"]
+        self.run("new-session", "-d", "-s", "bench", "-x", str(COLUMNS), "-y", str(ROWS), "sleep 1000000")
+        for option, value in [("status", "off"), ("remain-on-exit", "on"), ("window-size", "manual"),
+                              ("default-terminal", self.terminal_type())]:
+            self.run("set-option", "-g", option, value)
+        self.run("resize-window", "-t", "bench", "-x", str(COLUMNS), "-y", str(ROWS))
+        self.client = subprocess.Popen(self.base + ["-C", "attach-session", "-t", "bench"],
+                                       stdin=subprocess.PIPE, stdout=subprocess.PIPE, bufsize=0)
+        self.replies = queue.Queue()
+        threading.Thread(target=self.read_replies, daemon=True).start()
+        self.command("refresh-client -f no-output")
+        self.pid = None
+
+    @staticmethod
+    def terminal_type():
+        for name in ("tmux-256color", "screen-256color", "screen"):
+            if subprocess.run(["infocmp", name], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0:
+                return name
+        return "screen"
+
+    def run(self, *args):
+        subprocess.run(self.base + list(args), check=True, timeout=20, stdout=subprocess.DEVNULL)
+
+    def read_replies(self):
+        # A reply is the lines between "%begin TIME NUMBER FLAGS" and "%end"
+        # or "%error"; FLAGS 1 marks the replies to this client's commands
+        # (the attach is answered with a block of its own, flags 0).
+        block, ours = None, False
+        for raw in self.client.stdout:
+            line = raw.decode("utf-8", "replace").rstrip("\n")
+            if block is None:
+                if line.startswith("%begin"):
+                    block, ours = [], line.split()[-1] == "1"
+            elif line.startswith("%end") or line.startswith("%error"):
+                if ours:
+                    self.replies.put((line.startswith("%error"), block))
+                block = None
+            else:
+                block.append(line)
+        self.replies.put((True, ["the tmux client ended"]))
+
+    def next_reply(self, timeout):
+        try:
+            failed, lines = self.replies.get(timeout=timeout)
+        except queue.Empty:
+            raise Timeout("tmux does not answer")
+        if failed:
+            raise RuntimeError("tmux: " + " ".join(lines))
+        return "\n".join(lines)
+
+    def command(self, text, timeout=20):
+        self.client.stdin.write(text.encode() + b"\n")
+        return self.next_reply(timeout)
+
+    def screen(self):
+        """The rows of the window as tmux shows them."""
+        rows = self.command("capture-pane -p -t bench").split("\n")
+        return (rows + [""] * ROWS)[:ROWS]
+
+    def start(self, argv, environment):
+        """Starts argv in the window (replacing what runs there); the time
+        just before the start was asked for."""
+        words = ["env"] + [f"{key}={value}" for key, value in environment.items()] + argv
+        started = time.perf_counter()
+        self.command("respawn-pane -k -t bench " + " ".join(tmux_quote(word) for word in words))
+        self.pid = int(self.command("display-message -p -t bench '#{pane_pid}'"))
+        return started
+
+    def keys(self, *names, repeat=1):
+        """Sends keys by their tmux names; the time just before."""
+        started = time.perf_counter()
+        self.command(f"send-keys -t bench -N {repeat} " + " ".join(names))
+        return started
+
+    def stop(self):
+        self.command("respawn-pane -k -t bench 'sleep 1000000'")
+        self.pid = None
+
+    def wait_for(self, ready, since, timeout):
+        """Seconds from `since` to the first screen that `ready` accepts."""
+        deadline = since + timeout
+        while True:
+            rows = self.screen()
+            now = time.perf_counter()
+            if ready(rows):
+                return now - since, rows
+            if now > deadline:
+                raise Timeout("the screen never got ready; it shows:\n" + "\n".join(rows))
+            time.sleep(0.0005)
+
+    def wait_settled(self, since, quiet, timeout):
+        """Seconds from `since` to the first screen that stays as it is for
+        `quiet` seconds."""
+        deadline = since + timeout
+        shown, changed = None, since
+        while True:
+            rows = self.screen()
+            now = time.perf_counter()
+            if rows != shown:
+                shown, changed = rows, now
+            elif now - changed >= quiet:
+                return changed - since, rows
+            if now > deadline:
+                raise Timeout("the screen never settled")
+            time.sleep(0.0005)
+
+    def cpu_seconds(self):
+        """CPU time the program in the window has used so far."""
+        with open(f"/proc/{self.pid}/schedstat") as stats:
+            return int(stats.read().split()[0]) / 1e9
+
+    def peak_resident_kib(self):
+        with open(f"/proc/{self.pid}/status") as status:
+            for line in status:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1])
+        raise RuntimeError("no VmHWM")
+
+    def close(self):
+        try:
+            self.client.stdin.close()
+            self.client.wait(timeout=5)
+        except Exception:
+            self.client.kill()
+        subprocess.run(self.base + ["kill-server"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+# ---- The inputs ------------------------------------------------------------
+
+
+class Input:
+    def __init__(self, key, title, kind, size, folder):
+        self.key, self.title, self.kind, self.size = key, title, kind, size
+        self.path = folder / f"{GENERATOR_VERSION}-{key}.{'bin' if kind == 'bytes' else 'txt'}"
+        self.lines = None
+
+    def make(self, generator):
+        if not self.path.exists():
+            print(f"making {self.path} ({self.size:,} bytes)", flush=True)
+            subprocess.run([generator, self.kind, str(self.size), str(self.path)], check=True)
+
+    def warm(self):
+        """Reads the file once (into the page cache) and counts its lines
+        as wc -l does (every file here ends with a line feed)."""
+        count = 0
+        with open(self.path, "rb") as data:
+            while block := data.read(1 << 22):
+                count += block.count(b"\n")
+        self.lines = count
+
+
+def inputs_for(folder, quick):
+    scale = (lambda size: max(size >> 10, 4096)) if quick else (lambda size: size)
+    return [
+        Input("text-1g", "about 1 GiB of CR LF lines", "text", scale(1 << 30), folder),
+        Input("lf-100m", "100 MiB of LF lines", "lf", scale(100 << 20), folder),
+        Input("line-20m", "one line of 20 MiB", "long", scale(20 << 20), folder),
+        Input("bytes-64m", "64 MiB of random bytes", "bytes", scale(64 << 20), folder),
+        Input("text-1k", "a 1 KiB text", "text", 1024, folder),
+    ]
+
+
+# ---- The programs ----------------------------------------------------------
+
+ENVIRONMENT = {"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "LESS": "", "LESSOPEN": "", "LESSCLOSE": "",
+               "LESSHISTFILE": "-", "LESSKEYIN": "/dev/null", "LESSKEY": "/dev/null"}
+
+
+def bottom(rows):
+    return rows[-1]
+
+
+def shows_total(total):
+    pattern = re.compile(rf"/{total}(?!\d)")
+    return lambda rows: pattern.search(bottom(rows)) is not None
+
+
+def shows_end(mark):
+    """The end of the file shows: the program's end mark on the bottom row,
+    and the last line (its start: a staircase of LF lines can push the rest
+    of it past the right edge)."""
+    return lambda rows: mark in bottom(rows) and any(END_LINE[:6] in row for row in rows[:-1])
+
+
+class Program:
+    """How one program is started and told to go to the end, and how its
+    screen says it is ready."""
+
+    def __init__(self, name, argv, end_key, end_mark, first_screen):
+        self.name, self.argv, self.end_key, self.end_mark = name, argv, end_key, end_mark
+        self.first_screen = first_screen  # (input) -> predicate over the rows
+
+    def command(self, item):
+        extra = ["-f"] if self.name.startswith("less") and item.kind == "bytes" else []
+        return self.argv + extra + [str(item.path)]
+
+
+def tolo_program(path, has_total):
+    def first_screen(item):
+        if has_total:
+            return shows_total(item.lines)
+        return lambda rows: any(row.strip() for row in rows)
+
+    return Program("tolo", [str(path)], "End", "(EOF)" if has_total else "", first_screen)
+
+
+def less_program(with_total):
+    less = shutil.which("less")
+    if less is None:
+        sys.exit("less is missing (bench/run installs it)")
+
+    def first_screen(item):
+        if with_total:
+            return shows_total(item.lines)
+        # The first screen is there when its prompt (the file name) is.
+        return lambda rows: rows[0].strip() != "" and bottom(rows).strip() != ""
+
+    return Program("less -M" if with_total else "less", [less] + (["-M"] if with_total else []), "G", "(END)",
+                   first_screen)
+
+
+def tolo_shows_total(terminal, tolo, item):
+    """Whether this tolo has a status line with the total (the interim
+    viewer on the way to it has none)."""
+    terminal.start([str(tolo), str(item.path)], ENVIRONMENT)
+    try:
+        terminal.wait_for(shows_total(item.lines), time.perf_counter(), 3)
+        return True
+    except Timeout:
+        return False
+    finally:
+        terminal.stop()
+
+
+# ---- The measurements ------------------------------------------------------
+
+
+class Figures:
+    """Every run's figure, by (input, measure, program)."""
+
+    def __init__(self):
+        self.runs = {}
+
+    def add(self, item, measure, program, value):
+        self.runs.setdefault((item.key, measure, program), []).append(value)
+
+    def median(self, item, measure, program):
+        values = self.runs.get((item.key, measure, program))
+        return statistics.median(values) if values else None
+
+
+def open_and_end(terminal, program, item, figures, timeout, with_end=True):
+    started = terminal.start(program.command(item), ENVIRONMENT)
+    seconds, _ = terminal.wait_for(program.first_screen(item), started, timeout)
+    figures.add(item, "open", program.name, seconds)
+    if with_end:
+        pressed = terminal.keys(program.end_key)
+        seconds, _ = terminal.wait_for(shows_end(program.end_mark), pressed, timeout)
+        figures.add(item, "end", program.name, seconds)
+        figures.add(item, "memory", program.name, terminal.peak_resident_kib())
+    terminal.stop()
+
+
+def count_with_wc(terminal, item, figures, timeout):
+    # Through a shell that stays: tmux can lose what a program that ends at
+    # once has written.
+    shell = "wc -l \"$0\" && exec sleep 1000000"
+    started = terminal.start(["sh", "-c", shell, str(item.path)], ENVIRONMENT)
+    seconds, _ = terminal.wait_for(lambda rows: rows[0].startswith(f"{item.lines} "), started, timeout)
+    figures.add(item, "open", "wc -l", seconds)
+    terminal.stop()
+
+
+def page_down(terminal, program, item, figures, timeout, presses, quiet):
+    started = terminal.start(program.command(item), ENVIRONMENT)
+    terminal.wait_for(program.first_screen(item), started, timeout)
+    terminal.wait_settled(started, quiet, timeout)
+    pressed = terminal.keys("PgDn", repeat=presses)
+    seconds, _ = terminal.wait_settled(pressed, quiet, timeout)
+    figures.add(item, "pgdn", program.name, seconds)
+    terminal.stop()
+
+
+def idle(terminal, program, item, figures, timeout, idle_seconds, quiet):
+    started = terminal.start(program.command(item), ENVIRONMENT)
+    terminal.wait_for(program.first_screen(item), started, timeout)
+    terminal.wait_settled(started, quiet, timeout)
+    before = terminal.cpu_seconds()
+    time.sleep(idle_seconds)
+    used = terminal.cpu_seconds() - before
+    figures.add(item, "idle", program.name, 100 * used / idle_seconds)
+    # Until the whole screen shows the step (the window and the status).
+    pressed = terminal.keys("Down")
+    seconds, _ = terminal.wait_settled(pressed, quiet, timeout)
+    figures.add(item, "latency", program.name, seconds)
+    terminal.stop()
+
+
+# ---- The table -------------------------------------------------------------
+
+MEASURES = [
+    # key, title, unit, compared with
+    ("open", "open to first screen with total", "s", ["less -M", "wc -l"]),
+    ("end", "End (less: G) right after open", "s", ["less", "wc -l"]),
+    ("pgdn", "200 PgDn from the top", "s", ["less"]),
+    ("idle", "CPU while idle (% of a core)", "%", ["less"]),
+    ("latency", "a key after idling (Down)", "s", ["less"]),
+    ("memory", "peak resident after End", "KiB", ["less"]),
+]
+COLUMNS_SHOWN = ["tolo", "less", "less -M", "wc -l"]
+
+
+def show(value, unit):
+    if value is None:
+        return "-"
+    if unit == "s":
+        return f"{value * 1000:.1f} ms" if value < 1 else f"{value:.2f} s"
+    if unit == "%":
+        return f"{value:.2f} %"
+    return f"{value:,.0f} KiB"
+
+
+def ratio(figures, item, measure, other, other_measure=None):
+    mine = figures.median(item, measure, "tolo")
+    theirs = figures.median(item, other_measure or measure, other)
+    return mine / theirs if mine is not None and theirs else None
+
+
+def print_table(items, figures, runs_note):
+    for item in items:
+        size = item.path.stat().st_size
+        print(f"\n{item.title}: {item.path.name}, {size:,} bytes, {item.lines:,} lines")
+        print(f"  {'measure':34}" + "".join(f"{name:>12}" for name in COLUMNS_SHOWN) + "   ratios")
+        for key, title, unit, compared in MEASURES:
+            values = {name: figures.median(item, key, name) for name in COLUMNS_SHOWN}
+            if all(value is None for value in values.values()):
+                continue
+            ratios = []
+            for other in compared:
+                # wc -l is timed once per file, in the open row.
+                value = ratio(figures, item, key, other, "open" if other == "wc -l" else None)
+                if value is not None:
+                    ratios.append(f"tolo/{other} {value:.3g}")
+            row = f"  {title:34}" + "".join(f"{show(values[name], unit):>12}" for name in COLUMNS_SHOWN)
+            print(row + "   " + ", ".join(ratios))
+    print(f"\nMedians of {runs_note}; ratios of the medians.")
+
+
+def print_goals(big, small, figures):
+    """The goals, on the large text file, with the figures they rest on."""
+
+    def verdict(ok):
+        return "met" if ok else "MISSED"
+
+    print("\nGoals (on the 1 GiB file):")
+    open_wc, open_less = ratio(figures, big, "open", "wc -l"), ratio(figures, big, "open", "less -M")
+    if open_wc is not None and open_less is not None:
+        print(f"  open with the total <= 1.5 x wc -l and <= 1/10 of less -M: {open_wc:.3g} x wc -l, "
+              f"{open_less:.3g} x less -M: {verdict(open_wc <= 1.5 and open_less <= 0.1)}")
+    end_wc, end_less = ratio(figures, big, "end", "wc -l", "open"), ratio(figures, big, "end", "less")
+    if end_wc is not None and end_less is not None:
+        print(f"  End right after open <= 1/20 of wc -l, >= 100 x faster than less G: {end_wc:.3g} x wc -l, "
+              f"{1 / end_less:.3g} x faster than less G: {verdict(end_wc <= 0.05 and end_less <= 0.01)}")
+    cpu = figures.median(big, "idle", "tolo")
+    latency, less_latency = figures.median(big, "latency", "tolo"), figures.median(big, "latency", "less")
+    if cpu is not None and latency is not None and less_latency is not None:
+        print(f"  idle under 1 % of a core, no key latency added: {cpu:.2f} %, a key after idling "
+              f"{latency * 1000:.1f} ms (less {less_latency * 1000:.1f} ms): "
+              f"{verdict(cpu < 1 and latency <= less_latency + 0.002)}")
+    memory = [figures.median(item, "memory", name) for item in (small, big) for name in ("tolo", "less")]
+    if None not in memory:
+        tolo_small, less_small, tolo_big, less_big = memory
+        print(f"  peak resident not above less's, the same for 1 KiB and 1 GiB: tolo {tolo_small:,.0f} / "
+              f"{tolo_big:,.0f} KiB, less {less_small:,.0f} / {less_big:,.0f} KiB: "
+              f"{verdict(tolo_small <= less_small and tolo_big <= less_big and abs(tolo_big - tolo_small) <= 64)}")
+
+
+# ---- Running it all --------------------------------------------------------
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--tolo", required=True, help="the Linux tolo to measure")
+    parser.add_argument("--make-input", required=True, help="the input generator (bench/make_input.cpp)")
+    parser.add_argument("--cache", required=True, help="folder for the generated inputs")
+    parser.add_argument("--runs", type=int, default=5, help="runs of each figure (the slow less runs: 3)")
+    parser.add_argument("--quick", action="store_true", help="tiny inputs, one run, short waits: a smoke test")
+    options = parser.parse_args()
+
+    folder = pathlib.Path(options.cache) / ("quick-inputs" if options.quick else "inputs")
+    folder.mkdir(parents=True, exist_ok=True)
+    items = inputs_for(folder, options.quick)
+    for item in items:
+        item.make(options.make_input)
+    for item in items:
+        item.warm()
+    runs = 1 if options.quick else options.runs
+    slow_runs = 1 if options.quick else max(1, min(runs, 3))
+    idle_seconds = 0.5 if options.quick else 5.0
+    quiet = 0.2 if options.quick else 1.0
+    timeout = 120
+    tolo_path = pathlib.Path(options.tolo).resolve()
+
+    terminal = Terminal()
+    figures = Figures()
+    try:
+        big, small = items[0], items[-1]
+        has_total = tolo_shows_total(terminal, tolo_path, small)
+        tolo = tolo_program(tolo_path, has_total)
+        less, less_total = less_program(False), less_program(True)
+        if not has_total:
+            print("note: this tolo shows no total; its open is timed to its first screen")
+        for item in items:
+            count_with_wc(terminal, item, figures, timeout)  # warm for wc as well
+        for item in items:
+            # The one-line file shows its end at once: End has nothing to do.
+            with_end = item.kind != "long"
+            slow = item.size >= (100 << 20)
+            for _ in range(runs):
+                count_with_wc(terminal, item, figures, timeout)
+                open_and_end(terminal, tolo, item, figures, timeout, with_end)
+            for _ in range(slow_runs if slow else runs):
+                open_and_end(terminal, less, item, figures, timeout, with_end)
+                open_and_end(terminal, less_total, item, figures, timeout, with_end)
+            print(f"measured {item.title}", flush=True)
+        for item in (big, items[1]):
+            for _ in range(runs):
+                page_down(terminal, tolo, item, figures, timeout, 200, quiet)
+                page_down(terminal, less, item, figures, timeout, 200, quiet)
+        for _ in range(1 if options.quick else 3):
+            idle(terminal, tolo, big, figures, timeout, idle_seconds, quiet)
+            idle(terminal, less, big, figures, timeout, idle_seconds, quiet)
+    finally:
+        terminal.close()
+    print_table(items, figures, f"{runs} runs (less on the files of 100 MiB and more: {slow_runs})")
+    if not options.quick:
+        print_goals(big, small, figures)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,30 @@
+// Habits of each target's users that both programs follow: how a line
+// written to standard output ends, which characters separate directories in
+// a name, and whether the viewer takes the keys of a Linux pager while a
+// file is shown (q quits, the space bar pages down, b pages up;
+// viewer/pager_keys.h).
+//
+// Each target's choice is in its own platform_conventions.h: constants on
+// DOS (CR LF; "\" alone; no pager keys), so TOLO.COM and ROUTEL.COM hold
+// nothing of the other choice; functions on Linux (LF; "\" and "/"; pager
+// keys) and in the test fakes, where the tests choose. On Linux the line
+// end and the keys are answered by platform/host/conventions.cpp, the
+// separators by the file layer whose names they split
+// (platform/host/files.cpp; tests/fakes/fake_files.cpp for the fake).
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// The bytes that end a line of standard output.
+struct LineEndText {
+  const char* text;
+  uint16_t length;
+};
+
+}  // namespace platform
+
+// The target's choices: standardOutputLineEnd(), isDirectorySeparator(c)
+// and viewerTakesPagerKeys().
+#include "platform_conventions.h"

@@ -1,0 +1,13 @@
+// The Linux target's habits (included by platform/conventions.h): lines of
+// standard output end with LF alone, "/" separates directories as well as
+// "\", and the viewer takes a pager's keys too. Functions, so that the test
+// fakes can answer either target's choice.
+#pragma once
+
+namespace platform {
+
+LineEndText standardOutputLineEnd();
+bool isDirectorySeparator(char c);
+bool viewerTakesPagerKeys();
+
+}  // namespace platform

@@ -1,0 +1,12 @@
+// How the Linux target shows text (included by platform/text.h): a line
+// feed starts the next line at the first column; UTF-8 is drawn as such
+// when the terminal's locale is UTF-8. The Linux tolo answers from its
+// terminal session (platform/host/text.cpp); the test fakes answer what the
+// test set.
+#pragma once
+
+namespace platform {
+
+TextConventions textConventions();
+
+}  // namespace platform

@@ -1,0 +1,37 @@
+// How the Linux tolo shows text (platform/text.h): Linux line ends, UTF-8
+// where the terminal's locale is UTF-8, the C library's character widths,
+// and text cells in the screen image.
+#include "platform/text.h"
+
+#include <wchar.h>
+
+#include "platform/host/terminal_image.h"
+#include "platform/host/terminal_session.h"
+
+namespace platform {
+
+TextConventions textConventions() {
+  host::requireSession();
+  return TextConventions{LineEnd::NewLine, host::terminalTraits().utf8};
+}
+
+// The widths of the locale the session set (the terminal's): the ones
+// ncurses counts with too.
+int8_t characterWidth(uint32_t unicode) {
+  if (unicode > 0x10FFFF) return -1;
+  const int width = wcwidth(static_cast<wchar_t>(unicode));
+  if (width < 0) return -1;
+  return static_cast<int8_t>(width > 2 ? 2 : width);
+}
+
+void writeVideoTextCells(uint16_t index, const TextCell* cells, uint16_t count, uint8_t attr) {
+  host::requireSession();
+  for (uint32_t i = 0; i < count; ++i) {
+    host::CellText text{};
+    text.unicode = cells[i].unicode;
+    for (uint8_t m = 0; m < kMarksPerCell; ++m) text.marks[m] = cells[i].marks[m];
+    host::setImageText(index + i, ScreenCell{cells[i].pcCode, attr}, text);
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,149 @@
+"""What Linux users expect of both programs: --help, -h and --version as the
+only argument (any other command line stays a file name), and in tolo the
+pager keys q, the space bar and b while a file is shown, typed as they are
+at the file prompt. The exact bytes of standard output are read through
+pipes (a terminal would turn each LF into CR LF); the rest runs in tmux."""
+
+import pathlib
+import shlex
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, str(pathlib.Path(__file__).parent))
+sys.path.insert(0, str(pathlib.Path(__file__).parent.parent))
+from build_dirs import parse_dirs  # noqa: E402
+from tmux_session import TmuxSession  # noqa: E402
+
+DIRS = parse_dirs()
+HOST = pathlib.Path(DIRS.host_dir)
+
+
+def numbered(count):
+    return "".join(f"Line {i}\r\n" for i in range(1, count + 1)).encode()
+
+
+class LinuxHabits(unittest.TestCase):
+    def setUp(self):
+        for program in ("tolo", "routel"):
+            self.assertTrue((HOST / program).is_file(), f"{HOST / program} is missing: build it first")
+        self.work = tempfile.TemporaryDirectory(prefix="habits-")
+        self.folder = pathlib.Path(self.work.name)
+        (self.folder / "lines.txt").write_bytes(numbered(120))
+
+    def tearDown(self):
+        self.work.cleanup()
+
+    def run_plain(self, program, *arguments):
+        """The program with pipes for its output and no terminal at all."""
+        return subprocess.run([str(HOST / program), *arguments], cwd=self.folder, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60, start_new_session=True)
+
+    def in_tmux(self, command):
+        return TmuxSession(f"cd {shlex.quote(str(self.folder))} && TERM=xterm-256color LANG=C.UTF-8 "
+                           f"{command}; echo STATUS=$?", columns=80, rows=25)
+
+    @staticmethod
+    def rows(screen):
+        return [row.rstrip() for row in screen.split("\n")]
+
+    def wait_for_row(self, session, row, text, timeout=10.0, exact=False):
+        """Waits until `row` (0-based) holds `text` (is `text`, without the
+        blanks at its end, when exact); returns the screen."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            screen = session.capture()
+            shown = self.rows(screen)[row]
+            if (shown == text) if exact else (text in shown):
+                return screen
+            time.sleep(0.02)
+        self.fail(f"row {row} never showed {text!r}; the pane shows:\n{session.capture()}")
+
+    def test_help_and_version_write_lf_lines_and_end_with_status_0(self):
+        cases = [
+            # program, argument, first line, lines that must be among the rest
+            ("tolo", "--help", b"Usage: tolo [/BW] [FILE]",
+             [b"  PgUp, PgDn          one window; b and the space bar too", b"  Esc, q              quit",
+              b"  F2                  another file (Esc at its prompt goes back)"]),
+            ("tolo", "-h", b"Usage: tolo [/BW] [FILE]", [b"  Up, Down            one line"]),
+            ("routel", "--help", b"Usage: routel PATHFILE",
+             [b"Exit status:", b"  0  the PATH was written, or the usage shown",
+              b"drive alone (C: or C:\\, C:/ too) that exists, or 4 to 64 characters that"]),
+            ("routel", "-h", b"Usage: routel PATHFILE", [b"a Ctrl-Z ends the data. An entry is accepted when it is \".\" or \"..\", a"]),
+        ]
+        for program, argument, first, among in cases:
+            with self.subTest(program=program, argument=argument):
+                done = self.run_plain(program, argument)
+                self.assertEqual(done.returncode, 0)
+                self.assertEqual(done.stderr, b"")
+                self.assertNotIn(b"\r", done.stdout)
+                self.assertTrue(done.stdout.endswith(b"\n") and not done.stdout.endswith(b"\n\n"), done.stdout[-40:])
+                lines = done.stdout.split(b"\n")
+                self.assertEqual(lines[0], first)
+                for line in among:
+                    self.assertIn(line, lines)
+                self.assertTrue(all(len(line) <= 79 for line in lines), "fits an 80-column terminal")
+        for program in ("tolo", "routel"):
+            with self.subTest(program=program, argument="--version"):
+                done = self.run_plain(program, "--version")
+                self.assertEqual((done.returncode, done.stdout, done.stderr), (0, program.encode() + b" 1.0\n", b""))
+
+    def test_help_and_version_in_a_terminal_leave_the_screen_alone(self):
+        for command, shown in [("tolo --help", "Usage: tolo [/BW] [FILE]"), ("tolo --version", "tolo 1.0"),
+                               ("routel --version", "routel 1.0")]:
+            with self.subTest(command), self.in_tmux(str(HOST) + "/" + command) as session:
+                screen = session.wait_for("STATUS=0")
+                self.assertIn(shown, screen)
+                self.assertNotIn("TOLO 1.0 Text Viewer", screen)
+
+    def test_anything_else_stays_a_file_name(self):
+        cases = [
+            (["--HELP"], b"\nRoutel - cannot find path file: --HELP\n"),
+            (["-H"], b"\nRoutel - cannot find path file: -H\n"),
+            (["--help", "x"], b"\nRoutel - invalid path file specification\n"),  # joined by a blank
+            (["--versions"], b"\nRoutel - cannot find path file: --VERSIONS\n"),
+        ]
+        for arguments, output in cases:
+            with self.subTest(arguments):
+                done = self.run_plain("routel", *arguments)
+                self.assertEqual((done.returncode, done.stdout), (1, output))
+        # A file named -h is shown by any other name for it; "-H" is such a name.
+        (self.folder / "-h").write_bytes(b"the file named -h\r\n")
+        with self.in_tmux(f"{HOST}/tolo -H") as session:
+            screen = self.wait_for_row(session, 24, "       1/1(TOF)")
+            self.assertEqual(self.rows(screen)[1], "the file named -h")
+            session.send("Escape")
+            session.wait_for("STATUS=0")
+        with self.in_tmux(f"{HOST}/tolo --help lines.txt") as session:
+            self.wait_for_row(session, 24, "File not found")  # the name "--HELP LINES.TXT"
+            self.wait_for_row(session, 24, "File to browse: --HELP LINES.TXT")
+            session.send("Escape")
+            session.wait_for("STATUS=0")
+
+    def test_pager_keys_while_a_file_is_shown_and_typed_at_the_prompt(self):
+        with self.in_tmux(f"{HOST}/tolo lines.txt") as session:
+            self.wait_for_row(session, 24, "       1/120(TOF)       ")
+            steps = [("Space", "      24/120     ", "Line 24"), ("Space", "      47/120     ", "Line 47"),
+                     ("b", "      24/120     ", "Line 24")]
+            for key, status, top in steps:
+                session.send(key)
+                screen = self.wait_for_row(session, 24, status)
+                self.assertEqual(self.rows(screen)[1], top, key)
+            # At the prompt they are characters of the name.
+            session.send("F2")
+            self.wait_for_row(session, 24, "File to browse: LINES.TXT")
+            session.send("M-c")
+            self.wait_for_row(session, 24, "File to browse:", exact=True)
+            session.send("q", "Space", "b", "q")
+            self.wait_for_row(session, 24, "File to browse: Q BQ", exact=True)
+            session.send("Escape")  # back to the file, from its first line
+            self.wait_for_row(session, 24, "       1/120(TOF)       ")
+            session.send("q")
+            screen = session.wait_for("STATUS=0")
+            self.assertNotIn("TOLO 1.0", screen)
+
+
+if __name__ == "__main__":
+    unittest.main()

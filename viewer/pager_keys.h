@@ -1,0 +1,14 @@
+// The keys of a Linux pager while a file is shown, where the target's users
+// expect them (platform::viewerTakesPagerKeys(): on Linux, not on DOS): q
+// (and Q) quit like Esc, the space bar pages down like PgDn, b pages up like
+// PgUp. At the file prompt these keys are typed as any other.
+#pragma once
+
+#include "viewer/keyboard.h"
+
+namespace viewer {
+
+// The PC key a pager key stands for; any other key as it is.
+KeyCode pagerKeyMeaning(KeyCode key);
+
+}  // namespace viewer
