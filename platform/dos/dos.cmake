@@ -8,9 +8,11 @@ add_compile_options(-Wall -Wextra -Wshadow -Werror)
 
 set(LINKER_SCRIPT ${CMAKE_SOURCE_DIR}/platform/dos/com.ld)
 # Linked as ELF so that --gc-sections drops what no program uses; the flat
-# image DOS loads is copied out of it after the link.
+# image DOS loads is copied out of it after the link. The compiler driver
+# runs the linker, so that the link-time optimisation (see the toolchain
+# file) takes place; it adds no start-up files and no libraries.
 set(CMAKE_CXX_LINK_EXECUTABLE
-    "<CMAKE_LINKER> -m elf_i386 -T ${LINKER_SCRIPT} --gc-sections --no-warn-rwx-segments -Map=<TARGET>.map -o <TARGET> <OBJECTS> <LINK_LIBRARIES>")
+    "<CMAKE_CXX_COMPILER> <FLAGS> -nostdlib -nostartfiles -static -Wl,-m,elf_i386,-T,${LINKER_SCRIPT},--gc-sections,--no-warn-rwx-segments,--build-id=none,-Map=<TARGET>.map -o <TARGET> <OBJECTS> <LINK_LIBRARIES>")
 
 # The logic's sources come from cmake/sources.cmake; the DOS services are
 # these.
@@ -31,13 +33,11 @@ set(DOS_SOURCES
 list(TRANSFORM DOS_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/platform/dos/)
 list(APPEND DOS_SOURCES ${CMAKE_SOURCE_DIR}/platform/dos_memory.cpp)
 
+# The link-time optimisation (see the toolchain file) sees each program
+# whole, so the callers of each small service (a byte of far memory, a port)
+# save only the registers it changes.
 add_library(dos_runtime OBJECT ${COMMON_SOURCES} ${DOS_SOURCES})
 target_include_directories(dos_runtime PUBLIC ${CMAKE_SOURCE_DIR})
-# Compiled as one unit: the compiler then sees which registers each small
-# service (a byte of far memory, a port) changes, and the callers need not
-# save the rest, which keeps the .COM programs small. Names in anonymous
-# namespaces must therefore differ between these files.
-set_target_properties(dos_runtime PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
 # The start-up code on its own, so that test programs can link a variant.
 set(DOS_START ${CMAKE_SOURCE_DIR}/platform/dos/start.S)
 add_library(dos_start OBJECT ${DOS_START})
@@ -60,9 +60,12 @@ endfunction()
 add_com_program(TOLO ${VIEWER_SOURCES} ${CMAKE_SOURCE_DIR}/platform/dos/tolo_main.cpp)
 add_com_program(ROUTEL ${PATHSET_SOURCES} ${CMAKE_SOURCE_DIR}/platform/dos/routel_main.cpp)
 
-# Programs that exist only for the DOSBox tests.
+# Programs that exist only for the DOSBox tests. Their own files share
+# variables with assembly written in them, which the link-time optimiser
+# does not see (it would drop those variables): compiled without it.
 foreach(name brkgoon brkprobe brwsprob errprobe fprobe keyfeed keyprobe scrprobe)
   string(TOUPPER ${name} program)
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/dos/${name}.cpp PROPERTIES COMPILE_OPTIONS -fno-lto)
   add_com_program(${program} ${CMAKE_SOURCE_DIR}/tests/dos/${name}.cpp ${VIEWER_SOURCES} ${PATHSET_SOURCES})
 endforeach()
 

@@ -30,15 +30,12 @@
 //   before the start.
 #include "platform/files.h"
 
+#include <errno.h>
 #include <fcntl.h>
+#include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <limits>
-#include <string>
-#include <vector>
 
 #include "platform/host/dos_names.h"
 #include "platform/host/errno_meaning.h"
@@ -52,9 +49,10 @@ using platform::FileOffset;
 
 constexpr uint8_t kDriveC = 2;
 
-static_assert(sizeof(off_t) == sizeof(FileOffset), "every position of a file must be a FileOffset");
+static_assert(sizeof(off_t) == sizeof(FileOffset) && sizeof(off_t) == sizeof(int64_t),
+              "every position of a file must be a FileOffset");
 // The largest position a seek reaches: the largest off_t.
-constexpr FileOffset kLastPosition = static_cast<FileOffset>(std::numeric_limits<off_t>::max());
+constexpr FileOffset kLastPosition = INT64_MAX;
 
 // ---- Handles ---------------------------------------------------------------
 // DOS numbers a program's files from 5 up (0 to 4 are the standard devices)
@@ -99,12 +97,22 @@ bool movedPosition(FileOffset base, FileDistance distance, FileOffset& position)
 }
 
 // ---- Directory search ------------------------------------------------------
-// The matches of the last findFirst, reported one by one by findNext.
+// The matches of the last findFirst, reported one by one by findNext: each
+// match's entry (in memory from malloc) and its whole host name.
 struct Search {
-  std::vector<platform::DirEntry> matches;
-  std::vector<std::string> names;  // each match's whole host name
+  platform::DirEntry* matches;
+  host::NameList names;
+  size_t count;
   size_t next;
   bool found;  // the last search call reported matches[next - 1]
+
+  void forget() {
+    free(matches);
+    matches = nullptr;
+    names.clear();
+    count = next = 0;
+    found = false;
+  }
 };
 
 Search search;
@@ -119,75 +127,83 @@ bool passesMask(uint8_t attributes, uint8_t mask) {
 // Fills `entry` for the entry `name` of `directory`; false when it is
 // neither a regular file nor a directory (after following links), or cannot
 // be examined.
-bool describeEntry(const std::string& directory, const std::string& name, platform::DirEntry& entry) {
+bool describeEntry(const char* directory, const char* name, platform::DirEntry& entry) {
   using namespace platform::FileAttr;
   entry = platform::DirEntry{};
-  const std::string path = host::joinPath(directory, name);
-  const bool dotEntry = name == "." || name == "..";
+  host::HostPath path;
+  const size_t nameLength = strlen(name);
+  if (!host::joinPath(directory, name, nameLength, path)) return false;
+  const bool dotEntry = strcmp(name, ".") == 0 || strcmp(name, "..") == 0;
   struct stat status {};
-  if (!dotEntry && stat(path.c_str(), &status) != 0) return false;
+  if (!dotEntry && stat(path.text, &status) != 0) return false;
   const uint8_t hidden = !dotEntry && name[0] == '.' ? Hidden : 0;
   if (dotEntry || S_ISDIR(status.st_mode)) {
     entry.attributes = static_cast<uint8_t>(Directory | hidden);
   } else if (S_ISREG(status.st_mode)) {
-    const bool writable = faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+    const bool writable = faccessat(AT_FDCWD, path.text, W_OK, AT_EACCESS) == 0;
     entry.attributes = static_cast<uint8_t>(Archive | hidden | (writable ? 0 : ReadOnly));
     entry.size = static_cast<FileOffset>(status.st_size);
   } else {
     return false;
   }
-  const size_t length = std::min<size_t>(name.size(), sizeof entry.name - 1);
-  name.copy(entry.name, length);
+  const size_t length = nameLength < sizeof entry.name - 1 ? nameLength : sizeof entry.name - 1;
+  memcpy(entry.name, name, length);
   entry.name[length] = '\0';
   return true;
 }
 
-// Collects, in search order, the entries that a search name and mask match,
-// and their whole names.
-platform::DosCode collectMatches(const char* searchName, uint8_t mask, std::vector<platform::DirEntry>& matches,
-                                 std::vector<std::string>& wholeNames) {
+// Collects into `search`, in search order, the entries that a search name
+// and mask match, and their whole names.
+platform::DosCode collectMatches(const char* searchName, uint8_t mask) {
   host::DosNameParts parts;
   platform::DosCode code = host::resolveDirectory(searchName, parts);
   if (code != 0) return code;
-  std::vector<std::string> names;
-  code = host::listDirectory(parts.directory, names);
-  if (code != 0) return code;
-  if (!host::isRootDirectory(parts.directory)) {
-    names.push_back(".");
-    names.push_back("..");
-  }
-  std::vector<std::string> matching;
-  for (const std::string& name : names) {
-    if (host::dosNameMatches(parts.last, name)) matching.push_back(name);
-  }
-  std::sort(matching.begin(), matching.end(), host::searchOrderBefore);
-  if (!host::hasWildcards(parts.last) && matching.size() > 1) {
-    // One name, one entry: the exact spelling if present, else the first.
-    const auto exact = std::find(matching.begin(), matching.end(), parts.last);
-    const std::string chosen = exact != matching.end() ? *exact : matching.front();
-    matching.assign(1, chosen);
-  }
-  for (const std::string& name : matching) {
-    platform::DirEntry entry{};
-    if (describeEntry(parts.directory, name, entry) && passesMask(entry.attributes, mask)) {
-      matches.push_back(entry);
-      wholeNames.push_back(name);
+  host::NameList matching;
+  {
+    host::NameList names;
+    code = host::listDirectory(parts.directory.text, names);
+    if (code != 0) return code;
+    const size_t lastLength = strlen(parts.last);
+    const bool dots = !host::isRootDirectory(parts.directory.text);
+    const char* const dotNames[] = {".", ".."};
+    for (size_t i = 0; i < names.size() + (dots ? 2 : 0); ++i) {
+      const char* name = i < names.size() ? names[i] : dotNames[i - names.size()];
+      if (host::dosNameMatches(parts.last, lastLength, name) && !matching.add(name, strlen(name)))
+        return DosErrorCode::InsufficientMemory;
     }
+    matching.sort();
+    if (!host::hasWildcards(parts.last, lastLength) && matching.size() > 1) {
+      // One name, one entry: the exact spelling if present, else the first.
+      size_t chosen = 0;
+      for (size_t i = 0; i < matching.size(); ++i)
+        if (strcmp(matching[i], parts.last) == 0) chosen = i;
+      matching.keepOnly(chosen);
+    }
+  }
+  if (matching.size() == 0) return 0;
+  search.matches = static_cast<platform::DirEntry*>(malloc(matching.size() * sizeof *search.matches));
+  if (search.matches == nullptr) return DosErrorCode::InsufficientMemory;
+  for (size_t i = 0; i < matching.size(); ++i) {
+    platform::DirEntry entry{};
+    if (!describeEntry(parts.directory.text, matching[i], entry) || !passesMask(entry.attributes, mask)) continue;
+    if (!search.names.add(matching[i], strlen(matching[i]))) return DosErrorCode::InsufficientMemory;
+    search.matches[search.count++] = entry;
   }
   return 0;
 }
 
 // The host path of the regular file a DOS name names, for opening.
-platform::DosCode resolveFile(const char* name, std::string& path) {
+platform::DosCode resolveFile(const char* name, host::HostPath& path) {
   host::DosNameParts parts;
   platform::DosCode code = host::resolveDirectory(name, parts);
   if (code != 0) return code;
-  std::string hostName;
-  code = host::findEntryName(parts.directory, parts.last, hostName);
+  host::EntryName hostName;
+  code = host::findEntryName(parts.directory.text, parts.last, strlen(parts.last), hostName);
   if (code != 0) return code;
-  path = host::joinPath(parts.directory, hostName);
+  if (!host::joinPath(parts.directory.text, hostName.text, strlen(hostName.text), path))
+    return host::failedCall(ENAMETOOLONG);
   struct stat status {};
-  if (stat(path.c_str(), &status) != 0) return errno == ENOENT ? DosErrorCode::FileNotFound : host::failedCall(errno);
+  if (stat(path.text, &status) != 0) return errno == ENOENT ? DosErrorCode::FileNotFound : host::failedCall(errno);
   // Directories, FIFOs, sockets and devices are refused before any open.
   return S_ISREG(status.st_mode) ? 0 : DosErrorCode::AccessDenied;
 }
@@ -197,18 +213,18 @@ platform::DosCode resolveFile(const char* name, std::string& path) {
 namespace platform {
 
 DosCode findFirst(const char* name, uint8_t attributeMask, DirEntry& entry) {
-  search = Search{};
-  const DosCode code = collectMatches(name, attributeMask, search.matches, search.names);
+  search.forget();
+  const DosCode code = collectMatches(name, attributeMask);
   if (code != 0) {
-    search = Search{};
+    search.forget();
     return code;
   }
-  if (search.matches.empty()) return DosErrorCode::FileNotFound;
+  if (search.count == 0) return DosErrorCode::FileNotFound;
   return findNext(entry);
 }
 
 DosCode findNext(DirEntry& entry) {
-  search.found = search.next < search.matches.size();
+  search.found = search.next < search.count;
   if (!search.found) return DosErrorCode::NoMoreFiles;
   entry = search.matches[search.next++];
   return 0;
@@ -216,10 +232,10 @@ DosCode findNext(DirEntry& entry) {
 
 bool foundEntryName(char* name, uint16_t capacity) {
   if (!search.found) return false;
-  const std::string& whole = search.names[search.next - 1];
-  if (whole.size() >= capacity) return false;
-  whole.copy(name, whole.size());
-  name[whole.size()] = '\0';
+  const char* whole = search.names[search.next - 1];
+  const size_t length = strlen(whole);
+  if (length >= capacity) return false;
+  memcpy(name, whole, length + 1);
   return true;
 }
 
@@ -228,7 +244,7 @@ bool isDirectorySeparator(char c) { return c == '\\' || c == '/'; }
 DosCode openForReading(const char* name, uint16_t& handle) {
   const int slot = freeSlot();
   if (slot < 0) return DosErrorCode::TooManyOpenFiles;
-  std::string path;
+  host::HostPath path;
   const DosCode code = resolveFile(name, path);
   if (code != 0) return code;
   // O_NONBLOCK and O_NOCTTY: should the name have turned into a FIFO or a
@@ -236,7 +252,7 @@ DosCode openForReading(const char* name, uint16_t& handle) {
   // takes a terminal; the check after it then refuses the file.
   int descriptor;
   do {
-    descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    descriptor = open(path.text, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   } while (descriptor < 0 && errno == EINTR);
   if (descriptor < 0) return host::failedCall(errno);
   struct stat status {};

@@ -1,10 +1,10 @@
 // The memory block on Linux: from the heap, zero-filled, never given back.
 #include "platform/memory_block.h"
 
-#include <cstdlib>
+#include <stdlib.h>
 
 namespace platform {
 
-void* obtainMemoryBlock(uint16_t size) { return std::calloc(size, 1); }
+void* obtainMemoryBlock(uint16_t size) { return calloc(size, 1); }
 
 }  // namespace platform

@@ -1,13 +1,10 @@
 // Linux process services: command tail, a DOS version, standard output, exit.
 #include "platform/process.h"
 
+#include <errno.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <vector>
 
 #include "platform/host/command_line.h"
 
@@ -15,25 +12,32 @@ namespace {
 char tail[platform::kLongestCommandTail + 1];
 uint16_t tailLength = 0;
 
-// Where each argument lies in the tail.
+// Where each argument lies in the tail. Every argument but the first takes
+// at least its separating blank, so all that start inside the tail fit, and
+// one more: those cut off at its end all start there, with no length.
 struct Argument {
   uint16_t start;
   uint16_t length;
 };
-std::vector<Argument> arguments;
+constexpr uint16_t kMostArguments = platform::kLongestCommandTail + 2;
+Argument arguments[kMostArguments];
+uint16_t argumentCount = 0;
 }  // namespace
 
 namespace host {
 
 void setCommandLine(int argc, char** argv) {
   tailLength = 0;
-  arguments.clear();
+  argumentCount = 0;
   for (int i = 1; i < argc; ++i) {
     if (i > 1 && tailLength < platform::kLongestCommandTail) tail[tailLength++] = ' ';
     const uint16_t start = tailLength;
     for (const char* p = argv[i]; *p != '\0' && tailLength < platform::kLongestCommandTail; ++p)
       tail[tailLength++] = *p;
-    arguments.push_back(Argument{start, static_cast<uint16_t>(tailLength - start)});
+    const Argument argument{start, static_cast<uint16_t>(tailLength - start)};
+    const bool repeatsCutOff = argumentCount > 0 && arguments[argumentCount - 1].start == start &&
+                               argument.length == 0 && arguments[argumentCount - 1].length == 0;
+    if (!repeatsCutOff && argumentCount < kMostArguments) arguments[argumentCount++] = argument;
   }
   tail[tailLength] = '\0';
 }
@@ -53,8 +57,8 @@ const char* commandTail(uint16_t& length) {
 }
 
 bool switchMayStandAt(uint16_t start, uint16_t length) {
-  for (const Argument& argument : arguments)
-    if (argument.start == start && argument.length == length) return true;
+  for (uint16_t i = 0; i < argumentCount; ++i)
+    if (arguments[i].start == start && arguments[i].length == length) return true;
   return false;
 }
 
@@ -89,6 +93,6 @@ void writeStandardOutput(const char* text, uint16_t length) {
   sigprocmask(SIG_SETMASK, &previousMask, nullptr);
 }
 
-void exitProcess(uint8_t status) { std::exit(status); }
+void exitProcess(uint8_t status) { exit(status); }
 
 }  // namespace platform

@@ -150,8 +150,10 @@ void openImage() {
   const TerminalSize size = terminalSize();
   image.rows = clampSize(size.rows, kMinimumRows, kMaximumRows);
   image.columns = clampSize(size.columns, kMinimumColumns, kMaximumColumns);
-  for (ScreenCell& cell : image.cells) cell = kBlankCell;
-  for (CellText& text : image.text) text = CellText{};
+  // Only the cells of this size are ever used; the arrays' other pages
+  // (room for 255 x 255) are left untouched, so they take no memory.
+  // The text starts zero-initialised.
+  for (uint32_t index = 0; index < imageCellCount(); ++index) image.cells[index] = kBlankCell;
   image.cursor = kModeThreeCursor;
   image.cursorVisibility = 1;
   image.redrawAll = true;
