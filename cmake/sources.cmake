@@ -16,12 +16,15 @@ set(VIEWER_SOURCES
     viewer/display_class.cpp
     viewer/file_match.cpp
     viewer/file_prompt.cpp
+    viewer/find_command.cpp
+    viewer/find_text.cpp
     viewer/keyboard.cpp
     viewer/line_count.cpp
     viewer/line_editor.cpp
     viewer/pager_keys.cpp
     viewer/screen.cpp
-    viewer/viewer.cpp)
+    viewer/viewer.cpp
+    viewer/whole_file_block.cpp)
 set(PATHSET_SOURCES
     pathset/console.cpp
     pathset/master_environment.cpp

@@ -9,6 +9,7 @@
 #include "viewer/line_count.h"
 #include "viewer/line_editor.h"
 #include "viewer/screen.h"
+#include "viewer/whole_file_block.h"
 
 namespace viewer {
 namespace {
@@ -21,7 +22,6 @@ struct PromptWork {
   char field[kFieldWidth];        // the input field's text
   char shown[kFieldWidth];        // the field as it was shown
   char firstMatch[kNameStorage];  // the whole name of the first match
-  uint8_t countBlock[kLineCountBlock];
 };
 PromptWork work;
 
@@ -129,7 +129,7 @@ const char* checkCandidate() {
 void accept(ViewerState& state) {
   copyName(state.fileName, work.candidate);
   copyName(state.displayName, state.fileName + directoryPartLength(state.fileName));
-  state.totalLines = countLines(state.fileName, work.countBlock, kLineCountBlock);
+  state.totalLines = countLines(state.fileName, wholeFileBlock, kLineCountBlock);
   HideCursor();
 }
 

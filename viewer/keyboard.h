@@ -28,8 +28,10 @@ constexpr KeyCode Tab = 9;
 constexpr KeyCode Enter = 13;
 constexpr KeyCode Esc = 27;
 constexpr KeyCode AltR = -19;
+constexpr KeyCode AltF = -33;
 constexpr KeyCode AltC = -46;
 constexpr KeyCode F2 = -60;
+constexpr KeyCode F3 = -61;
 constexpr KeyCode Home = -71;
 constexpr KeyCode Up = -72;
 constexpr KeyCode PgUp = -73;
@@ -43,6 +45,7 @@ constexpr KeyCode Down = -80;
 constexpr KeyCode PgDn = -81;
 constexpr KeyCode Ins = -82;
 constexpr KeyCode Del = -83;
+constexpr KeyCode ShiftF3 = -86;
 }  // namespace Key
 
 // Takes one waiting key press without waiting and gives its key code; 0

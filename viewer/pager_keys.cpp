@@ -11,6 +11,12 @@ KeyCode pagerKeyMeaning(KeyCode key) {
       return Key::PgDn;
     case 'b':
       return Key::PgUp;
+    case '/':
+      return Key::AltF;
+    case 'n':
+      return Key::F3;
+    case 'N':
+      return Key::ShiftF3;
     default:
       return key;
   }

@@ -1,7 +1,9 @@
 // The keys of a Linux pager while a file is shown, where the target's users
 // expect them (platform::viewerTakesPagerKeys(): on Linux, not on DOS): q
 // (and Q) quit like Esc, the space bar pages down like PgDn, b pages up like
-// PgUp. At the file prompt these keys are typed as any other.
+// PgUp; "/" finds like Alt+F, n finds the next match like F3 and N the
+// previous one like Shift+F3. At the file prompt and the Find prompt these
+// keys are typed as any other.
 #pragma once
 
 #include "viewer/keyboard.h"

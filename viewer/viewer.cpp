@@ -25,6 +25,9 @@
 // - Where the target's users expect a pager's keys (Linux), q, the space
 //   bar and b act as Esc, PgDn and PgUp while a file is shown
 //   (viewer/pager_keys.h); the prompt takes them as typed characters.
+// - Find (Alt+F, F3, Shift+F3; viewer/find_command.h) is carried out here
+//   between engine calls: it moves the window through the engine's seek
+//   request, and marks the matches after every call that drew.
 #include "viewer/viewer.h"
 
 #include "common/ascii.h"
@@ -39,6 +42,7 @@
 #include "viewer/command_line.h"
 #include "viewer/file_match.h"
 #include "viewer/file_prompt.h"
+#include "viewer/find_command.h"
 #include "viewer/keyboard.h"
 #include "viewer/pager_keys.h"
 #include "viewer/screen.h"
@@ -126,7 +130,12 @@ bool browseFile(ViewerState& s) {
     return false;
   }
   do {
+    // A find key, also the one polled by the Open call, is carried out
+    // before the engine sees it.
+    if (isFindKey(s.browseKey)) runFindKey(s);
+    const bool drawing = s.browseKey != Key::None || s.params.seekPos != 0;
     browse(s);
+    if (drawing) markMatches(s);
     drawStatusLine(s);
   } while (s.browseKey != Key::Esc && s.browseKey != Key::F2);
   return true;
@@ -162,6 +171,7 @@ uint8_t runViewer(const char* commandTail, uint16_t length) {
   // would end the viewer half-drawn, with the cursor hidden.
   platform::continueOnBreak();
   state = ViewerState{};
+  forgetFindText();
   ViewerState& s = state;
   s.browseBuffer = static_cast<uint8_t(*)[kBrowseBufferSize]>(platform::obtainMemoryBlock(kBrowseBufferSize));
   if (s.browseBuffer == nullptr) {

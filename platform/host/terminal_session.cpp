@@ -72,8 +72,33 @@ void writeCursorStyle(int style) {
   fflush(session.output);
 }
 
+// The signals whose default action ends the program and that a program may
+// catch (SIGKILL and SIGSTOP cannot be); the real-time signals, which end
+// it too, are added from SIGRTMIN to SIGRTMAX. The stop signals are left to
+// ncurses, which gives the terminal back while the program is stopped.
+constexpr int kEndingSignals[] = {
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE,  SIGUSR1, SIGSEGV, SIGUSR2,
+    SIGPIPE,   SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR,  SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+
+sigset_t endingSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signalNumber : kEndingSignals) sigaddset(&set, signalNumber);
+  for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) sigaddset(&set, signalNumber);
+  return set;
+}
+
 void restoreTerminal() {
   if (!session.started) return;
+  // A signal that ends the program half-way would leave the terminal half
+  // restored: it waits until the restoring is done.
+  const sigset_t blocked = endingSignals();
+  sigset_t previous;
+  sigprocmask(SIG_BLOCK, &blocked, &previous);
   session.started = false;
   if (session.shownCursorStyle != kDefaultCursorStyle) writeCursorStyle(kDefaultCursorStyle);
   session.shownCursorStyle = kDefaultCursorStyle;
@@ -81,17 +106,22 @@ void restoreTerminal() {
   endwin();
   fflush(session.output);
   tcsetattr(session.fd, TCSANOW, &session.savedModes);
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
 // Only async-signal-safe calls: the prepared text, the saved modes, then
-// the signal's default action.
+// the signal's default action, which ends the program by that signal (on
+// return from a fault, the faulting instruction raises it again).
 void leaveOnSignal(int signalNumber) {
   if (session.started) {
     ssize_t ignored = write(session.fd, session.restoreText, session.restoreLength);
     (void)ignored;
     tcsetattr(session.fd, TCSANOW, &session.savedModes);
   }
-  signal(signalNumber, SIG_DFL);
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  sigaction(signalNumber, &byDefault, nullptr);
   raise(signalNumber);
 }
 
@@ -104,11 +134,37 @@ void noteResize(int) { resized = 1; }
 
 // ---- Starting --------------------------------------------------------------------
 
+// Room for the handler to run on when the program's own stack has run out
+// (a SIGSEGV from a stack overflow).
+alignas(16) char signalStack[64 * 1024];
+
+// Every signal that would end the program restores the terminal first. A
+// signal the program was started with ignored (SIGHUP under nohup, say)
+// stays ignored: it would not end the program. While the handler runs the
+// other ending signals wait, so one restoring is not cut short by another
+// signal.
+void installEndingHandlers() {
+  stack_t alternate{};
+  alternate.ss_sp = signalStack;
+  alternate.ss_size = sizeof signalStack;
+  sigaltstack(&alternate, nullptr);
+  struct sigaction action {};
+  action.sa_handler = leaveOnSignal;
+  action.sa_mask = endingSignals();
+  action.sa_flags = SA_ONSTACK;
+  const auto install = [&action](int signalNumber) {
+    struct sigaction found {};
+    if (sigaction(signalNumber, nullptr, &found) != 0 || found.sa_handler == SIG_IGN) return;
+    sigaction(signalNumber, &action, nullptr);
+  };
+  for (int signalNumber : kEndingSignals) install(signalNumber);
+  for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) install(signalNumber);
+}
+
 void installSignalHandlers() {
+  installEndingHandlers();
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
-  action.sa_handler = leaveOnSignal;
-  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) sigaction(signalNumber, &action, nullptr);
   // SA_RESTART keeps the program's file reads from failing with EINTR on a
   // resize; a waiting poll() still wakes up (it is never restarted).
   action.sa_handler = noteResize;

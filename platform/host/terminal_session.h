@@ -5,8 +5,11 @@
 // input and output may be redirected), puts it in raw mode and brings up
 // ncurses on it (on its alternate screen, where the terminal has one);
 // stopSession() puts the terminal's modes, cursor style and screen back as
-// they were found. They are put back as well at exit and when SIGINT,
-// SIGTERM or SIGHUP ends the program. Without a usable terminal
+// they were found. They are put back as well at exit and when a signal
+// ends the program (any signal that can be caught and whose default action
+// ends a process: SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGUSR1, the
+// real-time signals, ...; the program then ends by that signal, as it
+// would have). Without a usable terminal
 // startSession() says why on standard error and ends the program with
 // status 1: a run that cannot show anything must not report success.
 #pragma once

@@ -125,6 +125,9 @@ const std::vector<uint8_t>& memoryBlock();
 uint32_t elapsedTicks();
 // Calls `hook` at every pause, with the tick count before it advances.
 void onPause(std::function<void(uint32_t tick)> hook);
+// From now on the clock also advances one tick after each reading of it,
+// for code that watches the clock while it works (off after resetAll()).
+void advanceTickOnEveryRead(bool on);
 
 // ---- DOS memory ----------------------------------------------------------
 // A 1 MiB image of conventional memory, zeroed by resetAll().

@@ -9,6 +9,7 @@ namespace {
 struct Clock {
   uint32_t tick = 0;
   std::function<void(uint32_t)> pauseHook;
+  bool tickOnRead = false;
 };
 
 Clock clock;
@@ -20,12 +21,17 @@ uint32_t currentTick() { return clock.tick; }
 
 uint32_t elapsedTicks() { return clock.tick; }
 void onPause(std::function<void(uint32_t)> hook) { clock.pauseHook = std::move(hook); }
+void advanceTickOnEveryRead(bool on) { clock.tickOnRead = on; }
 
 }  // namespace fake
 
 namespace platform {
 
-uint8_t readTickLow() { return static_cast<uint8_t>(fake::clock.tick); }
+uint8_t readTickLow() {
+  const uint32_t tick = fake::clock.tick;
+  if (fake::clock.tickOnRead) ++fake::clock.tick;
+  return static_cast<uint8_t>(tick);
+}
 
 void pauseBriefly() {
   if (fake::clock.pauseHook) fake::clock.pauseHook(fake::clock.tick);

@@ -13,7 +13,9 @@ import time
 
 
 class PtySession:
-    def __init__(self, argv, *, rows=25, columns=80, term="xterm-256color", lang="C.UTF-8"):
+    def __init__(self, argv, *, rows=25, columns=80, term="xterm-256color", lang="C.UTF-8", prepare=None):
+        """`prepare`, if given, runs in the child just before the program
+        starts (to set a signal's disposition or a limit, say)."""
         self.master, self.slave = os.openpty()
         self.resize(rows, columns, signal_program=False)
         self.modes_before = termios.tcgetattr(self.slave)
@@ -22,6 +24,8 @@ class PtySession:
         def become_session_leader():
             os.setsid()
             fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
+            if prepare is not None:
+                prepare()
 
         env = dict(os.environ, TERM=term, LANG=lang, LC_ALL=lang)
         self.process = subprocess.Popen(argv, stdin=slave, stdout=slave, stderr=slave,

@@ -11,7 +11,10 @@
 //                              FILE, one line each, until Ctrl-Break
 //   screen_probe loop          a frame and a status line redrawn at every
 //                              poll, as the viewer's main loop does; "c"
-//                              changes one cell, "q" ends
+//                              changes one cell, "q" ends, "n" writes
+//                              through a null pointer (SIGSEGV) and "s"
+//                              overflows the stack (SIGSEGV with no stack
+//                              left to handle it on)
 #include <stdio.h>
 #include <string.h>
 
@@ -78,6 +81,17 @@ int echoKeys(const char* fileName) {
   return 0;
 }
 
+// Calls itself until the stack runs out (the flag is never cleared; the
+// compiler cannot know that); the frame's bytes are used, so that it can
+// neither drop the frames nor make a loop of them.
+volatile bool deeper = true;
+int overflowStack(int depth) {
+  volatile char frame[512];
+  frame[depth % sizeof frame] = static_cast<char>(depth);
+  if (!deeper) return frame[0];
+  return overflowStack(depth + 1) + frame[(depth + 1) % sizeof frame];
+}
+
 int loop() {
   uint16_t rows = 0, columns = 0;
   GetScreenSize(rows, columns);
@@ -90,6 +104,8 @@ int loop() {
     const KeyCode key = ReadKey();
     if (key == 'q') break;
     if (key == 'c') counter = counter == '9' ? '0' : static_cast<char>(counter + 1);
+    if (key == 'n') *static_cast<volatile char*>(nullptr) = 1;
+    if (key == 's') return overflowStack(0);
     // The same text at every poll: an unchanged image sends nothing.
     PrintAt(" status: polling ", 17, rows, 1, 0x70);
     PrintAt(&counter, 1, rows, 18, 0x70);

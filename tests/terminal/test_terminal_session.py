@@ -1,11 +1,14 @@
 """The Linux terminal layer on a pseudo-terminal: an idle poll loop that
 redraws an unchanged image sends nothing and rests the processor; a change
 sends a little; resizing is survived; the terminal's modes and main screen
-come back at exit and on SIGINT, SIGTERM and SIGHUP; without a terminal the
-program says so and ends."""
+come back at exit and on every signal that ends the program, a signal ignored
+at the start staying ignored; without a terminal the program says so and
+ends."""
 
+import concurrent.futures
 import os
 import pathlib
+import resource
 import signal
 import subprocess
 import sys
@@ -22,6 +25,7 @@ DIRS = parse_dirs()
 PROBE = str(pathlib.Path(DIRS.tests_dir) / "screen_probe")
 
 LEAVE_ALTERNATE_SCREEN = b"\x1b[?1049l"
+SHOW_CURSOR = b"\x1b[?25h"  # in xterm's cnorm
 ENTER_ALTERNATE_SCREEN = b"\x1b[?1049h"
 
 
@@ -73,14 +77,72 @@ class TerminalSession(unittest.TestCase):
             self.assertEqual(session.wait(), 0)
 
     def test_terminal_is_restored_when_a_signal_ends_the_program(self):
-        for signal_number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-            with self.subTest(signal=signal_number.name), PtySession([PROBE, "loop"]) as session:
+        # Every signal that can be caught and whose default action ends a
+        # process: the main screen, the cursor and the modes come back, and
+        # the program still ends by that signal. No core files are written.
+        ending = [signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGQUIT, signal.SIGUSR1, signal.SIGUSR2,
+                  signal.SIGALRM, signal.SIGPIPE, signal.SIGABRT, signal.SIGSEGV, signal.SIGBUS, signal.SIGFPE,
+                  signal.SIGILL, signal.SIGTRAP, signal.SIGSYS, signal.SIGXCPU, signal.SIGXFSZ, signal.SIGVTALRM,
+                  signal.SIGPROF, signal.SIGIO, signal.SIGPWR, signal.SIGSTKFLT, signal.SIGRTMIN,
+                  signal.SIGRTMIN + 5, signal.SIGRTMAX]
+
+        def no_core_files():
+            resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+
+        def end_by(signal_number):
+            """What the terminal saw and how the program ended."""
+            with PtySession([PROBE, "loop"], prepare=no_core_files) as session:
                 self.start_loop(session)
-                self.assertNotEqual(local_modes(session.modes_now()), local_modes(session.modes_before))
+                raw = local_modes(session.modes_now()) != local_modes(session.modes_before)
                 session.process.send_signal(signal_number)
-                self.assertEqual(session.wait(), -signal_number)
-                self.assertIn(LEAVE_ALTERNATE_SCREEN, session.read_until_quiet())
+                status = session.wait()
+                restored = session.read_until_quiet()
+                modes_back = local_modes(session.modes_now()) == local_modes(session.modes_before)
+                return raw, status, restored, modes_back
+
+        # The runs are independent and mostly wait: side by side.
+        with concurrent.futures.ThreadPoolExecutor(8) as pool:
+            outcomes = list(pool.map(end_by, ending))
+        for signal_number, (raw, status, restored, modes_back) in zip(ending, outcomes):
+            with self.subTest(signal=signal.Signals(signal_number).name if signal_number in set(signal.Signals)
+                              else f"real-time {signal_number}"):
+                self.assertTrue(raw, "the terminal was not in raw mode while the program ran")
+                self.assertEqual(status, -signal_number)
+                self.assertIn(LEAVE_ALTERNATE_SCREEN, restored)
+                self.assertIn(SHOW_CURSOR, restored)
+                self.assertTrue(modes_back, "the terminal's modes were not put back")
+
+    def test_terminal_is_restored_after_a_fault(self):
+        # A real fault, not a signal sent: a write through a null pointer,
+        # and a stack overflow (the restoring then runs on a stack of its
+        # own).
+        def no_core_files():
+            resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+
+        for key in (b"n", b"s"):
+            with self.subTest(key=key), PtySession([PROBE, "loop"], prepare=no_core_files) as session:
+                self.start_loop(session)
+                session.write(key)
+                self.assertEqual(session.wait(), -signal.SIGSEGV)
+                restored = session.read_until_quiet()
+                self.assertIn(LEAVE_ALTERNATE_SCREEN, restored)
+                self.assertIn(SHOW_CURSOR, restored)
                 self.assertEqual(local_modes(session.modes_now()), local_modes(session.modes_before))
+
+    def test_a_signal_ignored_at_the_start_stays_ignored(self):
+        # As under nohup: a SIGHUP that would not have ended the program
+        # does not end it now, and the terminal stays as the program has it.
+        def ignore_hangups():
+            signal.signal(signal.SIGHUP, signal.SIG_IGN)
+
+        with PtySession([PROBE, "loop"], prepare=ignore_hangups) as session:
+            self.start_loop(session)
+            session.process.send_signal(signal.SIGHUP)
+            self.assertNotIn(LEAVE_ALTERNATE_SCREEN, session.read_until_quiet())
+            self.assertIsNone(session.process.poll(), "an ignored SIGHUP ended the program")
+            session.write(b"q")
+            self.assertEqual(session.wait(), 0)
+            self.assertEqual(local_modes(session.modes_now()), local_modes(session.modes_before))
 
     def test_esc_alone_is_delivered_at_once(self):
         keys = pathlib.Path(DIRS.tests_dir) / f"esc-keys-{os.getpid()}.txt"

@@ -1,0 +1,100 @@
+"""Find in the Linux tolo in a real terminal (tmux): "/" and a text bring
+its line to the top with the status line matching, n and N walk the
+matches, the match is drawn reversed, and a miss shows "Text not found"
+with the window left as it was."""
+
+import pathlib
+import re
+import shlex
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, str(pathlib.Path(__file__).parent))
+sys.path.insert(0, str(pathlib.Path(__file__).parent.parent))
+from build_dirs import parse_dirs  # noqa: E402
+from tmux_session import TmuxSession  # noqa: E402
+
+DIRS = parse_dirs()
+
+
+def sample():
+    """400 lines; lines 70, 140, ... hold "Marker", in changing case."""
+    lines = []
+    for i in range(1, 401):
+        extra = (" marker" if i % 140 == 0 else " MARKER") if i % 70 == 0 else ""
+        lines.append(f"Line {i}{extra}\n")
+    return "".join(lines).encode()
+
+
+class FindOnLinux(unittest.TestCase):
+    def setUp(self):
+        self.program = pathlib.Path(DIRS.host_dir) / "tolo"
+        self.assertTrue(self.program.is_file(), f"{self.program} is missing: build it first")
+        self.work = tempfile.TemporaryDirectory(prefix="tolo-find-")
+        self.folder = pathlib.Path(self.work.name)
+        (self.folder / "sample.txt").write_bytes(sample())
+
+    def tearDown(self):
+        self.work.cleanup()
+
+    def session(self):
+        command = (f"cd {shlex.quote(str(self.folder))} && TERM=xterm-256color LANG=C.UTF-8 "
+                   f"{shlex.quote(str(self.program))} sample.txt; echo STATUS=$?")
+        return TmuxSession(command, columns=80, rows=25)
+
+    def wait_for_row(self, session, row, text, timeout=10.0):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            rows = session.capture().split("\n")
+            if len(rows) > row and text in rows[row]:
+                return rows
+            time.sleep(0.02)
+        self.fail(f"row {row} never showed {text!r}; the pane shows:\n{session.capture()}")
+
+    def test_slash_n_and_N_walk_the_matches(self):
+        with self.session() as session:
+            self.wait_for_row(session, 24, "1/400(TOF)")
+            session.send("/")
+            self.wait_for_row(session, 24, "Find: ")
+            session.send("-l", "Marker")
+            session.send("Enter")
+            rows = self.wait_for_row(session, 24, "      70/400 ")
+            self.assertEqual(rows[1].rstrip(), "Line 70 MARKER")
+            # The match is drawn reversed: the window's grey on blue becomes
+            # blue on grey from its first letter.
+            colour_row = session.capture(escapes=True).split("\n")[1]
+            match = re.search(r"Line 70 ((?:\x1b\[[0-9;]*m)+)MARKER", colour_row)
+            self.assertIsNotNone(match, repr(colour_row))
+            self.assertRegex(match.group(1), r"\[(?:[0-9;]*;)?47m")
+            for key, top in (("n", 140), ("n", 210), ("N", 140), ("N", 70)):
+                session.send(key)
+                rows = self.wait_for_row(session, 24, f"{top:8d}/400 ")
+                self.assertTrue(rows[1].startswith(f"Line {top} "), rows[1])
+            # "/" again shows the last text; Enter finds the next one.
+            session.send("/")
+            self.wait_for_row(session, 24, "Find: Marker")
+            session.send("Enter")
+            self.wait_for_row(session, 24, "     140/400 ")
+            session.send("q")
+            session.wait_for("STATUS=0")
+
+    def test_a_miss_shows_text_not_found_and_the_window_stays(self):
+        with self.session() as session:
+            self.wait_for_row(session, 24, "1/400(TOF)")
+            session.send("Down")
+            before = self.wait_for_row(session, 24, "       2/400 ")
+            session.send("/")
+            self.wait_for_row(session, 24, "Find: ")
+            session.send("-l", "no such words")
+            session.send("Enter")
+            self.wait_for_row(session, 24, "Text not found")
+            after = self.wait_for_row(session, 24, "       2/400 ")
+            self.assertEqual(after[1:24], before[1:24])
+            session.send("q")
+            session.wait_for("STATUS=0")
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,306 @@
+// Find: the search over the fake files (both directions, block edges, long
+// lines, case rules, short reads, read errors, stopping) against a plain
+// model, and the whole viewer with Alt+F, F3 and Shift+F3 on the fakes.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/dos_error.h"
+#include "tests/fakes/fake_platform.h"
+#include "tests/fakes/fake_screen.h"
+#include "viewer/find_text.h"
+#include "viewer/viewer.h"
+
+using namespace viewer;
+
+namespace {
+
+bool keepGoing(uint32_t, uint32_t) { return true; }
+
+// -1: not found, -2: stopped, -3: failed.
+int64_t find(const std::string& text, uint32_t lineStart, bool backward, FindProgress progress = keepGoing) {
+  uint32_t match = 0;
+  const FindRequest request{text.data(), static_cast<uint16_t>(text.size()), lineStart, backward};
+  std::vector<uint8_t> work(kFindWorkSize);
+  switch (findText("F.TXT", request, progress, work.data(), match)) {
+    case FindOutcome::Found:
+      return match;
+    case FindOutcome::NotFound:
+      return -1;
+    case FindOutcome::Stopped:
+      return -2;
+    case FindOutcome::Failed:
+      return -3;
+  }
+  return -4;
+}
+
+// The rules written out plainly: a to z match A to Z, nothing else folds.
+bool sameByte(char a, char b) {
+  auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+  return fold(a) == fold(b);
+}
+bool matchAt(const std::string& file, size_t at, const std::string& text) {
+  if (at + text.size() > file.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (!sameByte(file[at + i], text[i])) return false;
+  return true;
+}
+int64_t modelFind(const std::string& file, const std::string& text, uint32_t lineStart, bool backward) {
+  if (backward) {
+    for (int64_t at = static_cast<int64_t>(lineStart) - static_cast<int64_t>(text.size()); at >= 0; --at)
+      if (matchAt(file, static_cast<size_t>(at), text)) return at;
+    return -1;
+  }
+  const size_t lineFeed = file.find('\n', lineStart);
+  if (lineFeed == std::string::npos) return -1;
+  for (size_t at = lineFeed + 1; at < file.size(); ++at)
+    if (matchAt(file, at, text)) return static_cast<int64_t>(at);
+  return -1;
+}
+
+class FindText : public ::testing::Test {
+ protected:
+  void SetUp() override { fake::resetAll(); }
+};
+
+TEST_F(FindText, FindsWhatThePlainRulesFind) {
+  const std::string block(kFindBlock, '.');
+  const std::string longLine = std::string(3 * kFindBlock + 17, 'x');
+  const struct {
+    const char* what;
+    std::string file;
+    std::string text;
+    uint32_t lineStart;
+    bool backward;
+    int64_t expected;
+  } cases[] = {
+      {"the next line", "one\ntwo\nthree\n", "three", 0, false, 8},
+      {"a match in the top line is passed over", "abc x\nabc\n", "abc", 0, false, 6},
+      {"only in the top line", "abc abc\nxyz\n", "abc", 0, false, -1},
+      {"the top line is the last one", "abc\nxyz", "xyz", 4, false, -1},
+      {"at the very end, no line feed", "a\nb\nend", "end", 0, false, 4},
+      {"small letters find capitals", "a\nHello World\n", "hello wORLD", 0, false, 2},
+      {"only a to z fold", "a\n\x84 [x\n\x8E {X\n", "\x8E {x", 0, false, 7},
+      {"@ is not `", "a\n`b @b\n", "@B", 0, false, 5},
+      {"overlapping prefixes", "a\naaab aab\n", "aab", 0, false, 3},
+      {"a repeated prefix", "z\nabababac\n", "ababac", 0, false, 4},
+      {"across a block edge", "a\n" + block.substr(4) + "NEEDLE\n", "needle", 0, false, kFindBlock - 2},
+      {"ending at a block edge", "a\n" + block.substr(8) + "NEEDLE\n", "needle", 0, false, kFindBlock - 6},
+      {"a line longer than the block", "a\n" + longLine + "needle\n", "needle", 0, false, 2 + 3 * kFindBlock + 17},
+      {"a top line longer than the block", longLine + "needle\nneedle\n", "needle", 0, false, 3 * kFindBlock + 17 + 7},
+      {"the one-byte text", "ab\ncd\n", "D", 0, false, 4},
+      {"backward: the line before", "one\ntwo\nthree\n", "one", 8, true, 0},
+      {"backward: the last match before", "ab\nab\nab\nab\n", "AB", 9, true, 6},
+      {"backward: never the top line", "ab\nab\n", "ab", 3, true, 0},
+      {"backward: from the first line", "ab\nab\n", "ab", 0, true, -1},
+      {"backward: across a block edge", block.substr(3) + "needle\n" + block + "\n", "needle", kFindBlock * 2 + 5, true,
+       kFindBlock - 3},
+      {"backward: ending at a block edge", block.substr(0, 10) + "needle" + block + "\n", "needle", kFindBlock + 16,
+       true, 10},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    fake::addFile("F.TXT", c.file);
+    EXPECT_EQ(find(c.text, c.lineStart, c.backward), c.expected) << c.what;
+    EXPECT_EQ(modelFind(c.file, c.text, c.lineStart, c.backward), c.expected) << c.what << " (the model)";
+    EXPECT_EQ(fake::openHandleCount(), 0) << c.what;
+  }
+}
+
+TEST_F(FindText, AgreesWithTheModelOnRandomTextInShortReads) {
+  std::mt19937 random(7);
+  const char letters[] = "aAbB\n";
+  for (int round = 0; round < 40; ++round) {
+    SetUp();
+    fake::limitReadSize(static_cast<uint16_t>(1 + random() % 300));
+    std::string file(random() % (2 * kFindBlock + 100), ' ');
+    for (char& c : file) c = letters[random() % 5];
+    std::string text(1 + random() % 6, ' ');
+    for (char& c : text) c = letters[random() % 4];
+    fake::addFile("F.TXT", file);
+    for (int probe = 0; probe < 4; ++probe) {
+      const uint32_t start = file.empty() ? 0 : static_cast<uint32_t>(random() % file.size());
+      const bool backward = probe % 2 == 1;
+      EXPECT_EQ(find(text, start, backward), modelFind(file, text, start, backward))
+          << "round " << round << " from " << start << (backward ? " backward" : " forward");
+    }
+  }
+}
+
+TEST_F(FindText, ReadsInBlocksThroughItsOwnHandleAndStopsWhenAsked) {
+  const std::string file = "top\n" + std::string(10 * kFindBlock, 'x') + "end\n";
+  fake::addFile("F.TXT", file);
+  EXPECT_EQ(find("END", 0, false), static_cast<int64_t>(file.size() - 4));
+  EXPECT_EQ(fake::largestReadRequest(), kFindBlock);
+  EXPECT_EQ(fake::openHandleCount(), 0);
+
+  static int calls;
+  calls = 0;
+  auto stopAtThird = [](uint32_t, uint32_t) { return ++calls < 3; };
+  EXPECT_EQ(find("end", 0, false, stopAtThird), -2);
+  EXPECT_EQ(calls, 3);
+  calls = 0;
+  EXPECT_EQ(find("top", static_cast<uint32_t>(file.size()), true, stopAtThird), -2);
+  EXPECT_EQ(fake::openHandleCount(), 0);
+}
+
+TEST_F(FindText, AReadErrorOrAMissingFileFailsWithTheErrorRecorded) {
+  fake::addFile("F.TXT", "a\n" + std::string(3 * kFindBlock, 'x') + "end\n");
+  fake::failCall(fake::Call::Read, 2, 5);
+  EXPECT_EQ(find("end", 0, false), -3);
+  EXPECT_EQ(dosErrorNumber(), 75);  // the table's row for "access denied"
+  EXPECT_EQ(fake::openHandleCount(), 0);
+  fake::resetAll();
+  EXPECT_EQ(find("end", 0, false), -3);
+  EXPECT_TRUE(dosErrorOccurred());
+}
+
+// ---- The viewer --------------------------------------------------------------
+
+constexpr uint16_t kBottom = 24;
+struct Press {
+  uint8_t character;
+  uint8_t scanCode;
+};
+constexpr Press kEsc{27, 1};
+constexpr Press kEnter{13, 28};
+constexpr Press kAltF{0, 33};
+constexpr Press kF3{0, 61};
+constexpr Press kShiftF3{0, 86};
+constexpr Press kAltC{0, 46};
+constexpr Press kDown{0, 80};
+
+// 300 lines "Line n"; every 50th also holds "Target".
+std::string targetFile() {
+  std::string text;
+  for (int i = 1; i <= 300; ++i) text += "Line " + std::to_string(i) + (i % 50 == 0 ? " Target here" : "") + "\r\n";
+  return text;
+}
+
+std::string status() { return fake::rowText(kBottom).substr(39, 24); }
+std::string rowStart(uint16_t row, size_t length) { return fake::rowText(row).substr(0, length); }
+
+// Runs the viewer on T.TXT. Each step's keys, then its typed text, then
+// its keys after it are pressed once the loop has polled three times with
+// nothing waiting; before each step, and once after the last (then Esc
+// ends the viewer), the status text, the first window row and its
+// attributes are noted in `seen`.
+struct Step {
+  std::vector<Press> keys;
+  std::string typed = "";
+  std::vector<Press> after = {};
+};
+const std::vector<Press> kThenEnter{kEnter};
+
+class FindInViewer : public ::testing::Test {
+ protected:
+  struct Seen {
+    std::string status;
+    std::string topRow;
+    std::string topAttrs;
+  };
+  void SetUp() override {
+    fake::resetAll();
+    fake::resetScreen(25, 80);
+    fake::addFile("T.TXT", targetFile());
+  }
+  void run(const std::vector<Step>& steps, const std::string& name = "t.txt") {
+    fake::setCommandTail(name);
+    size_t next = 0;
+    int lastPush = 0;
+    fake::onIdlePoll([&](int polls) {
+      if (polls - lastPush < 3) return;
+      lastPush = polls;
+      std::string attrs;
+      for (uint16_t c = 0; c < 20; ++c) attrs.push_back(static_cast<char>(fake::cellAt(1, c).attr));
+      seen.push_back({status(), rowStart(1, 20), attrs});
+      if (next < steps.size()) {
+        for (const Press& p : steps[next].keys) fake::pushKey(p.character, p.scanCode);
+        fake::pushText(steps[next].typed);
+        for (const Press& p : steps[next].after) fake::pushKey(p.character, p.scanCode);
+        ++next;
+      } else {
+        fake::pushKey(kEsc.character, kEsc.scanCode);
+      }
+    });
+    uint16_t length = 0;
+    const char* tail = platform::commandTail(length);
+    runViewer(tail, length);
+  }
+  std::vector<Seen> seen;
+};
+
+std::string line(const std::string& number) { return std::string(8 - number.size(), ' ') + number + "/300"; }
+
+TEST_F(FindInViewer, FindBringsTheMatchToTheTopAndF3AndShiftF3WalkTheMatches) {
+  // Alt+F "target" Enter; F3 twice; Shift+F3; Down, then F3 from line 101.
+  run({{{kAltF}, "target", kThenEnter}, {{kF3}}, {{kF3}}, {{kShiftF3}}, {{kDown}}, {{kF3}}});
+  ASSERT_EQ(seen.size(), 7u);
+  const char* tops[] = {"1", "50", "100", "150", "100", "101", "150"};
+  for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i].status.substr(0, 12), line(tops[i]).substr(0, 12)) << i;
+  EXPECT_EQ(seen[1].topRow, std::string("Line 50 Target here") + '\0');
+  // The match shows in the reverse of the window's attribute.
+  EXPECT_EQ(seen[1].topAttrs, std::string(8, '\x17') + std::string(6, '\x71') + std::string(6, '\x17'));
+  EXPECT_EQ(seen[5].topAttrs, std::string(20, '\x17'));  // line 101 holds no match
+}
+
+TEST_F(FindInViewer, AMissShowsTextNotFoundAndLeavesTheWindowAsItWas) {
+  std::string message;
+  uint8_t messageAttr = 0;
+  fake::onPause([&](uint32_t) {
+    if (!message.empty()) return;
+    message = fake::rowText(kBottom).substr(0, 16);
+    messageAttr = fake::cellAt(kBottom, 0).attr;
+  });
+  run({{{kDown, kDown}}, {{kAltF}, "nowhere", kThenEnter}});
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(message, "Text not found  ");
+  EXPECT_EQ(messageAttr, 0x4F);
+  EXPECT_EQ(seen[1].status.substr(0, 8), "       3");
+  EXPECT_EQ(seen[2].status, seen[1].status);
+  EXPECT_EQ(seen[2].topRow, seen[1].topRow);
+}
+
+TEST_F(FindInViewer, TheFieldHoldsTheLastTextAsTypedAndEscThereSearchesNothing) {
+  std::vector<std::string> fields;
+  fake::onKeyTaken([&](int) { fields.push_back(fake::rowText(kBottom).substr(0, 16)); });
+  // F3 with no text yet opens the prompt; the second prompt is left with Esc.
+  run({{{kF3}, "Target", kThenEnter}, {{kAltF}, "", {kEsc}}, {{kAltF, kAltC}, "", {kEnter}}});
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[1].status.substr(0, 8), "      50");
+  EXPECT_EQ(seen[2].status.substr(0, 8), "      50");
+  EXPECT_EQ(seen[3].status.substr(0, 8), "      50");  // a blank field searches nothing
+  bool shown = false;
+  for (const std::string& f : fields) shown = shown || f == "Find: Target    ";
+  EXPECT_TRUE(shown) << "the second prompt did not show the text as typed";
+}
+
+TEST_F(FindInViewer, ALongSearchShowsItsProgressAndEscStopsItWithTheWindowLeftAsItWas) {
+  std::string big = "first\r\n";
+  for (int i = 0; i < 40; ++i) big += std::string(kFindBlock, 'x') + "\r\n";
+  big += "needle\r\n";
+  fake::addFile("BIG.TXT", big);
+  fake::advanceTickOnEveryRead(true);
+  std::string progress;
+  fake::onKeyTaken([&](int) {
+    if (progress.empty() && fake::rowText(kBottom).substr(0, 9) == "Searching") {
+      progress = fake::rowText(kBottom);
+      // The clock stands still again, so the search of F3 takes no keys.
+      fake::advanceTickOnEveryRead(false);
+    }
+  });
+  // The Esc behind Enter is taken by the search.
+  run({{{kDown}}, {{kAltF}, "needle", {kEnter, kEsc}}, {{kF3}}}, "big.txt");
+  ASSERT_EQ(seen.size(), 4u);
+  ASSERT_FALSE(progress.empty()) << "no progress shown";
+  EXPECT_NE(progress.find("% (Esc stops)"), std::string::npos) << progress;
+  EXPECT_EQ(seen[2].status, seen[1].status);  // stopped: still line 2
+  EXPECT_EQ(seen[1].status.substr(0, 8), "       2");
+  EXPECT_EQ(seen[3].status.substr(0, 8), "      42");  // F3 without Esc finds it
+}
+
+}  // namespace

@@ -1,0 +1,196 @@
+#include "viewer/find_text.h"
+
+#include "common/dos_error.h"
+
+namespace viewer {
+namespace {
+
+constexpr uint8_t kLineFeed = 0x0A;
+constexpr int32_t kLongestSeek = 2147483647;
+
+// ---- Reading ---------------------------------------------------------------
+
+bool failedCall(const FileCallResult& call) {
+  if (call.abandoned) return true;
+  if (call.code == 0) return false;
+  recordDosError(call.code);
+  return true;
+}
+
+// Moves the file position to `offset`, in steps a signed 32-bit seek takes.
+bool seekTo(uint16_t handle, uint32_t offset) {
+  uint32_t position = 0;
+  uint32_t first = offset > static_cast<uint32_t>(kLongestSeek) ? static_cast<uint32_t>(kLongestSeek) : offset;
+  if (failedCall(fileCall([&] {
+        return platform::seekFile(handle, static_cast<int32_t>(first), platform::SeekFrom::Start, position);
+      })))
+    return false;
+  if (first == offset) return true;
+  const int32_t rest = static_cast<int32_t>(offset - first);
+  return !failedCall(fileCall([&] { return platform::seekFile(handle, rest, platform::SeekFrom::Current, position); }));
+}
+
+// Reads up to `count` bytes to `to`, going on after short reads until the
+// count is reached or the file ends; false when a read failed.
+bool readUpTo(uint16_t handle, uint8_t* to, uint16_t count, uint16_t& got) {
+  got = 0;
+  while (got < count) {
+    uint16_t part = 0;
+    if (failedCall(
+            fileCall([&] { return platform::readFile(handle, to + got, static_cast<uint16_t>(count - got), part); })))
+      return false;
+    if (part == 0) break;
+    got = static_cast<uint16_t>(got + part);
+  }
+  return true;
+}
+
+bool fileSize(uint16_t handle, uint32_t& size) {
+  return !failedCall(fileCall([&] { return platform::seekFile(handle, 0, platform::SeekFrom::End, size); }));
+}
+
+// ---- Matching --------------------------------------------------------------
+
+bool matchesAt(const uint8_t* data, const char* text, uint16_t length) {
+  for (uint16_t i = 0; i < length; ++i)
+    if (foldedByte(data[i]) != foldedByte(static_cast<uint8_t>(text[i]))) return false;
+  return true;
+}
+
+// The first byte from `at` whose value ORed with `mask` is `value`, a
+// machine word at a time (4 bytes on DOS, 8 on Linux); `end` when none.
+// For a letter the mask is 20h and the value its small letter, so both
+// cases are candidates (and a few other bytes too, which the whole match
+// then refuses).
+using Word = uintptr_t;
+constexpr Word kOnes = ~Word{0} / 0xFF;
+constexpr Word kHighBits = kOnes * 0x80;
+
+uint16_t nextCandidate(const uint8_t* data, uint16_t at, uint16_t end, uint8_t mask, uint8_t value) {
+  const Word wordMask = kOnes * mask;
+  const Word wordValue = kOnes * value;
+  while (at + sizeof(Word) <= end) {
+    Word w;
+    __builtin_memcpy(&w, data + at, sizeof w);
+    const Word x = (w | wordMask) ^ wordValue;
+    // Nonzero when some byte of x is 0 (a byte above a zero byte may show
+    // one too, never one below it: the bytes are checked one by one).
+    if (((x - kOnes) & ~x & kHighBits) != 0) break;
+    at = static_cast<uint16_t>(at + sizeof(Word));
+  }
+  for (; at < end; ++at)
+    if ((data[at] | mask) == value) return at;
+  return end;
+}
+
+struct FirstByte {
+  uint8_t mask;
+  uint8_t value;
+};
+
+FirstByte firstByteOf(const char* text) {
+  const uint8_t c = static_cast<uint8_t>(text[0]);
+  const uint8_t folded = foldedByte(c);
+  if (folded >= 'A' && folded <= 'Z') return FirstByte{0x20, static_cast<uint8_t>(folded | 0x20)};
+  return FirstByte{0, c};
+}
+
+// ---- The two directions ----------------------------------------------------
+
+FindOutcome findForward(uint8_t* work, uint16_t handle, const FindRequest& request, uint32_t size,
+                        FindProgress progress, uint32_t& matchOffset) {
+  if (!seekTo(handle, request.lineStart)) return FindOutcome::Failed;
+  const uint16_t length = request.length;
+  const FirstByte first = firstByteOf(request.text);
+  uint32_t workOffset = request.lineStart;  // the file offset of work[0]
+  uint16_t kept = 0;
+  bool pastFirstLine = false;
+  for (;;) {
+    if (!progress(workOffset - request.lineStart, size - request.lineStart)) return FindOutcome::Stopped;
+    uint16_t got = 0;
+    if (!readUpTo(handle, work + kept, kFindBlock, got)) return FindOutcome::Failed;
+    if (got == 0) return FindOutcome::NotFound;
+    const uint16_t end = static_cast<uint16_t>(kept + got);
+    uint16_t from = 0;
+    if (!pastFirstLine) {
+      while (from < end && work[from] != kLineFeed) ++from;
+      if (from < end) {
+        ++from;
+        pastFirstLine = true;
+      }
+    }
+    if (pastFirstLine) {
+      for (uint16_t at = from; end - at >= length; ++at) {
+        at = nextCandidate(work, at, static_cast<uint16_t>(end - length + 1), first.mask, first.value);
+        if (end - at < length) break;
+        if (matchesAt(work + at, request.text, length)) {
+          matchOffset = workOffset + at;
+          return FindOutcome::Found;
+        }
+      }
+    }
+    // The last bytes that may begin a match go in front of the next block.
+    const uint16_t searchable = static_cast<uint16_t>(end - from);
+    const uint16_t keep = pastFirstLine ? (searchable < length - 1 ? searchable : length - 1) : 0;
+    for (uint16_t i = 0; i < keep; ++i) work[i] = work[end - keep + i];
+    workOffset += end - keep;
+    kept = keep;
+  }
+}
+
+FindOutcome findBackward(uint8_t* work, uint16_t handle, const FindRequest& request, uint32_t size,
+                         FindProgress progress, uint32_t& matchOffset) {
+  const uint16_t length = request.length;
+  uint32_t blockStart = request.lineStart < size ? request.lineStart : size;
+  const uint32_t total = blockStart;
+  uint16_t kept = 0;  // bytes behind the block, from the block read before
+  while (blockStart > 0) {
+    if (!progress(total - blockStart, total)) return FindOutcome::Stopped;
+    const uint16_t count = blockStart < kFindBlock ? static_cast<uint16_t>(blockStart) : kFindBlock;
+    // The kept bytes move up behind the room for the new block.
+    for (uint16_t i = kept; i > 0; --i) work[count + i - 1] = work[i - 1];
+    blockStart -= count;
+    uint16_t got = 0;
+    if (!seekTo(handle, blockStart) || !readUpTo(handle, work, count, got)) return FindOutcome::Failed;
+    if (got != count) {
+      // The file is shorter than it was: nothing before this can be read.
+      recordDosError(platform::DosErrorCode::InvalidFunction);
+      return FindOutcome::Failed;
+    }
+    const uint16_t end = static_cast<uint16_t>(count + kept);
+    for (uint16_t at = static_cast<uint16_t>(end >= length ? end - length + 1 : 0); at > 0; --at) {
+      if (matchesAt(work + at - 1, request.text, length)) {
+        matchOffset = blockStart + at - 1;
+        return FindOutcome::Found;
+      }
+    }
+    // The first bytes, which may end a match in the block before, stay
+    // where they are.
+    kept = static_cast<uint16_t>(end < length - 1 ? end : length - 1);
+  }
+  return FindOutcome::NotFound;
+}
+
+}  // namespace
+
+// `work` holds the block and, in front of it (forward) or behind it
+// (backward), the bytes kept from the block before.
+FindOutcome findText(const char* fileName, const FindRequest& request, FindProgress progress, uint8_t* work,
+                     uint32_t& matchOffset) {
+  if (request.length == 0 || request.length > kLongestFindText) return FindOutcome::NotFound;
+  beginFileOperation();
+  FindOutcome outcome = FindOutcome::Failed;
+  uint16_t handle = 0;
+  if (!failedCall(fileCall([&] { return platform::openForReading(fileName, handle); }))) {
+    uint32_t size = 0;
+    if (fileSize(handle, size)) {
+      outcome = request.backward ? findBackward(work, handle, request, size, progress, matchOffset)
+                                 : findForward(work, handle, request, size, progress, matchOffset);
+    }
+    if (fileCall([&] { return platform::closeFile(handle); }).abandoned) outcome = FindOutcome::Failed;
+  }
+  endFileOperation();
+  return outcome;
+}
+
+}  // namespace viewer
