@@ -18,11 +18,9 @@ bool isForbidden(uint8_t c) {
   return false;
 }
 
-}  // namespace
-
-bool checkPathFileName(const char* text, uint16_t length) {
-  if (length == 0 || length > platform::kLongestFileName) return false;
-  const uint8_t* name = reinterpret_cast<const uint8_t*>(text);
+// DOS's syntax of a name: a drive, directories and one name with at most
+// one extension.
+bool followsDosSyntax(const uint8_t* name, uint16_t length) {
   bool dotSeen = false;
   bool afterSeparator = false;
   for (uint16_t i = 0; i < length; ++i) {
@@ -44,6 +42,26 @@ bool checkPathFileName(const char* text, uint16_t length) {
     if (c == ':' && !(i == 1 && isLetter(name[0]))) return false;
   }
   return name[length - 1] != ':' && !afterSeparator;
+}
+
+// A name as a Linux shell gives it: the host takes any bytes but NUL, so
+// only what could not name one file is refused. A control character (NUL
+// included) would be echoed to the terminal by "cannot find path file"; "*"
+// and "?" are wildcards to the file layer, which could find several files.
+bool canNameOneHostFile(const uint8_t* name, uint16_t length) {
+  for (uint16_t i = 0; i < length; ++i) {
+    const uint8_t c = name[i];
+    if (c < 0x20 || c == 0x7F || c == '*' || c == '?') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool checkPathFileName(const char* text, uint16_t length) {
+  if (length == 0 || length > platform::kLongestFileName) return false;
+  const uint8_t* name = reinterpret_cast<const uint8_t*>(text);
+  return platform::pathFileNameFollowsDosSyntax() ? followsDosSyntax(name, length) : canNameOneHostFile(name, length);
 }
 
 }  // namespace pathset

@@ -1,6 +1,7 @@
 // The Linux programs' habits (platform/conventions.h): lines of standard
-// output end as Linux text lines do, with LF alone, and tolo takes the keys
-// every Linux pager takes.
+// output end as Linux text lines do, with LF alone, tolo takes the keys
+// every Linux pager takes, and routel takes a path file name as the shell
+// gives it (dots anywhere, any length the host takes), not by DOS's syntax.
 #include "platform/conventions.h"
 
 namespace platform {
@@ -8,5 +9,7 @@ namespace platform {
 LineEndText standardOutputLineEnd() { return LineEndText{"\n", 1}; }
 
 bool viewerTakesPagerKeys() { return true; }
+
+bool pathFileNameFollowsDosSyntax() { return false; }
 
 }  // namespace platform

@@ -10,10 +10,14 @@
 
 #include "common/ascii.h"
 #include "platform/host/errno_meaning.h"
+#include "platform/host/system_calls.h"
 
 namespace {
 
 namespace DosErrorCode = platform::DosErrorCode;
+
+// Every system call goes through the table the tests may swap.
+host::SystemCalls& sys = host::systemCalls;
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -147,18 +151,18 @@ bool joinPath(const char* directory, const char* name, size_t length, HostPath& 
 bool isRootDirectory(const char* directory) {
   struct stat here {};
   struct stat root {};
-  if (stat(directory, &here) != 0 || stat("/", &root) != 0) return false;
+  if (sys.stat(directory, &here) != 0 || sys.stat("/", &root) != 0) return false;
   return here.st_dev == root.st_dev && here.st_ino == root.st_ino;
 }
 
 platform::DosCode listDirectory(const char* directory, NameList& names) {
   names.clear();
-  DIR* dir = opendir(directory);
+  DIR* dir = sys.opendir(directory);
   if (dir == nullptr) return failedCall(errno);
   bool roomLeft = true;
   for (;;) {
     errno = 0;
-    const dirent* entry = readdir(dir);
+    const dirent* entry = sys.readdir(dir);
     if (entry == nullptr) break;
     if (!isDotEntry(entry->d_name) && !names.add(entry->d_name, strlen(entry->d_name))) {
       roomLeft = false;
@@ -166,7 +170,7 @@ platform::DosCode listDirectory(const char* directory, NameList& names) {
     }
   }
   const int failure = errno;
-  closedir(dir);
+  sys.closedir(dir);
   if (!roomLeft) {
     names.clear();
     return DosErrorCode::InsufficientMemory;
@@ -179,7 +183,7 @@ platform::DosCode findEntryName(const char* directory, const char* component, si
   HostPath path;
   if (!joinPath(directory, component, length, path)) return failedCall(ENAMETOOLONG);
   struct stat status {};
-  if (lstat(path.text, &status) == 0) {
+  if (sys.lstat(path.text, &status) == 0) {
     // It exists as spelt, so it is a directory entry and fits one.
     memcpy(hostName.text, component, length);
     hostName.text[length] = '\0';
@@ -225,7 +229,7 @@ platform::DosCode resolveDirectory(const char* dosName, DosNameParts& parts) {
     if (!joinPath(parts.directory.text, hostName.text, strlen(hostName.text), joined)) return failedCall(ENAMETOOLONG);
     parts.directory = joined;
     struct stat status {};
-    if (stat(parts.directory.text, &status) != 0)
+    if (sys.stat(parts.directory.text, &status) != 0)
       return errno == ENOENT ? DosErrorCode::PathNotFound : failedCall(errno);
     if (!S_ISDIR(status.st_mode)) return DosErrorCode::PathNotFound;
     p = end + 1;

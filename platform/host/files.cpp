@@ -3,6 +3,7 @@
 // Names follow DOS rules (dos_names.h): one drive C: standing for the root
 // directory, "\" or "/" between directories, every component found without
 // regard to case. Only regular files are ever opened, and only for reading.
+// The system calls are made through the table of system_calls.h.
 //
 // Choices where DOS and a Linux file system part ways:
 // - A directory search reports regular files and directories (after
@@ -39,6 +40,7 @@
 
 #include "platform/host/dos_names.h"
 #include "platform/host/errno_meaning.h"
+#include "platform/host/system_calls.h"
 
 namespace {
 
@@ -46,6 +48,9 @@ namespace DosErrorCode = platform::DosErrorCode;
 
 using platform::FileDistance;
 using platform::FileOffset;
+
+// Every system call goes through the table the tests may swap.
+host::SystemCalls& sys = host::systemCalls;
 
 constexpr uint8_t kDriveC = 2;
 
@@ -135,12 +140,12 @@ bool describeEntry(const char* directory, const char* name, platform::DirEntry& 
   if (!host::joinPath(directory, name, nameLength, path)) return false;
   const bool dotEntry = strcmp(name, ".") == 0 || strcmp(name, "..") == 0;
   struct stat status {};
-  if (!dotEntry && stat(path.text, &status) != 0) return false;
+  if (!dotEntry && sys.stat(path.text, &status) != 0) return false;
   const uint8_t hidden = !dotEntry && name[0] == '.' ? Hidden : 0;
   if (dotEntry || S_ISDIR(status.st_mode)) {
     entry.attributes = static_cast<uint8_t>(Directory | hidden);
   } else if (S_ISREG(status.st_mode)) {
-    const bool writable = faccessat(AT_FDCWD, path.text, W_OK, AT_EACCESS) == 0;
+    const bool writable = sys.faccessat(AT_FDCWD, path.text, W_OK, AT_EACCESS) == 0;
     entry.attributes = static_cast<uint8_t>(Archive | hidden | (writable ? 0 : ReadOnly));
     entry.size = static_cast<FileOffset>(status.st_size);
   } else {
@@ -203,7 +208,7 @@ platform::DosCode resolveFile(const char* name, host::HostPath& path) {
   if (!host::joinPath(parts.directory.text, hostName.text, strlen(hostName.text), path))
     return host::failedCall(ENAMETOOLONG);
   struct stat status {};
-  if (stat(path.text, &status) != 0) return errno == ENOENT ? DosErrorCode::FileNotFound : host::failedCall(errno);
+  if (sys.stat(path.text, &status) != 0) return errno == ENOENT ? DosErrorCode::FileNotFound : host::failedCall(errno);
   // Directories, FIFOs, sockets and devices are refused before any open.
   return S_ISREG(status.st_mode) ? 0 : DosErrorCode::AccessDenied;
 }
@@ -252,13 +257,17 @@ DosCode openForReading(const char* name, uint16_t& handle) {
   // takes a terminal; the check after it then refuses the file.
   int descriptor;
   do {
-    descriptor = open(path.text, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    descriptor = sys.open(path.text, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   } while (descriptor < 0 && errno == EINTR);
   if (descriptor < 0) return host::failedCall(errno);
+  // What the descriptor is: a failed query fails the open with its own
+  // error (an I/O error is no refusal), a file of another kind is refused.
   struct stat status {};
-  if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-    close(descriptor);
-    return DosErrorCode::AccessDenied;
+  const bool described = sys.fstat(descriptor, &status) == 0;
+  if (!described || !S_ISREG(status.st_mode)) {
+    const DosCode refusal = described ? DosErrorCode::AccessDenied : host::failedCall(errno);
+    sys.close(descriptor);
+    return refusal;
   }
   openFiles[slot] = OpenFile{true, descriptor, 0};
   handle = static_cast<uint16_t>(kFirstHandle + slot);
@@ -274,8 +283,8 @@ DosCode readFile(uint16_t handle, void* buffer, uint16_t count, uint16_t& bytesR
   const size_t wanted = count < room ? count : static_cast<size_t>(room);
   size_t got = 0;
   while (got < wanted) {
-    const ssize_t n = pread(file->descriptor, static_cast<char*>(buffer) + got, wanted - got,
-                            static_cast<off_t>(file->position + got));
+    const ssize_t n = sys.pread(file->descriptor, static_cast<char*>(buffer) + got, wanted - got,
+                                static_cast<off_t>(file->position + got));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && got == 0) return host::failedCall(errno);
     if (n <= 0) break;  // the end of the file, or a failure the next read reports
@@ -301,7 +310,7 @@ DosCode seekFile(uint16_t handle, FileDistance distance, SeekFrom origin, FileOf
       break;
     case SeekFrom::End: {
       struct stat status {};
-      if (fstat(file->descriptor, &status) != 0) return host::failedCall(errno);
+      if (sys.fstat(file->descriptor, &status) != 0) return host::failedCall(errno);
       base = static_cast<FileOffset>(status.st_size);
       break;
     }
@@ -329,7 +338,7 @@ DosCode closeFile(uint16_t handle) {
   const int descriptor = file->descriptor;
   *file = OpenFile{};
   // Linux releases the descriptor even when close reports a failure.
-  if (close(descriptor) != 0 && errno != EINTR) return host::failedCall(errno);
+  if (sys.close(descriptor) != 0 && errno != EINTR) return host::failedCall(errno);
   return 0;
 }
 

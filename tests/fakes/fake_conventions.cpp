@@ -8,16 +8,19 @@ namespace {
 
 bool linuxLineEnds = false;
 bool pagerKeys = false;
+bool linuxPathFileNames = false;
 
 }  // namespace
 
 void resetConventions() {
   linuxLineEnds = false;
   pagerKeys = false;
+  linuxPathFileNames = false;
 }
 
 void useLinuxLineEnds(bool on) { linuxLineEnds = on; }
 void usePagerKeys(bool on) { pagerKeys = on; }
+void useLinuxPathFileNames(bool on) { linuxPathFileNames = on; }
 
 }  // namespace fake
 
@@ -26,5 +29,7 @@ namespace platform {
 LineEndText standardOutputLineEnd() { return fake::linuxLineEnds ? LineEndText{"\n", 1} : LineEndText{"\r\n", 2}; }
 
 bool viewerTakesPagerKeys() { return fake::pagerKeys; }
+
+bool pathFileNameFollowsDosSyntax() { return !fake::linuxPathFileNames; }
 
 }  // namespace platform

@@ -92,10 +92,12 @@ void clearStandardOutput();
 
 // ---- Habits (platform/conventions.h) -----------------------------------
 // The DOS habits after resetAll(): lines of standard output end with CR LF,
-// and the viewer takes no pager keys. Each can be switched to the Linux
-// habit: LF alone; q, the space bar and b while a file is shown.
+// the viewer takes no pager keys, and the path file name follows DOS's
+// syntax. Each can be switched to the Linux habit: LF alone; q, the space
+// bar and b while a file is shown; a path file name as the shell gives it.
 void useLinuxLineEnds(bool on);
 void usePagerKeys(bool on);
+void useLinuxPathFileNames(bool on);
 
 // ---- Ctrl-Break ----------------------------------------------------------
 enum class BreakHandling { DosDefault, EndRun, GoOn };

@@ -102,7 +102,7 @@ class LinuxHabits(unittest.TestCase):
         cases = [
             (["--HELP"], b"\nRoutel - cannot find path file: --HELP\n"),
             (["-H"], b"\nRoutel - cannot find path file: -H\n"),
-            (["--help", "x"], b"\nRoutel - invalid path file specification\n"),  # joined by a blank
+            (["--help", "x"], b"\nRoutel - cannot find path file: --HELP X\n"),  # joined by a blank
             (["--versions"], b"\nRoutel - cannot find path file: --VERSIONS\n"),
         ]
         for arguments, output in cases:

@@ -55,8 +55,9 @@ TEST(CheckPathFileName, RefusesBadNames) {
   for (const char* name : names) EXPECT_FALSE(check(name)) << name;
 }
 
-// Where "/" separates directories (Linux) it counts as a backslash, with
-// every rule of the backslash; elsewhere (DOS) it is refused.
+// In DOS's syntax, where "/" separates directories it counts as a
+// backslash, with every rule of the backslash; elsewhere (DOS) it is
+// refused.
 TEST(CheckPathFileName, ASlashCountsAsABackslashWhereItSeparatesDirectories) {
   const struct {
     const char* name;
@@ -87,14 +88,68 @@ TEST(CheckPathFileName, ASlashCountsAsABackslashWhereItSeparatesDirectories) {
   fake::resetAll();
 }
 
-// As long as the platform's names: 64 characters on DOS, 4,095 on Linux.
+// Each target's choice: DOS's syntax on DOS; on Linux any name the shell
+// gives that can name one file.
+void useTarget(bool onLinux) {
+  fake::resetAll();
+  fake::useSlashAsSeparator(onLinux);
+  fake::useLinuxPathFileNames(onLinux);
+}
+
+TEST(CheckPathFileName, FollowsTheTargetsSyntax) {
+  const struct {
+    std::string name;
+    bool onDos;
+    bool onLinux;
+  } cases[] = {
+      {"C:\\LISTS\\PATHS.TXT", true, true},
+      {"PATHS\x80\xFF", true, true},               // UTF-8 or CP437 bytes
+      {"/home/u/.config/paths.lst", false, true},  // a hidden directory
+      {".config/paths.lst", false, true},
+      {".paths", false, true},  // a hidden file
+      {"../lists/paths.lst", false, true},
+      {"..\\lists\\paths.lst", false, true},
+      {"/home/u/src/tolo.git/paths.lst", false, true},  // a directory behind a dot
+      {"paths.v2.lst", false, true},                    // two dots
+      {"c++/paths.lst", false, true},
+      {"my paths.lst", false, true},  // a blank
+      {"paths.lst ", false, true},    // a trailing blank
+      {"a;b,c=d[1]|<\"x\">", false, true},
+      {"a//b", false, true},  // the host's rules decide, not the syntax
+      {"lists/", false, true},
+      {"x:", false, true},
+      {"PA*THS", false, false},  // wildcards: routel reads one file
+      {"paths.?st", false, false},
+      {"*", false, false},
+      {"PA\tTHS", false, false},  // control characters
+      {"PA\nTHS", false, false},
+      {"PA\x1b[2JTHS", false, false},
+      {"PA\x7FTHS", true, false},
+      {std::string("PA\0THS", 6), false, false},  // a NUL would cut the name
+  };
+  for (const bool onLinux : {false, true}) {
+    useTarget(onLinux);
+    for (const auto& c : cases) {
+      EXPECT_EQ(check(c.name), onLinux ? c.onLinux : c.onDos) << c.name << (onLinux ? " on Linux" : " on DOS");
+    }
+  }
+  fake::resetAll();
+}
+
+// As long as the platform's names: 64 characters on DOS, 4,095 on Linux,
+// with either syntax.
 TEST(CheckPathFileName, AllowsNamesAsLongAsThePlatformsNames) {
   const uint16_t longest = platform::kLongestFileName;
-  EXPECT_FALSE(check(""));
-  EXPECT_TRUE(check(std::string(64, 'A')));
-  EXPECT_TRUE(check(std::string(longest, 'A')));
-  EXPECT_FALSE(check(std::string(longest + 1, 'A')));
-  EXPECT_TRUE(check("C:\\" + std::string(longest - 3, 'B')));
+  for (const bool onLinux : {false, true}) {
+    useTarget(onLinux);
+    const char* target = onLinux ? " on Linux" : " on DOS";
+    EXPECT_FALSE(check("")) << target;
+    EXPECT_TRUE(check(std::string(64, 'A'))) << target;
+    EXPECT_TRUE(check(std::string(longest, 'A'))) << target;
+    EXPECT_FALSE(check(std::string(longest + 1, 'A'))) << target;
+    EXPECT_TRUE(check("C:\\" + std::string(longest - 3, 'B'))) << target;
+  }
+  fake::resetAll();
 }
 
 TEST(CheckPathFileName, LooksOnlyAtItsLength) {

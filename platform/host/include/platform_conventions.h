@@ -1,7 +1,8 @@
 // The Linux target's habits (included by platform/conventions.h): lines of
 // standard output end with LF alone, "/" separates directories as well as
-// "\", and the viewer takes a pager's keys too. Functions, so that the test
-// fakes can answer either target's choice.
+// "\", the viewer takes a pager's keys too, and routel takes any path file
+// name the host can open. Functions, so that the test fakes can answer either
+// target's choice.
 #pragma once
 
 namespace platform {
@@ -9,5 +10,6 @@ namespace platform {
 LineEndText standardOutputLineEnd();
 bool isDirectorySeparator(char c);
 bool viewerTakesPagerKeys();
+bool pathFileNameFollowsDosSyntax();
 
 }  // namespace platform
