@@ -23,6 +23,7 @@ set(VIEWER_SOURCES
     viewer/line_editor.cpp
     viewer/pager_keys.cpp
     viewer/screen.cpp
+    viewer/screen_layout.cpp
     viewer/viewer.cpp
     viewer/whole_file_block.cpp)
 set(PATHSET_SOURCES

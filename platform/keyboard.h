@@ -17,6 +17,16 @@ struct Keystroke {
   uint8_t scanCode;
 };
 
+// The key press that says the screen can change its size: character 0 with
+// scan code FFh, which no PC keyboard sends (the scan codes of the standard
+// service end far below it). The Linux terminal delivers it, ahead of any
+// key, when the terminal has been resized to a size that gives the screen
+// other dimensions; the screen keeps its size until the program calls
+// adoptNewScreenSize() (video.h). DOS never delivers it, as a PC text mode
+// does not change under the program; there screenSizeCanChange() (video.h)
+// is false and the programs do not look for it.
+constexpr uint8_t kScreenSizeChangedScanCode = 0xFF;
+
 // Function 01h: whether a key press waits; it stays in the queue. A poll
 // that finds nothing gives the processor away where the platform can, so
 // that a polling loop does not burn a core: DOS releases the time slice to

@@ -35,6 +35,19 @@ struct ScreenCell {
 void startVideo();
 void stopVideo();
 
+// ---- A screen that changes its size ----------------------------------------
+// A PC text mode keeps its size while the program runs: there
+// screenSizeCanChange() is false (a constant, in the target's own
+// platform_screen.h) and adoptNewScreenSize() does nothing. A Linux
+// terminal may be resized: the keyboard then delivers the notice of it
+// (keyboard.h) while the screen keeps the size it had, so that the program
+// can still read back what it drew. When the program is ready to draw its
+// screen anew it calls adoptNewScreenSize(); from then on the BIOS fields,
+// the mode query and the video memory have the new size (the cells that
+// lie inside both sizes keep their row and column, the others are blank in
+// 07h).
+void adoptNewScreenSize();
+
 // ---- BIOS data area ------------------------------------------------------
 uint8_t biosVideoMode();           // byte at 0040:0049
 uint16_t biosColumnCount();        // word at 0040:004A
@@ -105,3 +118,6 @@ void writeVideoText(uint16_t index, const char* text, uint16_t length, TextAttr 
 void fillVideoCells(uint16_t index, uint16_t count, ScreenCell cell);
 
 }  // namespace platform
+
+// The target's answer: screenSizeCanChange().
+#include "platform_screen.h"

@@ -6,6 +6,7 @@
 #include "common/dos_error.h"
 #include "viewer/keyboard.h"
 #include "viewer/screen.h"
+#include "viewer/screen_layout.h"
 
 namespace viewer {
 namespace {
@@ -35,6 +36,17 @@ void fill(char* out, char c, uint16_t count) {
 
 void printRow(const ViewerState& state, const char* text, uint16_t length) {
   PrintAt(text, length, state.screenRows, 1, state.colors.barAttr);
+}
+
+// "DOS Error: ", the message and " (press any key...)" on the bottom row.
+void drawDosErrorNotice(const ViewerState& state) {
+  char notice[64];  // the longest message has 31 characters
+  uint16_t length = 0;
+  const char* parts[] = {kNoticeStart, errorMessage(dosErrorNumber()), kNoticeEnd};
+  for (const char* part : parts) {
+    for (const char* p = part; *p != '\0' && length < sizeof notice; ++p) notice[length++] = *p;
+  }
+  showOnBottomRow(state, notice, length, state.colors.barAttr);
 }
 
 }  // namespace
@@ -102,15 +114,16 @@ void showOnBottomRow(const ViewerState& state, const char* text, uint16_t length
   PrintAt(text, length < state.screenCols ? length : state.screenCols, state.screenRows, 1, attr);
 }
 
-void showDosErrorNotice(const ViewerState& state) {
-  char notice[64];  // the longest message has 31 characters
-  uint16_t length = 0;
-  const char* parts[] = {kNoticeStart, errorMessage(dosErrorNumber()), kNoticeEnd};
-  for (const char* part : parts) {
-    for (const char* p = part; *p != '\0' && length < sizeof notice; ++p) notice[length++] = *p;
-  }
-  showOnBottomRow(state, notice, length, state.colors.barAttr);
-  while (ReadKey() == Key::None) {
+void showDosErrorNotice(ViewerState& state) {
+  drawDosErrorNotice(state);
+  for (;;) {
+    const KeyCode key = ReadKey();
+    if (isScreenSizeNotice(key)) {
+      layOutScreenAgain(state);
+      drawDosErrorNotice(state);
+    } else if (key != Key::None) {
+      break;
+    }
   }
   drawHelpBar(state);
 }

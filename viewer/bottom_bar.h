@@ -31,6 +31,9 @@ void showOnBottomRow(const ViewerState& state, const char* text, uint16_t length
 // Shows "DOS Error: ", the message of the pending error number and
 // " (press any key...)" on the bottom row, waits for a key (which has no
 // other effect) and draws the help bar again. The error stays recorded.
-void showDosErrorNotice(const ViewerState& state);
+// When the screen changes its size meanwhile, the screen is laid out anew
+// (viewer/screen_layout.h) with the notice on the new bottom row, and the
+// wait goes on.
+void showDosErrorNotice(ViewerState& state);
 
 }  // namespace viewer

@@ -14,6 +14,12 @@
 // - A window of one or two rows: End and PgDn go up (rows - 2) lines only
 //   when that is more than 0, so End shows the last line on the top row. A
 //   window with no rows or no columns draws nothing; the keys still move.
+// - Where the screen can change its size, a Redraw whose key word holds the
+//   notice of a new size (Key::ScreenSizeChanged) is the redraw of a window the caller has
+//   resized: whether the end of the data shows is found anew from the
+//   drawing (a shorter window may no longer reach it), and the call returns
+//   with key 0 without polling the keyboard, so that it can run while
+//   another part of the viewer reads the keys (the file prompt).
 // - Right stops at a column offset of 32,767.
 // - lineNumber stops at the largest platform::LineNumber (2,147,483,647
 //   on DOS): a line feed after that line is taken as the end of the data,
@@ -318,6 +324,7 @@ void BrowseEngine::exportTo(BrowseParams& params) const {
 void BrowseEngine::call(const char* fileName, KeyCode& key, BrowseAction& action, BrowseParams& params,
                         uint8_t* bytes) {
   buffer_.attach(bytes);
+  const bool newWindow = action == BrowseAction::Redraw && isScreenSizeNotice(key);
   switch (action) {
     case BrowseAction::Modal:
     case BrowseAction::Open:
@@ -327,12 +334,19 @@ void BrowseEngine::call(const char* fileName, KeyCode& key, BrowseAction& action
       if (action == BrowseAction::Modal || action == BrowseAction::Open) {
         if (!openFile(fileName)) break;
       } else if (action == BrowseAction::Redraw) {
-        if (buffer_.isOpen()) draw();
+        if (buffer_.isOpen()) {
+          if (newWindow) endMark_ = false;
+          draw();
+        }
       } else if (params.seekPos != 0 && buffer_.isOpen()) {
         seekToPos(params.seekPos);
         draw();
       }
-      handleKeys(key, action);
+      if (newWindow) {
+        key = Key::None;
+      } else {
+        handleKeys(key, action);
+      }
       if (action == BrowseAction::Quit) {
         buffer_.close();
       } else {

@@ -69,6 +69,10 @@ enum class BrowseAction : uint16_t {
 // 27 when Esc ended browsing. When the file cannot be opened, the call
 // returns at once with `action` and `key` unchanged, nothing drawn and no
 // key polled. Every call returns with seekPos 0 in `params`.
+// Where the screen can change its size (isScreenSizeNotice), a Redraw with
+// Key::ScreenSizeChanged in `key` redraws a window whose size the caller
+// has changed: the end mark is found anew from the drawing, and the call
+// returns with `key` 0 without polling the keyboard.
 void BrowseFile(const char* fileName, viewer::KeyCode& key, BrowseAction& action, BrowseParams& params,
                 uint8_t (&buffer)[kBrowseBufferSize]);
 

@@ -9,6 +9,7 @@
 #include "viewer/line_count.h"
 #include "viewer/line_editor.h"
 #include "viewer/screen.h"
+#include "viewer/screen_layout.h"
 #include "viewer/whole_file_block.h"
 
 namespace viewer {
@@ -80,6 +81,20 @@ void drawPrompt(const ViewerState& state) {
   showOnBottomRow(state, kPromptLabel, sizeof kPromptLabel - 1, state.colors.barAttr);
 }
 
+// The screen changed its size while the field was edited: the screen is
+// laid out anew, the prompt drawn on the new bottom row with the field as
+// the edit left it, and the edit resumes there with the cursor where it was
+// (and the insert state as it was). The text handed to the editor again is
+// the field as it was shown, so Alt+R still brings that back.
+void followScreenSize(ViewerState& state) {
+  layOutScreenAgain(state);
+  drawPrompt(state);
+  PrintAt(work.field, work.width, state.screenRows, kFieldColumn, state.colors.barAttr);
+  for (uint16_t i = 0; i < work.width; ++i) work.field[i] = work.shown[i];
+  moveEditField(state.screenRows);
+  state.promptKey = EditStart::ResumeAtCursor;
+}
+
 // Edits until the field holds something; false after Esc.
 bool editName(ViewerState& state) {
   for (;;) {
@@ -87,6 +102,10 @@ bool editName(ViewerState& state) {
     EditField(work.field, work.width, trimmedLength, state.promptKey, 0, 1, state.colors.barAttr, state.colors.barAttr,
               state.screenRows, kFieldColumn);
     if (state.promptKey == Key::Esc) return false;
+    if (isScreenSizeNotice(state.promptKey)) {
+      followScreenSize(state);
+      continue;
+    }
     if (!fieldBlank()) return true;
   }
 }

@@ -17,6 +17,10 @@
 //   file's real name (the pattern's drive and directory, then the entry's
 //   whole name as the file system spells it), so that the display name,
 //   the line count and the opening all use the real file.
+// - When the screen changes its size while the field is edited, the screen
+//   is laid out anew (viewer/screen_layout.h) with the prompt on the new
+//   bottom row, and the edit goes on where it was: the field as typed so
+//   far, the cursor on its column, the insert state kept.
 #pragma once
 
 #include "viewer/viewer_state.h"

@@ -3,11 +3,13 @@
 #include "common/ascii.h"
 #include "common/dos_error.h"
 #include "platform/ticks.h"
+#include "platform/video.h"
 #include "viewer/bottom_bar.h"
 #include "viewer/file_prompt.h"
 #include "viewer/find_text.h"
 #include "viewer/line_editor.h"
 #include "viewer/screen.h"
+#include "viewer/screen_layout.h"
 #include "viewer/whole_file_block.h"
 
 namespace viewer {
@@ -30,6 +32,7 @@ struct FindWork {
   const ViewerState* state;
   uint8_t lastTick;
   uint8_t turns;
+  bool sizeChanged;  // the screen changed its size during the search
 };
 FindWork work;
 
@@ -50,6 +53,14 @@ bool askForText(ViewerState& state) {
     EditField(work.field, width, length, key, 0, 0, state.colors.barAttr, state.colors.barAttr, state.screenRows,
               kFindFieldColumn);
     if (key == Key::Esc) break;
+    if (isScreenSizeNotice(key)) {
+      // The screen is laid out anew, and the edit goes on where it was on
+      // the new bottom row.
+      layOutScreenAgain(state);
+      showOnBottomRow(state, kFindLabel, sizeof kFindLabel - 1, state.colors.barAttr);
+      PrintAt(work.field, width, state.screenRows, kFindFieldColumn, state.colors.barAttr);
+      moveEditField(state.screenRows);
+    }
     if (key == Key::Enter) {
       if (length == 0) break;
       for (uint16_t i = 0; i < length; ++i) work.text[i] = work.field[i];
@@ -82,6 +93,7 @@ bool showProgress(FileOffset done, FileOffset total) {
   do {
     key = ReadKey();
     if (key == Key::Esc) return false;
+    if (isScreenSizeNotice(key)) work.sizeChanged = true;
   } while (key != Key::None);
   return true;
 }
@@ -98,6 +110,12 @@ void search(ViewerState& state, bool backward) {
   const FindRequest request{work.text, work.length, topLineOffset(state.params), backward};
   FileOffset match = 0;
   const FindOutcome outcome = findText(state.fileName, request, showProgress, wholeFileBlock, match);
+  // A new screen size noticed meanwhile is followed now, before the window
+  // moves to the match.
+  if (platform::screenSizeCanChange() && work.sizeChanged) {
+    work.sizeChanged = false;
+    layOutScreenAgain(state);
+  }
   if (outcome == FindOutcome::Found) {
     work.found = true;
     // seekPos 0 asks for nothing: a match at the file's first byte is

@@ -26,6 +26,8 @@
 //   turning bar and how far it has come on the bottom row, and takes keys:
 //   Esc stops it and leaves the window where it was; other keys pressed
 //   meanwhile are dropped.
+// - When the screen changes its size at the prompt, the screen is laid out
+//   anew and the edit goes on; during a search, once the search ends.
 // - Once a text has been found, its matches that show whole in a window
 //   row are drawn in the reverse of the window's attribute, after every key
 //   that moves or redraws the window.

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "platform/keyboard.h"
+#include "platform/video.h"
 
 namespace viewer {
 
@@ -46,7 +47,15 @@ constexpr KeyCode PgDn = -81;
 constexpr KeyCode Ins = -82;
 constexpr KeyCode Del = -83;
 constexpr KeyCode ShiftF3 = -86;
+// Not a key: the screen has a new size (platform/keyboard.h). It comes as a
+// key so that every wait for a key ends with it.
+constexpr KeyCode ScreenSizeChanged = -static_cast<KeyCode>(platform::kScreenSizeChangedScanCode);
 }  // namespace Key
+
+// Whether `key` is the notice of a new screen size. Where the screen keeps
+// its size (DOS) it never is, and the code that handles the notice is
+// compiled away.
+inline bool isScreenSizeNotice(KeyCode key) { return platform::screenSizeCanChange() && key == Key::ScreenSizeChanged; }
 
 // Takes one waiting key press without waiting and gives its key code; 0
 // when none waits. Ctrl-Break is taken from the queue and reads as 0 too.

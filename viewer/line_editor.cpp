@@ -229,6 +229,11 @@ bool handleKey(Keystroke key, uint16_t numericOnly, const char* text, uint16_t l
 
 }  // namespace
 
+void moveEditField(uint16_t row) {
+  saved.row = static_cast<uint8_t>(row - 1);
+  saved.cursorRow = saved.row;
+}
+
 void EditField(char* text, uint16_t length, uint16_t& trimmedLength, KeyCode& editKey, uint16_t numericOnly,
                uint16_t upperCase, TextAttr exitAttr, TextAttr editAttr, uint16_t row, uint16_t column) {
   const bool resuming =

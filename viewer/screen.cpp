@@ -129,6 +129,8 @@ void GetScreenSize(uint16_t& rows, uint16_t& columns) {
   rows = screenRows();
 }
 
+void AdoptNewScreenSize() { platform::adoptNewScreenSize(); }
+
 DisplayClass GetDisplayClass() { return display.displayClass; }
 
 bool IsColourDisplay() { return showsColour(GetDisplayClass(), platform::biosVideoMode()); }

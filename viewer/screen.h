@@ -50,6 +50,11 @@ void StartScreen();
 void StopScreen();
 
 void GetScreenSize(uint16_t& rows, uint16_t& columns);
+// After the notice of a new screen size (Key::ScreenSizeChanged), once what
+// has to be read back from the screen is read: the screen takes the new
+// size, which GetScreenSize() then gives. Cells outside the new size are
+// lost. Nothing changes where the screen keeps its size (DOS).
+void AdoptNewScreenSize();
 bool IsColourDisplay();
 DisplayClass GetDisplayClass();
 

@@ -10,6 +10,9 @@
 //
 // Decisions of the main loop beyond the plain flow:
 // - A Ctrl-Break never ends the viewer: it goes on, and the key reads as 0.
+// - When the screen changes its size while a file is shown, the screen is
+//   laid out anew for it (viewer/screen_layout.h) and the status line drawn;
+//   browsing goes on from the same top line.
 // - The DOS error notice reports a failed line count of an accepted name;
 //   Esc at the prompt (back to the file shown) brings none, though the
 //   error of a name the prompt rejected may still be recorded: the prompt
@@ -46,6 +49,7 @@
 #include "viewer/keyboard.h"
 #include "viewer/pager_keys.h"
 #include "viewer/screen.h"
+#include "viewer/screen_layout.h"
 #include "viewer/viewer_state.h"
 
 namespace viewer {
@@ -68,29 +72,13 @@ void writeMessage(const char* text) {
   platform::writeStandardOutput(end.text, end.length);
 }
 
-void drawFrame(const ViewerState& s) {
-  ClearScreen();
-  HideCursor();
-  FillWindow(1, 1, s.screenRows, s.screenCols, s.colors.windowAttr);
-  FillWindow(1, 1, 1, s.screenCols, s.colors.barAttr);
-  const uint16_t titleLength = sizeof kTitle - 1;
-  const uint16_t titleColumn = s.screenCols > titleLength ? static_cast<uint16_t>((s.screenCols - titleLength) / 2) : 1;
-  PrintAt(kTitle, titleLength, 1, titleColumn < 1 ? 1 : titleColumn, s.colors.barAttr);
-  drawHelpBar(s);
-}
-
 void setUpScreen(ViewerState& s) {
-  GetScreenSize(s.screenRows, s.screenCols);
   s.colors = s.monoSwitchPos == 0 && IsColourDisplay() ? kColourScheme : kMonochromeScheme;
   s.params.textAttr = s.colors.windowAttr;
-  s.params.topRow = 2;
-  s.params.leftCol = 1;
-  s.params.bottomRow = static_cast<uint16_t>(s.screenRows - 1);
-  s.params.rightCol = s.screenCols;
   s.params.tabWidth = kTabWidth;
   s.titleText = kTitle;
   s.helpText = kHelp;
-  drawFrame(s);
+  layOutScreen(s);
 }
 
 // One engine call. The key it polled is handled by the next call; a pager
@@ -130,6 +118,11 @@ bool browseFile(ViewerState& s) {
     return false;
   }
   do {
+    if (isScreenSizeNotice(s.browseKey)) {
+      s.browseKey = Key::None;
+      layOutScreenAgain(s);
+      drawStatusLine(s);
+    }
     // A find key, also the one polled by the Open call, is carried out
     // before the engine sees it.
     if (isFindKey(s.browseKey)) runFindKey(s);

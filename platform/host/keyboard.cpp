@@ -3,7 +3,10 @@
 //
 // Waiting for a key is also when the terminal shows the image: each poll
 // and each wait refreshes it first (terminal_image.h), and again after a
-// resize.
+// resize. When a resize has given the image a new size, the next key press
+// delivered, ahead of any typed key, is the notice of it (character 0, scan
+// code kScreenSizeChangedScanCode), so that the program lays its screen out
+// anew before it acts on a key.
 #include "platform/keyboard.h"
 
 #include <string.h>
@@ -64,12 +67,13 @@ bool decodeInput(bool noMoreBytes) {
   return input.keyReady;
 }
 
-// Makes a key ready if one comes within `idleMilliseconds` (kForever: waits
-// for ever). The terminal is refreshed first, and again after a resize.
+// Makes a key ready, or finds the image's size changed, if either comes
+// within `idleMilliseconds` (kForever: waits for ever). The terminal is
+// refreshed first, and again after a resize.
 bool awaitKey(int idleMilliseconds) {
   host::refreshTerminal();
   for (;;) {
-    if (decodeInput(false)) return true;
+    if (host::imageSizeChangePending() || decodeInput(false)) return true;
     const int timeout = input.count > 0 ? kEscapeDelayMilliseconds : idleMilliseconds;
     size_t got = 0;
     switch (host::readTerminalInput(timeout, input.bytes + input.count, sizeof input.bytes - input.count, got)) {
@@ -95,7 +99,7 @@ namespace platform {
 
 bool keystrokeWaiting() {
   host::requireSession();
-  if (input.keyReady) return true;
+  if (host::imageSizeChangePending() || input.keyReady) return true;
   const bool sent = host::refreshTerminal();
   input.quietPolls = sent ? 0 : input.quietPolls + 1;
   const bool ready = awaitKey(input.quietPolls >= kQuietPollsBeforeWaiting ? kIdlePollMilliseconds : 0);
@@ -105,7 +109,11 @@ bool keystrokeWaiting() {
 
 Keystroke takeKeystroke() {
   host::requireSession();
-  while (!input.keyReady) awaitKey(kForever);
+  while (!host::imageSizeChangePending() && !input.keyReady) awaitKey(kForever);
+  if (host::imageSizeChangePending()) {
+    host::clearImageSizeChange();
+    return Keystroke{0, kScreenSizeChangedScanCode};
+  }
   input.keyReady = false;
   return input.readyKey;
 }

@@ -7,6 +7,7 @@
 #include <wchar.h>
 
 #include "platform/host/cell_rendering.h"
+#include "platform/host/image_size.h"
 #include "platform/host/terminal_session.h"
 
 namespace host {
@@ -29,7 +30,8 @@ struct Image {
   CellText shownText[kMaximumCells];
   bool rowChanged[kMaximumRows];
   bool anyChanged;
-  bool redrawAll;  // the next refresh sends every visible cell
+  bool redrawAll;          // the next refresh sends every visible cell
+  bool sizeChangePending;  // the terminal's size calls for other dimensions; not told yet
 
   ImageCursor cursor;
   ImageCursor shownCursor;  // where and how the terminal shows it
@@ -41,6 +43,13 @@ uint16_t clampSize(int size, uint16_t minimum, uint16_t maximum) {
   if (size < minimum) return minimum;
   if (size > maximum) return maximum;
   return static_cast<uint16_t>(size);
+}
+
+// The size the image takes from the terminal.
+ImageSize sizeForTerminal() {
+  const TerminalSize size = terminalSize();
+  return ImageSize{clampSize(size.rows, kMinimumRows, kMaximumRows),
+                   clampSize(size.columns, kMinimumColumns, kMaximumColumns)};
 }
 
 bool sameText(const CellText& a, const CellText& b) { return memcmp(&a, &b, sizeof a) == 0; }
@@ -147,9 +156,9 @@ void openImage() {
     image.redrawAll = true;
     return;
   }
-  const TerminalSize size = terminalSize();
-  image.rows = clampSize(size.rows, kMinimumRows, kMaximumRows);
-  image.columns = clampSize(size.columns, kMinimumColumns, kMaximumColumns);
+  const ImageSize size = sizeForTerminal();
+  image.rows = size.rows;
+  image.columns = size.columns;
   // Only the cells of this size are ever used; the arrays' other pages
   // (room for 255 x 255) are left untouched, so they take no memory.
   // The text starts zero-initialised.
@@ -183,7 +192,11 @@ CellText imageText(uint32_t index) { return index < imageCellCount() ? image.tex
 ImageCursor& imageCursor() { return image.cursor; }
 
 bool refreshTerminal() {
-  if (followResize()) image.redrawAll = true;
+  if (followResize()) {
+    image.redrawAll = true;
+    const ImageSize size = sizeForTerminal();
+    image.sizeChangePending = size.rows != image.rows || size.columns != image.columns;
+  }
   const bool cursorMoved = memcmp(&image.shownCursor, &image.cursor, sizeof image.cursor) != 0;
   if (!image.anyChanged && !image.redrawAll && !cursorMoved) return false;
   bool sent = image.redrawAll || cursorMoved;
@@ -215,6 +228,21 @@ bool refreshTerminal() {
   wnoutrefresh(stdscr);
   doupdate();
   return sent;
+}
+
+bool imageSizeChangePending() { return image.sizeChangePending; }
+
+void clearImageSizeChange() { image.sizeChangePending = false; }
+
+void adoptTerminalSize() {
+  const ImageSize size = sizeForTerminal();
+  image.redrawAll = true;
+  if (size.rows == image.rows && size.columns == image.columns) return;
+  const ImageSize previous{image.rows, image.columns};
+  moveToNewSize(image.cells, previous, size, kBlankCell);
+  moveToNewSize(image.text, previous, size, CellText{});
+  image.rows = size.rows;
+  image.columns = size.columns;
 }
 
 }  // namespace host

@@ -2,11 +2,14 @@
 //
 // The image stands for the page-0 video memory of a PC text mode: rows x
 // columns cells held in memory, and a cursor (scan lines and position). It
-// is at least 80 x 25 cells; a larger terminal at the first start gives a
-// larger image, up to 255 x 255. Its size is fixed from then on, like a PC
-// text mode: when the terminal is resized later, the image is shown from
-// its top left corner as far as it fits, and what does not fit is not shown
-// (it stays in the image).
+// takes the terminal's size, at least 80 x 25 cells and at most 255 x 255
+// (the most the screen services address). When a refresh finds the terminal
+// resized to a size that gives other dimensions, the image notes it for the
+// keyboard, which delivers the notice to the program (keyboard.h); the
+// image keeps its size until the program adopts the new one
+// (adoptTerminalSize), so that the program can still read back what it
+// drew. A terminal smaller than the image shows it from its top left corner
+// as far as it fits; what does not fit stays in the image.
 //
 // Changing the image changes only memory. refreshTerminal() sends what
 // changed since the last refresh, cell by cell, and places the cursor: a
@@ -73,5 +76,14 @@ ImageCursor& imageCursor();
 // cursor; after a resize of the terminal, sends every cell it shows. True
 // when it sent anything (a cell or a cursor move).
 bool refreshTerminal();
+
+// Whether the terminal has a size that gives the image other dimensions and
+// the program has not been told of it yet, and the telling.
+bool imageSizeChangePending();
+void clearImageSizeChange();
+// The image takes the terminal's size (within the limits), keeping each cell
+// that lies inside both sizes at its row and column; the others become
+// blank in 07h. The next refresh sends every cell.
+void adoptTerminalSize();
 
 }  // namespace host

@@ -35,6 +35,13 @@ void stopVideo() {
   host::stopSession();
 }
 
+bool screenSizeCanChange() { return true; }
+
+void adoptNewScreenSize() {
+  host::requireSession();
+  host::adoptTerminalSize();
+}
+
 // ---- BIOS data and the video service: a colour VGA in mode 3 -------------------------
 
 uint8_t biosVideoMode() { return kModeThree; }

@@ -44,6 +44,11 @@ uint32_t currentTick();
 // display taken over; a run of uses while it is not is reported once.
 void requireVideoStarted();
 
+// The program has taken the notice of a new screen size from the keyboard:
+// the size resizeScreen() queued with it is what adoptNewScreenSize() gives
+// from now on.
+void screenSizeNoticeTaken();
+
 // Writes a cell of UTF-8 text into the video memory at `index`.
 void writeTextCell(uint32_t index, const platform::TextCell& cell, uint8_t attr);
 

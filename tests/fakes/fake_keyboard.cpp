@@ -58,6 +58,7 @@ Keystroke takeKeystroke() {
   if (keyboard.keyTakenHook) keyboard.keyTakenHook(static_cast<int>(keyboard.cursorsAtKeys.size()));
   const Keystroke key = keyboard.keys.front();
   keyboard.keys.pop_front();
+  if (key.character == 0 && key.scanCode == kScreenSizeChangedScanCode) fake::screenSizeNoticeTaken();
   keyboard.cursorsAtKeys.push_back(fake::cursor());
   return key;
 }

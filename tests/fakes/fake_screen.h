@@ -46,6 +46,20 @@ int videoStarts();
 // Replaces the BIOS answers (the video memory stays as it is).
 void setAdapter(const Adapter& adapter);
 const Adapter& adapter();
+// Whether the screen says it can change its size
+// (platform::screenSizeCanChange): off after resetScreen(), as on DOS.
+void useResizableScreen(bool on);
+// The display is resized, as a Linux terminal can be (a misuse unless
+// useResizableScreen(true) came before): the notice of it
+// (character 0, scan code FFh) is queued as a key press after the keys
+// queued so far. Once the program has taken that notice, the next
+// adoptNewScreenSize() gives the screen `rows` x `columns` cells (the BIOS
+// fields say so), each cell inside both sizes kept at its row and column,
+// the others blank in 07h; until then the screen keeps its size. A notice
+// queued with pushKey() brings no new size.
+void resizeScreen(uint16_t rows, uint16_t columns);
+// How often the program adopted a new size since resetScreen().
+int sizeAdoptions();
 
 // ---- Video memory ----------------------------------------------------------
 // Cell (row, column), 0-based, as the screen's columns lay them out.

@@ -1,5 +1,7 @@
 // Fake video hardware behind platform/video.h: the BIOS answers of a chosen
 // adapter, page-0 video memory and the cursor, held in memory.
+#include <deque>
+
 #include "tests/fakes/fake_internal.h"
 #include "tests/fakes/fake_screen.h"
 
@@ -24,6 +26,15 @@ struct Screen {
   Cursor cursor{6, 7, 0, 0};
   int scrollClears = 0;
   int lastCursorCallMode = -1;
+  struct Size {
+    uint16_t rows;
+    uint16_t columns;
+  };
+  std::deque<Size> queuedSizes;  // one for each notice queued by resizeScreen()
+  bool resizePending = false;    // a notice was taken: adoptNewScreenSize() gives pendingSize
+  Size pendingSize{};
+  int adoptions = 0;
+  bool resizable = false;
 };
 
 Screen screen;
@@ -79,6 +90,23 @@ int videoStarts() { return screen.starts; }
 void setAdapter(const Adapter& adapter) { screen.adapter = adapter; }
 const Adapter& adapter() { return screen.adapter; }
 
+void useResizableScreen(bool on) { screen.resizable = on; }
+
+void resizeScreen(uint16_t rows, uint16_t columns) {
+  if (!screen.resizable) reportMisuse("a resize of a screen that says it keeps its size");
+  screen.queuedSizes.push_back(Screen::Size{rows, columns});
+  pushKey(0, platform::kScreenSizeChangedScanCode);
+}
+
+void screenSizeNoticeTaken() {
+  if (screen.queuedSizes.empty()) return;
+  screen.pendingSize = screen.queuedSizes.front();
+  screen.queuedSizes.pop_front();
+  screen.resizePending = true;
+}
+
+int sizeAdoptions() { return screen.adoptions; }
+
 ScreenCell cellAt(uint16_t row, uint16_t column) {
   return pageCell(static_cast<uint32_t>(row) * screen.adapter.columns + column);
 }
@@ -133,6 +161,26 @@ void stopVideo() {
   if (!screen.started) fake::reportMisuse("the screen was stopped while it was not started");
   screen.started = false;
   screen.useReported = false;
+}
+
+bool screenSizeCanChange() { return screen.resizable; }
+
+void adoptNewScreenSize() {
+  fake::requireVideoStarted();
+  ++screen.adoptions;
+  if (!screen.resizePending) return;
+  screen.resizePending = false;
+  const uint32_t oldRows = fake::screenCells() / screen.adapter.columns;
+  const uint32_t oldColumns = screen.adapter.columns;
+  const std::vector<ScreenCell> previous = screen.memory;
+  const uint16_t rows = screen.pendingSize.rows;
+  const uint16_t columns = screen.pendingSize.columns;
+  screen.adapter.columns = columns;
+  screen.adapter.rowsMinusOne = static_cast<uint8_t>(rows - 1);
+  for (uint32_t row = 0; row < rows; ++row)
+    for (uint32_t column = 0; column < columns; ++column)
+      screen.memory[row * columns + column] =
+          row < oldRows && column < oldColumns ? previous[row * oldColumns + column] : fake::kStartCell;
 }
 
 uint8_t biosVideoMode() {

@@ -405,6 +405,29 @@ TEST_F(LineEditorTest, AnEmptyTextReturnsAtOnceAndAResumeAfterItStartsAfresh) {
   EXPECT_EQ(fieldCells(0, 3), "ABC");
 }
 
+TEST_F(LineEditorTest, AMovedFieldIsResumedOnItsNewRowWithItsCursorAndMode) {
+  // The notice of a new screen size ends the edit like any extended key.
+  pushKeys({kIns, "ab", kLeft});
+  fake::pushKey(0, platform::kScreenSizeChangedScanCode);
+  Outcome first = edit(padded("cdef", 10));
+  EXPECT_EQ(first.key, Key::ScreenSizeChanged);
+  EXPECT_EQ(first.text, padded("ABCDEF", 10));
+  // The caller draws the field on another row and moves it there; the old
+  // row is no longer the field's.
+  fake::fillScreen(ScreenCell{'#', 0x4F});
+  PrintAt(first.text.data(), 10, 10, kColumn, kExitAttr);
+  moveEditField(10);
+  pushKeys({"x", kEnter});
+  const Outcome second = edit(first.text, viewer::EditStart::ResumeAtCursor);
+  EXPECT_EQ(second.key, 13);
+  EXPECT_EQ(second.text, padded("AXBCDEF", 10));  // still inserting, on the B
+  EXPECT_EQ(fake::cursorsAtKeys()[5].row, 9);
+  EXPECT_EQ(fake::cursorsAtKeys()[5].column, kFirst + 1);
+  EXPECT_EQ(fake::rowText(9).substr(kFirst, 10), padded("AXBCDEF", 10));
+  EXPECT_EQ(fake::rowText(kRow - 1), std::string(80, '#'));
+  EXPECT_EQ(fake::cellAt(9, kFirst).attr, kExitAttr);
+}
+
 TEST_F(LineEditorTest, AFieldIsCutAtTheScreensLastColumn) {
   // Ten cells from column 75 of 80: six fit.
   pushKeys({"uvwxyz"});

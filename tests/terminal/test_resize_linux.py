@@ -1,0 +1,138 @@
+"""The Linux tolo in tmux while its terminal is resized: from 80 x 25 to
+120 x 40 and back the screen is laid out anew each time (the title centred,
+the window from the same top line, the bottom bar on the last row), also
+with the file prompt open, whose edit goes on where it was; a terminal
+smaller than 80 x 25 shows the top left part of an 80 x 25 screen."""
+
+import pathlib
+import shlex
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, str(pathlib.Path(__file__).parent))
+sys.path.insert(0, str(pathlib.Path(__file__).parent.parent))
+from build_dirs import parse_dirs  # noqa: E402
+from tmux_session import TmuxSession  # noqa: E402
+
+DIRS = parse_dirs()
+
+HELP = " ←↑↓→   F2=Load New File     <Esc>=Quit"  # the help text up to column 39
+TITLE = "TOLO 1.0 Text Viewer"
+
+
+def numbered(count):
+    return "".join(f"Line {i}\r\n" for i in range(1, count + 1)).encode()
+
+
+class ResizeOnLinux(unittest.TestCase):
+    def setUp(self):
+        self.program = pathlib.Path(DIRS.host_dir) / "tolo"
+        self.assertTrue(self.program.is_file(), f"{self.program} is missing: build it first")
+        self.work = tempfile.TemporaryDirectory(prefix="tolo-resize-")
+        self.folder = pathlib.Path(self.work.name)
+        (self.folder / "lines.txt").write_bytes(numbered(300))
+        (self.folder / "other.txt").write_bytes(numbered(5))
+
+    def tearDown(self):
+        self.work.cleanup()
+
+    def run_viewer(self, arguments):
+        command = (f"cd {shlex.quote(str(self.folder))} && TERM=xterm-256color LANG=C.UTF-8 "
+                   f"{shlex.quote(str(self.program))} {arguments}; echo STATUS=$?")
+        return TmuxSession(command, columns=80, rows=25)
+
+    @staticmethod
+    def rows(screen):
+        return [row.rstrip() for row in screen.split("\n")]
+
+    def wait_for_row(self, session, row, text, timeout=10.0):
+        """Waits until `row` (0-based) holds `text`; returns the rows."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            rows = self.rows(session.capture())
+            if row < len(rows) and text in rows[row]:
+                return rows
+            time.sleep(0.02)
+        self.fail(f"row {row} never showed {text!r}; the pane shows:\n{session.capture()}")
+
+    @staticmethod
+    def resize(session, columns, rows):
+        session.tmux("resize-window", "-t", "t", "-x", str(columns), "-y", str(rows))
+
+    @staticmethod
+    def layout(columns, height, top_line, bottom):
+        """The rows of a screen laid out for `columns` x `height`: the title
+        centred in row 1, the window from `top_line`, `bottom` last."""
+        title = " " * ((columns - len(TITLE)) // 2 - 1) + TITLE
+        return [title] + [f"Line {top_line + row}" for row in range(height - 2)] + [bottom]
+
+    def wait_for_layout(self, session, columns, height, top_line, bottom, timeout=10.0):
+        """Waits until the pane shows exactly that layout (the terminal's own
+        reflow of the old screen may show first)."""
+        expected = self.layout(columns, height, top_line, bottom)
+        deadline = time.monotonic() + timeout
+        while True:
+            rows = self.rows(session.capture())[:height]
+            if rows == expected or time.monotonic() > deadline:
+                break
+            time.sleep(0.02)
+        self.assertEqual(rows, expected, f"{columns} x {height}")
+
+    @staticmethod
+    def browsing_bar(columns):
+        """The bottom bar at line 24 of 300: the help text, the status from
+        column 40 (no mark, no offset) and the name at the far end."""
+        status = "      24/300" + " " * 12
+        return HELP + status + " " * (columns - len(HELP) - len(status) - len("LINES.TXT")) + "LINES.TXT"
+
+    def test_browsing_is_laid_out_anew_for_each_size(self):
+        with self.run_viewer("lines.txt") as session:
+            self.wait_for_row(session, 24, "(TOF)")
+            session.send("PgDn")
+            self.wait_for_layout(session, 80, 25, 24, self.browsing_bar(80))
+            for columns, height in [(120, 40), (80, 25)]:
+                self.resize(session, columns, height)
+                self.wait_for_layout(session, columns, height, 24, self.browsing_bar(columns))
+            # Smaller than 80 x 25: the top left part of the 80 x 25 screen.
+            self.resize(session, 60, 20)
+            rows = self.wait_for_row(session, 19, "Line 42")
+            self.assertEqual(rows[0], " " * 29 + TITLE)
+            self.assertEqual(rows[1], "Line 24")
+            self.resize(session, 80, 25)
+            self.wait_for_layout(session, 80, 25, 24, self.browsing_bar(80))
+            # Browsing goes on from where it was.
+            session.send("Down")
+            self.wait_for_row(session, 24, "      25/300")
+            session.send("Escape")
+            session.wait_for("STATUS=0")
+
+    def test_an_open_prompt_is_laid_out_anew_and_its_edit_goes_on(self):
+        with self.run_viewer("lines.txt") as session:
+            self.wait_for_row(session, 24, "(TOF)")
+            session.send("PgDn")
+            self.wait_for_row(session, 24, "      24/300")
+            session.send("F2")
+            self.wait_for_row(session, 24, "File to browse: LINES.TXT")
+            session.send("M-c", "ot")
+            self.wait_for_row(session, 24, "File to browse: OT")
+            self.resize(session, 120, 40)
+            self.wait_for_layout(session, 120, 40, 24, "File to browse: OT")
+            self.assertEqual(session.tmux("display", "-p", "-t", "t", "#{cursor_x},#{cursor_y}").stdout.strip(),
+                             "18,39")
+            session.send("her.txt")
+            self.wait_for_row(session, 39, "File to browse: OTHER.TXT")
+            self.resize(session, 80, 25)
+            self.wait_for_layout(session, 80, 25, 24, "File to browse: OTHER.TXT")
+            self.assertEqual(session.tmux("display", "-p", "-t", "t", "#{cursor_x},#{cursor_y}").stdout.strip(),
+                             "25,24")
+            session.send("Enter")
+            rows = self.wait_for_row(session, 24, "       1/5(TOF)")
+            self.assertTrue(rows[24].endswith("OTHER.TXT"))
+            session.send("Escape")
+            session.wait_for("STATUS=0")
+
+
+if __name__ == "__main__":
+    unittest.main()
