@@ -13,19 +13,6 @@ set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 set(DOS_INCLUDE_FLAGS "-isystem ${CMAKE_CURRENT_LIST_DIR}/../platform/dos/include")
 # -march=i386 and -mgeneral-regs-only keep SSE out: DOSBox's CPU has none.
 set(DOS_CODE_FLAGS "-m16 -march=i386 -mgeneral-regs-only -Os -ffreestanding -fno-pic -fno-asynchronous-unwind-tables -fno-stack-protector -ffunction-sections -fdata-sections")
-# Size: each .COM program must fit in its one segment beside its buffers.
-# - Link-time optimisation compiles each program as one unit: functions used
-#   once are inlined, and every function the assembly does not call gets
-#   its arguments in registers. The assembly's own entry points keep the
-#   usual convention (arguments on the stack, caller pops), so the .S files
-#   are unaffected.
-# - No frame pointer, and the stack aligned to 4 bytes rather than 16: no
-#   SSE, so nothing needs more, and each call saves its adjustments.
-# - Data aligned only as the ABI requires (not padded to 32 bytes).
-# - No jump tables: their entries are 32-bit addresses in 16-bit code.
-# - No "expensive optimisations": what they gain in speed they pay for in
-#   size here.
-string(APPEND DOS_CODE_FLAGS " -flto -fomit-frame-pointer -mpreferred-stack-boundary=2 -malign-data=abi -fno-jump-tables -fno-expensive-optimizations")
 set(CMAKE_CXX_FLAGS_INIT "${DOS_CODE_FLAGS} ${DOS_INCLUDE_FLAGS} -fno-exceptions -fno-rtti -fno-threadsafe-statics -fno-use-cxa-atexit -nostdlib")
 set(CMAKE_ASM_FLAGS_INIT "-m16")
 set(CMAKE_CXX_FLAGS_RELEASE_INIT "")

@@ -6,13 +6,32 @@ set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)
 add_compile_options(-Wall -Wextra -Wshadow -Werror)
 
+# Size: each .COM program must fit in its one segment beside its buffers.
+# (Set here, not in the toolchain file's first flags, which CMake keeps in
+# its cache: a change here reaches build folders configured before it.)
+# - Link-time optimisation compiles each program as one unit: functions used
+#   once are inlined, and every function the assembly does not call gets
+#   its arguments in registers. The assembly's own entry points keep the
+#   usual convention (arguments on the stack, caller pops), so the .S files
+#   are unaffected.
+# - No frame pointer, and the stack aligned to 4 bytes rather than 16: no
+#   SSE, so nothing needs more, and each call saves its adjustments.
+# - Data aligned only as the ABI requires (not padded to 32 bytes).
+# - No jump tables: their entries are 32-bit addresses in 16-bit code.
+# - No "expensive optimisations": what they gain in speed they pay for in
+#   size here.
+set(DOS_SIZE_OPTIONS -flto -fomit-frame-pointer -mpreferred-stack-boundary=2 -malign-data=abi -fno-jump-tables
+    -fno-expensive-optimizations)
+add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:${DOS_SIZE_OPTIONS}>")
+add_link_options(${DOS_SIZE_OPTIONS})
+
 set(LINKER_SCRIPT ${CMAKE_SOURCE_DIR}/platform/dos/com.ld)
 # Linked as ELF so that --gc-sections drops what no program uses; the flat
 # image DOS loads is copied out of it after the link. The compiler driver
-# runs the linker, so that the link-time optimisation (see the toolchain
-# file) takes place; it adds no start-up files and no libraries.
+# runs the linker, so that the link-time optimisation takes place; it adds
+# no start-up files and no libraries.
 set(CMAKE_CXX_LINK_EXECUTABLE
-    "<CMAKE_CXX_COMPILER> <FLAGS> -nostdlib -nostartfiles -static -Wl,-m,elf_i386,-T,${LINKER_SCRIPT},--gc-sections,--no-warn-rwx-segments,--build-id=none,-Map=<TARGET>.map -o <TARGET> <OBJECTS> <LINK_LIBRARIES>")
+    "<CMAKE_CXX_COMPILER> <FLAGS> <LINK_FLAGS> -nostdlib -nostartfiles -static -Wl,-m,elf_i386,-T,${LINKER_SCRIPT},--gc-sections,--no-warn-rwx-segments,--build-id=none,-Map=<TARGET>.map -o <TARGET> <OBJECTS> <LINK_LIBRARIES>")
 
 # The logic's sources come from cmake/sources.cmake; the DOS services are
 # these.
