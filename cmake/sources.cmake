@@ -18,6 +18,7 @@ set(VIEWER_SOURCES
     viewer/file_prompt.cpp
     viewer/find_command.cpp
     viewer/find_text.cpp
+    viewer/goto_line.cpp
     viewer/keyboard.cpp
     viewer/line_count.cpp
     viewer/line_editor.cpp

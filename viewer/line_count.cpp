@@ -43,7 +43,8 @@ inline Word lineFeedOnes(Word w) {
   return (~(((x & kLow7) + kLow7) | x | kLow7)) >> 7;
 }
 
-// The line feeds among `length` bytes.
+}  // namespace
+
 uint32_t countLineFeeds(const uint8_t* data, uint16_t length) {
   uint32_t count = 0;
   uint16_t at = 0;
@@ -60,6 +61,8 @@ uint32_t countLineFeeds(const uint8_t* data, uint16_t length) {
   for (; at < length; ++at) count += data[at] == kLineFeed;
   return count;
 }
+
+namespace {
 
 // What the bytes after the last line feed seen so far are: how many (2 and
 // more count as 2) and the last of them.

@@ -50,6 +50,12 @@ SavedState saved;  // zero-initialised: no field yet
 
 char shownChar(char c, bool upperCase) { return upperCase ? upperCaseByte(c) : c; }
 
+// Which characters can be typed into the field.
+enum class Typed : uint8_t { Any, Numeric, Count };
+
+// A line number or a percentage: digits and "%".
+bool countChar(uint8_t c) { return (c >= '0' && c <= '9') || c == '%'; }
+
 bool numericChar(uint8_t c) {
   return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'E' || c == 'e';
 }
@@ -164,7 +170,7 @@ void finish(char* text, uint16_t length, uint16_t& trimmedLength, KeyCode& editK
 
 // Acts on one key; true, with the ending code in `endingKey`, when it ends
 // editing.
-bool handleKey(Keystroke key, uint16_t numericOnly, const char* text, uint16_t length, KeyCode& endingKey) {
+bool handleKey(Keystroke key, Typed typed, const char* text, uint16_t length, KeyCode& endingKey) {
   uint8_t& cursor = saved.cursorColumn;
   if (key.character == Key::Backspace) {
     if (cursor == saved.firstColumn) {
@@ -180,13 +186,14 @@ bool handleKey(Keystroke key, uint16_t numericOnly, const char* text, uint16_t l
     return true;
   }
   if (key.character != 0) {
-    if (numericOnly == 1 && !numericChar(key.character)) return false;
+    if (typed == Typed::Numeric && !numericChar(key.character)) return false;
+    if (typed == Typed::Count && !countChar(key.character)) return false;
     if (saved.insertMode && cursor < saved.lastColumn)
       MoveCells(saved.row, cursor, static_cast<uint16_t>(cursor + 1), static_cast<uint16_t>(saved.lastColumn - cursor));
-    const uint8_t typed = static_cast<uint8_t>(shownChar(static_cast<char>(key.character), saved.upperCase));
-    WriteCellChar(saved.row, cursor, typed);
+    const uint8_t shown = static_cast<uint8_t>(shownChar(static_cast<char>(key.character), saved.upperCase));
+    WriteCellChar(saved.row, cursor, shown);
     if (cursor == saved.lastColumn) {
-      endingKey = typed;
+      endingKey = shown;
       return true;
     }
     ++cursor;
@@ -227,15 +234,8 @@ bool handleKey(Keystroke key, uint16_t numericOnly, const char* text, uint16_t l
   return true;
 }
 
-}  // namespace
-
-void moveEditField(uint16_t row) {
-  saved.row = static_cast<uint8_t>(row - 1);
-  saved.cursorRow = saved.row;
-}
-
-void EditField(char* text, uint16_t length, uint16_t& trimmedLength, KeyCode& editKey, uint16_t numericOnly,
-               uint16_t upperCase, TextAttr exitAttr, TextAttr editAttr, uint16_t row, uint16_t column) {
+void edit(char* text, uint16_t length, uint16_t& trimmedLength, KeyCode& editKey, Typed typed, uint16_t upperCase,
+          TextAttr exitAttr, TextAttr editAttr, uint16_t row, uint16_t column) {
   const bool resuming =
       (editKey == EditStart::ResumeAtCursor || editKey == EditStart::ResumeAtColumn) && saved.fieldSet;
   if (resuming) {
@@ -251,11 +251,29 @@ void EditField(char* text, uint16_t length, uint16_t& trimmedLength, KeyCode& ed
   for (;;) {
     SetCursorPos(saved.cursorRow, saved.cursorColumn);
     KeyCode endingKey = Key::None;
-    if (handleKey(WaitKeystroke(), numericOnly, text, length, endingKey)) {
+    if (handleKey(WaitKeystroke(), typed, text, length, endingKey)) {
       finish(text, length, trimmedLength, editKey, endingKey, exitAttr);
       return;
     }
   }
+}
+
+}  // namespace
+
+void moveEditField(uint16_t row) {
+  saved.row = static_cast<uint8_t>(row - 1);
+  saved.cursorRow = saved.row;
+}
+
+void EditField(char* text, uint16_t length, uint16_t& trimmedLength, KeyCode& editKey, uint16_t numericOnly,
+               uint16_t upperCase, TextAttr exitAttr, TextAttr editAttr, uint16_t row, uint16_t column) {
+  edit(text, length, trimmedLength, editKey, numericOnly == 1 ? Typed::Numeric : Typed::Any, upperCase, exitAttr,
+       editAttr, row, column);
+}
+
+void EditCountField(char* text, uint16_t length, uint16_t& trimmedLength, KeyCode& editKey, TextAttr exitAttr,
+                    TextAttr editAttr, uint16_t row, uint16_t column) {
+  edit(text, length, trimmedLength, editKey, Typed::Count, 0, exitAttr, editAttr, row, column);
 }
 
 }  // namespace viewer

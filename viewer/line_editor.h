@@ -57,6 +57,11 @@ constexpr KeyCode ResumeAtColumn = 2;  // on the column the call gives
 void EditField(char* text, uint16_t length, uint16_t& trimmedLength, KeyCode& editKey, uint16_t numericOnly,
                uint16_t upperCase, TextAttr exitAttr, TextAttr editAttr, uint16_t row, uint16_t column);
 
+// EditField for a line number or a percentage: only 0-9 and "%" can be
+// typed, and they are shown as typed.
+void EditCountField(char* text, uint16_t length, uint16_t& trimmedLength, KeyCode& editKey, TextAttr exitAttr,
+                    TextAttr editAttr, uint16_t row, uint16_t column);
+
 // Moves the field that the last fresh start set up to the 1-based `row`,
 // its columns and the cursor's column unchanged: the caller has drawn the
 // screen anew with the field's characters on that row (the screen changed

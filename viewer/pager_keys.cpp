@@ -11,6 +11,8 @@ KeyCode pagerKeyMeaning(KeyCode key) {
       return Key::PgDn;
     case 'b':
       return Key::PgUp;
+    case 'g':
+      return Key::AltG;
     case '/':
       return Key::AltF;
     case 'n':

@@ -31,6 +31,9 @@
 // - Find (Alt+F, F3, Shift+F3; viewer/find_command.h) is carried out here
 //   between engine calls: it moves the window through the engine's seek
 //   request, and marks the matches after every call that drew.
+// - Alt+G (and g where the pager keys are taken) asks for a line to go to
+//   (viewer/goto_line.h). On DOS letters are never commands while a file
+//   is shown, so g there does nothing, as q and b do nothing.
 #include "viewer/viewer.h"
 
 #include "common/ascii.h"
@@ -46,6 +49,7 @@
 #include "viewer/file_match.h"
 #include "viewer/file_prompt.h"
 #include "viewer/find_command.h"
+#include "viewer/goto_line.h"
 #include "viewer/keyboard.h"
 #include "viewer/pager_keys.h"
 #include "viewer/screen.h"
@@ -102,6 +106,16 @@ const char* openFailure(const char* name) {
   return dosErrorOccurred() ? errorMessage(dosErrorNumber()) : kNoMatch;
 }
 
+// The keys the engine passes back that the viewer acts on while a file is
+// shown; each leaves in browseKey what the engine's next call is to handle.
+void actOnViewerKey(ViewerState& s) {
+  if (isFindKey(s.browseKey)) {
+    runFindKey(s);
+  } else if (s.browseKey == Key::AltG) {
+    goToLine(s);
+  }
+}
+
 // Opens the accepted name and browses it until Esc or F2; false when it
 // could not be opened.
 bool browseFile(ViewerState& s) {
@@ -117,21 +131,23 @@ bool browseFile(ViewerState& s) {
     showPromptMessage(s, openFailure(s.fileName));
     return false;
   }
-  do {
+  // The opening call has polled the keyboard already: a key waiting then
+  // (typed ahead, or fed by a script) is acted on like any later one. The
+  // viewer's own keys (find, go to line) are carried out before the engine
+  // sees them.
+  for (;;) {
+    if (s.browseKey == Key::Esc || s.browseKey == Key::F2) return true;
     if (isScreenSizeNotice(s.browseKey)) {
       s.browseKey = Key::None;
       layOutScreenAgain(s);
       drawStatusLine(s);
     }
-    // A find key, also the one polled by the Open call, is carried out
-    // before the engine sees it.
-    if (isFindKey(s.browseKey)) runFindKey(s);
+    actOnViewerKey(s);
     const bool drawing = s.browseKey != Key::None || s.params.seekPos != 0;
     browse(s);
     if (drawing) markMatches(s);
     drawStatusLine(s);
-  } while (s.browseKey != Key::Esc && s.browseKey != Key::F2);
-  return true;
+  }
 }
 
 void runLoop(ViewerState& s) {

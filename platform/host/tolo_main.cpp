@@ -20,6 +20,7 @@ constexpr char kUsage[] =
     "  PgUp, PgDn          one window; b and the space bar too\n"
     "  Home                the first line, no sideways offset\n"
     "  End                 the last line\n"
+    "  g, Alt+G            go to a line number, or to N% of the file\n"
     "  Left, Right         one column sideways\n"
     "  F2                  another file (Esc at its prompt goes back)\n"
     "  Esc, q              quit\n"

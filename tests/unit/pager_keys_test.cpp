@@ -25,6 +25,8 @@ TEST(PagerKeyMeaning, PagerKeysStandForPcKeysAndEveryOtherKeyStaysAsItIs) {
       {'Q', Key::Esc},
       {' ', Key::PgDn},
       {'b', Key::PgUp},
+      {'g', Key::AltG},
+      {'G', 'G'},
       {'B', 'B'},
       {'x', 'x'},
       {Key::Esc, Key::Esc},

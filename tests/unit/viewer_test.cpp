@@ -34,6 +34,7 @@ constexpr K kPgDn{0, 81};
 constexpr K kDown{0, 80};
 constexpr K kRight{0, 77};
 constexpr K kAltC{0, 46};
+constexpr K kAltG{0, 34};
 
 // `count` lines "Line 1" ... with CR LF.
 std::string numberedLines(int count) {
@@ -289,6 +290,37 @@ TEST_F(ViewerTest, F2AndANewNameShowTheOtherFile) {
                       {kEsc}},
                  });
   EXPECT_EQ(promptRow, "File to browse: ONE.TXT" + std::string(57, ' '));
+}
+
+TEST_F(ViewerTest, KeysAlreadyWaitingWhenTheFileOpensAreActedOn) {
+  // Typed ahead (or fed by a script) before the window first shows: the
+  // call that opens the file polls the first of them, and the loop acts on
+  // it as on any later key.
+  const struct {
+    const char* what;
+    std::vector<K> keys;
+    std::string typed;
+    std::string status;
+    std::string name;
+  } cases[] = {
+      {"F2 and a new name", {kF2, kAltC}, "two.txt", "       1/5(TOF)       ", "TWO.TXT"},
+      {"Alt+G and a line", {kAltG}, "5", "       5/30            ", "ONE.TXT"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    fake::addFile("ONE.TXT", numberedLines(30));
+    fake::addFile("TWO.TXT", numberedLines(5));
+    for (const K& k : c.keys) fake::pushKey(k.character, k.scan);
+    for (char ch : c.typed) fake::pushKey(static_cast<uint8_t>(ch), 0);
+    fake::pushKey(kEnter.character, kEnter.scan);
+    run("ONE.TXT", {{[&] {
+                       EXPECT_EQ(statusAs(c.status), c.status);
+                       EXPECT_EQ(bottom().substr(80 - c.name.size()), c.name);
+                     },
+                     {kEsc}}});
+    EXPECT_EQ(fake::keysQueued(), 0);
+  }
 }
 
 TEST_F(ViewerTest, CommandLineErrorsGoToStandardOutputBeforeTheScreenIsTouched) {

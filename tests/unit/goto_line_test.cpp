@@ -1,0 +1,250 @@
+// Go to line: reading the field, the percentage arithmetic, the jump worked
+// out on files of every shape, and the whole viewer going to lines and
+// percentages with the status line exact.
+#include "viewer/goto_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/dos_error.h"
+#include "tests/fakes/fake_platform.h"
+#include "tests/fakes/fake_screen.h"
+#include "viewer/viewer.h"
+
+using namespace viewer;
+
+namespace {
+
+using Kind = GotoRequest::Kind;
+
+TEST(ReadGotoField, NumbersAndPercentagesWithBlanksAroundThem) {
+  const struct {
+    const char* field;
+    Kind kind;
+    uint32_t number;
+  } cases[] = {
+      {"77         ", Kind::Line, 77},         {"   77      ", Kind::Line, 77},
+      {"0          ", Kind::Line, 0},          {"50%        ", Kind::Percent, 50},
+      {"100%       ", Kind::Percent, 100},     {"250%       ", Kind::Percent, 250},
+      {"2147483647 ", Kind::Line, 2147483647}, {"99999999999", Kind::Line, 2147483647},  // saturates
+      {"           ", Kind::None, 0},          {"%          ", Kind::None, 0},
+      {"1%2        ", Kind::None, 0},          {"12 3       ", Kind::None, 0},
+      {"5%%        ", Kind::None, 0},
+  };
+  for (const auto& c : cases) {
+    const GotoRequest request = readGotoField(c.field, kGotoFieldWidth);
+    EXPECT_EQ(request.kind, c.kind) << c.field;
+    if (c.kind != Kind::None) {
+      EXPECT_EQ(request.number, c.number) << c.field;
+    }
+  }
+}
+
+TEST(PercentOfSize, RoundsDownAndNeverOverflows) {
+  const struct {
+    uint32_t size;
+    uint32_t percent;
+    uint32_t offset;
+  } cases[] = {
+      {1000, 0, 0},
+      {1000, 50, 500},
+      {1000, 99, 990},
+      {1000, 100, 1000},
+      {1000, 150, 1000},
+      {7, 50, 3},
+      {199, 1, 1},
+      {99, 99, 98},
+      {4294967295u, 50, 2147483647u},
+      {4294967295u, 99, 4252017622u},
+  };
+  for (const auto& c : cases) EXPECT_EQ(percentOfSize(c.size, c.percent), c.offset) << c.size << " " << c.percent;
+}
+
+// "Line N" CR LF for N from 1 to `count`.
+std::string numberedLines(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += "Line " + std::to_string(i) + "\r\n";
+  return text;
+}
+
+TEST(PlanJump, LinesAndPercentagesOnFilesOfEveryShape) {
+  using J = Jump::Kind;
+  // 300-byte lines, so that a small read block splits them.
+  const std::string longLines = std::string(299, 'a') + "\n" + std::string(299, 'b') + "\n" + "c\n";
+  const struct {
+    const char* contents;
+    const char* field;
+    J kind;
+    uint32_t offset;
+  } cases[] = {
+      {"a\nb\nc\n", "2", J::Offset, 2},
+      {"a\nb\nc\n", "3", J::Offset, 4},
+      {"a\nb\nc\n", "4", J::LastLine, 0},  // the empty line after the last line feed
+      {"a\nb\nc\n", "9", J::LastLine, 0},
+      {"a\nb\nc", "3", J::Offset, 4},
+      {"a\nb\nc", "4", J::LastLine, 0},
+      {"a\nb\nc\n", "1", J::FirstLine, 0},
+      {"a\nb\nc\n", "0", J::FirstLine, 0},
+      {"a\nb\nc\n", "0%", J::FirstLine, 0},
+      {"a\nb\nc\n", "100%", J::LastLine, 0},
+      {"a\nb\nc\n", "50%", J::Offset, 3},
+      {"a\nb\nc\n", "10%", J::FirstLine, 0},  // 0.6 bytes in
+      {"", "5", J::FirstLine, 0},
+      {"", "50%", J::FirstLine, 0},
+      {"", "100%", J::FirstLine, 0},
+      {"\n\n\n", "3", J::Offset, 2},
+      {longLines.c_str(), "2", J::Offset, 300},
+      {longLines.c_str(), "3", J::Offset, 600},
+      {longLines.c_str(), "4", J::LastLine, 0},
+      {"a\nb\n", "", J::Stay, 0},
+  };
+  for (const auto& c : cases) {
+    fake::resetAll();
+    fake::addFile("F.TXT", c.contents);
+    uint8_t block[256];
+    const GotoRequest request = readGotoField(c.field, static_cast<uint16_t>(std::string(c.field).size()));
+    const Jump jump = planJump("F.TXT", request, block, sizeof block);
+    EXPECT_EQ(jump.kind, c.kind) << c.field << " on " << std::string(c.contents).size() << " bytes";
+    if (c.kind == J::Offset) {
+      EXPECT_EQ(jump.offset, c.offset) << c.field;
+    }
+    EXPECT_FALSE(dosErrorOccurred()) << c.field;
+    EXPECT_EQ(fake::openHandleCount(), 0) << c.field;
+  }
+}
+
+TEST(PlanJump, AFailedReadIsReportedAndLeavesTheWindow) {
+  fake::resetAll();
+  fake::addFile("F.TXT", numberedLines(2000));
+  fake::failReadsFrom(4096);
+  uint8_t block[256];
+  const Jump jump = planJump("F.TXT", readGotoField("1900", 4), block, sizeof block);
+  EXPECT_EQ(jump.kind, Jump::Kind::Stay);
+  EXPECT_TRUE(dosErrorOccurred());
+  EXPECT_EQ(fake::openHandleCount(), 0);
+}
+
+constexpr uint16_t kBottom = 24;
+
+// The status text from column 40: line field, "/", total, and the marks.
+std::string status() { return fake::rowText(kBottom).substr(39, 24); }
+
+// The window's top row up to its first blank cell (blanks are written as
+// spaces or as NULs).
+std::string topLineText() {
+  const std::string row = fake::rowText(1);
+  const size_t blank = row.find_first_of(std::string(" \0", 2), 5);
+  return row.substr(0, blank);
+}
+
+struct Press {
+  uint8_t character;
+  uint8_t scanCode;
+};
+constexpr Press kEsc{27, 1};
+constexpr Press kEnter{13, 0x1C};
+constexpr Press kAltG{0, 34};
+constexpr Press kEnd{0, 79};
+constexpr Press kG{'g', 0x22};
+
+std::vector<Press> typed(const std::string& text) {
+  std::vector<Press> presses;
+  for (char c : text) presses.push_back({static_cast<uint8_t>(c), 0});
+  return presses;
+}
+
+std::vector<Press> goTo(const std::string& text, Press opener = kAltG) {
+  std::vector<Press> presses{opener};
+  for (const Press& p : typed(text)) presses.push_back(p);
+  presses.push_back(kEnter);
+  return presses;
+}
+
+// Runs the viewer on LINES.TXT (120 lines of "Line N" CR LF, 1,092 bytes)
+// and presses the keys of one step at a time once the loop has polled three
+// times with nothing waiting; the status text is noted before each step and
+// after the last. The prompt waits for its keys, so they go with the step.
+class GotoViewerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fake::resetAll();
+    fake::resetScreen(25, 80);
+    fake::addFile("LINES.TXT", numberedLines(120));
+  }
+
+  void run(const std::vector<std::vector<Press>>& steps) {
+    fake::setCommandTail("lines.txt");
+    size_t next = 0;
+    int lastPush = 0;
+    fake::onIdlePoll([&](int polls) {
+      if (polls - lastPush < 3) return;
+      lastPush = polls;
+      statuses.push_back(status());
+      tops.push_back(topLineText());
+      bottoms.push_back(fake::rowText(kBottom).substr(0, 20));
+      const std::vector<Press>& keys = next < steps.size() ? steps[next] : std::vector<Press>{kEsc};
+      for (const Press& press : keys) fake::pushKey(press.character, press.scanCode);
+      ++next;
+    });
+    uint16_t length = 0;
+    const char* tail = platform::commandTail(length);
+    EXPECT_EQ(runViewer(tail, length), 0);
+  }
+
+  std::vector<std::string> statuses;
+  std::vector<std::string> tops;
+  std::vector<std::string> bottoms;
+};
+
+TEST_F(GotoViewerTest, LinesForwardsBackwardsAndPastTheEndWithTheNumberExact) {
+  // 77, back to 5, 50 % (byte 546, in line 62), 999 (as End leaves it:
+  // line 120 at row 22 of the 23-row window), back to 0, and 100 %.
+  run({goTo("77"), goTo("5"), goTo("50%"), goTo("999"), goTo("0"), goTo("100%"), {kEnd}});
+  EXPECT_EQ(statuses, (std::vector<std::string>{
+                          "       1/120(TOF)       ",
+                          "      77/120            ",
+                          "       5/120            ",
+                          "      62/120            ",
+                          "      99/120(EOF)       ",
+                          "       1/120(TOF)       ",
+                          "      99/120(EOF)       ",
+                          "      99/120(EOF)       ",
+                      }));
+  EXPECT_EQ(tops[1], "Line 77");
+  EXPECT_EQ(tops[2], "Line 5");
+  EXPECT_EQ(tops[3], "Line 62");
+  EXPECT_EQ(tops[4], "Line 99");
+  // The help bar is back after each jump.
+  for (const std::string& bottom : bottoms) EXPECT_EQ(bottom.substr(0, 10), " \x1B\x18\x19\x1A   F2") << bottom;
+}
+
+TEST_F(GotoViewerTest, ThePromptTakesOnlyDigitsAndPercentAndEscChangesNothing) {
+  std::string field;
+  fake::onKeyTaken([&](int taken) {
+    if (taken == 14) field = fake::rowText(kBottom).substr(0, 24);  // Enter is next
+  });
+  std::vector<Press> keys{kAltG};
+  for (const Press& p : typed("4x-2.e%")) keys.push_back(p);
+  keys.push_back(kEnter);
+  run({goTo("30"), {kAltG, kEsc}, keys});
+  EXPECT_EQ(field, "Go to line: 42%         ");
+  EXPECT_EQ(statuses, (std::vector<std::string>{
+                          "       1/120(TOF)       ", "      30/120            ", "      30/120            ",
+                          "      52/120            ",  // 42 % of 1,092 bytes is byte 458, in line 52
+                      }));
+}
+
+TEST_F(GotoViewerTest, GIsAltGWhereThePagerKeysAreTakenAndAPlainKeyWhereNot) {
+  fake::usePagerKeys(true);
+  run({goTo("77", kG)});
+  EXPECT_EQ(statuses.back(), "      77/120            ");
+  statuses.clear();
+  SetUp();
+  fake::usePagerKeys(false);
+  run({{kG}, typed("77"), {kEnter}});
+  EXPECT_EQ(statuses, std::vector<std::string>(4, "       1/120(TOF)       "));
+}
+
+}  // namespace

@@ -1,0 +1,186 @@
+#include "viewer/goto_line.h"
+
+#include "common/dos_error.h"
+#include "platform/conventions.h"
+#include "platform/files.h"
+#include "viewer/bottom_bar.h"
+#include "viewer/file_prompt.h"
+#include "viewer/keyboard.h"
+#include "viewer/line_count.h"
+#include "viewer/line_editor.h"
+#include "viewer/pager_keys.h"
+#include "viewer/screen.h"
+#include "viewer/whole_file_block.h"
+
+namespace viewer {
+namespace {
+
+constexpr uint32_t kLastLineNumber = 2147483647;
+constexpr uint8_t kLineFeed = 0x0A;
+
+// The field's storage.
+char field[kGotoFieldWidth];
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads the open file from its start to the line feed that ends line
+// `line` - 1; true with `offset` just after it, false at the end of the
+// file (or with `failed` set when a read failed, the error recorded).
+bool findLineStart(uint16_t handle, uint32_t line, uint8_t* block, uint16_t blockLength, FileOffset& offset,
+                   bool& failed) {
+  uint32_t needed = line - 1;  // line feeds still to pass
+  FileOffset position = 0;     // of the block's first byte
+  for (;;) {
+    uint16_t got = 0;
+    const FileCallResult read = fileCall([&] { return platform::readFile(handle, block, blockLength, got); });
+    if (read.abandoned || read.code != 0) {
+      if (!read.abandoned) recordDosError(read.code);
+      failed = true;
+      return false;
+    }
+    if (got == 0) return false;
+    const uint32_t inBlock = countLineFeeds(block, got);
+    if (inBlock < needed) {
+      needed -= inBlock;
+      position += got;
+      continue;
+    }
+    for (uint16_t i = 0;; ++i) {
+      if (block[i] == kLineFeed && --needed == 0) {
+        offset = position + i + 1;
+        return true;
+      }
+    }
+  }
+}
+
+// The jump of a request on the open file.
+Jump planOnOpenFile(uint16_t handle, GotoRequest request, uint8_t* block, uint16_t blockLength, bool& failed) {
+  constexpr Jump kStay{Jump::Kind::Stay, 0};
+  constexpr Jump kFirst{Jump::Kind::FirstLine, 0};
+  constexpr Jump kLast{Jump::Kind::LastLine, 0};
+  uint32_t end = 0;
+  uint32_t start = 0;
+  FileCallResult seek = fileCall([&] { return platform::seekFile(handle, 0, platform::SeekFrom::End, end); });
+  if (!seek.abandoned && seek.code == 0)
+    seek = fileCall([&] { return platform::seekFile(handle, 0, platform::SeekFrom::Start, start); });
+  if (seek.abandoned || seek.code != 0) {
+    if (!seek.abandoned) recordDosError(seek.code);
+    failed = true;
+    return kStay;
+  }
+  const FileOffset size = end;
+  if (size == 0) return kFirst;
+  if (request.kind == GotoRequest::Kind::Percent) {
+    if (request.number >= 100) return kLast;
+    const FileOffset offset = percentOfSize(size, request.number);
+    return offset == 0 ? kFirst : Jump{Jump::Kind::Offset, offset};
+  }
+  if (request.number <= 1) return kFirst;
+  FileOffset offset = 0;
+  if (!findLineStart(handle, request.number, block, blockLength, offset, failed)) return failed ? kStay : kLast;
+  return offset >= size ? kLast : Jump{Jump::Kind::Offset, offset};
+}
+
+// Asks for the line; false after Esc. Keys other than Enter and Esc that
+// end the edit (the cursor keys up and down, function keys) are ignored.
+bool askForLine(ViewerState& state) {
+  showOnBottomRow(state, kGotoLabel, sizeof kGotoLabel - 1, state.colors.barAttr);
+  for (uint16_t i = 0; i < kGotoFieldWidth; ++i) field[i] = ' ';
+  KeyCode key = 0;  // a fresh start
+  for (;;) {
+    uint16_t trimmed = 0;
+    EditCountField(field, kGotoFieldWidth, trimmed, key, state.colors.barAttr, state.colors.barAttr, state.screenRows,
+                   sizeof kGotoLabel);
+    if (key == Key::Esc || key == Key::Enter) break;
+    key = EditStart::ResumeAtCursor;
+  }
+  HideCursor();
+  return key == Key::Enter;
+}
+
+// One engine call with a window of no rows, so that Home moves without
+// drawing: a jump backwards then counts forwards from the first line.
+void homeUnseen(ViewerState& state) {
+  const uint16_t bottomRow = state.params.bottomRow;
+  state.params.bottomRow = static_cast<uint16_t>(state.params.topRow - 1);
+  KeyCode key = Key::Home;
+  BrowseFile(state.fileName, key, state.action, state.params, *state.browseBuffer);
+  state.params.bottomRow = bottomRow;
+  if (platform::viewerTakesPagerKeys()) key = pagerKeyMeaning(key);
+  state.browseKey = key;
+}
+
+}  // namespace
+
+GotoRequest readGotoField(const char* text, uint16_t length) {
+  constexpr GotoRequest kNothing{GotoRequest::Kind::None, 0};
+  uint16_t at = 0;
+  while (at < length && text[at] == ' ') ++at;
+  if (at == length || !isDigit(text[at])) return kNothing;
+  uint32_t number = 0;
+  for (; at < length && isDigit(text[at]); ++at) {
+    const uint32_t digit = static_cast<uint32_t>(text[at] - '0');
+    number = number > (kLastLineNumber - digit) / 10 ? kLastLineNumber : number * 10 + digit;
+  }
+  GotoRequest request{GotoRequest::Kind::Line, number};
+  if (at < length && text[at] == '%') {
+    request.kind = GotoRequest::Kind::Percent;
+    ++at;
+  }
+  while (at < length && text[at] == ' ') ++at;
+  return at == length ? request : kNothing;
+}
+
+FileOffset percentOfSize(FileOffset size, uint32_t percent) {
+  if (percent >= 100) return size;
+  // size * percent / 100 without a product wider than the size.
+  return (size / 100) * percent + (size % 100) * percent / 100;
+}
+
+Jump planJump(const char* name, GotoRequest request, uint8_t* block, uint16_t blockLength) {
+  if (request.kind == GotoRequest::Kind::None) return Jump{Jump::Kind::Stay, 0};
+  beginFileOperation();
+  Jump jump{Jump::Kind::Stay, 0};
+  uint16_t handle = 0;
+  const FileCallResult open = fileCall([&] { return platform::openForReading(name, handle); });
+  if (!open.abandoned && open.code != 0) recordDosError(open.code);
+  if (!open.abandoned && open.code == 0) {
+    bool failed = false;
+    jump = planOnOpenFile(handle, request, block, blockLength, failed);
+    fileCall([&] { return platform::closeFile(handle); });
+  }
+  endFileOperation();
+  return jump;
+}
+
+void goToLine(ViewerState& state) {
+  state.browseKey = Key::None;
+  if (askForLine(state)) {
+    const GotoRequest request = readGotoField(field, kGotoFieldWidth);
+    const Jump jump = planJump(state.fileName, request, wholeFileBlock, kLineCountBlock);
+    if (request.kind != GotoRequest::Kind::None && dosErrorOccurred())
+      showPromptMessage(state, errorMessage(dosErrorNumber()));
+    switch (jump.kind) {
+      case Jump::Kind::FirstLine:
+        state.browseKey = Key::Home;
+        break;
+      case Jump::Kind::LastLine:
+        state.browseKey = Key::End;
+        break;
+      case Jump::Kind::Offset: {
+        const int32_t shown = state.params.lineNumber < 0 ? -state.params.lineNumber : state.params.lineNumber;
+        const bool backwards =
+            request.kind == GotoRequest::Kind::Percent || request.number < static_cast<uint32_t>(shown);
+        if (backwards) homeUnseen(state);
+        state.params.seekPos = jump.offset;
+        break;
+      }
+      case Jump::Kind::Stay:
+        break;
+    }
+  }
+  drawHelpBar(state);
+}
+
+}  // namespace viewer
