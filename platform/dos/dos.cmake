@@ -20,8 +20,12 @@ add_compile_options(-Wall -Wextra -Wshadow -Werror)
 # - No jump tables: their entries are 32-bit addresses in 16-bit code.
 # - No "expensive optimisations": what they gain in speed they pay for in
 #   size here.
+# - Tuned as for a processor that stalls on partial registers: 8- and 16-bit
+#   values are then moved as such. Otherwise g++ widens those moves to
+#   32 bits, which in 16-bit code costs an operand size prefix and a
+#   4-byte immediate.
 set(DOS_SIZE_OPTIONS -flto -fomit-frame-pointer -mpreferred-stack-boundary=2 -malign-data=abi -fno-jump-tables
-    -fno-expensive-optimizations)
+    -fno-expensive-optimizations -mtune-ctrl=partial_reg_stall)
 add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:${DOS_SIZE_OPTIONS}>")
 add_link_options(${DOS_SIZE_OPTIONS})
 
