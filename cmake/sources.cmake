@@ -22,6 +22,8 @@ set(VIEWER_SOURCES
     viewer/keyboard.cpp
     viewer/line_count.cpp
     viewer/line_editor.cpp
+    viewer/line_feeds.cpp
+    viewer/line_index.cpp
     viewer/pager_keys.cpp
     viewer/screen.cpp
     viewer/screen_layout.cpp

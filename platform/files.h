@@ -114,6 +114,17 @@ enum class SeekFrom : uint8_t { Start = 0, Current = 1, End = 2 };
 DosCode seekFile(uint16_t handle, FileDistance distance, SeekFrom origin, FileOffset& newPosition);
 DosCode closeFile(uint16_t handle);
 
+// What tells whether an open file has changed: its size, and a word that
+// changes when the file is written (DOS: its date and time, kept in
+// 2-second steps; Linux: its modification and status-change times and
+// which file it is, folded into one word). Reading does not change it.
+struct FileStamp {
+  FileOffset size;
+  uint32_t written;
+};
+// The stamp of the open file `handle`; its file position is kept.
+DosCode stampFile(uint16_t handle, FileStamp& stamp);
+
 // Drives are numbered from 0 (A:).
 uint8_t currentDrive();
 // Makes `drive` current if it exists; otherwise the current drive stays.

@@ -3,75 +3,16 @@
 #include "viewer/browse_buffer.h"
 
 #include "platform/files.h"
+#include "viewer/line_feeds.h"
 
 namespace viewer {
 
 namespace {
 
-constexpr uint8_t kLineFeed = 10;
 // The last buffer start that keeps every position's offset representable
 // (its upper half then holds at most the 16,383 bytes below kDataLimit):
 // 0xFFFF8000 with 32-bit offsets.
 constexpr FileOffset kLastBufferStart = (kDataLimit & ~FileOffset{kHalfBuffer - 1}) - kHalfBuffer;
-
-// ---- Line feed search, a machine word at a time -------------------------
-// The scans look at a whole word of bytes per step (4 on DOS, 8 on Linux).
-// Each gives exactly what a byte-by-byte loop gives; only the speed differs.
-using Word = uintptr_t;
-constexpr uint16_t kWordSize = sizeof(Word);
-constexpr Word kOnes = ~Word{0} / 0xFF;  // 0x01 in every byte
-constexpr Word kLow7 = kOnes * 0x7F;
-constexpr Word kLineFeeds = kOnes * kLineFeed;
-constexpr Word kPairOnes = ~Word{0} / 0xFFFF;  // 0x0001 in every 16-bit pair
-constexpr Word kLowBytes = kPairOnes * 0xFF;
-
-inline Word loadWord(const uint8_t* at) {
-  Word w;
-  __builtin_memcpy(&w, at, sizeof w);
-  return w;
-}
-
-// 0x80 in every byte of `w` that is a line feed, 0 in every other byte. The
-// sum never carries from one byte into the next, so the result is exact.
-inline Word lineFeedBits(Word w) {
-  const Word x = w ^ kLineFeeds;
-  return ~(((x & kLow7) + kLow7) | x | kLow7);
-}
-
-// The position of the first line feed in [from, to), or `to`.
-uint16_t findLineFeed(const uint8_t* data, uint16_t from, uint16_t to) {
-  while (from + kWordSize <= to && lineFeedBits(loadWord(data + from)) == 0) from += kWordSize;
-  while (from < to && data[from] != kLineFeed) ++from;
-  return from;
-}
-
-// The position of the last line feed in [from, to), or `to`.
-uint16_t findLastLineFeed(const uint8_t* data, uint16_t from, uint16_t to) {
-  uint16_t at = to;
-  while (at > from) {
-    if (data[--at] == kLineFeed) return at;
-  }
-  return to;
-}
-
-// The number of line feeds in [from, to).
-uint16_t countLineFeeds(const uint8_t* data, uint16_t from, uint16_t to) {
-  uint16_t count = 0;
-  // Each byte of `lanes` counts the line feeds of its column; it is added
-  // up into `count` before it can overflow.
-  while (from + kWordSize <= to) {
-    Word lanes = 0;
-    for (int i = 0; i < 255 && from + kWordSize <= to; ++i, from += kWordSize) {
-      lanes += lineFeedBits(loadWord(data + from)) >> 7;
-    }
-    // Pairs of lanes into 16-bit sums (at most 510), then all of them into
-    // the top pair (at most 255 * kWordSize).
-    const Word pairs = (lanes & kLowBytes) + ((lanes >> 8) & kLowBytes);
-    count = static_cast<uint16_t>(count + ((pairs * kPairOnes) >> (8 * (kWordSize - 2))));
-  }
-  for (; from < to; ++from) count = static_cast<uint16_t>(count + (data[from] == kLineFeed));
-  return count;
-}
 
 }  // namespace
 
@@ -213,7 +154,7 @@ platform::LineNumber BrowseBuffer::skipLineFeedsBefore(uint16_t& p, FileOffset s
       if (here >= stopOffset || counted == maxCount) break;
       uint16_t end = limit;
       if (stopOffset - here < static_cast<FileOffset>(limit - p)) end = static_cast<uint16_t>(p + (stopOffset - here));
-      const uint16_t found = countLineFeeds(bytes_, p, end);
+      const auto found = static_cast<platform::LineNumber>(countLineFeeds(bytes_, p, end));
       if (found > maxCount - counted) {
         // Only some of them may be counted: take those one at a time.
         while (counted < maxCount) {

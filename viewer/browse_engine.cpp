@@ -34,6 +34,7 @@
 #include "viewer/browse_buffer.h"
 #include "viewer/browse_window.h"
 #include "viewer/keyboard.h"
+#include "viewer/line_index.h"
 #include "viewer/screen.h"
 
 namespace viewer {
@@ -43,6 +44,9 @@ namespace {
 constexpr int16_t kMaxColOffset = 32767;
 using platform::LineNumber;
 constexpr LineNumber kMaxLineNumber = std::numeric_limits<LineNumber>::max();
+// A checkpoint of the line index is worth a jump only when it lies farther
+// ahead than the buffer holds: the jump re-reads the whole buffer.
+constexpr FileOffset kFarAhead = kBrowseBufferSize;
 
 // ---- Keys ----------------------------------------------------------------
 enum class Move : uint8_t { Stay, Home, Up, PageUp, Left, Right, End, Down, PageDown };
@@ -99,6 +103,7 @@ class BrowseEngine {
   BackResult lineUp();
   bool lineDown();
   void linesUp(LineNumber count);
+  void jumpTowards(FileOffset goal);
   void moveToEnd();
   void pageDown();
   void pageUp();
@@ -108,10 +113,10 @@ class BrowseEngine {
   // and columns 1 to 80, line 1, no file, nothing loaded.
   BrowseWindow window_ = {7, 1, 1, 25, 80, 0, 0, 0};
   BrowseBuffer buffer_;
-  uint16_t top_ = 0;           // read position of the first byte of the top line
-  int16_t colOffset_ = 0;      // columns of every line hidden at the left (0 to 32,767)
+  uint16_t top_ = 0;        // read position of the first byte of the top line
+  int16_t colOffset_ = 0;   // columns of every line hidden at the left (0 to 32,767)
   LineNumber lineNumber_ = 1;  // the number of the top line, from 1
-  bool endMark_ = false;       // the end of the data shows in the window
+  bool endMark_ = false;    // the end of the data shows in the window
 };
 
 // The one engine.
@@ -178,10 +183,25 @@ void BrowseEngine::linesUp(LineNumber count) {
   for (LineNumber i = 0; i < count; ++i) lineUp();
 }
 
-// The last line, as lineDown again and again would reach it; the line
-// feeds on the way are counted a block at a time.
+// Moves the top to the line index's checkpoint nearest before file offset
+// `goal` when it lies far ahead (line_index.h): the forward scan towards the
+// goal then starts there. The checkpoint's line number is exact, so the
+// result is the one the whole scan gives.
+void BrowseEngine::jumpTowards(FileOffset goal) {
+  LineCheckpoint checkpoint{};
+  if (!findLineCheckpoint(buffer_.handle(), goal, checkpoint)) return;
+  const FileOffset here = buffer_.offsetOf(top_);
+  if (checkpoint.offset <= here || checkpoint.offset - here <= kFarAhead) return;
+  top_ = buffer_.positionOf(checkpoint.offset);
+  lineNumber_ = static_cast<LineNumber>(checkpoint.lineFeeds + 1);
+}
+
+// The last line, as lineDown again and again would reach it: from the line
+// index's last checkpoint when there is one far ahead, the line feeds on the
+// way counted a block at a time.
 void BrowseEngine::moveToEnd() {
   if (endMark_) return;
+  jumpTowards(kDataLimit);
   lineNumber_ += buffer_.skipLineFeedsBefore(top_, kDataLimit, kMaxLineNumber - lineNumber_);
   while (lineDown()) {
   }
@@ -208,8 +228,10 @@ void BrowseEngine::seekToPos(FileOffset target) {
     while (lineUp() == BackResult::Moved && buffer_.offsetOf(top_) > target) {
     }
   } else if (start < target && !endMark_) {
-    // The line feeds before the target are counted a block at a time; the
-    // line-by-line rule then takes the last step.
+    // From the line index's checkpoint before the target when there is one
+    // far ahead; the line feeds before the target are counted a block at a
+    // time; the line-by-line rule then takes the last step.
+    jumpTowards(target);
     lineNumber_ += buffer_.skipLineFeedsBefore(top_, target, kMaxLineNumber - lineNumber_);
     while (!endMark_ && buffer_.offsetOf(top_) < target) lineDown();
     if (buffer_.offsetOf(top_) > target) lineUp();
@@ -281,6 +303,7 @@ void BrowseEngine::handleKeys(KeyCode& key, BrowseAction& action) {
 bool BrowseEngine::openFile(const char* fileName) {
   toFirstLine();
   buffer_.forget();
+  keepLineIndexFor(fileName);
   if (!fileExists(fileName) || !buffer_.open(fileName)) return false;
   rewind();
   draw();

@@ -6,11 +6,14 @@
 // polls the keyboard once without waiting and returns, so the caller can
 // redraw its status line between keys and act on keys the engine ignores.
 //
-// The engine keeps no table of line positions. It reads the file through
-// the caller's 32,768-byte buffer, used as two halves of 16,384 bytes: the
-// next line is found by scanning forward for a line feed, the previous one
-// by scanning backward, and the buffer slides along the file by one half
-// whenever a scan runs off either end.
+// The engine reads the file through the caller's 32,768-byte buffer, used
+// as two halves of 16,384 bytes: the next line is found by scanning forward
+// for a line feed, the previous one by scanning backward, and the buffer
+// slides along the file by one half whenever a scan runs off either end.
+// End, and a seek far ahead, start from the nearest checkpoint of the line
+// index (line_index.h) that the line count recorded for the file, when
+// there is one and the file has not changed since; the line numbers stay
+// exact either way.
 //
 // Names. The engine, its buffer (browse_buffer.h) and its window drawing
 // (browse_window.h) live in namespace viewer. BrowseFile, BrowseParams and

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/files.h"
+#include "viewer/line_feeds.h"
 
 namespace viewer {
 
@@ -13,9 +14,8 @@ constexpr uint16_t kSmallestCountBlock = 256;
 // through a whole file (4,096 bytes on DOS, larger on Linux).
 constexpr uint16_t kLineCountBlock = platform::kWholeFileReadBlock;
 
-// The line feeds among `length` bytes at `data`, counted a machine word
-// at a time.
-uint32_t countLineFeeds(const uint8_t* data, uint16_t length);
+// countLineFeeds(data, length), the line feeds among `length` bytes at
+// `data`: viewer/line_feeds.h.
 
 // The number of lines of the file `name`, read from its start in blocks of
 // `blockLength` bytes through `block`: the lines the browse window numbers.

@@ -142,6 +142,24 @@ DosCode seekFile(uint16_t handle, FileDistance distance, SeekFrom origin, FileOf
   return 0;
 }
 
+DosCode stampFile(uint16_t handle, FileStamp& stamp) {
+  // The size by a seek to the end, and back to where the file stood.
+  FileOffset position = 0;
+  DosCode code = seekFile(handle, 0, SeekFrom::Current, position);
+  if (code == 0) code = seekFile(handle, 0, SeekFrom::End, stamp.size);
+  if (code == 0) code = seekFile(handle, static_cast<FileDistance>(position), SeekFrom::Start, position);
+  if (code != 0) return code;
+  // AX = 5700h: the date and time of the last write, in DX and CX.
+  uint16_t ax = 0x5700;
+  uint16_t cx;
+  uint16_t dx;
+  bool failed;
+  asm volatile("int $0x21" : "+a"(ax), "=c"(cx), "=d"(dx), "=@ccc"(failed) : "b"(handle) : "memory");
+  if (failed) return ax;
+  stamp.written = (static_cast<uint32_t>(dx) << 16) | cx;
+  return 0;
+}
+
 DosCode closeFile(uint16_t handle) {
   uint16_t ax = 0x3E00;
   bool failed;

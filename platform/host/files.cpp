@@ -342,6 +342,23 @@ DosCode closeFile(uint16_t handle) {
   return 0;
 }
 
+DosCode stampFile(uint16_t handle, FileStamp& stamp) {
+  OpenFile* file = fileFor(handle);
+  if (file == nullptr) return DosErrorCode::InvalidHandle;
+  struct stat status {};
+  if (sys.fstat(file->descriptor, &status) != 0) return host::failedCall(errno);
+  // FNV-1a over the times and the file's identity.
+  const uint64_t parts[] = {static_cast<uint64_t>(status.st_mtim.tv_sec), static_cast<uint64_t>(status.st_mtim.tv_nsec),
+                            static_cast<uint64_t>(status.st_ctim.tv_sec), static_cast<uint64_t>(status.st_ctim.tv_nsec),
+                            static_cast<uint64_t>(status.st_ino),         static_cast<uint64_t>(status.st_dev)};
+  uint32_t hash = 2166136261u;
+  for (uint64_t part : parts)
+    for (int byte = 0; byte < 8; ++byte) hash = (hash ^ static_cast<uint8_t>(part >> (8 * byte))) * 16777619u;
+  stamp.size = static_cast<FileOffset>(status.st_size);
+  stamp.written = hash;
+  return 0;
+}
+
 // The one drive, C:, is always current.
 uint8_t currentDrive() { return kDriveC; }
 

@@ -22,6 +22,7 @@
 #include "tests/bench/bench_files.h"
 #include "tests/fakes/fake_screen.h"
 #include "viewer/browse_engine.h"
+#include "viewer/line_index.h"
 #include "viewer/screen.h"
 
 using namespace viewer;
@@ -77,9 +78,12 @@ double wcSeconds(const std::string& path) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// End from the top, timed against `wc -l` in the same iterations.
+// End from the top, timed against `wc -l` in the same iterations; without
+// a line index (index_bench.cpp has End with one), so the engine scans the
+// whole file.
 void BM_EndFromTopAgainstWc(benchmark::State& state) {
   const std::string& path = bigFile();
+  forgetLineIndex();
   wcSeconds(path);  // both start with the file in the page cache
   double wcTotal = 0;
   double endSeconds = 0;

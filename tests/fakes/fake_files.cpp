@@ -8,11 +8,20 @@
 namespace fake {
 namespace {
 
+// Every file made or changed gets a written word of its own, never reused
+// (not even after resetAll()), as a new file or a write gets a new time:
+// nothing the code under test kept of one file's stamp fits another.
+uint32_t nextWrite() {
+  static uint32_t writes = 0;
+  return ++writes;
+}
+
 struct Entry {
   std::string name;
   std::string contents;  // the whole file, or the pattern a repeating file repeats
   uint8_t attributes;
-  uint64_t size;  // contents.size(), or the size of a repeating file
+  uint64_t size;                   // contents.size(), or the size of a repeating file
+  uint32_t written = nextWrite();  // its stamp's written word
 };
 
 using platform::FileDistance;
@@ -171,6 +180,17 @@ void addFile(const std::string& name, const std::string& contents, uint8_t attri
   files.entries.push_back(Entry{name, contents, attributes, contents.size()});
 }
 
+void changeFile(const std::string& name, const std::string& contents) {
+  for (Entry& entry : files.entries) {
+    if (entry.name != name) continue;
+    entry.contents = contents;
+    entry.size = contents.size();
+    entry.written = nextWrite();
+    return;
+  }
+  reportMisuse(("changeFile: no file " + name).c_str());
+}
+
 void addRepeatingFile(const std::string& name, const std::string& pattern, uint64_t size) {
   files.entries.push_back(Entry{name, pattern, platform::FileAttr::Archive, pattern.empty() ? 0 : size});
 }
@@ -300,6 +320,20 @@ DosCode seekFile(uint16_t handle, FileDistance distance, SeekFrom origin, FileOf
   if (!fake::movedPosition(base, distance, target)) return DosErrorCode::NegativeSeek;
   it->second.position = target;
   newPosition = target;
+  return 0;
+}
+
+DosCode stampFile(uint16_t handle, FileStamp& stamp) {
+  // DOS keeps no extended error for what makes a stamp here.
+  const uint16_t extended = fake::files.lastExtended;
+  DosCode code = 0;
+  if (fake::faultFor(fake::Call::Stamp, code)) return code;
+  fake::files.lastExtended = extended;
+  auto it = fake::files.open.find(handle);
+  if (it == fake::files.open.end()) return DosErrorCode::InvalidHandle;
+  const fake::Entry& entry = fake::files.entries[it->second.entry];
+  stamp.size = fake::presentedSize(entry);
+  stamp.written = entry.written;
   return 0;
 }
 

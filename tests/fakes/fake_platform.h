@@ -43,11 +43,14 @@ void addFile(const std::string& name, const std::string& contents, uint8_t attri
 // largest FileOffset; with 64 bits every byte of it is there.
 void addRepeatingFile(const std::string& name, const std::string& pattern, uint64_t size);
 void addDirectory(const std::string& name);
+// Gives the file `name` new contents, as a program writing it would: files
+// open on it read the new bytes, and its stamp (stampFile) changes.
+void changeFile(const std::string& name, const std::string& contents);
 // Drive letters that exist, for instance "ABC"; the current drive is kept
 // when it is among them, else the first becomes current.
 void setDrives(const std::string& letters);
 
-enum class Call { FindFirst, FindNext, Open, Read, Seek, Close };
+enum class Call { FindFirst, FindNext, Open, Read, Seek, Close, Stamp };
 // The nth call (1 = the next one) of that kind from now fails with `code`.
 void failCall(Call which, int nth, platform::DosCode code);
 // The nth call of that kind from now raises a critical error. With the

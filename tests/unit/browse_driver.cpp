@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "viewer/line_count.h"
 #include "viewer/screen.h"
 
 uint8_t testBrowseBuffer[viewer::kBrowseBufferSize];
@@ -40,6 +41,13 @@ void BrowseDriver::setWindow(uint16_t topRow, uint16_t leftCol, uint16_t rowCoun
 void BrowseDriver::open(const std::string& contents) {
   fake::addFile(name, contents);
   call(viewer::BrowseAction::Open);
+}
+
+void BrowseDriver::countAndOpen(const std::string& contents, bool thenOpen) {
+  fake::addFile(name, contents);
+  std::vector<uint8_t> block(platform::kWholeFileReadBlock);
+  viewer::countLines(name.c_str(), block.data(), platform::kWholeFileReadBlock);
+  if (thenOpen) call(viewer::BrowseAction::Open);
 }
 
 void BrowseDriver::call(viewer::BrowseAction what, viewer::KeyCode withKey) {

@@ -30,6 +30,10 @@ struct BrowseDriver {
 
   // Opens `contents` as the file.
   void open(const std::string& contents);
+  // Puts `contents` in the file and counts its lines as the viewer does when
+  // it accepts the name, which records the file's line index; opens it
+  // after that when `thenOpen` is set.
+  void countAndOpen(const std::string& contents, bool thenOpen = true);
   // One call with `action` and `key` in the key word.
   void call(viewer::BrowseAction what, viewer::KeyCode withKey = 0);
   // A Continue call with `withKey`.

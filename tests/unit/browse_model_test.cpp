@@ -6,6 +6,12 @@
 // Linux ones (new line, with and without UTF-8). After every call the
 // record, the key word and every window row must be what the model says.
 //
+// The same runs with the line index the line count records (the file is
+// counted before it is opened, as the viewer does), with larger files among
+// them, must match the model just as well; and a file that changes after
+// the count (before the open, or while it is browsed) must be browsed
+// exactly as without an index.
+//
 // A failure names its seed. BROWSE_MODEL_SEED=n runs that case alone;
 // BROWSE_MODEL_CASES=n changes how many cases each test runs.
 #include "tests/unit/browse_model.h"
@@ -205,10 +211,29 @@ struct Case {
   uint8_t tabWidth;
 };
 
-Case makeCase(Rng& rng, bool utf8) {
+// Lines of all lengths up to a few KiB, some empty, over hundreds of KiB:
+// files with many checkpoints of the line index.
+std::string largeFile(Rng& rng) {
+  std::string data;
+  const size_t size = static_cast<size_t>(randomInt(rng, 100000, 700000));
+  const std::string ending = chance(rng, 50) ? "\r\n" : "\n";
+  while (data.size() < size) {
+    const int pick = randomInt(rng, 1, 100);
+    const int length = pick <= 10 ? 0 : pick <= 97 ? randomInt(rng, 1, 120) : randomInt(rng, 1000, 40000);
+    data += std::string(static_cast<size_t>(length), static_cast<char>('a' + pick % 26)) + ending;
+  }
+  if (chance(rng, 40)) data.resize(data.size() - ending.size());
+  return data;
+}
+
+Case makeCase(Rng& rng, bool utf8, bool large = false) {
   Case c;
-  const int family = randomInt(rng, 0, utf8 ? 14 : 10);
+  const int family = large && chance(rng, 50) ? -1 : randomInt(rng, 0, utf8 ? 14 : 10);
   switch (family) {
+    case -1:
+      c.family = "large";
+      c.data = largeFile(rng);
+      break;
     case 0:
       c.family = "empty";
       break;
@@ -354,9 +379,11 @@ std::string compare(const BrowseDriver& driver, const BrowseModel& model, bool u
 }
 
 // Runs one case; returns the first mismatch (with what led to it) or "".
-std::string runCase(uint32_t seed, bool truncateByReadError, platform::TextConventions conventions) {
+// With `indexed` the file is counted before it is opened.
+std::string runCase(uint32_t seed, bool truncateByReadError, platform::TextConventions conventions,
+                    bool indexed = false) {
   Rng rng(seed);
-  const Case c = makeCase(rng, conventions.utf8);
+  const Case c = makeCase(rng, conventions.utf8, indexed);
   BrowseDriver driver;
   driver.reset(c.top, c.left, c.rows, c.width, c.tabWidth);
   fake::setTextConventions(conventions);
@@ -373,7 +400,11 @@ std::string runCase(uint32_t seed, bool truncateByReadError, platform::TextConve
   where << "seed " << seed << " (" << c.family << ", " << c.data.size() << " bytes, window " << c.rows << "x" << c.width
         << " at " << c.top << "," << c.left << ", tab " << int(c.tabWidth) << ")";
 
-  driver.open(c.data);
+  if (indexed) {
+    driver.countAndOpen(c.data);
+  } else {
+    driver.open(c.data);
+  }
   model.open();
   std::string mismatch = compare(driver, model, conventions.utf8);
   if (!mismatch.empty()) return where.str() + " after Open: " + mismatch;
@@ -408,16 +439,18 @@ constexpr platform::TextConventions kDos{platform::LineEnd::Teletype, false};
 constexpr platform::TextConventions kLinuxBytes{platform::LineEnd::NewLine, false};
 constexpr platform::TextConventions kLinuxUtf8{platform::LineEnd::NewLine, true};
 
-void runCases(uint32_t firstSeed, int count, bool truncateByReadError, platform::TextConventions conventions = kDos) {
+void runCases(uint32_t firstSeed, int count, bool truncateByReadError, platform::TextConventions conventions = kDos,
+              bool indexed = false) {
   if (const char* only = std::getenv("BROWSE_MODEL_SEED")) {
     const std::string mismatch =
-        runCase(static_cast<uint32_t>(std::strtoul(only, nullptr, 10)), truncateByReadError, conventions);
+        runCase(static_cast<uint32_t>(std::strtoul(only, nullptr, 10)), truncateByReadError, conventions, indexed);
     EXPECT_EQ(mismatch, "");
     return;
   }
   int failures = 0;
   for (int i = 0; i < caseCount(count) && failures < 3; ++i) {
-    const std::string mismatch = runCase(firstSeed + static_cast<uint32_t>(i), truncateByReadError, conventions);
+    const std::string mismatch =
+        runCase(firstSeed + static_cast<uint32_t>(i), truncateByReadError, conventions, indexed);
     if (!mismatch.empty()) {
       ADD_FAILURE() << mismatch;
       ++failures;
@@ -436,5 +469,108 @@ TEST(BrowseModelTest, ReadErrorsEndTheDataConsistently) { runCases(500000, 500, 
 TEST(BrowseModelTest, LinuxLineEndsMatchTheModel) { runCases(2000000, 1000, false, kLinuxBytes); }
 TEST(BrowseModelTest, Utf8TextMatchesTheModel) { runCases(3000000, 1000, false, kLinuxUtf8); }
 TEST(BrowseModelTest, Utf8TextWithReadErrorsMatchesTheModel) { runCases(3500000, 300, true, kLinuxUtf8); }
+
+// With the line index: End and seeks far ahead start from its checkpoints.
+TEST(BrowseModelTest, WithTheLineIndexFilesAndKeysMatchTheModel) { runCases(4000000, 1200, false, kDos, true); }
+TEST(BrowseModelTest, WithTheLineIndexLinuxLineEndsMatchTheModel) { runCases(4500000, 400, false, kLinuxBytes, true); }
+TEST(BrowseModelTest, WithTheLineIndexUtf8TextMatchesTheModel) { runCases(4700000, 400, false, kLinuxUtf8, true); }
+
+// ---- A file that changes after its count -----------------------------------
+
+// What the window shows after one call.
+struct Snapshot {
+  platform::LineNumber lineNumber;
+  int16_t colOffset;
+  std::vector<std::string> rows;
+  bool operator==(const Snapshot& other) const {
+    return lineNumber == other.lineNumber && colOffset == other.colOffset && rows == other.rows;
+  }
+};
+
+// The file a change leaves: another line end here and there and the same
+// size, or lines added or cut at the end.
+std::string changedFile(Rng& rng, const std::string& data, std::string& how) {
+  std::string changed = data;
+  const int pick = randomInt(rng, 1, 3);
+  if (pick == 1 && !changed.empty()) {
+    how = "same size";
+    for (int i = 0; i < 20; ++i) {
+      const size_t at = static_cast<size_t>(randomInt(rng, 0, static_cast<int>(changed.size()) - 1));
+      changed[at] = changed[at] == '\n' ? 'z' : '\n';
+    }
+  } else if (pick == 2) {
+    how = "grown";
+    changed += largeFile(rng);
+  } else {
+    how = "cut";
+    changed.resize(changed.size() / 3);
+  }
+  return changed;
+}
+
+// Counts `before` (with `indexed`, or only writes it), then browses with
+// `steps`; the file becomes `after` just before step `changeAt` (counting
+// from 1; 0: before the open). Every call's window.
+std::vector<Snapshot> browseChanging(const Case& c, const std::string& before, const std::string& after,
+                                     const std::vector<Step>& steps, size_t changeAt, bool indexed) {
+  BrowseDriver driver;
+  driver.reset(c.top, c.left, c.rows, c.width, c.tabWidth);
+  fake::setTextConventions(kDos);
+  if (indexed) {
+    driver.countAndOpen(before, false);
+  } else {
+    fake::addFile(driver.name, before);
+  }
+  if (changeAt == 0) fake::changeFile(driver.name, after);
+  std::vector<Snapshot> shown;
+  driver.call(BrowseAction::Open);
+  shown.push_back(Snapshot{driver.params.lineNumber, driver.params.colOffset, driver.windowRows()});
+  for (size_t i = 0; i < steps.size(); ++i) {
+    if (i + 1 == changeAt) fake::changeFile(driver.name, after);
+    if (steps[i].key == 0) {
+      driver.seek(steps[i].seekPos);
+    } else {
+      driver.press(steps[i].key);
+    }
+    shown.push_back(Snapshot{driver.params.lineNumber, driver.params.colOffset, driver.windowRows()});
+  }
+  return shown;
+}
+
+// The counted file changes, before it is opened or while it is browsed;
+// with the index the engine must do exactly what it does without one. A
+// change while it is browsed comes right after Home: then both engines
+// hold the same bytes of the old file (the first 32 KiB), as an engine
+// that has read elsewhere holds other old bytes.
+TEST(BrowseModelTest, AFileChangedAfterItsCountIsBrowsedAsWithoutAnIndex) {
+  int failures = 0;
+  for (uint32_t seed = 5000000; seed < 5000000 + static_cast<uint32_t>(caseCount(400)) && failures < 3; ++seed) {
+    Rng rng(seed);
+    const Case c = makeCase(rng, false, true);
+    std::string how;
+    const std::string after = changedFile(rng, c.data, how);
+    std::vector<Step> steps = makeSteps(rng, after.size());
+    size_t changeAt = 0;
+    if (chance(rng, 70)) {
+      // Home, the change, then End at once; and End again later.
+      const size_t at = static_cast<size_t>(randomInt(rng, 0, static_cast<int>(steps.size())));
+      steps.insert(steps.begin() + static_cast<long>(at), {Step{Key::Home, 0}, Step{Key::End, 0}});
+      changeAt = at + 2;
+    } else {
+      steps.insert(steps.begin(), Step{Key::End, 0});
+    }
+    steps.push_back(Step{Key::End, 0});
+    const std::vector<Snapshot> plain = browseChanging(c, c.data, after, steps, changeAt, false);
+    const std::vector<Snapshot> indexed = browseChanging(c, c.data, after, steps, changeAt, true);
+    for (size_t i = 0; i < plain.size(); ++i) {
+      if (plain[i] == indexed[i]) continue;
+      ADD_FAILURE() << "seed " << seed << " (" << c.family << ", " << how << ", changed before step " << changeAt
+                    << "): after call " << i << " lineNumber " << indexed[i].lineNumber << " with the index, "
+                    << plain[i].lineNumber << " without";
+      ++failures;
+      break;
+    }
+  }
+}
 
 }  // namespace

@@ -28,4 +28,13 @@ using FileOffset = uint32_t;
 // sign and a failed count can read -1. Both stop at 2,147,483,647.
 using LineNumber = int32_t;
 
+// The vectors the line feed scans use, in bytes: none, the 386 has no
+// vector registers; the scans take 32-bit words.
+constexpr unsigned kScanVectorBytes = 0;
+
+// Entries of the line-position index (viewer/line_index.h): 64 of 8 bytes,
+// 512 bytes of the .COM's one segment; checkpoints at most 256 KiB apart in
+// a file of 16 MiB.
+constexpr uint16_t kLineIndexEntries = 64;
+
 }  // namespace platform

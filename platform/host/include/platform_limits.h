@@ -29,4 +29,13 @@ using FileOffset = uint64_t;
 // failed count reads -1), as many as a file of any size holds.
 using LineNumber = int64_t;
 
+// The vectors the line feed scans use, in bytes: 16, one SSE2 register on
+// x86-64 (one NEON register on ARM).
+constexpr unsigned kScanVectorBytes = 16;
+
+// Entries of the line-position index (viewer/line_index.h): 512 of 16
+// bytes (a 64-bit offset and line count each), 8 KiB; checkpoints at most
+// 2 MiB apart in a file of 1 GiB.
+constexpr uint16_t kLineIndexEntries = 512;
+
 }  // namespace platform

@@ -1,0 +1,161 @@
+// The engine with the line index of a counted file: End and a seek far
+// ahead start from a checkpoint, so they read a few blocks instead of the
+// file, and show the same lines with the same numbers as a full scan; a
+// file changed since the count, or another file of the same name, is
+// scanned in full.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/unit/browse_driver.h"
+#include "viewer/line_count.h"
+
+using namespace viewer;
+
+namespace {
+
+// 40,000 lines of 100 bytes ("L<number>", dots, CR LF): 4,000,000 bytes.
+std::string hundredByteLines() {
+  std::string data;
+  for (int i = 1; i <= 40000; ++i) {
+    std::string line = "L" + std::to_string(i);
+    line.resize(98, '.');
+    data += line + "\r\n";
+  }
+  return data;
+}
+
+enum class Before { Nothing, Counted, CountedThenChanged, OtherFileCounted };
+
+struct Case {
+  const char* name;
+  Before before;
+  bool fewReads;  // the index is used: a handful of reads, not the file
+};
+
+class IndexedBrowseTest : public ::testing::TestWithParam<Case> {
+ protected:
+  // Opens the file in a window of 23 rows after what the case does first.
+  void open(const std::string& data) {
+    driver.reset(2, 1, 23, 80, 4);
+    switch (GetParam().before) {
+      case Before::Nothing:
+        driver.open(data);
+        return;
+      case Before::Counted:
+        driver.countAndOpen(data);
+        return;
+      case Before::CountedThenChanged: {
+        // Rewritten with the same size: line 2 becomes two short lines.
+        driver.countAndOpen(data, false);
+        std::string changed = data;
+        changed[150] = '\n';
+        fake::changeFile(driver.name, changed);
+        driver.call(BrowseAction::Open);
+        return;
+      }
+      case Before::OtherFileCounted: {
+        BrowseDriver other;
+        other.name = "OTHER.TXT";
+        other.countAndOpen(data, false);
+        driver.open(data);
+        return;
+      }
+    }
+  }
+  int readsDuring(KeyCode key) {
+    const int before = fake::callCount(fake::Call::Read);
+    driver.press(key);
+    return fake::callCount(fake::Call::Read) - before;
+  }
+  BrowseDriver driver;
+};
+
+TEST_P(IndexedBrowseTest, EndShowsTheLastLinesWithTheirNumbers) {
+  open(hundredByteLines());
+  const int reads = readsDuring(Key::End);
+  const bool changed = GetParam().before == Before::CountedThenChanged;
+  // 40,000 lines (40,001 after the change) end the file: the last on the
+  // window's second-to-last row, 23 - 2 lines above it.
+  EXPECT_EQ(driver.params.lineNumber, changed ? -39980 : -39979);
+  const std::vector<std::string> rows = driver.windowRows();
+  EXPECT_EQ(rows[21].substr(0, 7), "L40000.");
+  EXPECT_EQ(rows[22], std::string(80, '\0'));  // blank cells
+  if (GetParam().fewReads) {
+    EXPECT_LE(reads, 4);
+  } else {
+    EXPECT_GE(reads, 200);  // 4,000,000 bytes in blocks of 16 KiB
+  }
+}
+
+TEST_P(IndexedBrowseTest, ASeekFarAheadShowsTheLineThatHoldsTheOffset) {
+  open(hundredByteLines());
+  driver.params.seekPos = 3000050;  // inside line 30,001
+  const int before = fake::callCount(fake::Call::Read);
+  driver.call(BrowseAction::Continue);
+  const int reads = fake::callCount(fake::Call::Read) - before;
+  const bool changed = GetParam().before == Before::CountedThenChanged;
+  EXPECT_EQ(driver.params.lineNumber, changed ? 30002 : 30001);
+  EXPECT_EQ(driver.windowRows()[0].substr(0, 7), "L30001.");
+  if (GetParam().fewReads) {
+    EXPECT_LE(reads, 4);
+  } else {
+    EXPECT_GE(reads, 150);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IndexedBrowseTest,
+                         ::testing::Values(Case{"no_count", Before::Nothing, false},
+                                           Case{"counted", Before::Counted, true},
+                                           Case{"changed_after_the_count", Before::CountedThenChanged, false},
+                                           Case{"another_file_counted", Before::OtherFileCounted, false}),
+                         [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
+
+// Up after End, and End again: the numbers stay those of a full scan.
+TEST(IndexedBrowseTest, MovingAfterAnIndexedEndKeepsExactNumbers) {
+  BrowseDriver driver;
+  driver.reset(2, 1, 23, 80, 4);
+  driver.countAndOpen(hundredByteLines());
+  driver.press(Key::End);
+  driver.press(Key::PgUp);
+  EXPECT_EQ(driver.params.lineNumber, 39979 - 23);
+  EXPECT_EQ(driver.windowRows()[0].substr(0, 7), "L39956.");
+  driver.press(Key::Home);
+  EXPECT_EQ(driver.params.lineNumber, 1);
+  driver.press(Key::End);
+  EXPECT_EQ(driver.params.lineNumber, -39979);
+}
+
+// A counted file of 5 GiB (53,687,091 lines of 100 bytes and 20 bytes of one
+// more): the index reaches past 4 GiB to the last line, with the numbers
+// of 64-bit line counts.
+TEST(IndexedBrowseTest, AFileOf5GiBIsIndexedToItsEnd) {
+  if (sizeof(platform::FileOffset) == 4) GTEST_SKIP() << "64-bit file offsets only";
+  BrowseDriver driver;
+  driver.reset(2, 1, 5, 100, 4);
+  std::string pattern;  // 41 lines of 100 bytes, CR LF
+  for (int i = 0; i < 41; ++i) pattern += std::string(98, static_cast<char>('a' + i % 26)) + "\r\n";
+  fake::addRepeatingFile(driver.name, pattern, 5ull << 30);
+  std::vector<uint8_t> block(platform::kWholeFileReadBlock);
+  EXPECT_EQ(viewer::countLines(driver.name.c_str(), block.data(), platform::kWholeFileReadBlock), 53687092);
+  driver.call(BrowseAction::Open);
+
+  int before = fake::callCount(fake::Call::Read);
+  driver.press(Key::End);
+  EXPECT_LE(fake::callCount(fake::Call::Read) - before, 4);
+  EXPECT_EQ(driver.params.lineNumber, -53687089);
+  EXPECT_EQ(driver.topOffset(), 5368708800u);
+  EXPECT_EQ(driver.windowRows()[3], rowOf(pattern.substr(100 * (53687091 % 41), 20), 100));
+
+  driver.press(Key::Home);
+  before = fake::callCount(fake::Call::Read);
+  driver.seek(static_cast<platform::FileOffset>(4294967300u));  // the first line that starts past 4 GiB
+  // From the checkpoint before it: 512 entries over 5 GiB lie at most
+  // 16 MiB apart, 1,024 reads of 16 KiB; a scan from the top takes 262,144.
+  EXPECT_LE(fake::callCount(fake::Call::Read) - before, 1030);
+  EXPECT_EQ(driver.params.lineNumber, 42949674);
+  EXPECT_EQ(driver.topOffset(), 4294967300u);
+}
+
+}  // namespace

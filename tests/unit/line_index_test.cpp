@@ -1,0 +1,235 @@
+// The line-position index as the line count records it (on the fake file
+// system) and as the engine asks it: where the checkpoints lie and what
+// they hold, how the full table is thinned, and when the index is not to be
+// used (another name, a changed file, a failed count or stamp).
+//
+// The figures are the Linux target's: 512 entries, a first spacing of
+// 32 KiB.
+#include "viewer/line_index.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/fakes/fake_platform.h"
+#include "viewer/line_count.h"
+
+namespace {
+
+using viewer::LineCheckpoint;
+using viewer::LineIndexView;
+
+constexpr uint32_t kKiB = 1024;
+
+class LineIndexTest : public ::testing::Test {
+ protected:
+  void SetUp() override { fake::resetAll(); }
+
+  // Counts the file `name` as the viewer does when it accepts the name.
+  int32_t count(const char* name = "F.TXT") {
+    std::vector<uint8_t> block(61440);
+    return viewer::countLines(name, block.data(), static_cast<uint16_t>(block.size()));
+  }
+
+  // The checkpoint the engine would get for `goal`, with `name` open.
+  bool lookUp(uint32_t goal, LineCheckpoint& found, const char* name = "F.TXT") {
+    uint16_t handle = 0;
+    EXPECT_EQ(platform::openForReading(name, handle), 0);
+    const bool result = viewer::findLineCheckpoint(handle, goal, found);
+    platform::closeFile(handle);
+    return result;
+  }
+};
+
+// Lines of `length` bytes (the last one its line feed), `lines` of them.
+std::string lines(size_t length, size_t lines) {
+  std::string line(length - 1, 'x');
+  line += '\n';
+  std::string data;
+  for (size_t i = 0; i < lines; ++i) data += line;
+  return data;
+}
+
+TEST_F(LineIndexTest, ACheckpointFollowsEachBlockThatReachesTheSpacing) {
+  // Lines of 1,000 bytes in blocks of 61,440: each of the first three
+  // blocks reaches 32 KiB past the last checkpoint, and its last line feed
+  // ends the line that holds its last byte (60,999, 121,999, 183,999); the
+  // fourth ends at 200,000, short of 184,000 + 32,768.
+  fake::addFile("F.TXT", lines(1000, 200));
+  ASSERT_EQ(count(), 200);
+  const LineIndexView view = viewer::viewLineIndex();
+  ASSERT_TRUE(view.valid);
+  EXPECT_EQ(view.spacing, 32 * kKiB);
+  const LineCheckpoint expected[] = {{61000, 61}, {122000, 122}, {184000, 184}};
+  ASSERT_EQ(view.count, 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(view.entries[i].offset, expected[i].offset) << i;
+    EXPECT_EQ(view.entries[i].lineFeeds, expected[i].lineFeeds) << i;
+  }
+  // The tail is the start of the empty line after the final line feed.
+  ASSERT_TRUE(view.hasTail);
+  EXPECT_EQ(view.tail.offset, 200000u);
+  EXPECT_EQ(view.tail.lineFeeds, 200u);
+}
+
+TEST_F(LineIndexTest, AFullTableKeepsEveryOtherEntryAndDoublesTheSpacing) {
+  // 513 blocks of 61,440 bytes of 64-byte lines: a checkpoint at the end of
+  // each of the first 512 fills the table; at the 513th the entries of the
+  // even blocks stay, the spacing becomes 64 KiB, and the 513th is added.
+  constexpr uint32_t kBlock = 61440;
+  fake::addRepeatingFile("F.TXT", lines(64, 1), 513ull * kBlock);
+  ASSERT_EQ(count(), 513 * kBlock / 64);
+  const LineIndexView view = viewer::viewLineIndex();
+  ASSERT_TRUE(view.valid);
+  EXPECT_EQ(view.spacing, 64 * kKiB);
+  ASSERT_EQ(view.count, 257);
+  for (uint16_t i = 0; i < 256; ++i) {
+    ASSERT_EQ(view.entries[i].offset, (2u * i + 2) * kBlock) << i;
+    ASSERT_EQ(view.entries[i].lineFeeds, (2u * i + 2) * kBlock / 64) << i;
+  }
+  EXPECT_EQ(view.entries[256].offset, 513u * kBlock);
+  EXPECT_EQ(view.tail.offset, 513u * kBlock);
+  EXPECT_EQ(view.tail.lineFeeds, 513u * kBlock / 64);
+}
+
+TEST_F(LineIndexTest, AnyFileFitsTheTableWithCheckpointsSpreadOverIt) {
+  // 64 MiB: the table fills twice (at about 30 and 60 MiB), so the spacing
+  // ends at 128 KiB. Every entry is a line start with its exact count, the
+  // entries lie at least half a spacing apart and at most two spacings and
+  // two blocks, and the last lies within a spacing and a block of the end.
+  constexpr uint32_t kSize = 64u << 20;
+  fake::addRepeatingFile("F.TXT", lines(64, 1), kSize);
+  ASSERT_EQ(count(), static_cast<int32_t>(kSize / 64));
+  const LineIndexView view = viewer::viewLineIndex();
+  ASSERT_TRUE(view.valid);
+  EXPECT_EQ(view.spacing, 128 * kKiB);
+  ASSERT_GT(view.count, 256);
+  ASSERT_LE(view.count, 512);
+  for (uint16_t i = 0; i < view.count; ++i) {
+    ASSERT_EQ(view.entries[i].offset % 64, 0u) << i;
+    ASSERT_EQ(view.entries[i].lineFeeds, view.entries[i].offset / 64) << i;
+    if (i == 0) continue;
+    const uint32_t gap = view.entries[i].offset - view.entries[i - 1].offset;
+    ASSERT_GE(gap, view.spacing / 2) << i;
+    ASSERT_LE(gap, 2 * view.spacing + 2 * 61440) << i;
+  }
+  EXPECT_GE(view.entries[view.count - 1].offset, kSize - view.spacing - 61440);
+}
+
+TEST_F(LineIndexTest, LinesLongerThanTheSpacingGiveACheckpointAtEachLineStart) {
+  fake::addFile("F.TXT", lines(100000, 10));
+  ASSERT_EQ(count(), 10);
+  const LineIndexView view = viewer::viewLineIndex();
+  ASSERT_EQ(view.count, 10);
+  for (uint16_t i = 0; i < 10; ++i) {
+    EXPECT_EQ(view.entries[i].offset, (i + 1u) * 100000) << i;
+    EXPECT_EQ(view.entries[i].lineFeeds, i + 1u) << i;
+  }
+}
+
+TEST_F(LineIndexTest, TheTailIsTheStartOfTheLastLine) {
+  const struct {
+    const char* name;
+    std::string contents;
+    bool hasTail;
+    uint32_t offset, lineFeeds;
+  } cases[] = {
+      {"no final line feed", "ab\ncd\r\nlast line", true, 7, 2},
+      {"final CR LF", "ab\r\ncd\r\n", true, 8, 2},
+      {"line feeds alone", "\n\n\n", true, 3, 3},
+      {"carriage returns end no line", "ab\rcd\r", false, 0, 0},
+      {"empty", "", false, 0, 0},
+      {"mixed ends, a Ctrl-Z after the last", "a\r\n\nb\rc\n\x1A", true, 8, 3},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    fake::addFile("F.TXT", c.contents);
+    ASSERT_GE(count(), 0) << c.name;
+    const LineIndexView view = viewer::viewLineIndex();
+    EXPECT_TRUE(view.valid) << c.name;
+    EXPECT_EQ(view.count, 0) << c.name;  // far below the first boundary
+    EXPECT_EQ(view.hasTail, c.hasTail) << c.name;
+    if (!c.hasTail) continue;
+    EXPECT_EQ(view.tail.offset, c.offset) << c.name;
+    EXPECT_EQ(view.tail.lineFeeds, c.lineFeeds) << c.name;
+  }
+}
+
+TEST_F(LineIndexTest, TheEngineGetsTheCheckpointNearestBeforeItsGoal) {
+  fake::addFile("F.TXT", lines(1000, 200));  // entries 61000, 122000, 184000; tail 200000
+  ASSERT_EQ(count(), 200);
+  const struct {
+    uint32_t goal;
+    bool found;
+    uint32_t offset;
+  } cases[] = {
+      {0, false, 0},          {60999, false, 0},      {61000, true, 61000},   {121999, true, 61000},
+      {122000, true, 122000}, {199999, true, 184000}, {200000, true, 200000}, {0xFFFFFFFF, true, 200000},
+  };
+  for (const auto& c : cases) {
+    LineCheckpoint found{};
+    EXPECT_EQ(lookUp(c.goal, found), c.found) << c.goal;
+    if (c.found) {
+      EXPECT_EQ(found.offset, c.offset) << c.goal;
+      EXPECT_EQ(found.lineFeeds, c.offset / 1000) << c.goal;
+    }
+  }
+}
+
+// What leaves no index to use, as a table: each case sets the file up,
+// counts it, and may change things before the engine asks.
+TEST_F(LineIndexTest, NoIndexIsUsedForAnotherOrAChangedFile) {
+  const std::string data = lines(1000, 200);
+  std::string sameSize = data;
+  sameSize[5000] = '\n';
+  const struct {
+    const char* name;
+    std::function<void()> before;  // before the count
+    std::function<void()> after;   // after it, before the engine asks
+  } cases[] = {
+      {"a read fails during the count", [] { fake::failCall(fake::Call::Read, 2, 30); }, [] {}},
+      {"the stamp cannot be taken", [] { fake::failCall(fake::Call::Stamp, 1, 6); }, [] {}},
+      {"the file grew", [] {}, [] { fake::changeFile("F.TXT", lines(1000, 201)); }},
+      {"rewritten with the same size", [] {}, [sameSize] { fake::changeFile("F.TXT", sameSize); }},
+      {"another file is opened", [] {}, [] { viewer::keepLineIndexFor("G.TXT"); }},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    fake::addFile("F.TXT", data);
+    fake::addFile("G.TXT", data);
+    c.before();
+    count();
+    c.after();
+    LineCheckpoint found{};
+    EXPECT_FALSE(lookUp(0xFFFFFFFF, found)) << c.name;
+    EXPECT_FALSE(viewer::viewLineIndex().valid) << c.name;
+  }
+}
+
+TEST_F(LineIndexTest, TheSameNameOpenedAgainKeepsTheIndex) {
+  fake::addFile("F.TXT", lines(1000, 200));
+  count();
+  viewer::keepLineIndexFor("F.TXT");
+  LineCheckpoint found{};
+  EXPECT_TRUE(lookUp(100000, found));
+  EXPECT_EQ(found.offset, 61000u);
+}
+
+// A change while the count reads (between its first and last stamp) makes
+// the index worthless: it may hold checkpoints of both contents.
+TEST_F(LineIndexTest, AFileThatChangesWhileItIsCountedGivesNoIndex) {
+  fake::addFile("F.TXT", lines(1000, 200));
+  uint16_t handle = 0;
+  ASSERT_EQ(platform::openForReading("F.TXT", handle), 0);
+  viewer::startLineIndex("F.TXT", handle);
+  const std::string part = lines(1000, 40);
+  viewer::countAndIndexLineFeeds(reinterpret_cast<const uint8_t*>(part.data()), static_cast<uint16_t>(part.size()));
+  fake::changeFile("F.TXT", lines(1000, 150));
+  viewer::completeLineIndex(handle);
+  platform::closeFile(handle);
+  EXPECT_FALSE(viewer::viewLineIndex().valid);
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+// The line-position index: where lines start in the file being browsed, so
+// that End, and a seek far ahead, need not scan the whole way from the top
+// line.
+//
+// The line count reads the whole file when a name is accepted; while it
+// does, it records checkpoints: a file offset where a line starts and the
+// number of line feeds before it (so the line there has that number plus
+// one). After each block it reads that reaches the spacing past the last
+// checkpoint (past 0 for the first), the start of the line after the
+// block's last line feed becomes the next checkpoint; the last line start
+// of the file is kept apart as the tail checkpoint. The table has a fixed
+// size, platform::kLineIndexEntries entries (a few KiB on Linux, a few
+// hundred bytes on DOS); when it fills up, every other entry is dropped and
+// the spacing doubles, so any file fits, with checkpoints about
+// 2 x (file size / entries) apart at most (plus a block, plus a line
+// longer than that). The spacing starts at 32 KiB: a jump re-reads the
+// engine's 32 KiB buffer, which is not worth it for less.
+//
+// The index belongs to the file the count read: its name, and its stamp
+// (platform::FileStamp, its size and when it was written) as it was both
+// before and after the count. The engine uses it only for a file of that
+// name that still has that stamp; otherwise it drops the index and scans as
+// it would without one. A checkpoint's line number is exact, so the line
+// numbers the engine shows stay exact.
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+
+#include "platform/files.h"
+
+namespace viewer {
+
+// A count of line feeds: as wide as the platform's line numbers, unsigned,
+// so that it holds one line feed per byte of any file.
+using LineFeedCount = std::make_unsigned_t<platform::LineNumber>;
+
+struct LineCheckpoint {
+  platform::FileOffset offset;  // a line starts here
+  LineFeedCount lineFeeds;      // the line feeds before it
+};
+
+// ---- Recording: the line count ---------------------------------------------
+
+// Starts a new index of the file `name`, open as `handle`, about to be read
+// from its start; the index is not valid until completeLineIndex().
+void startLineIndex(const char* name, uint16_t handle);
+
+// The next `length` bytes of the file, in order: counts their line feeds,
+// recording checkpoints on the way. Counts as fast without an index too.
+uint32_t countAndIndexLineFeeds(const uint8_t* block, uint16_t length);
+
+// The whole file has been read through `handle`: the index becomes valid
+// if the file's stamp is still the one it had at the start.
+void completeLineIndex(uint16_t handle);
+
+// ---- Use: the engine -----------------------------------------------------
+
+// A file named `name` is being opened: an index of another name is dropped.
+void keepLineIndexFor(const char* name);
+
+// The checkpoint nearest at or before file offset `goal`, for the file open
+// as `handle`. False when there is none: no valid index, no checkpoint that
+// early, or the file's stamp no longer matches (the index is then dropped).
+bool findLineCheckpoint(uint16_t handle, platform::FileOffset goal, LineCheckpoint& checkpoint);
+
+// Drops the index: the engine scans as it would without one.
+void forgetLineIndex();
+
+// ---- For the tests -------------------------------------------------------
+
+struct LineIndexView {
+  bool valid;
+  platform::FileOffset spacing;
+  uint16_t count;  // entries in use
+  const LineCheckpoint* entries;
+  bool hasTail;
+  LineCheckpoint tail;
+};
+LineIndexView viewLineIndex();
+
+}  // namespace viewer
