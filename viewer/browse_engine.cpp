@@ -113,10 +113,10 @@ class BrowseEngine {
   // and columns 1 to 80, line 1, no file, nothing loaded.
   BrowseWindow window_ = {7, 1, 1, 25, 80, 0, 0, 0};
   BrowseBuffer buffer_;
-  uint16_t top_ = 0;        // read position of the first byte of the top line
-  int16_t colOffset_ = 0;   // columns of every line hidden at the left (0 to 32,767)
+  uint16_t top_ = 0;           // read position of the first byte of the top line
+  int16_t colOffset_ = 0;      // columns of every line hidden at the left (0 to 32,767)
   LineNumber lineNumber_ = 1;  // the number of the top line, from 1
-  bool endMark_ = false;    // the end of the data shows in the window
+  bool endMark_ = false;       // the end of the data shows in the window
 };
 
 // The one engine.

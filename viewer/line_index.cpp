@@ -16,7 +16,8 @@ constexpr FileOffset kFirstSpacing = 32768;
 // A checkpoint's line must have a number the engine can show: the engine's
 // line number stops at the largest platform::LineNumber (2,147,483,647 on
 // DOS).
-constexpr LineFeedCount kMostLineFeeds = static_cast<LineFeedCount>(std::numeric_limits<platform::LineNumber>::max()) - 1;
+constexpr LineFeedCount kMostLineFeeds =
+    static_cast<LineFeedCount>(std::numeric_limits<platform::LineNumber>::max()) - 1;
 
 // FNV-1a of a NUL-terminated name: which name the index was made for.
 uint32_t nameHash(const char* name) {
@@ -40,7 +41,7 @@ struct LineIndex {
   FileOffset nextDue;       // the next checkpoint lies past this offset
   FileOffset position;      // the file offset of the block being counted
   LineFeedCount lineFeeds;  // line feeds before `position`
-  LineCheckpoint tail;  // the last line start seen
+  LineCheckpoint tail;      // the last line start seen
 };
 LineIndex index;
 LineCheckpoint entries[platform::kLineIndexEntries];
