@@ -6,9 +6,11 @@
 // byte 2 the tab width (0 to 16), byte 3 where the window stands on the
 // 60 x 320 screen, byte 4 how often the file's bytes are repeated (1 to 64
 // times, so that small inputs make files that slide the buffer and lines
-// longer than its halves), byte 5 the faults: bits 0-2 the most bytes one
-// read delivers (none, 1, 7, 100, 4,095, 16,383 bytes ...), bit 7 a read
-// error from an offset (bytes 6 and 7, times 8) on. Byte 8 is the number of
+// longer than its halves), byte 5 the faults and the text: bits 0-2 the
+// most bytes one read delivers (none, 1, 7, 100, 4,095, 16,383 bytes ...),
+// bits 3-4 how text shows (the PC's way with teletype line ends; Linux line
+// ends; Linux with UTF-8 text, twice as often), bit 7 a read error from an
+// offset (bytes 6 and 7, times 8) on. Byte 8 is the number of
 // steps (0 to 63); each step is a byte whose low 4 bits pick a key or an
 // action and whose high 3 bits repeat a move key up to 8 times; a seek
 // takes its offset from the next three bytes. Four bytes a step are set
@@ -24,7 +26,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/text.h"
 #include "tests/fakes/fake_platform.h"
+#include "tests/fakes/fake_screen.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/unit/browse_driver.h"
 #include "tests/unit/browse_model.h"
@@ -41,16 +45,20 @@ constexpr uint16_t kScreenRows = 60;
 constexpr uint16_t kScreenColumns = 320;
 
 // What the engine's record, words and window show must be the model's.
-void compare(const BrowseDriver& driver, const BrowseModel& model, BrowseAction action, KeyCode key) {
+void compare(const BrowseDriver& driver, const BrowseModel& model, BrowseAction action, KeyCode key, bool utf8) {
   check(driver.action == action, "the action word");
   check(driver.key == key, "the key word");
   check(driver.params.seekPos == 0, "seekPos reads 0 after every call");
   check(driver.params.lineNumber == model.lineNumber(), "lineNumber (with the end mark as its sign)");
   check(driver.params.colOffset == model.colOffset(), "colOffset");
-  const std::vector<std::string> rows = driver.windowRows();
+  const std::vector<std::string> rows = utf8 ? driver.windowText() : driver.windowRows();
   if (rows != model.rows()) {
-    std::fprintf(stderr, "engine rows:\n%smodel rows:\n%s", describeRows(rows).c_str(),
-                 describeRows(model.rows()).c_str());
+    std::string engineRows;
+    std::string modelRows;
+    for (const std::string& row : rows) engineRows += "  |" + row + "|\n";
+    for (const std::string& row : model.rows()) modelRows += "  |" + row + "|\n";
+    std::fprintf(stderr, "engine rows:\n%smodel rows:\n%s", utf8 ? engineRows.c_str() : describeRows(rows).c_str(),
+                 utf8 ? modelRows.c_str() : describeRows(model.rows()).c_str());
     check(false, "every window row");
   }
 }
@@ -144,11 +152,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     fake::failReadsFrom(failFrom);
     if (failFrom < seen.size()) seen.resize(failFrom);
   }
-  BrowseModel model(seen, ModelWindow{rows, width, tabWidth});
+  static const platform::TextConventions kConventions[4] = {
+      {platform::LineEnd::Teletype, false},
+      {platform::LineEnd::NewLine, false},
+      {platform::LineEnd::NewLine, true},
+      {platform::LineEnd::NewLine, true},
+  };
+  const platform::TextConventions conventions = kConventions[(faults >> 3) & 3];
+  fake::setTextConventions(conventions);
+  BrowseModel model(seen, ModelWindow{rows, width, tabWidth, conventions.lineEnd, conventions.utf8});
 
   driver.open(data);
   model.open();
-  compare(driver, model, BrowseAction::Continue, 0);
+  compare(driver, model, BrowseAction::Continue, 0, conventions.utf8);
   size_t at = 0;
   const auto nextStepByte = [&]() -> uint8_t { return at < steps.size() ? static_cast<uint8_t>(steps[at++]) : 0; };
   for (uint8_t n = 0; n < stepCount && at < steps.size(); ++n) {
@@ -163,13 +179,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         driver.seek(offset);
         // A seek request of 0 means none: nothing moves.
         if (offset != 0) model.seek(offset);
-        compare(driver, model, BrowseAction::Continue, 0);
+        compare(driver, model, BrowseAction::Continue, 0, conventions.utf8);
         break;
       }
       case Step::Redraw:
         driver.call(BrowseAction::Redraw);
         model.press(Key::Keypad5);  // draws from the top line, moving nothing
-        compare(driver, model, BrowseAction::Continue, 0);
+        compare(driver, model, BrowseAction::Continue, 0, conventions.utf8);
         break;
       case Step::Idle:
         // A Continue call with no key and no seek writes nothing.
@@ -180,7 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
                 "a call with nothing to do writes nothing");
         driver.call(BrowseAction::Redraw);
         model.press(Key::Keypad5);
-        compare(driver, model, BrowseAction::Continue, 0);
+        compare(driver, model, BrowseAction::Continue, 0, conventions.utf8);
         break;
       case Step::Esc:
         driver.press(Key::Esc);
@@ -188,14 +204,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         check(fake::openHandleCount() == 0, "Esc closes the file");
         driver.call(BrowseAction::Open);
         model.open();
-        compare(driver, model, BrowseAction::Continue, 0);
+        compare(driver, model, BrowseAction::Continue, 0, conventions.utf8);
         break;
       case Step::Keypad:
       case Step::Unhandled: {
         const KeyCode key = keyOf(step, pick);
         driver.press(key);
         model.press(key);
-        compare(driver, model, BrowseAction::Continue, 0);
+        compare(driver, model, BrowseAction::Continue, 0, conventions.utf8);
         break;
       }
       default: {
@@ -204,7 +220,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         for (int i = 0; i < repeat; ++i) {
           driver.press(key);
           model.press(key);
-          compare(driver, model, BrowseAction::Continue, 0);
+          compare(driver, model, BrowseAction::Continue, 0, conventions.utf8);
         }
         break;
       }
