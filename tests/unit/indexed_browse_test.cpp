@@ -81,7 +81,9 @@ TEST_P(IndexedBrowseTest, EndShowsTheLastLinesWithTheirNumbers) {
   EXPECT_EQ(rows[21].substr(0, 7), "L40000.");
   EXPECT_EQ(rows[22], std::string(80, '\0'));  // blank cells
   if (GetParam().fewReads) {
-    EXPECT_LE(reads, 4);
+    // The blocks around the checkpoint and the end, and one read again at
+    // the end, which finds whether the file has grown since.
+    EXPECT_LE(reads, 5);
   } else {
     EXPECT_GE(reads, 200);  // 4,000,000 bytes in blocks of 16 KiB
   }
