@@ -73,8 +73,22 @@ class Terminal:
                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, bufsize=0)
         self.replies = queue.Queue()
         threading.Thread(target=self.read_replies, daemon=True).start()
-        self.command("refresh-client -f no-output")
+        self.attached()
         self.pid = None
+
+    def attached(self, timeout=10.0):
+        """Sends the client's first command once the server knows the client:
+        a command that arrives while the attach is still under way is
+        answered "no current client", so it is sent again until it is taken."""
+        deadline = time.monotonic() + timeout
+        while True:
+            try:
+                self.command("refresh-client -f no-output")
+                return
+            except RuntimeError as error:
+                if "no current client" not in str(error) or time.monotonic() > deadline:
+                    raise
+            time.sleep(0.02)
 
     @staticmethod
     def terminal_type():

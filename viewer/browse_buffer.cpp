@@ -69,11 +69,14 @@ bool BrowseBuffer::moreDataAt(uint16_t& p) {
     start_ += kHalfBuffer;
     ReadBlock(start_ + kHalfBuffer, kHalfBuffer, kHalfBuffer);
     p = kHalfBuffer;
-  } else if (readFailed_ && p == limit_) {
-    // Read again from where a read failed.
+  } else if (p == limit_) {
+    // Read again from where the data ended: the file may have grown since,
+    // or a read that failed there may succeed now.
     ReadBlock(offsetOf(p), static_cast<uint16_t>(kBrowseBufferSize - p), p);
   }
-  return p < limit_;
+  if (p < limit_) return true;
+  endSeen_ = offsetOf(p);
+  return false;
 }
 
 // The lower half moves into the upper half and the 16,384 bytes before it

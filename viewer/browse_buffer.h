@@ -29,12 +29,13 @@
 // outside the buffer, and the engine's line number changes only when a line
 // feed is stepped over, so it stays exact wherever the buffer lies.
 //
-// Read errors. A read that fails counts as one that delivered nothing: the
-// data ends there for now (NextByte reports the end, drawing shows the end
-// mark). The buffer remembers that this end came from an error, not from
-// the end of the file, and the next scan that reaches it reads from there
-// again, so a passing error does not leave the file looking shorter than
-// it is. A failed read of data behind the read position (a backward slide)
+// The end of the data, and read errors. The data ends where the file ended
+// when it was read, or where a read failed (a read that fails counts as
+// one that delivered nothing): NextByte reports the end there, drawing
+// shows the end mark. The next scan that reaches that end reads from there
+// again, so that a file that has grown meanwhile (a log being written)
+// shows its new lines, and a passing error does not leave the file looking
+// shorter than it is. A failed read of data behind the read position (a backward slide)
 // cannot end the data: the slide is undone and PrevByte reports the bytes
 // as unreadable, so the caller stays where it was. When a re-read cannot
 // deliver a remembered place, the position lies beyond the buffer's data:
@@ -157,11 +158,23 @@ class BrowseBuffer {
   // the line after the last one counted (p unchanged when there is none).
   platform::LineNumber skipLineFeedsBefore(uint16_t& p, FileOffset stopOffset, platform::LineNumber maxCount);
 
+  // ---- The end of the data ------------------------------------------------
+  // The file offset where a forward scan last found the data's end.
+  FileOffset endSeen() const { return endSeen_; }
+  // Whether there is data at file offset `end` now (where the data ended
+  // when it was last read): read there again. The buffer may then lie
+  // elsewhere in the file; positions must be found again by their offsets.
+  bool dataAt(FileOffset end) {
+    uint16_t p = positionOf(end);
+    return p < limit_ || moreDataAt(p);
+  }
+
  private:
   // For a forward scan that has reached the end of the buffer's data at p:
   // slides the buffer forward by one half when p is at the end of a full
-  // buffer (p becomes 16,384), or reads again from p when a failed read
-  // ended the data there. True when data now follows p.
+  // buffer (p becomes 16,384), or reads again from p when the data ended
+  // there (see "The end of the data" above). True when data now follows p;
+  // otherwise p is where the data ends (endSeen).
   bool moreDataAt(uint16_t& p);
   // Slides the buffer back by one half; false (and the buffer as it was)
   // when the bytes before it cannot be read.
@@ -175,6 +188,7 @@ class BrowseBuffer {
   uint16_t limit_ = kBrowseBufferSize;  // the position just past the data
   FileOffset start_ = kNothingLoaded;   // the file offset of position 0
   bool readFailed_ = false;             // the data ends where a read failed
+  FileOffset endSeen_ = 0;              // where a forward scan last found the end
 };
 
 }  // namespace viewer

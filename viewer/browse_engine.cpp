@@ -101,6 +101,7 @@ class BrowseEngine {
   void toFirstLine();
   void rewind();
   BackResult lineUp();
+  void setEndMark();
   bool lineDown();
   void linesUp(LineNumber count);
   void jumpTowards(FileOffset goal);
@@ -117,6 +118,7 @@ class BrowseEngine {
   int16_t colOffset_ = 0;      // columns of every line hidden at the left (0 to 32,767)
   LineNumber lineNumber_ = 1;  // the number of the top line, from 1
   bool endMark_ = false;       // the end of the data shows in the window
+  FileOffset markedEnd_ = 0;   // where the data ended when the end mark was last set
 };
 
 // The one engine.
@@ -155,6 +157,13 @@ BackResult BrowseEngine::lineUp() {
   return result;
 }
 
+// The end of the data shows (or no further line can be numbered): the
+// mark, and where the data ended.
+void BrowseEngine::setEndMark() {
+  endMark_ = true;
+  markedEnd_ = buffer_.endSeen();
+}
+
 // Moves to the start of the next line. When no further line exists the end
 // mark is set and the top becomes the line holding the data's last byte.
 // True when the top moved.
@@ -166,7 +175,7 @@ bool BrowseEngine::lineDown() {
     ++lineNumber_;
     return true;
   }
-  endMark_ = true;
+  setEndMark();
   if (!lastNumber && buffer_.offsetOf(top_) == from && lineNumber_ > 1) {
     // The empty line after a final line feed: the line before it holds the
     // last byte. The mark stays set.
@@ -199,8 +208,19 @@ void BrowseEngine::jumpTowards(FileOffset goal) {
 // The last line, as lineDown again and again would reach it: from the line
 // index's last checkpoint when there is one far ahead, the line feeds on the
 // way counted a block at a time.
+//
+// While the end of the data shows, End moves nothing, unless the file has
+// grown past where its end was found: then End goes on to the end the file
+// has now, so that a log being written can be followed. (Down and PgDn
+// still move nothing while the end shows.)
 void BrowseEngine::moveToEnd() {
-  if (endMark_) return;
+  if (endMark_) {
+    const FileOffset topOffset = buffer_.offsetOf(top_);
+    const bool grown = buffer_.dataAt(markedEnd_);
+    top_ = buffer_.positionOf(topOffset);
+    if (!grown) return;
+    endMark_ = false;
+  }
   jumpTowards(kDataLimit);
   lineNumber_ += buffer_.skipLineFeedsBefore(top_, kDataLimit, kMaxLineNumber - lineNumber_);
   while (lineDown()) {
@@ -243,7 +263,7 @@ void BrowseEngine::seekToPos(FileOffset target) {
 // Draws the window from the top line; the end mark is set when the end of
 // the data comes into it.
 void BrowseEngine::draw() {
-  if (DrawWindow(buffer_, top_, window_, colOffset_)) endMark_ = true;
+  if (DrawWindow(buffer_, top_, window_, colOffset_)) setEndMark();
 }
 
 // Runs the movement of a key from the top line, then draws the window.

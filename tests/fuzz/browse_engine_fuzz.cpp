@@ -33,6 +33,7 @@
 #include "tests/unit/browse_driver.h"
 #include "tests/unit/browse_model.h"
 #include "viewer/keyboard.h"
+#include "viewer/line_index.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ void compare(const BrowseDriver& driver, const BrowseModel& model, BrowseAction 
 
 // What a step does: the moves (repeated), a key that moves nothing, a key
 // the engine passes back, a seek, a Redraw call, a call with nothing to do,
-// Esc and a new Open.
+// Esc and a new Open, the file's growth.
 enum class Step : uint8_t {
   Down,
   Up,
@@ -80,12 +81,13 @@ enum class Step : uint8_t {
   Seek,
   Redraw,
   Idle,
-  Esc
+  Esc,
+  Grow
 };
 
 Step stepOf(uint8_t pick) {
   static const Step kSteps[16] = {Step::Down, Step::Up,     Step::PageDown, Step::PageUp, Step::Home,   Step::End,
-                                  Step::Left, Step::Right,  Step::Down,     Step::Right,  Step::Keypad, Step::Unhandled,
+                                  Step::Left, Step::Right,  Step::Grow,     Step::Right,  Step::Keypad, Step::Unhandled,
                                   Step::Seek, Step::Redraw, Step::Idle,     Step::Esc};
   return kSteps[pick & 0x0F];
 }
@@ -147,11 +149,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   driver.reset(top, left, rows, width, tabWidth, kScreenRows, kScreenColumns);
   static const uint16_t kReadLimits[8] = {0, 1, 7, 100, 4095, 16383, 16385, 511};
   fake::limitReadSize(kReadLimits[faults & 7]);
-  std::string seen = data;
-  if (faults & 0x80) {
-    fake::failReadsFrom(failFrom);
-    if (failFrom < seen.size()) seen.resize(failFrom);
-  }
+  // The bytes the engine can read: all, or those before the failing reads.
+  const bool failing = (faults & 0x80) != 0;
+  const auto readable = [&](const std::string& bytes) {
+    return failing && failFrom < bytes.size() ? bytes.substr(0, failFrom) : bytes;
+  };
+  if (failing) fake::failReadsFrom(failFrom);
+  const std::string seen = readable(data);
   static const platform::TextConventions kConventions[4] = {
       {platform::LineEnd::Teletype, false},
       {platform::LineEnd::NewLine, false},
@@ -162,7 +166,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   fake::setTextConventions(conventions);
   BrowseModel model(seen, ModelWindow{rows, width, tabWidth, conventions.lineEnd, conventions.utf8});
 
-  driver.open(data);
+  // The line index of another input's file of the same name must not be
+  // taken for this one's (the fakes' stamps start again at every input).
+  viewer::forgetLineIndex();
+  if (faults & 0x40) {
+    driver.countAndOpen(data);
+  } else {
+    driver.open(data);
+  }
   model.open();
   compare(driver, model, BrowseAction::Continue, 0, conventions.utf8);
   size_t at = 0;
@@ -206,6 +217,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         model.open();
         compare(driver, model, BrowseAction::Continue, 0, conventions.utf8);
         break;
+      case Step::Grow: {
+        // Bytes of the file appended to it, as many as the next step byte
+        // says (times 64).
+        const size_t length = (static_cast<size_t>(nextStepByte()) + 1) * 64;
+        const std::string visibleBefore = readable(data);
+        for (size_t i = 0; i < length && !unit.empty(); ++i) data += unit[i % unit.size()];
+        fake::changeFile(driver.name, data);
+        model.grow(readable(data).substr(visibleBefore.size()));
+        break;
+      }
       case Step::Keypad:
       case Step::Unhandled: {
         const KeyCode key = keyOf(step, pick);

@@ -83,7 +83,9 @@ TEST_P(IndexedBrowseTest, EndShowsTheLastLinesWithTheirNumbers) {
   EXPECT_EQ(rows[21].substr(0, 7), "L40000.");
   EXPECT_EQ(rows[22], std::string(80, '\0'));  // blank cells
   if (GetParam().fewReads) {
-    EXPECT_LE(reads, 4);
+    // The blocks around the checkpoint and the end, and one read again at
+    // the end, which finds whether the file has grown since.
+    EXPECT_LE(reads, 5);
   } else {
     EXPECT_GE(reads, 200);  // 4,000,000 bytes in blocks of 16 KiB
   }
@@ -143,7 +145,9 @@ TEST(IndexedBrowseTest, AFileOf5GiBIsIndexedToItsEnd) {
 
   int before = fake::callCount(fake::Call::Read);
   driver.press(Key::End);
-  EXPECT_LE(fake::callCount(fake::Call::Read) - before, 4);
+  // The blocks around the checkpoint and the end, and one read again at the
+  // end, which finds whether the file has grown since.
+  EXPECT_LE(fake::callCount(fake::Call::Read) - before, 5);
   EXPECT_EQ(driver.params.lineNumber, -53687089);
   EXPECT_EQ(driver.topOffset(), 5368708800u);
   EXPECT_EQ(driver.windowRows()[3], rowOf(pattern.substr(100 * (53687091 % 41), 20), 100));
