@@ -73,8 +73,22 @@ class Terminal:
                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, bufsize=0)
         self.replies = queue.Queue()
         threading.Thread(target=self.read_replies, daemon=True).start()
-        self.command("refresh-client -f no-output")
+        self.attached()
         self.pid = None
+
+    def attached(self, timeout=10.0):
+        """Sends the client's first command once the server knows the client:
+        a command that arrives while the attach is still under way is
+        answered "no current client", so it is sent again until it is taken."""
+        deadline = time.monotonic() + timeout
+        while True:
+            try:
+                self.command("refresh-client -f no-output")
+                return
+            except RuntimeError as error:
+                if "no current client" not in str(error) or time.monotonic() > deadline:
+                    raise
+            time.sleep(0.02)
 
     @staticmethod
     def terminal_type():
@@ -429,13 +443,13 @@ def print_goals(big, small, figures):
     cpu = figures.median(big, "idle", "tolo")
     latency, less_latency = figures.median(big, "latency", "tolo"), figures.median(big, "latency", "less")
     if cpu is not None and latency is not None and less_latency is not None:
-        print(f"  idle under 1 % of a core, no key latency added: {cpu:.2f} %, a key after idling "
-              f"{latency * 1000:.1f} ms (less {less_latency * 1000:.1f} ms): "
+        print(f"  idle under 1 % of a core, no key latency added (a key after idling within 2 ms of less's): "
+              f"{cpu:.2f} %, {latency * 1000:.1f} ms (less {less_latency * 1000:.1f} ms): "
               f"{verdict(cpu < 1 and latency <= less_latency + 0.002)}")
     memory = [figures.median(item, "memory", name) for item in (small, big) for name in ("tolo", "less")]
     if None not in memory:
         tolo_small, less_small, tolo_big, less_big = memory
-        print(f"  peak resident not above less's, the same for 1 KiB and 1 GiB: tolo {tolo_small:,.0f} / "
+        print(f"  peak resident not above less's, the same for 1 KiB and 1 GiB (within 64 KiB): tolo {tolo_small:,.0f} / "
               f"{tolo_big:,.0f} KiB, less {less_small:,.0f} / {less_big:,.0f} KiB: "
               f"{verdict(tolo_small <= less_small and tolo_big <= less_big and abs(tolo_big - tolo_small) <= 64)}")
 

@@ -22,3 +22,24 @@ uint16_t formatDecimal(int32_t value, char* out);
 // Writes `value` in decimal into `out`, which must hold 10 bytes; returns
 // the number of characters written. No terminator is written.
 uint16_t formatUnsignedDecimal(uint32_t value, char* out);
+
+// The same for 64-bit values (the Linux target's line numbers), into 20
+// bytes. Defined here, inline: the 16-bit target has no 64-bit divide, and
+// as it never calls these it never emits them.
+inline uint16_t formatUnsignedDecimal(uint64_t value, char* out) {
+  char digits[20];
+  uint16_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  uint16_t length = 0;
+  while (count > 0) out[length++] = digits[--count];
+  return length;
+}
+inline uint16_t formatDecimal(int64_t value, char* out) {
+  // The magnitude as unsigned, so that the most negative value works too.
+  if (value >= 0) return formatUnsignedDecimal(static_cast<uint64_t>(value), out);
+  out[0] = '-';
+  return static_cast<uint16_t>(1 + formatUnsignedDecimal(uint64_t{0} - static_cast<uint64_t>(value), out + 1));
+}

@@ -31,14 +31,15 @@ void PathFileReader::close() {
   hasFile_ = false;
 }
 
-uint32_t PathFileReader::fileLength() {
+platform::FileOffset PathFileReader::fileLength() {
   if (!hasFile_) return 0;
-  uint32_t position = 0;
-  uint32_t length = 0;
-  uint32_t restored = 0;
+  platform::FileOffset position = 0;
+  platform::FileOffset length = 0;
+  platform::FileOffset restored = 0;
   if (platform::seekFile(handle_, 0, platform::SeekFrom::Current, position) != 0) return 0;
   if (platform::seekFile(handle_, 0, platform::SeekFrom::End, length) != 0) return 0;
-  if (platform::seekFile(handle_, static_cast<int32_t>(position), platform::SeekFrom::Start, restored) != 0) return 0;
+  const auto where = static_cast<platform::FileDistance>(position);
+  if (platform::seekFile(handle_, where, platform::SeekFrom::Start, restored) != 0) return 0;
   return length;
 }
 
@@ -92,7 +93,7 @@ bool PathFileReader::atEndOfFile() {
     return true;
   }
   if (got == 0 || byte == kCtrlZ) return true;
-  uint32_t position = 0;
+  platform::FileOffset position = 0;
   const platform::DosCode back = platform::seekFile(handle_, -1, platform::SeekFrom::Current, position);
   if (back != 0) {
     noteFailure(back);
@@ -163,9 +164,9 @@ void PathFileReader::takeSeparator() {
 void PathFileReader::giveBackUnread() {
   const uint16_t unread = static_cast<uint16_t>(held_ - next_);
   if (unread == 0) return;
-  uint32_t position = 0;
+  platform::FileOffset position = 0;
   const platform::DosCode code =
-      platform::seekFile(handle_, -static_cast<int32_t>(unread), platform::SeekFrom::Current, position);
+      platform::seekFile(handle_, -static_cast<platform::FileDistance>(unread), platform::SeekFrom::Current, position);
   if (code != 0) noteFailure(code);
 }
 

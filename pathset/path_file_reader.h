@@ -52,8 +52,9 @@ class PathFileReader {
   void close();
 
   // The file's length, found by moving the file position to the end and
-  // back; 0 without a file or when a move fails.
-  uint32_t fileLength();
+  // back; 0 without a file or when a move fails. As wide as the platform's
+  // file offsets, so that no length reads as 0 but an empty file's.
+  platform::FileOffset fileLength();
   // The next record (possibly empty), read with `room` as the read-ahead
   // buffer. Nothing is written outside the room's `roomSize` bytes.
   RecordText readRecord(char* room, uint16_t roomSize);

@@ -3,7 +3,8 @@
 // Every call that can fail returns the operating system's error code: 0 for
 // success, otherwise a DOS error code (DosErrorCode below). Names are
 // NUL-terminated byte strings. Files are only ever opened for reading. File
-// offsets are 32-bit.
+// offsets are FileOffset, as wide as the target chooses (platform_limits.h:
+// 32 bits on DOS, 64 on Linux).
 //
 // These are raw system calls. Inside a file operation they are made through
 // fileCall() (common/dos_error.h), which notices a critical error raised
@@ -11,15 +12,23 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 // Each target's own limits (platform/dos/include/, platform/host/include/;
 // the build puts the target's folder on the include path): the longest file
-// name a user may give, kLongestFileName, in characters without the NUL.
+// name a user may give, kLongestFileName, in characters without the NUL;
+// the width of file offsets, FileOffset, and of line numbers, LineNumber.
 #include "platform_limits.h"
 // isDirectorySeparator().
 #include "platform/conventions.h"
 
 namespace platform {
+
+static_assert(std::is_unsigned<FileOffset>::value, "a file position counts bytes from the start");
+static_assert(std::is_signed<LineNumber>::value, "a line number carries the end mark as its sign");
+
+// The distance a seek moves, backward when negative: FileOffset's width.
+using FileDistance = std::make_signed_t<FileOffset>;
 
 using DosCode = uint16_t;
 
@@ -72,7 +81,7 @@ constexpr uint8_t FilesAndDirs = 0x37;  // files and directories
 // What a directory search reports of one match.
 struct DirEntry {
   uint8_t attributes;
-  uint32_t size;
+  FileOffset size;
   char name[13];  // the 8.3 name; longer host names are cut to 12 bytes
 };
 
@@ -96,8 +105,13 @@ DosCode openForReading(const char* name, uint16_t& handle);
 // Reads up to `count` bytes; `bytesRead` is 0 at the end of the file.
 DosCode readFile(uint16_t handle, void* buffer, uint16_t count, uint16_t& bytesRead);
 
+// Moves the file position by `distance` from the origin and reports where it
+// now stands. From the start the distance is a position: all its bits
+// count, as DOS takes it. A position before the start of the file is
+// refused (NegativeSeek on Linux and in the fake; classic DOS accepts it
+// and fails the next read), and the position stays.
 enum class SeekFrom : uint8_t { Start = 0, Current = 1, End = 2 };
-DosCode seekFile(uint16_t handle, int32_t offset, SeekFrom origin, uint32_t& newPosition);
+DosCode seekFile(uint16_t handle, FileDistance distance, SeekFrom origin, FileOffset& newPosition);
 DosCode closeFile(uint16_t handle);
 
 // What tells whether an open file has changed: its size, and a word that
@@ -105,7 +119,7 @@ DosCode closeFile(uint16_t handle);
 // 2-second steps; Linux: its modification and status-change times and
 // which file it is, folded into one word). Reading does not change it.
 struct FileStamp {
-  uint32_t size;
+  FileOffset size;
   uint32_t written;
 };
 // The stamp of the open file `handle`; its file position is kept.

@@ -1,5 +1,7 @@
 #include "viewer/bottom_bar.h"
 
+#include <limits>
+
 #include "common/ascii.h"
 #include "common/dos_error.h"
 #include "viewer/keyboard.h"
@@ -14,6 +16,8 @@ constexpr uint16_t kLineFieldWidth = 8;
 constexpr uint16_t kMarkWidth = 5;
 constexpr uint16_t kOffsetFieldWidth = 7;
 constexpr uint16_t kOffsetShown = 5;  // the sign and the digits, cut or padded to 5
+// The digits of the largest line number: 10 with 32 bits, 19 with 64.
+constexpr uint16_t kLineNumberDigits = std::numeric_limits<platform::LineNumber>::digits10 + 1;
 
 constexpr char kNoticeStart[] = "DOS Error: ";
 constexpr char kNoticeEnd[] = " (press any key...)";
@@ -63,14 +67,14 @@ void drawHelpBar(const ViewerState& state) {
 }
 
 void drawStatusLine(const ViewerState& state) {
-  // 8 + 1 + 11 + 5 + 7 characters at most.
-  char text[32];
+  // The line field, "/", the total with its sign, the mark and the offset.
+  char text[kLineFieldWidth + 1 + kLineNumberDigits + 1 + kMarkWidth + kOffsetFieldWidth];
   uint16_t length = 0;
 
-  int32_t line = state.params.lineNumber;
+  const platform::LineNumber line = state.params.lineNumber;
   const char* mark = "     ";
   if (line < 0) mark = "(EOF)";
-  char digits[11];
+  char digits[kLineNumberDigits + 1];
   uint16_t count = formatDecimal(line, digits);
   const char* magnitude = digits;
   if (line < 0) {

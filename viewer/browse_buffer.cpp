@@ -9,36 +9,38 @@ namespace viewer {
 
 namespace {
 
-// The last buffer start that keeps every position's offset within 32 bits
-// (its upper half then holds at most the 16,383 bytes below kDataLimit).
-constexpr uint32_t kLastBufferStart = 0xFFFF8000;
+// The last buffer start that keeps every position's offset representable
+// (its upper half then holds at most the 16,383 bytes below kDataLimit):
+// 0xFFFF8000 with 32-bit offsets.
+constexpr FileOffset kLastBufferStart = (kDataLimit & ~FileOffset{kHalfBuffer - 1}) - kHalfBuffer;
 
 }  // namespace
 
-uint16_t BrowseBuffer::positionOf(uint32_t offset) {
+uint16_t BrowseBuffer::positionOf(FileOffset offset) {
   if (start_ != kNothingLoaded && offset >= start_ && offset - start_ <= limit_) {
     return static_cast<uint16_t>(offset - start_);
   }
   // Read the 32 KiB around it, the offset in the lower half so that a
   // forward scan has at least 16 KiB ahead before the next slide.
-  uint32_t newStart = 0;
+  FileOffset newStart = 0;
   if (offset >= kBrowseBufferSize) {
-    newStart = offset & ~static_cast<uint32_t>(kHalfBuffer - 1);
+    newStart = offset & ~FileOffset{kHalfBuffer - 1};
     if (newStart > kLastBufferStart) newStart = kLastBufferStart;
   }
   loadFrom(newStart);
   return static_cast<uint16_t>(offset - newStart);
 }
 
-void BrowseBuffer::ReadBlock(uint32_t offset, uint16_t count, uint16_t position) {
+void BrowseBuffer::ReadBlock(FileOffset offset, uint16_t count, uint16_t position) {
   const uint16_t wanted = count;
   if (count > kDataLimit - offset) count = static_cast<uint16_t>(kDataLimit - offset);
   uint16_t delivered = 0;
   bool failed = false;
   if (count > 0) {
     // A seek that fails (or lands elsewhere) would read the wrong bytes.
-    uint32_t reached = 0;
-    failed = platform::seekFile(handle_, static_cast<int32_t>(offset), platform::SeekFrom::Start, reached) != 0 ||
+    FileOffset reached = 0;
+    failed = platform::seekFile(handle_, static_cast<platform::FileDistance>(offset), platform::SeekFrom::Start,
+                                reached) != 0 ||
              reached != offset;
     // A read may deliver less than asked before the end of the file; only
     // a read that delivers nothing (or fails) ends the data.
@@ -54,7 +56,7 @@ void BrowseBuffer::ReadBlock(uint32_t offset, uint16_t count, uint16_t position)
   limit_ = delivered < wanted ? static_cast<uint16_t>(position + delivered) : kBrowseBufferSize;
 }
 
-void BrowseBuffer::loadFrom(uint32_t start) {
+void BrowseBuffer::loadFrom(FileOffset start) {
   start_ = start;
   ReadBlock(start, kBrowseBufferSize, 0);
 }
@@ -67,18 +69,21 @@ bool BrowseBuffer::moreDataAt(uint16_t& p) {
     start_ += kHalfBuffer;
     ReadBlock(start_ + kHalfBuffer, kHalfBuffer, kHalfBuffer);
     p = kHalfBuffer;
-  } else if (readFailed_ && p == limit_) {
-    // Read again from where a read failed.
+  } else if (p == limit_) {
+    // Read again from where the data ended: the file may have grown since,
+    // or a read that failed there may succeed now.
     ReadBlock(offsetOf(p), static_cast<uint16_t>(kBrowseBufferSize - p), p);
   }
-  return p < limit_;
+  if (p < limit_) return true;
+  endSeen_ = offsetOf(p);
+  return false;
 }
 
 // The lower half moves into the upper half and the 16,384 bytes before it
 // are read into the lower half. When that read fails the buffer is read
 // again where it stood.
 inline bool BrowseBuffer::slideBack() {
-  const uint32_t start = start_;
+  const FileOffset start = start_;
   // The moved half keeps its data: all of it, or up to where it ended
   // (and why it ended there).
   const bool movedCut = limit_ < kHalfBuffer;
@@ -141,17 +146,18 @@ BackResult BrowseBuffer::stepBackOneLine(uint16_t& p) {
   }
 }
 
-uint32_t BrowseBuffer::skipLineFeedsBefore(uint16_t& p, uint32_t stopOffset, uint32_t maxCount) {
-  uint32_t counted = 0;
-  uint32_t resume = offsetOf(p);  // just past the last line feed counted
+platform::LineNumber BrowseBuffer::skipLineFeedsBefore(uint16_t& p, FileOffset stopOffset,
+                                                       platform::LineNumber maxCount) {
+  platform::LineNumber counted = 0;
+  FileOffset resume = offsetOf(p);  // just past the last line feed counted
   for (;;) {
     const uint16_t limit = limit_;
     if (p < limit) {
-      const uint32_t here = offsetOf(p);
+      const FileOffset here = offsetOf(p);
       if (here >= stopOffset || counted == maxCount) break;
       uint16_t end = limit;
-      if (stopOffset - here < static_cast<uint32_t>(limit - p)) end = static_cast<uint16_t>(p + (stopOffset - here));
-      const uint32_t found = countLineFeeds(bytes_, p, end);
+      if (stopOffset - here < static_cast<FileOffset>(limit - p)) end = static_cast<uint16_t>(p + (stopOffset - here));
+      const auto found = static_cast<platform::LineNumber>(countLineFeeds(bytes_, p, end));
       if (found > maxCount - counted) {
         // Only some of them may be counted: take those one at a time.
         while (counted < maxCount) {

@@ -20,8 +20,8 @@
 // end of every line it shows (the unseen tail included), and once that
 // reading runs more than 16 KiB past the top line's first byte, a forward
 // slide drops that byte out of the buffer. The buffer may not grow, so a
-// place one must come back to is kept as a 32-bit file offset (offsetOf)
-// and found again afterwards with positionOf, which re-reads 32 KiB of the
+// place one must come back to is kept as a file offset (offsetOf) and
+// found again afterwards with positionOf, which re-reads 32 KiB of the
 // file with that offset in the lower half when it has left the buffer. The
 // drawing does this for the top line, the engine's line steps for the start
 // of a long last line and for their start after an unreadable slide, and
@@ -29,35 +29,45 @@
 // outside the buffer, and the engine's line number changes only when a line
 // feed is stepped over, so it stays exact wherever the buffer lies.
 //
-// Read errors. A read that fails counts as one that delivered nothing: the
-// data ends there for now (NextByte reports the end, drawing shows the end
-// mark). The buffer remembers that this end came from an error, not from
-// the end of the file, and the next scan that reaches it reads from there
-// again, so a passing error does not leave the file looking shorter than
-// it is. A failed read of data behind the read position (a backward slide)
+// The end of the data, and read errors. The data ends where the file ended
+// when it was read, or where a read failed (a read that fails counts as
+// one that delivered nothing): NextByte reports the end there, drawing
+// shows the end mark. The next scan that reaches that end reads from there
+// again, so that a file that has grown meanwhile (a log being written)
+// shows its new lines, and a passing error does not leave the file looking
+// shorter than it is. A failed read of data behind the read position (a backward slide)
 // cannot end the data: the slide is undone and PrevByte reports the bytes
 // as unreadable, so the caller stays where it was. When a re-read cannot
 // deliver a remembered place, the position lies beyond the buffer's data:
 // NextByte reports the end there and PrevByte "unreadable" until a later
 // read succeeds.
 //
-// Files of 4 GiB and more. Offsets are 32-bit, so the data ends one byte
-// short of 4 GiB: reads stop at offset 0xFFFFFFFF, which keeps every read
-// position's offset, the one just past the data included, representable.
+// Files of any size. Offsets are platform::FileOffset, as wide as the
+// target chooses: 64 bits on Linux, where every file ends long before
+// them, and 32 bits on DOS, whose FAT files end below 4 GiB. The data ends
+// one byte short of the largest offset (0xFFFFFFFF with 32 bits), which
+// keeps every read position's offset, the one just past the data included,
+// representable; a file that long (in the tests' fake file system) shows
+// its bytes up to there.
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 #include "platform/files.h"
 #include "viewer/browse_engine.h"
 
 namespace viewer {
 
+using platform::FileOffset;
+
 constexpr uint16_t kHalfBuffer = 16384;
-constexpr uint16_t kBufferFull = 65535;          // bufferEnd of a full buffer
-constexpr uint16_t kNoFile = 65535;              // handle() while no file is open
-constexpr uint32_t kNothingLoaded = 0xFFFFFFFF;  // bufferFilePos before the first read
-constexpr uint32_t kDataLimit = 0xFFFFFFFF;      // no byte at or beyond this offset is read
+constexpr uint16_t kBufferFull = 65535;  // bufferEnd of a full buffer
+constexpr uint16_t kNoFile = 65535;      // handle() while no file is open
+// bufferFilePos before the first read: all ones.
+constexpr FileOffset kNothingLoaded = std::numeric_limits<FileOffset>::max();
+// No byte at or beyond this offset is read: the largest offset.
+constexpr FileOffset kDataLimit = std::numeric_limits<FileOffset>::max();
 
 // What the byte steps give instead of a byte.
 constexpr int16_t kEndOfData = -1;    // NextByte: nothing at or after the position
@@ -99,21 +109,21 @@ class BrowseBuffer {
   // The record's fields of the buffer (see the top of this file).
   uint16_t handle() const { return handle_; }
   uint16_t bufferEnd() const { return limit_ == kBrowseBufferSize ? kBufferFull : limit_; }
-  uint32_t bufferFilePos() const { return start_ == 0 || start_ == kNothingLoaded ? start_ : start_ + kHalfBuffer; }
+  FileOffset bufferFilePos() const { return start_ == 0 || start_ == kNothingLoaded ? start_ : start_ + kHalfBuffer; }
 
   // ---- Positions and offsets ----------------------------------------------
   // The position just past the buffer's data.
   uint16_t dataLimit() const { return limit_; }
-  uint32_t offsetOf(uint16_t p) const { return start_ + p; }
+  FileOffset offsetOf(uint16_t p) const { return start_ + p; }
   // The read position of a file offset, re-reading the file around it when
   // it lies outside the buffer's data (see "Keeping one's place" above).
-  uint16_t positionOf(uint32_t offset);
+  uint16_t positionOf(FileOffset offset);
 
   // ---- Reading ------------------------------------------------------------
   // Seeks to `offset` and reads up to `count` bytes into the buffer at
   // `position`; the data then ends after what arrived. A failed seek
   // delivers nothing, a failed read ends what arrived where it failed.
-  void ReadBlock(uint32_t offset, uint16_t count, uint16_t position);
+  void ReadBlock(FileOffset offset, uint16_t count, uint16_t position);
   // Makes the buffer start at the file's first byte, reading the first
   // 32 KiB unless it starts there already.
   void loadFileStart() {
@@ -146,26 +156,39 @@ class BrowseBuffer {
   // Counts the line feeds from p onward that lie at file offsets below
   // `stopOffset`, at most `maxCount` of them, and moves p to the start of
   // the line after the last one counted (p unchanged when there is none).
-  uint32_t skipLineFeedsBefore(uint16_t& p, uint32_t stopOffset, uint32_t maxCount);
+  platform::LineNumber skipLineFeedsBefore(uint16_t& p, FileOffset stopOffset, platform::LineNumber maxCount);
+
+  // ---- The end of the data ------------------------------------------------
+  // The file offset where a forward scan last found the data's end.
+  FileOffset endSeen() const { return endSeen_; }
+  // Whether there is data at file offset `end` now (where the data ended
+  // when it was last read): read there again. The buffer may then lie
+  // elsewhere in the file; positions must be found again by their offsets.
+  bool dataAt(FileOffset end) {
+    uint16_t p = positionOf(end);
+    return p < limit_ || moreDataAt(p);
+  }
 
  private:
   // For a forward scan that has reached the end of the buffer's data at p:
   // slides the buffer forward by one half when p is at the end of a full
-  // buffer (p becomes 16,384), or reads again from p when a failed read
-  // ended the data there. True when data now follows p.
+  // buffer (p becomes 16,384), or reads again from p when the data ended
+  // there (see "The end of the data" above). True when data now follows p;
+  // otherwise p is where the data ends (endSeen).
   bool moreDataAt(uint16_t& p);
   // Slides the buffer back by one half; false (and the buffer as it was)
   // when the bytes before it cannot be read.
   bool slideBack();
   // Reads 32 KiB from file offset `start` (0 or a multiple of 16,384) into
   // the whole buffer, which then starts there.
-  void loadFrom(uint32_t start);
+  void loadFrom(FileOffset start);
 
   uint8_t* bytes_ = nullptr;
   uint16_t handle_ = kNoFile;
   uint16_t limit_ = kBrowseBufferSize;  // the position just past the data
-  uint32_t start_ = kNothingLoaded;     // the file offset of position 0
+  FileOffset start_ = kNothingLoaded;   // the file offset of position 0
   bool readFailed_ = false;             // the data ends where a read failed
+  FileOffset endSeen_ = 0;              // where a forward scan last found the end
 };
 
 }  // namespace viewer

@@ -21,9 +21,12 @@
 //   with key 0 without polling the keyboard, so that it can run while
 //   another part of the viewer reads the keys (the file prompt).
 // - Right stops at a column offset of 32,767.
-// - lineNumber stops at 2,147,483,647: a line feed after that line is taken
-//   as the end of the data, so the count never wraps.
+// - lineNumber stops at the largest platform::LineNumber (2,147,483,647
+//   on DOS): a line feed after that line is taken as the end of the data,
+//   so the count never wraps.
 #include "viewer/browse_engine.h"
+
+#include <limits>
 
 #include "common/ascii.h"
 #include "common/file_search.h"
@@ -39,10 +42,11 @@ namespace viewer {
 namespace {
 
 constexpr int16_t kMaxColOffset = 32767;
-constexpr int32_t kMaxLineNumber = 2147483647;
+using platform::LineNumber;
+constexpr LineNumber kMaxLineNumber = std::numeric_limits<LineNumber>::max();
 // A checkpoint of the line index is worth a jump only when it lies farther
 // ahead than the buffer holds: the jump re-reads the whole buffer.
-constexpr uint32_t kFarAhead = kBrowseBufferSize;
+constexpr FileOffset kFarAhead = kBrowseBufferSize;
 
 // ---- Keys ----------------------------------------------------------------
 enum class Move : uint8_t { Stay, Home, Up, PageUp, Left, Right, End, Down, PageDown };
@@ -97,22 +101,24 @@ class BrowseEngine {
   void toFirstLine();
   void rewind();
   BackResult lineUp();
+  void setEndMark();
   bool lineDown();
-  void linesUp(int32_t count);
-  void jumpTowards(uint32_t goal);
+  void linesUp(LineNumber count);
+  void jumpTowards(FileOffset goal);
   void moveToEnd();
   void pageDown();
   void pageUp();
-  void seekToPos(uint32_t target);
+  void seekToPos(FileOffset target);
 
   // Before any file has been opened: attribute 7, the window rows 1 to 25
   // and columns 1 to 80, line 1, no file, nothing loaded.
   BrowseWindow window_ = {7, 1, 1, 25, 80, 0, 0, 0};
   BrowseBuffer buffer_;
-  uint16_t top_ = 0;        // read position of the first byte of the top line
-  int16_t colOffset_ = 0;   // columns of every line hidden at the left (0 to 32,767)
-  int32_t lineNumber_ = 1;  // the number of the top line, from 1
-  bool endMark_ = false;    // the end of the data shows in the window
+  uint16_t top_ = 0;           // read position of the first byte of the top line
+  int16_t colOffset_ = 0;      // columns of every line hidden at the left (0 to 32,767)
+  LineNumber lineNumber_ = 1;  // the number of the top line, from 1
+  bool endMark_ = false;       // the end of the data shows in the window
+  FileOffset markedEnd_ = 0;   // where the data ended when the end mark was last set
 };
 
 // The one engine.
@@ -137,7 +143,7 @@ void BrowseEngine::rewind() {
 // Moves to the start of the line before. Moved, or ReachedStart (top_ is
 // 0, line 1, the end mark cleared), or Unreadable (nothing changed).
 BackResult BrowseEngine::lineUp() {
-  const uint32_t from = buffer_.offsetOf(top_);
+  const FileOffset from = buffer_.offsetOf(top_);
   const BackResult result = buffer_.stepBackOneLine(top_);
   if (result == BackResult::Moved) {
     --lineNumber_;
@@ -151,18 +157,25 @@ BackResult BrowseEngine::lineUp() {
   return result;
 }
 
+// The end of the data shows (or no further line can be numbered): the
+// mark, and where the data ended.
+void BrowseEngine::setEndMark() {
+  endMark_ = true;
+  markedEnd_ = buffer_.endSeen();
+}
+
 // Moves to the start of the next line. When no further line exists the end
 // mark is set and the top becomes the line holding the data's last byte.
 // True when the top moved.
 bool BrowseEngine::lineDown() {
   if (endMark_) return false;
-  const uint32_t from = buffer_.offsetOf(top_);
+  const FileOffset from = buffer_.offsetOf(top_);
   const bool lastNumber = lineNumber_ == kMaxLineNumber;
   if (!lastNumber && buffer_.skipPastLineFeed(top_)) {
     ++lineNumber_;
     return true;
   }
-  endMark_ = true;
+  setEndMark();
   if (!lastNumber && buffer_.offsetOf(top_) == from && lineNumber_ > 1) {
     // The empty line after a final line feed: the line before it holds the
     // last byte. The mark stays set.
@@ -175,30 +188,41 @@ bool BrowseEngine::lineDown() {
   return false;
 }
 
-void BrowseEngine::linesUp(int32_t count) {
-  for (int32_t i = 0; i < count; ++i) lineUp();
+void BrowseEngine::linesUp(LineNumber count) {
+  for (LineNumber i = 0; i < count; ++i) lineUp();
 }
 
 // Moves the top to the line index's checkpoint nearest before file offset
 // `goal` when it lies far ahead (line_index.h): the forward scan towards the
 // goal then starts there. The checkpoint's line number is exact, so the
 // result is the one the whole scan gives.
-void BrowseEngine::jumpTowards(uint32_t goal) {
+void BrowseEngine::jumpTowards(FileOffset goal) {
   LineCheckpoint checkpoint{};
   if (!findLineCheckpoint(buffer_.handle(), goal, checkpoint)) return;
-  const uint32_t here = buffer_.offsetOf(top_);
+  const FileOffset here = buffer_.offsetOf(top_);
   if (checkpoint.offset <= here || checkpoint.offset - here <= kFarAhead) return;
   top_ = buffer_.positionOf(checkpoint.offset);
-  lineNumber_ = static_cast<int32_t>(checkpoint.lineFeeds + 1);
+  lineNumber_ = static_cast<LineNumber>(checkpoint.lineFeeds + 1);
 }
 
 // The last line, as lineDown again and again would reach it: from the line
 // index's last checkpoint when there is one far ahead, the line feeds on the
 // way counted a block at a time.
+//
+// While the end of the data shows, End moves nothing, unless the file has
+// grown past where its end was found: then End goes on to the end the file
+// has now, so that a log being written can be followed. (Down and PgDn
+// still move nothing while the end shows.)
 void BrowseEngine::moveToEnd() {
-  if (endMark_) return;
+  if (endMark_) {
+    const FileOffset topOffset = buffer_.offsetOf(top_);
+    const bool grown = buffer_.dataAt(markedEnd_);
+    top_ = buffer_.positionOf(topOffset);
+    if (!grown) return;
+    endMark_ = false;
+  }
   jumpTowards(kDataLimit);
-  lineNumber_ += static_cast<int32_t>(buffer_.skipLineFeedsBefore(top_, kDataLimit, kMaxLineNumber - lineNumber_));
+  lineNumber_ += buffer_.skipLineFeedsBefore(top_, kDataLimit, kMaxLineNumber - lineNumber_);
   while (lineDown()) {
   }
   linesUp(window_.height - 2);
@@ -217,8 +241,8 @@ void BrowseEngine::pageUp() {
 }
 
 // Makes the line holding file offset `target` the top line.
-void BrowseEngine::seekToPos(uint32_t target) {
-  const uint32_t start = buffer_.offsetOf(top_);
+void BrowseEngine::seekToPos(FileOffset target) {
+  const FileOffset start = buffer_.offsetOf(top_);
   if (start > target) {
     endMark_ = false;
     while (lineUp() == BackResult::Moved && buffer_.offsetOf(top_) > target) {
@@ -228,7 +252,7 @@ void BrowseEngine::seekToPos(uint32_t target) {
     // far ahead; the line feeds before the target are counted a block at a
     // time; the line-by-line rule then takes the last step.
     jumpTowards(target);
-    lineNumber_ += static_cast<int32_t>(buffer_.skipLineFeedsBefore(top_, target, kMaxLineNumber - lineNumber_));
+    lineNumber_ += buffer_.skipLineFeedsBefore(top_, target, kMaxLineNumber - lineNumber_);
     while (!endMark_ && buffer_.offsetOf(top_) < target) lineDown();
     if (buffer_.offsetOf(top_) > target) lineUp();
   }
@@ -239,7 +263,7 @@ void BrowseEngine::seekToPos(uint32_t target) {
 // Draws the window from the top line; the end mark is set when the end of
 // the data comes into it.
 void BrowseEngine::draw() {
-  if (DrawWindow(buffer_, top_, window_, colOffset_)) endMark_ = true;
+  if (DrawWindow(buffer_, top_, window_, colOffset_)) setEndMark();
 }
 
 // Runs the movement of a key from the top line, then draws the window.

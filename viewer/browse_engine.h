@@ -25,6 +25,7 @@
 
 #include <cstdint>
 
+#include "platform/files.h"
 #include "viewer/keyboard.h"
 
 namespace viewer {
@@ -34,23 +35,25 @@ constexpr uint16_t kBrowseBufferSize = 32768;
 // The record shared by the caller and the engine. The caller sets the
 // window, the attribute and the tab width before the first call, and may
 // set seekPos before any Continue call; every other field belongs to the
-// engine and tells the caller where the window stands.
+// engine and tells the caller where the window stands. File offsets and the
+// line number are as wide as the platform makes them (platform_limits.h:
+// 32 bits on DOS, 64 on Linux, so that a file of any size is browsed whole).
 struct BrowseParams {
   uint16_t textAttr;  // low byte: the TextAttr of every window cell
   uint16_t topRow;    // window rows and columns, 1-based, inclusive
   uint16_t leftCol;
   uint16_t bottomRow;
   uint16_t rightCol;
-  int16_t colOffset;       // columns of every line hidden at the left (0 to 32,767)
-  uint16_t topPos;         // buffer position of the first byte of the top line
-  uint16_t fileHandle;     // 65535 while no file is open
-  uint16_t bufferEnd;      // 65535 while the buffer is full; else where its data ends
-  int32_t lineNumber;      // the top line, from 1; negative while the end of the data shows
-  uint8_t tabWidth;        // distance between tab stops; 0: tabs are not expanded
-  uint8_t tabColumn;       // no meaning between calls (the drawing keeps its own); returned as 0
-  uint32_t seekPos;        // one-shot: make the line holding this file offset the top line (0: none)
-  uint32_t bufferFilePos;  // 0: the buffer starts at the file's first byte; all ones: nothing
-                           // loaded; else the file offset of the buffer's upper half
+  int16_t colOffset;                   // columns of every line hidden at the left (0 to 32,767)
+  uint16_t topPos;                     // buffer position of the first byte of the top line
+  uint16_t fileHandle;                 // 65535 while no file is open
+  uint16_t bufferEnd;                  // 65535 while the buffer is full; else where its data ends
+  platform::LineNumber lineNumber;     // the top line, from 1; negative while the end of the data shows
+  uint8_t tabWidth;                    // distance between tab stops; 0: tabs are not expanded
+  uint8_t tabColumn;                   // no meaning between calls (the drawing keeps its own); returned as 0
+  platform::FileOffset seekPos;        // one-shot: make the line holding this file offset the top line (0: none)
+  platform::FileOffset bufferFilePos;  // 0: the buffer starts at the file's first byte; all ones: nothing
+                                       // loaded; else the file offset of the buffer's upper half
 };
 
 // The action word. Values above Close also mean Close.

@@ -20,8 +20,8 @@ struct BufferSource {
 
   int16_t nextByte() { return buffer.NextByte(p); }
   bool skipPastLineFeed() { return buffer.skipPastLineFeed(p); }
-  uint32_t place() const { return buffer.offsetOf(p); }
-  void returnTo(uint32_t offset) { p = buffer.positionOf(offset); }
+  FileOffset place() const { return buffer.offsetOf(p); }
+  void returnTo(FileOffset offset) { p = buffer.positionOf(offset); }
 };
 
 // The window's rows on the screen.
@@ -44,7 +44,7 @@ RowRenderer<Utf8Text<BufferSource>, ScreenRows> utf8Renderer;
 
 bool DrawWindow(BrowseBuffer& buffer, uint16_t& top, const BrowseWindow& window, int16_t colOffset) {
   const platform::TextConventions conventions = platform::textConventions();
-  const uint32_t topOffset = buffer.offsetOf(top);
+  const FileOffset topOffset = buffer.offsetOf(top);
   uint16_t p = top;
   BufferSource source{buffer, p};
   bool reachedEnd;

@@ -18,8 +18,10 @@ namespace {
 static_assert(kFindWorkSize <= kWholeFileBlockRoom, "the search works in the whole-file block");
 
 constexpr uint16_t kFindFieldColumn = sizeof kFindLabel;  // just after the label
-constexpr uint32_t kNothingLoaded = 0xFFFFFFFF;
-constexpr uint32_t kHalfBuffer = kBrowseBufferSize / 2;
+using platform::FileOffset;
+
+constexpr FileOffset kNothingLoaded = ~FileOffset{0};  // bufferFilePos before the engine read anything
+constexpr FileOffset kHalfBuffer = kBrowseBufferSize / 2;
 
 struct FindWork {
   char text[kLongestFindText];  // the text searched for last
@@ -75,13 +77,13 @@ bool askForText(ViewerState& state) {
 // Called before every block: at each new timer tick the bottom row shows
 // how far the search has come, and a waiting Esc stops it. Keys are read
 // only once something was drawn, so a poll never waits on the terminal.
-bool showProgress(uint32_t done, uint32_t total) {
+bool showProgress(FileOffset done, FileOffset total) {
   const uint8_t tick = platform::readTickLow();
   if (tick == work.lastTick) return true;
   work.lastTick = tick;
   static constexpr char kTurning[] = "|/-\\";
   char text[] = "Searching |  0% (Esc stops)";
-  const uint32_t percent = total == 0 ? 0 : done / (total / 100 + 1);
+  const auto percent = static_cast<uint16_t>(total == 0 ? 0 : done / (total / 100 + 1));
   text[10] = kTurning[work.turns++ & 3];
   text[12] = percent >= 10 ? static_cast<char>('0' + percent / 10 % 10) : ' ';
   text[13] = static_cast<char>('0' + percent % 10);
@@ -97,8 +99,8 @@ bool showProgress(uint32_t done, uint32_t total) {
 }
 
 // The file offset of the top line's first byte.
-uint32_t topLineOffset(const BrowseParams& params) {
-  const uint32_t bufferStart = params.bufferFilePos == 0 ? 0 : params.bufferFilePos - kHalfBuffer;
+FileOffset topLineOffset(const BrowseParams& params) {
+  const FileOffset bufferStart = params.bufferFilePos == 0 ? 0 : params.bufferFilePos - kHalfBuffer;
   return bufferStart + params.topPos;
 }
 
@@ -106,7 +108,7 @@ void search(ViewerState& state, bool backward) {
   work.state = &state;
   work.lastTick = platform::readTickLow();
   const FindRequest request{work.text, work.length, topLineOffset(state.params), backward};
-  uint32_t match = 0;
+  FileOffset match = 0;
   const FindOutcome outcome = findText(state.fileName, request, showProgress, wholeFileBlock, match);
   // A new screen size noticed meanwhile is followed now, before the window
   // moves to the match.

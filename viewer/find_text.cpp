@@ -5,8 +5,9 @@
 namespace viewer {
 namespace {
 
+using platform::FileOffset;
+
 constexpr uint8_t kLineFeed = 0x0A;
-constexpr int32_t kLongestSeek = 2147483647;
 
 // ---- Reading ---------------------------------------------------------------
 
@@ -17,17 +18,13 @@ bool failedCall(const FileCallResult& call) {
   return true;
 }
 
-// Moves the file position to `offset`, in steps a signed 32-bit seek takes.
-bool seekTo(uint16_t handle, uint32_t offset) {
-  uint32_t position = 0;
-  uint32_t first = offset > static_cast<uint32_t>(kLongestSeek) ? static_cast<uint32_t>(kLongestSeek) : offset;
-  if (failedCall(fileCall([&] {
-        return platform::seekFile(handle, static_cast<int32_t>(first), platform::SeekFrom::Start, position);
-      })))
-    return false;
-  if (first == offset) return true;
-  const int32_t rest = static_cast<int32_t>(offset - first);
-  return !failedCall(fileCall([&] { return platform::seekFile(handle, rest, platform::SeekFrom::Current, position); }));
+// Moves the file position to `offset` (from the start, where every bit of
+// the distance counts).
+bool seekTo(uint16_t handle, FileOffset offset) {
+  FileOffset position = 0;
+  const auto distance = static_cast<platform::FileDistance>(offset);
+  return !failedCall(
+      fileCall([&] { return platform::seekFile(handle, distance, platform::SeekFrom::Start, position); }));
 }
 
 // Reads up to `count` bytes to `to`, going on after short reads until the
@@ -45,7 +42,7 @@ bool readUpTo(uint16_t handle, uint8_t* to, uint16_t count, uint16_t& got) {
   return true;
 }
 
-bool fileSize(uint16_t handle, uint32_t& size) {
+bool fileSize(uint16_t handle, FileOffset& size) {
   return !failedCall(fileCall([&] { return platform::seekFile(handle, 0, platform::SeekFrom::End, size); }));
 }
 
@@ -97,12 +94,12 @@ FirstByte firstByteOf(const char* text) {
 
 // ---- The two directions ----------------------------------------------------
 
-FindOutcome findForward(uint8_t* work, uint16_t handle, const FindRequest& request, uint32_t size,
-                        FindProgress progress, uint32_t& matchOffset) {
+FindOutcome findForward(uint8_t* work, uint16_t handle, const FindRequest& request, FileOffset size,
+                        FindProgress progress, FileOffset& matchOffset) {
   if (!seekTo(handle, request.lineStart)) return FindOutcome::Failed;
   const uint16_t length = request.length;
   const FirstByte first = firstByteOf(request.text);
-  uint32_t workOffset = request.lineStart;  // the file offset of work[0]
+  FileOffset workOffset = request.lineStart;  // the file offset of work[0]
   uint16_t kept = 0;
   bool pastFirstLine = false;
   for (;;) {
@@ -138,11 +135,11 @@ FindOutcome findForward(uint8_t* work, uint16_t handle, const FindRequest& reque
   }
 }
 
-FindOutcome findBackward(uint8_t* work, uint16_t handle, const FindRequest& request, uint32_t size,
-                         FindProgress progress, uint32_t& matchOffset) {
+FindOutcome findBackward(uint8_t* work, uint16_t handle, const FindRequest& request, FileOffset size,
+                         FindProgress progress, FileOffset& matchOffset) {
   const uint16_t length = request.length;
-  uint32_t blockStart = request.lineStart < size ? request.lineStart : size;
-  const uint32_t total = blockStart;
+  FileOffset blockStart = request.lineStart < size ? request.lineStart : size;
+  const FileOffset total = blockStart;
   uint16_t kept = 0;  // bytes behind the block, from the block read before
   while (blockStart > 0) {
     if (!progress(total - blockStart, total)) return FindOutcome::Stopped;
@@ -176,13 +173,13 @@ FindOutcome findBackward(uint8_t* work, uint16_t handle, const FindRequest& requ
 // `work` holds the block and, in front of it (forward) or behind it
 // (backward), the bytes kept from the block before.
 FindOutcome findText(const char* fileName, const FindRequest& request, FindProgress progress, uint8_t* work,
-                     uint32_t& matchOffset) {
+                     FileOffset& matchOffset) {
   if (request.length == 0 || request.length > kLongestFindText) return FindOutcome::NotFound;
   beginFileOperation();
   FindOutcome outcome = FindOutcome::Failed;
   uint16_t handle = 0;
   if (!failedCall(fileCall([&] { return platform::openForReading(fileName, handle); }))) {
-    uint32_t size = 0;
+    FileOffset size = 0;
     if (fileSize(handle, size)) {
       outcome = request.backward ? findBackward(work, handle, request, size, progress, matchOffset)
                                  : findForward(work, handle, request, size, progress, matchOffset);

@@ -28,12 +28,12 @@ enum class FindOutcome : uint8_t { Found, NotFound, Stopped, Failed };
 
 // Asked before every block is read; false stops the search (Stopped).
 // `done` and `total` tell how far the search has come, in bytes.
-using FindProgress = bool (*)(uint32_t done, uint32_t total);
+using FindProgress = bool (*)(platform::FileOffset done, platform::FileOffset total);
 
 struct FindRequest {
   const char* text;  // `length` bytes, 1 to kLongestFindText
   uint16_t length;
-  uint32_t lineStart;  // file offset of the start of the line searched from
+  platform::FileOffset lineStart;  // file offset of the start of the line searched from
   bool backward;
 };
 
@@ -44,7 +44,7 @@ struct FindRequest {
 // offset of the match's first byte. A file operation: Failed when the file
 // cannot be opened or a seek or read fails, with the error recorded.
 FindOutcome findText(const char* fileName, const FindRequest& request, FindProgress progress, uint8_t* work,
-                     uint32_t& matchOffset);
+                     platform::FileOffset& matchOffset);
 
 // The byte as the search compares it: a to z as A to Z.
 inline uint8_t foldedByte(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 0x20) : c; }

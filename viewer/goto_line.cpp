@@ -1,5 +1,7 @@
 #include "viewer/goto_line.h"
 
+#include <limits>
+
 #include "common/dos_error.h"
 #include "platform/conventions.h"
 #include "platform/files.h"
@@ -15,7 +17,7 @@
 namespace viewer {
 namespace {
 
-constexpr uint32_t kLastLineNumber = 2147483647;
+constexpr LineNumber kLastLineNumber = std::numeric_limits<LineNumber>::max();
 constexpr uint8_t kLineFeed = 0x0A;
 
 // The field's storage.
@@ -26,10 +28,10 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // Reads the open file from its start to the line feed that ends line
 // `line` - 1; true with `offset` just after it, false at the end of the
 // file (or with `failed` set when a read failed, the error recorded).
-bool findLineStart(uint16_t handle, uint32_t line, uint8_t* block, uint16_t blockLength, FileOffset& offset,
+bool findLineStart(uint16_t handle, LineNumber line, uint8_t* block, uint16_t blockLength, FileOffset& offset,
                    bool& failed) {
-  uint32_t needed = line - 1;  // line feeds still to pass
-  FileOffset position = 0;     // of the block's first byte
+  LineNumber needed = line - 1;  // line feeds still to pass
+  FileOffset position = 0;       // of the block's first byte
   for (;;) {
     uint16_t got = 0;
     const FileCallResult read = fileCall([&] { return platform::readFile(handle, block, blockLength, got); });
@@ -39,7 +41,7 @@ bool findLineStart(uint16_t handle, uint32_t line, uint8_t* block, uint16_t bloc
       return false;
     }
     if (got == 0) return false;
-    const uint32_t inBlock = countLineFeeds(block, got);
+    const auto inBlock = static_cast<LineNumber>(countLineFeeds(block, got));
     if (inBlock < needed) {
       needed -= inBlock;
       position += got;
@@ -59,8 +61,8 @@ Jump planOnOpenFile(uint16_t handle, GotoRequest request, uint8_t* block, uint16
   constexpr Jump kStay{Jump::Kind::Stay, 0};
   constexpr Jump kFirst{Jump::Kind::FirstLine, 0};
   constexpr Jump kLast{Jump::Kind::LastLine, 0};
-  uint32_t end = 0;
-  uint32_t start = 0;
+  FileOffset end = 0;
+  FileOffset start = 0;
   FileCallResult seek = fileCall([&] { return platform::seekFile(handle, 0, platform::SeekFrom::End, end); });
   if (!seek.abandoned && seek.code == 0)
     seek = fileCall([&] { return platform::seekFile(handle, 0, platform::SeekFrom::Start, start); });
@@ -73,7 +75,7 @@ Jump planOnOpenFile(uint16_t handle, GotoRequest request, uint8_t* block, uint16
   if (size == 0) return kFirst;
   if (request.kind == GotoRequest::Kind::Percent) {
     if (request.number >= 100) return kLast;
-    const FileOffset offset = percentOfSize(size, request.number);
+    const FileOffset offset = percentOfSize(size, static_cast<uint32_t>(request.number));
     return offset == 0 ? kFirst : Jump{Jump::Kind::Offset, offset};
   }
   if (request.number <= 1) return kFirst;
@@ -118,9 +120,9 @@ GotoRequest readGotoField(const char* text, uint16_t length) {
   uint16_t at = 0;
   while (at < length && text[at] == ' ') ++at;
   if (at == length || !isDigit(text[at])) return kNothing;
-  uint32_t number = 0;
+  LineNumber number = 0;
   for (; at < length && isDigit(text[at]); ++at) {
-    const uint32_t digit = static_cast<uint32_t>(text[at] - '0');
+    const LineNumber digit = text[at] - '0';
     number = number > (kLastLineNumber - digit) / 10 ? kLastLineNumber : number * 10 + digit;
   }
   GotoRequest request{GotoRequest::Kind::Line, number};
@@ -169,9 +171,8 @@ void goToLine(ViewerState& state) {
         state.browseKey = Key::End;
         break;
       case Jump::Kind::Offset: {
-        const int32_t shown = state.params.lineNumber < 0 ? -state.params.lineNumber : state.params.lineNumber;
-        const bool backwards =
-            request.kind == GotoRequest::Kind::Percent || request.number < static_cast<uint32_t>(shown);
+        const LineNumber shown = state.params.lineNumber < 0 ? -state.params.lineNumber : state.params.lineNumber;
+        const bool backwards = request.kind == GotoRequest::Kind::Percent || request.number < shown;
         if (backwards) homeUnseen(state);
         state.params.seekPos = jump.offset;
         break;

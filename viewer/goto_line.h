@@ -14,8 +14,8 @@
 // - A line in the last window of the file shows where the engine lets the
 //   window go: a window that shows the end of the file goes no further down.
 // - An empty field, or one that is no number ("%", "1%2"), changes nothing.
-// - Numbers saturate: a line number stops at 2,147,483,647, where the line
-//   count stops too.
+// - Numbers saturate: a line number stops at the largest line number
+//   (2,147,483,647 on DOS), where the line count stops too.
 // - A file that can no longer be read shows its DOS error on the bottom
 //   row for the prompt's pause; the window stays.
 #pragma once
@@ -30,14 +30,14 @@ namespace viewer {
 constexpr char kGotoLabel[] = "Go to line: ";
 constexpr uint16_t kGotoFieldWidth = 11;  // ten digits and "%"
 
-// A file offset as the engine's seek request takes it.
-using FileOffset = decltype(BrowseParams{}.seekPos);
+using platform::FileOffset;
+using platform::LineNumber;
 
 // What the field asks for.
 struct GotoRequest {
   enum class Kind : uint8_t { None, Line, Percent };
   Kind kind;
-  uint32_t number;  // the line, or the percentage
+  LineNumber number;  // the line, or the percentage; never negative
 };
 
 // Reads the field: digits, then at most one "%", with blanks around them.

@@ -1,5 +1,7 @@
 #include "viewer/line_count.h"
 
+#include <limits>
+
 #include "common/ascii.h"
 #include "common/dos_error.h"
 #include "platform/files.h"
@@ -10,8 +12,9 @@ namespace viewer {
 namespace {
 
 constexpr uint8_t kEndOfFileMark = 0x1A;  // Ctrl-Z
-constexpr int32_t kFailed = -1;
-constexpr uint32_t kMostLines = 2147483647;
+using platform::LineNumber;
+constexpr LineNumber kFailed = -1;
+constexpr LineFeedCount kMostLines = static_cast<LineFeedCount>(std::numeric_limits<LineNumber>::max());
 
 // What the bytes after the last line feed seen so far are: how many (2 and
 // more count as 2) and the last of them.
@@ -32,8 +35,8 @@ void followLastLine(LastLine& line, const uint8_t* data, uint16_t length) {
 
 // Reads the open file to its end; the count, or kFailed with the error
 // recorded.
-int32_t countOpenFile(uint16_t handle, uint8_t* block, uint16_t blockLength) {
-  uint32_t lineFeeds = 0;
+LineNumber countOpenFile(uint16_t handle, uint8_t* block, uint16_t blockLength) {
+  LineFeedCount lineFeeds = 0;
   LastLine lastLine{0, 0};
   for (;;) {
     uint16_t got = 0;
@@ -49,12 +52,12 @@ int32_t countOpenFile(uint16_t handle, uint8_t* block, uint16_t blockLength) {
   }
   completeLineIndex(handle);
   const bool lastLineCounts = lastLine.length > 0 && !(lastLine.length == 1 && lastLine.lastByte == kEndOfFileMark);
-  const uint32_t lines = lineFeeds + (lastLineCounts ? 1 : 0);
-  // Files of 4 GiB can hold more; the count stops where the line number does.
-  return lines > kMostLines || lines < lineFeeds ? static_cast<int32_t>(kMostLines) : static_cast<int32_t>(lines);
+  const LineFeedCount lines = lineFeeds + (lastLineCounts ? 1 : 0);
+  // A file can hold more; the count stops where the line number does.
+  return lines > kMostLines || lines < lineFeeds ? static_cast<LineNumber>(kMostLines) : static_cast<LineNumber>(lines);
 }
 
-int32_t countIn(const char* name, uint8_t* block, uint16_t blockLength) {
+LineNumber countIn(const char* name, uint8_t* block, uint16_t blockLength) {
   const uint16_t nameLength = textLengthUpTo(name, platform::kLongestFileName + 1);
   if (nameLength == 0 || nameLength > platform::kLongestFileName) {
     recordDosError(platform::DosErrorCode::BadFileName);
@@ -67,7 +70,7 @@ int32_t countIn(const char* name, uint8_t* block, uint16_t blockLength) {
     recordDosError(open.code);
     return kFailed;
   }
-  int32_t result = kFailed;
+  LineNumber result = kFailed;
   startLineIndex(name, handle);
   if (blockLength < kSmallestCountBlock) {
     recordDosError(platform::DosErrorCode::ReadBufferTooSmall);
@@ -80,9 +83,9 @@ int32_t countIn(const char* name, uint8_t* block, uint16_t blockLength) {
 
 }  // namespace
 
-int32_t countLines(const char* name, uint8_t* block, uint16_t blockLength) {
+LineNumber countLines(const char* name, uint8_t* block, uint16_t blockLength) {
   beginFileOperation();
-  const int32_t result = countIn(name, block, blockLength);
+  const LineNumber result = countIn(name, block, blockLength);
   endFileOperation();
   return result;
 }

@@ -23,14 +23,16 @@ constexpr uint16_t kLineCountBlock = platform::kWholeFileReadBlock;
 // a single Ctrl-Z as the file's very last byte, right after a line feed
 // (or as the whole file), is the old end-of-file mark and not a line. So
 // "a CR LF b" and "a LF b LF" have 2 lines, "a CR LF b CR LF Ctrl-Z" has 2,
-// "a CR LF b Ctrl-Z" has 2 and "a CR b" has 1. The count is 32-bit and
-// stops at 2,147,483,647, where the window's line number stops too.
+// "a CR LF b Ctrl-Z" has 2 and "a CR b" has 1. The count is a
+// platform::LineNumber (32 bits on DOS, 64 on Linux) and stops at its
+// largest value (2,147,483,647 on DOS), where the window's line number
+// stops too.
 //
 // A file operation: -1 when the file cannot be read, with the error
 // recorded (a name that is empty or too long: bad file name; a block
 // shorter than 256 bytes: buffer too small; a failed open or read: its
 // code; a device error: through the critical-error handling). A read that
 // fails part of the way gives -1 too, never the count of part of the file.
-int32_t countLines(const char* name, uint8_t* block, uint16_t blockLength);
+platform::LineNumber countLines(const char* name, uint8_t* block, uint16_t blockLength);
 
 }  // namespace viewer

@@ -2,16 +2,22 @@
 // engine. See line_index.h.
 #include "viewer/line_index.h"
 
+#include <limits>
+
 #include "platform/files.h"
 #include "viewer/line_feeds.h"
 
 namespace viewer {
 namespace {
 
-constexpr uint32_t kFirstSpacing = 32768;
+using platform::FileOffset;
+
+constexpr FileOffset kFirstSpacing = 32768;
 // A checkpoint's line must have a number the engine can show: the engine's
-// line number stops at 2,147,483,647.
-constexpr uint32_t kMostLineFeeds = 2147483646;
+// line number stops at the largest platform::LineNumber (2,147,483,647 on
+// DOS).
+constexpr LineFeedCount kMostLineFeeds =
+    static_cast<LineFeedCount>(std::numeric_limits<platform::LineNumber>::max()) - 1;
 
 // FNV-1a of a NUL-terminated name: which name the index was made for.
 uint32_t nameHash(const char* name) {
@@ -31,11 +37,11 @@ struct LineIndex {
   uint16_t count;
   uint32_t name;
   platform::FileStamp stamp;
-  uint32_t spacing;     // a power of two
-  uint32_t nextDue;     // the next checkpoint lies past this offset
-  uint32_t position;    // the file offset of the block being counted
-  uint32_t lineFeeds;   // line feeds before `position`
-  LineCheckpoint tail;  // the last line start seen
+  FileOffset spacing;       // a power of two
+  FileOffset nextDue;       // the next checkpoint lies past this offset
+  FileOffset position;      // the file offset of the block being counted
+  LineFeedCount lineFeeds;  // line feeds before `position`
+  LineCheckpoint tail;      // the last line start seen
 };
 LineIndex index;
 LineCheckpoint entries[platform::kLineIndexEntries];
@@ -54,8 +60,8 @@ void record(const LineCheckpoint& at) {
     index.spacing *= 2;
   }
   entries[index.count++] = at;
-  const uint32_t next = at.offset + index.spacing;
-  index.recording = next > at.offset;  // else the next one would lie beyond 4 GiB
+  const FileOffset next = at.offset + index.spacing;
+  index.recording = next > at.offset;  // else the next one would lie beyond the largest offset
   index.nextDue = next;
 }
 
@@ -98,7 +104,7 @@ void keepLineIndexFor(const char* name) {
   if (nameHash(name) != index.name) index.valid = false;
 }
 
-bool findLineCheckpoint(uint16_t handle, uint32_t goal, LineCheckpoint& checkpoint) {
+bool findLineCheckpoint(uint16_t handle, FileOffset goal, LineCheckpoint& checkpoint) {
   if (!index.valid) return false;
   platform::FileStamp now{};
   if (platform::stampFile(handle, now) != 0 || !sameStamp(now, index.stamp)) {

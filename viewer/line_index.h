@@ -25,12 +25,19 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
+
+#include "platform/files.h"
 
 namespace viewer {
 
+// A count of line feeds: as wide as the platform's line numbers, unsigned,
+// so that it holds one line feed per byte of any file.
+using LineFeedCount = std::make_unsigned_t<platform::LineNumber>;
+
 struct LineCheckpoint {
-  uint32_t offset;     // a line starts here
-  uint32_t lineFeeds;  // the line feeds before it
+  platform::FileOffset offset;  // a line starts here
+  LineFeedCount lineFeeds;      // the line feeds before it
 };
 
 // ---- Recording: the line count ---------------------------------------------
@@ -55,7 +62,7 @@ void keepLineIndexFor(const char* name);
 // The checkpoint nearest at or before file offset `goal`, for the file open
 // as `handle`. False when there is none: no valid index, no checkpoint that
 // early, or the file's stamp no longer matches (the index is then dropped).
-bool findLineCheckpoint(uint16_t handle, uint32_t goal, LineCheckpoint& checkpoint);
+bool findLineCheckpoint(uint16_t handle, platform::FileOffset goal, LineCheckpoint& checkpoint);
 
 // Drops the index: the engine scans as it would without one.
 void forgetLineIndex();
@@ -64,7 +71,7 @@ void forgetLineIndex();
 
 struct LineIndexView {
   bool valid;
-  uint32_t spacing;
+  platform::FileOffset spacing;
   uint16_t count;  // entries in use
   const LineCheckpoint* entries;
   bool hasTail;

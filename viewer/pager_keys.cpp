@@ -13,6 +13,8 @@ KeyCode pagerKeyMeaning(KeyCode key) {
       return Key::PgUp;
     case 'g':
       return Key::AltG;
+    case 'h':
+      return Key::F1;
     case '/':
       return Key::AltF;
     case 'n':

@@ -34,6 +34,8 @@
 // - Alt+G (and g where the pager keys are taken) asks for a line to go to
 //   (viewer/goto_line.h). On DOS letters are never commands while a file
 //   is shown, so g there does nothing, as q and b do nothing.
+// - F1 (and h where the pager keys are taken) shows the keys in a box over
+//   the window until the next key (viewer/help_box.h).
 #include "viewer/viewer.h"
 
 #include "common/ascii.h"
@@ -50,6 +52,7 @@
 #include "viewer/file_prompt.h"
 #include "viewer/find_command.h"
 #include "viewer/goto_line.h"
+#include "viewer/help_box.h"
 #include "viewer/keyboard.h"
 #include "viewer/pager_keys.h"
 #include "viewer/screen.h"
@@ -113,6 +116,8 @@ void actOnViewerKey(ViewerState& s) {
     runFindKey(s);
   } else if (s.browseKey == Key::AltG) {
     goToLine(s);
+  } else if (s.browseKey == Key::F1) {
+    showHelpBox(s);
   }
 }
 

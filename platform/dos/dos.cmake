@@ -83,6 +83,13 @@ endfunction()
 add_com_program(TOLO ${VIEWER_SOURCES} ${CMAKE_SOURCE_DIR}/platform/dos/tolo_main.cpp)
 add_com_program(ROUTEL ${PATHSET_SOURCES} ${CMAKE_SOURCE_DIR}/platform/dos/routel_main.cpp)
 
+# TOLONIX.COM: TOLO.COM without its line index (End and seeks scan the whole
+# way), for the DOS figures of the benchmark (bench/dos_end.py).
+set(VIEWER_SOURCES_WITHOUT_INDEX ${VIEWER_SOURCES})
+list(REMOVE_ITEM VIEWER_SOURCES_WITHOUT_INDEX ${CMAKE_SOURCE_DIR}/viewer/line_index.cpp)
+add_com_program(TOLONIX ${VIEWER_SOURCES_WITHOUT_INDEX} ${CMAKE_SOURCE_DIR}/bench/dos/no_line_index.cpp
+                ${CMAKE_SOURCE_DIR}/platform/dos/tolo_main.cpp)
+
 # Programs that exist only for the DOSBox tests. Their own files share
 # variables with assembly written in them, which the link-time optimiser
 # does not see (it would drop those variables): compiled without it.

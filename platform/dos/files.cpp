@@ -8,6 +8,8 @@
 
 namespace {
 
+static_assert(sizeof(platform::FileOffset) == 4, "INT 21h takes and gives file positions as CX:DX or DX:AX");
+
 // The disk transfer area of directory searches. DOS's default one lies over
 // the command tail in the PSP, so searches always use this one.
 struct DiskTransferArea {
@@ -127,25 +129,25 @@ DosCode readFile(uint16_t handle, void* buffer, uint16_t count, uint16_t& bytesR
   return failed ? ax : 0;
 }
 
-DosCode seekFile(uint16_t handle, int32_t offset, SeekFrom origin, uint32_t& newPosition) {
+DosCode seekFile(uint16_t handle, FileDistance distance, SeekFrom origin, FileOffset& newPosition) {
   uint16_t ax = static_cast<uint16_t>(0x4200 | static_cast<uint8_t>(origin));
-  uint16_t dx = static_cast<uint16_t>(offset);
+  uint16_t dx = static_cast<uint16_t>(distance);
   bool failed;
   asm volatile("int $0x21"
                : "+a"(ax), "+d"(dx), "=@ccc"(failed)
-               : "b"(handle), "c"(static_cast<uint16_t>(static_cast<uint32_t>(offset) >> 16))
+               : "b"(handle), "c"(static_cast<uint16_t>(static_cast<FileOffset>(distance) >> 16))
                : "memory");
   if (failed) return ax;
-  newPosition = (static_cast<uint32_t>(dx) << 16) | ax;
+  newPosition = (static_cast<FileOffset>(dx) << 16) | ax;
   return 0;
 }
 
 DosCode stampFile(uint16_t handle, FileStamp& stamp) {
   // The size by a seek to the end, and back to where the file stood.
-  uint32_t position = 0;
+  FileOffset position = 0;
   DosCode code = seekFile(handle, 0, SeekFrom::Current, position);
   if (code == 0) code = seekFile(handle, 0, SeekFrom::End, stamp.size);
-  if (code == 0) code = seekFile(handle, static_cast<int32_t>(position), SeekFrom::Start, position);
+  if (code == 0) code = seekFile(handle, static_cast<FileDistance>(position), SeekFrom::Start, position);
   if (code != 0) return code;
   // AX = 5700h: the date and time of the last write, in DX and CX.
   uint16_t ax = 0x5700;

@@ -25,9 +25,10 @@
 // - A name that is not a regular file (a directory, FIFO, socket or
 //   device) is refused before any open with 5, access denied, as DOS
 //   refuses a directory; a name to open with wildcards names no file (2).
-// - Offsets are 32-bit: a file of 4 GiB or more is presented as ending at
-//   0xFFFFFFFF bytes. Reads stop there, a search reports that size and a
-//   seek from the end measures from there.
+// - Offsets are 64-bit (FileOffset): a search reports a file's whole size
+//   and every byte of a file of any size can be read. A position runs up
+//   to the largest off_t, 2^63 - 1; a seek beyond it is refused like one
+//   before the start.
 #include "platform/files.h"
 
 #include <errno.h>
@@ -45,13 +46,18 @@ namespace {
 
 namespace DosErrorCode = platform::DosErrorCode;
 
+using platform::FileDistance;
+using platform::FileOffset;
+
 // Every system call goes through the table the tests may swap.
 host::SystemCalls& sys = host::systemCalls;
 
-constexpr uint32_t kLastOffset = 0xFFFFFFFFu;
 constexpr uint8_t kDriveC = 2;
 
-static_assert(sizeof(off_t) >= 8, "file offsets beyond 4 GiB must be representable");
+static_assert(sizeof(off_t) == sizeof(FileOffset) && sizeof(off_t) == sizeof(int64_t),
+              "every position of a file must be a FileOffset");
+// The largest position a seek reaches: the largest off_t.
+constexpr FileOffset kLastPosition = INT64_MAX;
 
 // ---- Handles ---------------------------------------------------------------
 // DOS numbers a program's files from 5 up (0 to 4 are the standard devices)
@@ -62,7 +68,7 @@ constexpr int kHandleCount = 15;  // handles 5 to 19
 struct OpenFile {
   bool inUse;
   int descriptor;
-  uint32_t position;
+  FileOffset position;
 };
 
 OpenFile openFiles[kHandleCount];
@@ -80,8 +86,19 @@ int freeSlot() {
   return -1;
 }
 
-uint32_t presentedSize(off_t size) {
-  return size > static_cast<off_t>(kLastOffset) ? kLastOffset : static_cast<uint32_t>(size);
+// The position `distance` bytes from `base`; false when it lies before the
+// start of the file or beyond kLastPosition.
+bool movedPosition(FileOffset base, FileDistance distance, FileOffset& position) {
+  if (distance < 0) {
+    const FileOffset back = FileOffset{0} - static_cast<FileOffset>(distance);
+    if (back > base) return false;
+    position = base - back;
+  } else {
+    const FileOffset ahead = static_cast<FileOffset>(distance);
+    if (base > kLastPosition || ahead > kLastPosition - base) return false;
+    position = base + ahead;
+  }
+  return true;
 }
 
 // ---- Directory search ------------------------------------------------------
@@ -130,7 +147,7 @@ bool describeEntry(const char* directory, const char* name, platform::DirEntry& 
   } else if (S_ISREG(status.st_mode)) {
     const bool writable = sys.faccessat(AT_FDCWD, path.text, W_OK, AT_EACCESS) == 0;
     entry.attributes = static_cast<uint8_t>(Archive | hidden | (writable ? 0 : ReadOnly));
-    entry.size = presentedSize(status.st_size);
+    entry.size = static_cast<FileOffset>(status.st_size);
   } else {
     return false;
   }
@@ -261,48 +278,52 @@ DosCode readFile(uint16_t handle, void* buffer, uint16_t count, uint16_t& bytesR
   bytesRead = 0;
   OpenFile* file = fileFor(handle);
   if (file == nullptr) return DosErrorCode::InvalidHandle;
-  const uint32_t room = kLastOffset - file->position;
-  const size_t wanted = count < room ? count : room;
+  // No byte lies beyond the largest position.
+  const FileOffset room = kLastPosition - file->position;
+  const size_t wanted = count < room ? count : static_cast<size_t>(room);
   size_t got = 0;
   while (got < wanted) {
     const ssize_t n = sys.pread(file->descriptor, static_cast<char*>(buffer) + got, wanted - got,
-                                static_cast<off_t>(file->position) + static_cast<off_t>(got));
+                                static_cast<off_t>(file->position + got));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && got == 0) return host::failedCall(errno);
     if (n <= 0) break;  // the end of the file, or a failure the next read reports
     got += static_cast<size_t>(n);
   }
-  file->position += static_cast<uint32_t>(got);
+  file->position += got;
   bytesRead = static_cast<uint16_t>(got);
   return 0;
 }
 
-DosCode seekFile(uint16_t handle, int32_t offset, SeekFrom origin, uint32_t& newPosition) {
+DosCode seekFile(uint16_t handle, FileDistance distance, SeekFrom origin, FileOffset& newPosition) {
   OpenFile* file = fileFor(handle);
   if (file == nullptr) return DosErrorCode::InvalidHandle;
-  int64_t target;
+  FileOffset base = 0;
   switch (origin) {
     case SeekFrom::Start:
-      // From the start the offset is a position: all 32 bits count.
-      target = static_cast<uint32_t>(offset);
+      // From the start the distance is a position: all its bits count.
+      base = static_cast<FileOffset>(distance);
+      distance = 0;
       break;
     case SeekFrom::Current:
-      target = static_cast<int64_t>(file->position) + offset;
+      base = file->position;
       break;
     case SeekFrom::End: {
       struct stat status {};
       if (sys.fstat(file->descriptor, &status) != 0) return host::failedCall(errno);
-      target = static_cast<int64_t>(presentedSize(status.st_size)) + offset;
+      base = static_cast<FileOffset>(status.st_size);
       break;
     }
     default:
       return DosErrorCode::InvalidFunction;
   }
   // DOS itself accepts a position before the start and fails the next read;
-  // this layer refuses a seek outside 0 to 0xFFFFFFFF and keeps the position.
-  if (target < 0 || target > static_cast<int64_t>(kLastOffset)) return DosErrorCode::NegativeSeek;
-  file->position = static_cast<uint32_t>(target);
-  newPosition = file->position;
+  // this layer refuses a position outside 0 to kLastPosition and keeps the
+  // one it had.
+  FileOffset target = 0;
+  if (!movedPosition(base, distance, target)) return DosErrorCode::NegativeSeek;
+  file->position = target;
+  newPosition = target;
   return 0;
 }
 
@@ -325,7 +346,7 @@ DosCode stampFile(uint16_t handle, FileStamp& stamp) {
   OpenFile* file = fileFor(handle);
   if (file == nullptr) return DosErrorCode::InvalidHandle;
   struct stat status {};
-  if (fstat(file->descriptor, &status) != 0) return host::failedCall(errno);
+  if (sys.fstat(file->descriptor, &status) != 0) return host::failedCall(errno);
   // FNV-1a over the times and the file's identity.
   const uint64_t parts[] = {static_cast<uint64_t>(status.st_mtim.tv_sec), static_cast<uint64_t>(status.st_mtim.tv_nsec),
                             static_cast<uint64_t>(status.st_ctim.tv_sec), static_cast<uint64_t>(status.st_ctim.tv_nsec),
@@ -333,7 +354,7 @@ DosCode stampFile(uint16_t handle, FileStamp& stamp) {
   uint32_t hash = 2166136261u;
   for (uint64_t part : parts)
     for (int byte = 0; byte < 8; ++byte) hash = (hash ^ static_cast<uint8_t>(part >> (8 * byte))) * 16777619u;
-  stamp.size = presentedSize(status.st_size);
+  stamp.size = static_cast<FileOffset>(status.st_size);
   stamp.written = hash;
   return 0;
 }

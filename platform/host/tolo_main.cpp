@@ -11,17 +11,18 @@ constexpr char kUsage[] =
     "Usage: tolo [/BW] [FILE]\n"
     "       tolo --help | -h | --version\n"
     "\n"
-    "Shows a text file on the whole terminal, a window of it at a time. FILE\n"
-    "may be a pattern with * and ? that matches exactly one file; without it,\n"
-    "tolo asks for a name. /BW chooses black-and-white colours.\n"
+    "Shows a text file on the whole terminal. FILE may be a pattern with * and ?\n"
+    "that matches exactly one file; else tolo asks for one. /BW: black and white.\n"
     "\n"
     "Keys while a file is shown:\n"
     "  Up, Down            one line\n"
     "  PgUp, PgDn          one window; b and the space bar too\n"
-    "  Home                the first line, no sideways offset\n"
-    "  End                 the last line\n"
-    "  g, Alt+G            go to a line number, or to N% of the file\n"
+    "  Home, End           the first line (no sideways offset), the last line\n"
     "  Left, Right         one column sideways\n"
+    "  /, Alt+F            find a text (a to z match either case)\n"
+    "  n, N                the next, the previous match; F3, Shift+F3 too\n"
+    "  g, Alt+G            go to a line number, or to N% of the file\n"
+    "  F1, h               these keys, in a box over the text\n"
     "  F2                  another file (Esc at its prompt goes back)\n"
     "  Esc, q              quit\n"
     "\n"
@@ -29,8 +30,7 @@ constexpr char kUsage[] =
     "Backspace and Ins edit it; Alt+C clears the field, Alt+R restores it.\n"
     "\n"
     "Names follow DOS rules: case does not matter, \\ and / both separate\n"
-    "directories, and C: is the root directory. The exit status is 0 (1 when\n"
-    "there is no terminal to show the file on).\n";
+    "directories, C: is the root directory. Exit status 0 (1 with no terminal).\n";
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // In-memory file system behind platform/files.h, with planned faults.
 #include <algorithm>
+#include <limits>
 #include <map>
 
 #include "tests/fakes/fake_internal.h"
@@ -23,10 +24,31 @@ struct Entry {
   uint32_t written = nextWrite();  // its stamp's written word
 };
 
-// Offsets are 32-bit: as on the Linux file layer, a file of 4 GiB or more
-// presents itself as ending at 0xFFFFFFFF bytes.
-uint32_t presentedSize(const Entry& entry) {
-  return entry.size > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(entry.size);
+using platform::FileDistance;
+using platform::FileOffset;
+
+// The largest position of a file: the largest FileOffset.
+constexpr FileOffset kLastPosition = std::numeric_limits<FileOffset>::max();
+
+// A file longer than positions reach (4 GiB or more where FileOffset has 32
+// bits) presents itself as ending at the largest position.
+FileOffset presentedSize(const Entry& entry) {
+  return entry.size > kLastPosition ? kLastPosition : static_cast<FileOffset>(entry.size);
+}
+
+// The position `distance` bytes from `base`; false when it lies before the
+// start of the file or beyond kLastPosition.
+bool movedPosition(FileOffset base, FileDistance distance, FileOffset& position) {
+  if (distance < 0) {
+    const FileOffset back = FileOffset{0} - static_cast<FileOffset>(distance);
+    if (back > base) return false;
+    position = base - back;
+  } else {
+    const FileOffset ahead = static_cast<FileOffset>(distance);
+    if (ahead > kLastPosition - base) return false;
+    position = base + ahead;
+  }
+  return true;
 }
 
 struct Fault {
@@ -40,7 +62,7 @@ struct Fault {
 
 struct OpenFile {
   size_t entry;  // index into Files::entries (which may grow while the file is open)
-  uint32_t position;
+  FileOffset position;
 };
 
 struct Files {
@@ -51,7 +73,7 @@ struct Files {
   std::map<uint16_t, OpenFile> open;
   uint16_t nextHandle = 5;
   std::map<Call, int> calls;
-  uint32_t failReadsFrom = UINT32_MAX;
+  FileOffset failReadsFrom = kNoReadFailure;
   uint16_t readLimit = 0;
   uint16_t largestRead = 0;
   // Search state of the last findFirst.
@@ -193,7 +215,7 @@ void raiseCriticalError(Call which, int nth, uint8_t deviceCode, uint16_t extend
   files.faults.push_back(Fault{which, nth, true, 0, deviceCode, extendedCode});
 }
 
-void failReadsFrom(uint32_t offset) { files.failReadsFrom = offset; }
+void failReadsFrom(platform::FileOffset offset) { files.failReadsFrom = offset; }
 void limitReadSize(uint16_t bytes) { files.readLimit = bytes; }
 int callCount(Call which) { return files.calls[which]; }
 uint16_t largestReadRequest() { return files.largestRead; }
@@ -257,45 +279,47 @@ DosCode readFile(uint16_t handle, void* buffer, uint16_t count, uint16_t& bytesR
   if (it == fake::files.open.end()) return DosErrorCode::InvalidHandle;
   fake::OpenFile& file = it->second;
   const fake::Entry& entry = fake::files.entries[file.entry];
-  if (file.position >= fake::files.failReadsFrom) return 30;
-  const uint32_t size = fake::presentedSize(entry);
-  uint32_t available = file.position < size ? size - file.position : 0;
-  uint32_t want = count;
+  const bool failing = fake::files.failReadsFrom != fake::kNoReadFailure;
+  if (failing && file.position >= fake::files.failReadsFrom) return 30;
+  const FileOffset size = fake::presentedSize(entry);
+  const FileOffset available = file.position < size ? size - file.position : 0;
+  uint16_t want = count;
   if (fake::files.readLimit != 0 && want > fake::files.readLimit) want = fake::files.readLimit;
-  if (want > available) want = available;
-  if (fake::files.failReadsFrom != UINT32_MAX && file.position + want > fake::files.failReadsFrom) {
+  if (want > available) want = static_cast<uint16_t>(available);
+  if (failing && fake::files.failReadsFrom - file.position < want) {
     // The part before the failing offset arrives; the read then stops.
-    want = fake::files.failReadsFrom - file.position;
+    want = static_cast<uint16_t>(fake::files.failReadsFrom - file.position);
   }
   // A repeating file's bytes come from its pattern, a run at a time.
   const std::string& data = entry.contents;
   char* out = static_cast<char*>(buffer);
-  for (uint32_t done = 0; done < want;) {
+  for (uint16_t done = 0; done < want;) {
     const size_t at = static_cast<size_t>((static_cast<uint64_t>(file.position) + done) % data.size());
-    const uint32_t run = static_cast<uint32_t>(std::min<size_t>(data.size() - at, want - done));
+    const uint16_t run = static_cast<uint16_t>(std::min<size_t>(data.size() - at, want - done));
     data.copy(out + done, run, at);
-    done += run;
+    done = static_cast<uint16_t>(done + run);
   }
   file.position += want;
-  bytesRead = static_cast<uint16_t>(want);
+  bytesRead = want;
   return 0;
 }
 
-DosCode seekFile(uint16_t handle, int32_t offset, SeekFrom origin, uint32_t& newPosition) {
+DosCode seekFile(uint16_t handle, FileDistance distance, SeekFrom origin, FileOffset& newPosition) {
   DosCode code = 0;
   if (fake::faultFor(fake::Call::Seek, code)) return code;
   auto it = fake::files.open.find(handle);
   if (it == fake::files.open.end()) return DosErrorCode::InvalidHandle;
-  // As on DOS, an offset from the start is a position: all 32 bits count.
-  int64_t target = static_cast<uint32_t>(offset);
-  if (origin == SeekFrom::Current) target = static_cast<int64_t>(it->second.position) + offset;
-  if (origin == SeekFrom::End) {
-    target = static_cast<int64_t>(fake::presentedSize(fake::files.entries[it->second.entry])) + offset;
-  }
-  if (target < 0 || target > static_cast<int64_t>(UINT32_MAX))
-    return DosErrorCode::NegativeSeek;  // outside 0 to 4 GiB - 1
-  it->second.position = static_cast<uint32_t>(target);
-  newPosition = it->second.position;
+  // As on DOS, a distance from the start is a position: all its bits count.
+  FileOffset base = static_cast<FileOffset>(distance);
+  if (origin == SeekFrom::Start) distance = 0;
+  if (origin == SeekFrom::Current) base = it->second.position;
+  if (origin == SeekFrom::End) base = fake::presentedSize(fake::files.entries[it->second.entry]);
+  FileOffset target = 0;
+  // Before the start or beyond the largest position: refused, and the
+  // position stays.
+  if (!fake::movedPosition(base, distance, target)) return DosErrorCode::NegativeSeek;
+  it->second.position = target;
+  newPosition = target;
   return 0;
 }
 

@@ -38,8 +38,9 @@ void resetAll();
 // foundEntryName().
 void addFile(const std::string& name, const std::string& contents, uint8_t attributes = platform::FileAttr::Archive);
 // A file of `size` bytes (4 GiB and more allowed) made of `pattern` repeated,
-// for files too large to hold. Like the Linux file layer, a file of 4 GiB or
-// more presents itself as 0xFFFFFFFF bytes long.
+// for files too large to hold. A file longer than FileOffset reaches (4 GiB
+// or more where it has 32 bits, as on DOS) presents itself as ending at the
+// largest FileOffset; with 64 bits every byte of it is there.
 void addRepeatingFile(const std::string& name, const std::string& pattern, uint64_t size);
 void addDirectory(const std::string& name);
 // Gives the file `name` new contents, as a program writing it would: files
@@ -60,8 +61,10 @@ void failCall(Call which, int nth, platform::DosCode code);
 // the device's error (19 + deviceCode), as DOS 3 and later do; a planned
 // failure reports its code, and a call without a fault 0.
 void raiseCriticalError(Call which, int nth, uint8_t deviceCode, uint16_t extendedCode = 0);
-// Reads of bytes at or beyond `offset` of any file fail (error 30) from now.
-void failReadsFrom(uint32_t offset);
+// Reads of bytes at or beyond `offset` of any file fail (error 30) from now;
+// kNoReadFailure (as after resetAll()) ends that.
+constexpr platform::FileOffset kNoReadFailure = ~platform::FileOffset{0};
+void failReadsFrom(platform::FileOffset offset);
 // Reads deliver at most `bytes` bytes per call (0 = no limit).
 void limitReadSize(uint16_t bytes);
 

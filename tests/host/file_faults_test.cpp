@@ -377,7 +377,7 @@ TEST_F(FileFaultsTest, ASeekFromTheEndFailsWhenTheSizeCannotBeHad) {
   makeFile("data.txt", "0123456789");
   uint16_t handle = 0;
   ASSERT_EQ(platform::openForReading("DATA.TXT", handle), 0);
-  uint32_t position = 0;
+  platform::FileOffset position = 0;
   ASSERT_EQ(platform::seekFile(handle, 4, platform::SeekFrom::Start, position), 0);
   plan.fstatErrno = EIO;
   EXPECT_EQ(platform::seekFile(handle, -2, platform::SeekFrom::End, position), kFailedOnCriticalError);

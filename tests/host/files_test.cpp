@@ -29,6 +29,8 @@ namespace {
 
 using platform::DirEntry;
 using platform::DosCode;
+using platform::FileDistance;
+using platform::FileOffset;
 using platform::SeekFrom;
 namespace FileAttr = platform::FileAttr;
 
@@ -494,7 +496,7 @@ TEST_F(HostFilesTest, ReadsAndSeeksFollowTheFilePosition) {
   ASSERT_EQ(platform::openForReading("DATA.BIN", handle), 0);
   char buffer[512];
   uint16_t got = 0;
-  uint32_t position = 0;
+  FileOffset position = 0;
 
   ASSERT_EQ(platform::readFile(handle, buffer, 100, got), 0);
   EXPECT_EQ(std::string(buffer, got), data.substr(0, 100));
@@ -502,11 +504,11 @@ TEST_F(HostFilesTest, ReadsAndSeeksFollowTheFilePosition) {
   EXPECT_EQ(position, 100u);
 
   struct Step {
-    int32_t offset;
+    FileDistance offset;
     SeekFrom origin;
     DosCode code;
-    uint32_t position;   // after the step
-    uint16_t readCount;  // then read this much
+    FileOffset position;  // after the step
+    uint16_t readCount;   // then read this much
     uint16_t expectRead;
   };
   const Step steps[] = {
@@ -521,7 +523,7 @@ TEST_F(HostFilesTest, ReadsAndSeeksFollowTheFilePosition) {
       {0, SeekFrom::Current, 0, 0, 3, 3},
   };
   for (const Step& s : steps) {
-    uint32_t moved = 12345;
+    FileOffset moved = 12345;
     EXPECT_EQ(platform::seekFile(handle, s.offset, s.origin, moved), s.code) << s.offset;
     if (s.code == 0) {
       EXPECT_EQ(moved, s.position) << s.offset;
@@ -555,7 +557,7 @@ TEST_F(HostFilesTest, TwoOpenFilesKeepTheirOwnPositions) {
   EXPECT_EQ(second, 6);
   char buffer[4];
   uint16_t got = 0;
-  uint32_t position = 0;
+  FileOffset position = 0;
   ASSERT_EQ(platform::seekFile(first, 4, SeekFrom::Start, position), 0);
   ASSERT_EQ(platform::readFile(second, buffer, 3, got), 0);
   EXPECT_EQ(std::string(buffer, got), "abc");
@@ -581,43 +583,78 @@ TEST_F(HostFilesTest, HandlesRunFromFiveAndRunOutWithCode4) {
   EXPECT_EQ(handle, 9);  // the lowest free handle, as DOS gives it
 }
 
-// A file of 4 GiB or more is presented as ending at 0xFFFFFFFF bytes.
-TEST_F(HostFilesTest, FilesOfFourGibibytesEndAtTheLast32BitOffset) {
+// Files of 4 GiB and more, sparse: every byte is there, at its own offset
+// (64-bit file offsets), up to the true end.
+struct BigFileCase {
+  const char* name;
+  uint64_t size;
+};
+
+class HostBigFileTest : public HostFilesTest, public ::testing::WithParamInterface<BigFileCase> {};
+
+TEST_P(HostBigFileTest, EveryByteIsReadAtItsOwnOffset) {
+  const uint64_t size = GetParam().size;
+  const uint64_t fourGiB = uint64_t{1} << 32;
   const int fd = open("big.bin", O_WRONLY | O_CREAT, 0644);
   ASSERT_GE(fd, 0);
-  if (ftruncate(fd, off_t{5} << 30) != 0) {
+  if (ftruncate(fd, static_cast<off_t>(size)) != 0) {
     close(fd);
-    GTEST_SKIP() << "no room for a sparse 5 GiB file here";
+    GTEST_SKIP() << "no room for a sparse file of " << size << " bytes here";
   }
-  const char marker[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  ASSERT_EQ(pwrite(fd, marker, 26, off_t{0xFFFFFFF0}), 26);
+  // Marks across the 4 GiB boundary and at the very end.
+  ASSERT_EQ(pwrite(fd, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", 26, static_cast<off_t>(fourGiB - 16)), 26);
+  ASSERT_EQ(pwrite(fd, "end of the file", 15, static_cast<off_t>(size - 15)), 15);
   close(fd);
 
-  EXPECT_EQ(firstEntry("BIG.BIN", FileAttr::FilesOnly).size, 0xFFFFFFFFu);
+  EXPECT_EQ(firstEntry("BIG.BIN", FileAttr::FilesOnly).size, size);
   uint16_t handle = 0;
   ASSERT_EQ(platform::openForReading("BIG.BIN", handle), 0);
-  uint32_t position = 0;
+  FileOffset position = 0;
   ASSERT_EQ(platform::seekFile(handle, 0, SeekFrom::End, position), 0);
-  EXPECT_EQ(position, 0xFFFFFFFFu);
+  EXPECT_EQ(position, size);
   ASSERT_EQ(platform::seekFile(handle, -16, SeekFrom::End, position), 0);
-  EXPECT_EQ(position, 0xFFFFFFEFu);
+  EXPECT_EQ(position, size - 16);
   char buffer[64];
   uint16_t got = 0;
   ASSERT_EQ(platform::readFile(handle, buffer, sizeof buffer, got), 0);
-  EXPECT_EQ(std::string(buffer, got), std::string(1, '\0') + "ABCDEFGHIJKLMNO");  // stops before 'P'
+  EXPECT_EQ(std::string(buffer, got), std::string(1, '\0') + "end of the file");
   ASSERT_EQ(platform::readFile(handle, buffer, sizeof buffer, got), 0);
   EXPECT_EQ(got, 0);
-  // From the start all 32 bits of the offset count.
-  ASSERT_EQ(platform::seekFile(handle, static_cast<int32_t>(0xFFFFFFF0u), SeekFrom::Start, position), 0);
-  EXPECT_EQ(position, 0xFFFFFFF0u);
-  ASSERT_EQ(platform::readFile(handle, buffer, 4, got), 0);
-  EXPECT_EQ(std::string(buffer, got), "ABCD");
-  // Beyond the last offset is refused, the position kept.
-  EXPECT_EQ(platform::seekFile(handle, 12, SeekFrom::Current, position), kNegativeSeek);
+  // Across 4 GiB: one read, the bytes in order.
+  ASSERT_EQ(platform::seekFile(handle, static_cast<FileDistance>(fourGiB - 4), SeekFrom::Start, position), 0);
+  EXPECT_EQ(position, fourGiB - 4);
+  ASSERT_EQ(platform::readFile(handle, buffer, 8, got), 0);
+  EXPECT_EQ(std::string(buffer, got), "MNOPQRST");
   ASSERT_EQ(platform::seekFile(handle, 0, SeekFrom::Current, position), 0);
-  EXPECT_EQ(position, 0xFFFFFFF4u);
-  EXPECT_EQ(platform::seekFile(handle, 1, SeekFrom::End, position), kNegativeSeek);
+  EXPECT_EQ(position, fourGiB + 4);
+  ASSERT_EQ(platform::seekFile(handle, 2, SeekFrom::Current, position), 0);
+  ASSERT_EQ(platform::readFile(handle, buffer, 4, got), 0);
+  EXPECT_EQ(std::string(buffer, got), "WXYZ");
+  // Past the end reads nothing; the largest position is 2^63 - 1, and
+  // beyond it (also from the start, where all 64 bits count) is refused
+  // with the position kept.
+  ASSERT_EQ(platform::seekFile(handle, 1, SeekFrom::End, position), 0);
+  ASSERT_EQ(platform::readFile(handle, buffer, 4, got), 0);
+  EXPECT_EQ(got, 0);
+  const FileOffset largest = 0x7FFFFFFFFFFFFFFFu;
+  ASSERT_EQ(platform::seekFile(handle, static_cast<FileDistance>(largest), SeekFrom::Start, position), 0);
+  EXPECT_EQ(position, largest);
+  ASSERT_EQ(platform::readFile(handle, buffer, 4, got), 0);
+  EXPECT_EQ(got, 0);
+  EXPECT_EQ(platform::seekFile(handle, 1, SeekFrom::Current, position), kNegativeSeek);
+  EXPECT_EQ(platform::seekFile(handle, -1, SeekFrom::Start, position), kNegativeSeek);
+  EXPECT_EQ(platform::seekFile(handle, static_cast<FileDistance>(largest - size + 1), SeekFrom::End, position),
+            kNegativeSeek);
+  ASSERT_EQ(platform::seekFile(handle, 0, SeekFrom::Current, position), 0);
+  EXPECT_EQ(position, largest);
+  EXPECT_EQ(platform::closeFile(handle), 0);
 }
+
+void PrintTo(const BigFileCase& c, std::ostream* out) { *out << c.name; }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, HostBigFileTest,
+                         ::testing::Values(BigFileCase{"5 GiB", uint64_t{5} << 30},
+                                           BigFileCase{"20 GiB", uint64_t{20} << 30}));
 
 // ---- errno mapping ------------------------------------------------------------
 

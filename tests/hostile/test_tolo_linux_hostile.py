@@ -1,12 +1,12 @@
 """The Linux tolo in a real terminal (tmux) on inputs nobody controls: a
 binary file; names of things that are no files (a device, a FIFO, a
 directory, a dangling link) on the command line and at the prompt; a file
-the user may not read; a file that shrinks or is replaced while it is
-shown; names with control characters and bytes that are not UTF-8; names
+the user may not read; a file that shrinks, grows or is replaced while it
+is shown; names with control characters and bytes that are not UTF-8; names
 of 4,095 and 4,096 bytes; SIGTERM and SIGHUP while it runs, and its
-terminal closed under it. Each run must answer every key, never hang or spin, and
-end with the program's own status (or by the signal sent), leaving the
-terminal as it was."""
+terminal closed under it. Each run must answer every key, never hang or
+spin, and end with the program's own status (or by the signal sent),
+leaving the terminal as it was."""
 
 import ctypes
 import os
@@ -243,6 +243,28 @@ class HostileInputs(unittest.TestCase):
             screen = self.wait_for_row(session, 24, "1/20(TOF)")
             self.assertEqual(self.rows(screen)[20], "Line 20")
             self.assertEqual(self.rows(screen)[21], "")
+            self.end_with_esc(session)
+
+    def test_a_file_that_grows_while_it_is_shown_is_followed_by_end(self):
+        path = self.folder / "log.txt"
+        path.write_bytes(numbered(1, 30))
+        with self.session("log.txt") as session:
+            self.wait_for_row(session, 24, "1/30(TOF)")
+            screen = self.press_and_wait(session, "End", 24, "9/30(EOF)")
+            self.assertEqual(self.rows(screen)[22], "Line 30")
+            for grown_to in (130, 20000):
+                with open(path, "ab") as log:
+                    log.write(numbered(int(self.rows(session.capture())[22].split()[1]) + 1, grown_to))
+                # End goes to the end the file has now. (The total beside
+                # the line number is the one counted when the file was
+                # loaded.)
+                screen = self.press_and_wait(session, "End", 24, f" {grown_to - 21}/")
+                self.assertIn("(EOF)", self.rows(screen)[24])
+                self.assertEqual(self.rows(screen)[22], f"Line {grown_to}")
+                self.assertEqual(self.rows(screen)[23], "")
+            self.press_and_wait(session, "Home", 24, "1/30(TOF)")
+            self.reload(session)
+            self.wait_for_row(session, 24, "1/20000(TOF)")
             self.end_with_esc(session)
 
     def test_a_file_replaced_while_it_is_shown(self):

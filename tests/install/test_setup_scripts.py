@@ -22,10 +22,11 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent.parent
 INSTALL = ROOT / "scripts" / "install-packages"
 
 BUILD_PACKAGES = ["cmake", "g++", "make", "libncurses-dev"]
-BENCH_PACKAGES = ["python3", "tmux", "less"]
-# Beside the build's and the benchmarks' (python3 and tmux are named there).
-TEST_PACKAGES = ["git", "googletest", "libgtest-dev", "libgmock-dev", "libbenchmark-dev", "clang-format", "dosbox",
-                 "mandoc", "clang", "libclang-rt-14-dev"]
+BENCH_PACKAGES = ["python3", "tmux", "less", "dosbox"]
+# Beside the build's and the benchmarks' (python3, tmux and dosbox are named
+# there).
+TEST_PACKAGES = ["git", "googletest", "libgtest-dev", "libgmock-dev", "libbenchmark-dev", "clang-format", "mandoc",
+                 "clang", "libclang-rt-14-dev"]
 
 DPKG_QUERY = """#!/bin/bash
 # dpkg-query -W -f='${Status}' PACKAGE

@@ -150,6 +150,44 @@ TEST_F(BottomBarTest, TheStatusLineShowsLineTotalMarkAndOffset) {
   }
 }
 
+// Line numbers and totals of 64 bits (Linux): the fields keep their widths
+// and rules, the total takes the room it needs.
+TEST_F(BottomBarTest, TheStatusLineShowsNumbersBeyond32Bits) {
+  if (sizeof(platform::LineNumber) == 4) GTEST_SKIP() << "64-bit line numbers only";
+  const int64_t largest = 9223372036854775807;
+  const struct {
+    int64_t lineNumber;
+    int64_t total;
+    int16_t colOffset;
+    std::string expected;
+  } cases[] = {
+      {-5368709117, 5368709120, 0, "68709117/5368709120(EOF)       "},
+      {4294967297, 5368709120, 3, "94967297/5368709120       +3   "},
+      {2147483648, 2147483648, 0, "47483648/2147483648            "},
+      {1, 21474836480, 0, "       1/21474836480(TOF)       "},
+      {largest, largest, 32767, "54775807/9223372036854775807       +3276"},  // 40 characters, to the last column
+      {-largest - 1, 1, 0, "54775808/1(EOF)       "},
+      {100000001, -1, 0, "00000001/-1            "},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    state.params.lineNumber = static_cast<platform::LineNumber>(c.lineNumber);
+    state.totalLines = static_cast<platform::LineNumber>(c.total);
+    state.params.colOffset = c.colOffset;
+    viewer::drawStatusLine(state);
+    EXPECT_EQ(barCellsFrom(40), c.expected) << c.lineNumber << " " << c.total;
+    EXPECT_EQ(bottomRow().substr(0, 39), std::string(39, '#')) << c.lineNumber;
+    EXPECT_EQ(bottomRow().substr(39 + c.expected.size()), std::string(41 - c.expected.size(), '#')) << c.lineNumber;
+  }
+  // On a screen of 60 columns the text is cut at the last column.
+  start(25, 60);
+  state.params.lineNumber = static_cast<platform::LineNumber>(largest);
+  state.totalLines = static_cast<platform::LineNumber>(largest);
+  viewer::drawStatusLine(state);
+  EXPECT_EQ(bottomRow().substr(39), "54775807/922337203685");
+  EXPECT_EQ(fake::writesOutsideScreen(), 0);
+}
+
 TEST_F(BottomBarTest, TheStatusTextCoversTheEndOfTheHelpTextAndIsCutAtTheLastColumn) {
   setDisplayName("GUIDE.TXT");
   state.params.lineNumber = 1;

@@ -15,6 +15,7 @@
 
 namespace {
 
+using platform::FileOffset;
 using viewer::BackResult;
 using viewer::BrowseBuffer;
 using viewer::kBrowseBufferSize;
@@ -27,7 +28,12 @@ using viewer::kUnreadable;
 constexpr uint8_t kReadError = 30;
 // Never a byte of patternFile(): a read of a position that holds no data shows.
 constexpr uint8_t kPoison = 0xFF;
+constexpr uint64_t kFourGiB = 1ull << 32;
 constexpr uint64_t kFiveGiB = 5ull << 30;
+constexpr uint64_t kTwentyGiB = 20ull << 30;
+// This build's file offsets: 32-bit as on DOS (unit_tests_dos_widths), or
+// 64-bit as on Linux. Cases at the end of the offsets differ between them.
+constexpr bool kOffsets32 = sizeof(FileOffset) == 4;
 
 // The byte at offset i of patternFile(): i mod 251, so that bytes 16 and
 // 32 KiB apart differ and a byte read from the wrong place shows.
@@ -95,7 +101,7 @@ class BrowseBufferTest : public ::testing::Test {
 struct BlockCase {
   const char* what;
   uint64_t size;  // a pattern file of this size
-  uint32_t offset;
+  uint64_t offset;
   uint16_t count;
   uint16_t position;
   void (*arrange)();
@@ -111,7 +117,7 @@ TEST_P(BrowseBufferBlockTest, ReadsWhatArrivesAndSaysWhereTheDataEnds) {
   loadRepeating(patternPeriod(), c.size);
   c.arrange();
   std::memset(bytes, kPoison, sizeof bytes);
-  buffer.ReadBlock(c.offset, c.count, c.position);
+  buffer.ReadBlock(static_cast<FileOffset>(c.offset), c.count, c.position);
   EXPECT_EQ(buffer.bufferEnd(), c.bufferEnd);
   const uint16_t end = c.bufferEnd == kBufferFull ? kBrowseBufferSize : c.bufferEnd;
   for (uint16_t p = c.position; p < end; ++p) {
@@ -119,6 +125,21 @@ TEST_P(BrowseBufferBlockTest, ReadsWhatArrivesAndSaysWhereTheDataEnds) {
   }
   for (uint16_t p = 0; p < c.position; ++p) ASSERT_EQ(bytes[p], kPoison) << "written before the block: " << p;
 }
+
+// At the end of the offsets: with 32 bits the data ends one byte short of
+// 4 GiB; with 64 every byte of the file is read.
+const std::vector<BlockCase> kBlockCasesAtTheLimit =
+    kOffsets32
+        ? std::vector<BlockCase>{BlockCase{"reads stop one byte short of 4 GiB", kFiveGiB, 0xFFFFC000u, 16384, 16384,
+                                           [] {}, 32767},
+                                 BlockCase{"nothing is read at 0xFFFFFFFF", kFiveGiB, 0xFFFFFFFFu, 100, 0, [] {}, 0}}
+        : std::vector<BlockCase>{
+              BlockCase{"a block across 4 GiB arrives whole", kFiveGiB, kFourGiB - 16384, 32768, 0, [] {}, kBufferFull},
+              BlockCase{"a block just past 4 GiB", kFiveGiB, kFourGiB + 1, 16384, 16384, [] {}, kBufferFull},
+              BlockCase{"the last bytes of a 20 GiB file", kTwentyGiB, kTwentyGiB - 10000, 16384, 16384, [] {}, 26384},
+              BlockCase{"nothing after the end of a 20 GiB file", kTwentyGiB, kTwentyGiB, 100, 0, [] {}, 0}};
+
+INSTANTIATE_TEST_SUITE_P(AtTheLimit, BrowseBufferBlockTest, ::testing::ValuesIn(kBlockCasesAtTheLimit));
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrowseBufferBlockTest,
@@ -134,19 +155,17 @@ INSTANTIATE_TEST_SUITE_P(
         BlockCase{"a failed read keeps what arrived before it", 100000, 20000, 16384, 16384,
                   [] { fake::failReadsFrom(25000); }, 21384},
         BlockCase{"a read that fails at once delivers nothing", 100000, 0, 32768, 0,
-                  [] { fake::failCall(fake::Call::Read, 1, kReadError); }, 0},
-        BlockCase{"reads stop one byte short of 4 GiB", kFiveGiB, 0xFFFFC000u, 16384, 16384, [] {}, 32767},
-        BlockCase{"nothing is read at 0xFFFFFFFF", kFiveGiB, 0xFFFFFFFFu, 100, 0, [] {}, 0}));
+                  [] { fake::failCall(fake::Call::Read, 1, kReadError); }, 0}));
 
 // ---- Where a file offset lies ---------------------------------------------------
 
 struct PlaceCase {
   const char* what;
   uint64_t size;
-  uint32_t placedAt;  // an offset found first, to put the buffer elsewhere (0: at the file's start)
-  uint32_t offset;
+  uint64_t placedAt;  // an offset found first, to put the buffer elsewhere (0: at the file's start)
+  uint64_t offset;
   bool rereads;
-  uint32_t bufferFilePos;  // afterwards, as the record shows it
+  uint64_t bufferFilePos;  // afterwards, as the record shows it
   uint16_t position;
 };
 
@@ -157,9 +176,9 @@ class BrowseBufferPlaceTest : public BrowseBufferTest, public ::testing::WithPar
 TEST_P(BrowseBufferPlaceTest, FindsTheOffsetReReadingOnlyWhenItIsNotThere) {
   const PlaceCase& c = GetParam();
   loadRepeating(patternPeriod(), c.size);
-  if (c.placedAt != 0) buffer.positionOf(c.placedAt);
+  if (c.placedAt != 0) buffer.positionOf(static_cast<FileOffset>(c.placedAt));
   const int reads = fake::callCount(fake::Call::Read);
-  uint16_t p = buffer.positionOf(c.offset);
+  uint16_t p = buffer.positionOf(static_cast<FileOffset>(c.offset));
   poison();
   EXPECT_EQ(fake::callCount(fake::Call::Read) > reads, c.rereads);
   EXPECT_EQ(buffer.bufferFilePos(), c.bufferFilePos);
@@ -183,11 +202,23 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"before the buffer", 200000, 81920, 70000, true, 81920, 4464},
         PlaceCase{"below 32 KiB the buffer starts at the file's start", 100000, 70000, 20000, true, 0, 20000},
         PlaceCase{"past the data of a short buffer", 40000, 0, 40000, true, 49152, 7232},
-        PlaceCase{"just past the data of a short buffer is in it", 40000, 35000, 40000, false, 49152, 7232},
-        PlaceCase{"near 4 GiB the buffer starts no later than 0xFFFF8000", kFiveGiB, 0, 0xFFFFFFF0u, true, 0xFFFFC000u,
-                  0x7FF0},
-        PlaceCase{"the offset just past the data of a 5 GiB file", kFiveGiB, 0, 0xFFFFFFFFu, true, 0xFFFFC000u,
-                  0x7FFF}));
+        PlaceCase{"just past the data of a short buffer is in it", 40000, 35000, 40000, false, 49152, 7232}));
+
+const std::vector<PlaceCase> kPlaceCasesAtTheLimit =
+    kOffsets32
+        ? std::vector<PlaceCase>{PlaceCase{"near 4 GiB the buffer starts no later than 0xFFFF8000", kFiveGiB, 0,
+                                           0xFFFFFFF0u, true, 0xFFFFC000u, 0x7FF0},
+                                 PlaceCase{"the offset just past the data of a 5 GiB file", kFiveGiB, 0, 0xFFFFFFFFu,
+                                           true, 0xFFFFC000u, 0x7FFF}}
+        : std::vector<PlaceCase>{
+              PlaceCase{"near 4 GiB, as anywhere", kFiveGiB, 0, 0xFFFFFFF0u, true, kFourGiB, 0x3FF0},
+              PlaceCase{"just past 4 GiB", kFiveGiB, 0, kFourGiB + 16, true, kFourGiB + 16384, 16},
+              PlaceCase{"back below 4 GiB from past it", kFiveGiB, kFourGiB + 16, 0xFFFFFFF0u, true, kFourGiB, 0x3FF0},
+              PlaceCase{"the end of a 20 GiB file", kTwentyGiB, 0, kTwentyGiB, true, kTwentyGiB + 16384, 0},
+              PlaceCase{"near the end of a 20 GiB file, from 4 GiB", kTwentyGiB, kFourGiB + 16, kTwentyGiB - 100, true,
+                        kTwentyGiB, 16284}};
+
+INSTANTIATE_TEST_SUITE_P(AtTheLimit, BrowseBufferPlaceTest, ::testing::ValuesIn(kPlaceCasesAtTheLimit));
 
 // ---- Forward: NextByte and the forward slides -----------------------------------
 
@@ -354,7 +385,7 @@ TEST_F(BrowseBufferTest, ASlideBackKeepsAnEndThatAFailedReadLeftInTheLowerHalf) 
     ASSERT_EQ(buffer.NextByte(p), patternByte(offset)) << "offset " << offset;
   }
   EXPECT_EQ(buffer.NextByte(p), kEndOfData);
-  fake::failReadsFrom(UINT32_MAX);
+  fake::failReadsFrom(fake::kNoReadFailure);
   for (uint32_t offset = 60000; offset < 100000; ++offset) {
     ASSERT_EQ(buffer.NextByte(p), patternByte(offset)) << "offset " << offset;
   }
@@ -379,15 +410,17 @@ TEST_F(BrowseBufferTest, AfterAnUnreadableSlideBackTheBytesAheadAreStillThere) {
 
 // ---- Line feed scans ---------------------------------------------------------------
 
+constexpr FileOffset kNoFailure = fake::kNoReadFailure;
+
 struct SkipCountCase {
   const char* what;
   std::string data;
-  uint32_t from;  // a line start
-  uint32_t stopOffset;
-  uint32_t maxCount;
-  uint32_t failReadsFrom;  // UINT32_MAX: no failure
-  uint32_t counted;
-  uint32_t offsetAfter;  // where the position lands
+  FileOffset from;  // a line start
+  FileOffset stopOffset;
+  platform::LineNumber maxCount;
+  FileOffset failReadsFrom;  // kNoFailure: none
+  platform::LineNumber counted;
+  FileOffset offsetAfter;  // where the position lands
 };
 
 void PrintTo(const SkipCountCase& c, std::ostream* out) { *out << c.what; }
@@ -399,12 +432,12 @@ TEST_P(BrowseBufferCountTest, CountsTheLineFeedsBeforeTheStopAndLandsAfterTheLas
   load(c.data);
   uint16_t p = buffer.positionOf(c.from);
   poison();
-  if (c.failReadsFrom != UINT32_MAX) fake::failReadsFrom(c.failReadsFrom);
+  if (c.failReadsFrom != kNoFailure) fake::failReadsFrom(c.failReadsFrom);
   EXPECT_EQ(buffer.skipLineFeedsBefore(p, c.stopOffset, c.maxCount), c.counted);
   EXPECT_EQ(buffer.offsetOf(p), c.offsetAfter);
   // The position names that byte of the file, wherever the buffer lies now.
   const int16_t byte = buffer.NextByte(p);
-  if (c.failReadsFrom == UINT32_MAX && c.offsetAfter < c.data.size()) {
+  if (c.failReadsFrom == kNoFailure && c.offsetAfter < c.data.size()) {
     EXPECT_EQ(byte, static_cast<uint8_t>(c.data[c.offsetAfter]));
   }
 }
@@ -415,20 +448,20 @@ const std::string kLongLine = "ab\n" + std::string(100 * 1024, 'x') + "\ntail\n"
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrowseBufferCountTest,
     ::testing::Values(
-        SkipCountCase{"to a 16 KiB boundary, across two slides", kLines, 0, 49152, 0x7FFFFFFF, UINT32_MAX, 3072, 49152},
-        SkipCountCase{"a stop on a line feed leaves it out", kLines, 0, 49151, 0x7FFFFFFF, UINT32_MAX, 3071, 49136},
-        SkipCountCase{"a stop just past it takes it in", kLines, 16, 32768, 0x7FFFFFFF, UINT32_MAX, 2047, 32768},
-        SkipCountCase{"to the end of the data", kLines, 0, kDataLimit, 0x7FFFFFFF, UINT32_MAX, 6000, 96000},
-        SkipCountCase{"at most maxCount of them", kLines, 0, kDataLimit, 2500, UINT32_MAX, 2500, 40000},
-        SkipCountCase{"maxCount 0 counts none", kLines, 160, kDataLimit, 0, UINT32_MAX, 0, 160},
-        SkipCountCase{"a stop behind the start counts none", kLines, 160, 100, 0x7FFFFFFF, UINT32_MAX, 0, 160},
-        SkipCountCase{"from a moved buffer", kLines, 70000, 80000, 0x7FFFFFFF, UINT32_MAX, 625, 80000},
+        SkipCountCase{"to a 16 KiB boundary, across two slides", kLines, 0, 49152, 0x7FFFFFFF, kNoFailure, 3072, 49152},
+        SkipCountCase{"a stop on a line feed leaves it out", kLines, 0, 49151, 0x7FFFFFFF, kNoFailure, 3071, 49136},
+        SkipCountCase{"a stop just past it takes it in", kLines, 16, 32768, 0x7FFFFFFF, kNoFailure, 2047, 32768},
+        SkipCountCase{"to the end of the data", kLines, 0, kDataLimit, 0x7FFFFFFF, kNoFailure, 6000, 96000},
+        SkipCountCase{"at most maxCount of them", kLines, 0, kDataLimit, 2500, kNoFailure, 2500, 40000},
+        SkipCountCase{"maxCount 0 counts none", kLines, 160, kDataLimit, 0, kNoFailure, 0, 160},
+        SkipCountCase{"a stop behind the start counts none", kLines, 160, 100, 0x7FFFFFFF, kNoFailure, 0, 160},
+        SkipCountCase{"from a moved buffer", kLines, 70000, 80000, 0x7FFFFFFF, kNoFailure, 625, 80000},
         SkipCountCase{"a read error ends the count where the data ends", kLines, 0, kDataLimit, 0x7FFFFFFF, 50000, 3125,
                       50000},
-        SkipCountCase{"after a 100 KiB line the place is read again", kLongLine, 0, kDataLimit, 0x7FFFFFFF, UINT32_MAX,
+        SkipCountCase{"after a 100 KiB line the place is read again", kLongLine, 0, kDataLimit, 0x7FFFFFFF, kNoFailure,
                       3, 102409},
-        SkipCountCase{"the first of them, 100 KiB behind the scan", kLongLine, 0, kDataLimit, 1, UINT32_MAX, 1, 3},
-        SkipCountCase{"the second, before the last line", kLongLine, 0, kDataLimit, 2, UINT32_MAX, 2, 102404}));
+        SkipCountCase{"the first of them, 100 KiB behind the scan", kLongLine, 0, kDataLimit, 1, kNoFailure, 1, 3},
+        SkipCountCase{"the second, before the last line", kLongLine, 0, kDataLimit, 2, kNoFailure, 2, 102404}));
 
 struct SkipPastCase {
   const char* what;

@@ -61,7 +61,7 @@ void BrowseDriver::call(viewer::BrowseAction what, viewer::KeyCode withKey) {
   }
 }
 
-void BrowseDriver::seek(uint32_t offset) {
+void BrowseDriver::seek(platform::FileOffset offset) {
   params.seekPos = offset;
   call(viewer::BrowseAction::Continue);
 }
@@ -111,7 +111,7 @@ void BrowseDriver::markWindow() const {
   }
 }
 
-uint32_t BrowseDriver::topOffset() const {
+platform::FileOffset BrowseDriver::topOffset() const {
   return params.bufferFilePos == 0 ? params.topPos : params.bufferFilePos - 16384 + params.topPos;
 }
 

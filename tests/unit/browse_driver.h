@@ -39,7 +39,7 @@ struct BrowseDriver {
   // A Continue call with `withKey`.
   void press(viewer::KeyCode withKey) { call(viewer::BrowseAction::Continue, withKey); }
   // A Continue call with no key and a seek request.
-  void seek(uint32_t offset);
+  void seek(platform::FileOffset offset);
 
   // The characters of the window's rows as the screen shows them.
   std::vector<std::string> windowRows() const;
@@ -53,7 +53,7 @@ struct BrowseDriver {
   void markWindow() const;
 
   // The file offset of the top line, from the record.
-  uint32_t topOffset() const;
+  platform::FileOffset topOffset() const;
 
   uint16_t top = 1;
   uint16_t left = 1;

@@ -71,7 +71,8 @@ class BrowseEngineTest : public ::testing::Test {
   }
   // The top line the record names is the line lineNumber counts.
   bool positionConsistent(const BrowseModel& model) const {
-    const int32_t line = driver.params.lineNumber < 0 ? -driver.params.lineNumber : driver.params.lineNumber;
+    const platform::LineNumber line =
+        driver.params.lineNumber < 0 ? -driver.params.lineNumber : driver.params.lineNumber;
     return line >= 1 && line <= model.lineCount() && model.lineStart(line) == driver.topOffset();
   }
 
@@ -138,7 +139,7 @@ TEST_P(BrowseOpenFailureTest, ReturnsAtOnceWithTheActionAndKeyUnchanged) {
   EXPECT_EQ(fake::openHandleCount(), 0);
   EXPECT_EQ(driver.params.lineNumber, 1);
   EXPECT_EQ(driver.params.fileHandle, 65535);
-  EXPECT_EQ(driver.params.bufferFilePos, 0xFFFFFFFFu);
+  EXPECT_EQ(driver.params.bufferFilePos, ~platform::FileOffset{0}) << "all ones: nothing loaded";
   EXPECT_EQ(driver.params.bufferEnd, 65535);
   EXPECT_EQ(driver.params.topPos, 0);
   EXPECT_EQ(driver.params.colOffset, 0);
@@ -682,7 +683,7 @@ TEST_F(BrowseEngineTest, AReadErrorAheadEndsTheDataUntilAReadSucceeds) {
     ASSERT_TRUE(positionConsistent(model));
   }
   ASSERT_TRUE(cut) << "the failed read showed as the end of the data";
-  const int32_t line = -driver.params.lineNumber;
+  const platform::LineNumber line = -driver.params.lineNumber;
   EXPECT_LT(line, 4000);
   driver.press(Key::Up);
   model.showLine(line - 1);
@@ -699,7 +700,7 @@ TEST_F(BrowseEngineTest, AReadErrorBehindLeavesTheWindowWhereItWas) {
   driver.open(data);
   driver.press(Key::End);
   fake::failCall(fake::Call::Read, 1, 30);
-  int32_t before = driver.params.lineNumber;
+  platform::LineNumber before = driver.params.lineNumber;
   bool blocked = false;
   for (int i = 0; i < 3000 && !blocked; ++i) {
     before = driver.params.lineNumber < 0 ? -driver.params.lineNumber : driver.params.lineNumber;
@@ -753,7 +754,7 @@ TEST_F(BrowseEngineTest, ASlideBackKeepsAnEndThatAReadErrorLeftInTheLowerHalf) {
   }
   ASSERT_EQ(driver.params.topPos, 16);
   ASSERT_NE(driver.params.bufferFilePos, 0u);
-  const int32_t line = driver.params.lineNumber;
+  const platform::LineNumber line = driver.params.lineNumber;
   // The slide back fails, and reading the buffer again stops after 4,000 bytes.
   fake::failCall(fake::Call::Read, 1, 30);
   fake::failCall(fake::Call::Read, 2, 30);
@@ -802,7 +803,8 @@ TEST_F(BrowseEngineTest, PassingReadErrorsNeverCorruptThePosition) {
       const KeyCode key = keys[std::uniform_int_distribution<int>(0, 5)(rng)];
       driver.press(key);
       ASSERT_TRUE(positionConsistent(model)) << "round " << round << " step " << step << " key " << key;
-      const int32_t line = driver.params.lineNumber < 0 ? -driver.params.lineNumber : driver.params.lineNumber;
+      const platform::LineNumber line =
+          driver.params.lineNumber < 0 ? -driver.params.lineNumber : driver.params.lineNumber;
       if (driver.params.lineNumber > 0) {
         // Without the end mark the whole window was read: it must be right.
         model.showLine(line);
@@ -835,7 +837,14 @@ std::string hundredByteLinesPattern() {
   return pattern;
 }
 
+// With 32-bit offsets and line numbers (TOLO.COM; unit_tests_dos_widths):
+// the data ends one byte short of 4 GiB, the line number stops at
+// 2,147,483,647.
+constexpr bool kOffsets32 = sizeof(platform::FileOffset) == 4;
+constexpr bool kLineNumbers32 = sizeof(platform::LineNumber) == 4;
+
 TEST_F(BrowseEngineTest, AFileOf5GiBEndsOneByteShortOf4GiB) {
+  if (!kOffsets32) GTEST_SKIP() << "32-bit file offsets only";
   const std::string pattern = hundredByteLinesPattern();
   driver.reset(2, 1, 5, 100, 4);
   fake::addRepeatingFile("FILE.TXT", pattern, 5ull << 30);
@@ -855,14 +864,15 @@ TEST_F(BrowseEngineTest, AFileOf5GiBEndsOneByteShortOf4GiB) {
   EXPECT_EQ(driver.params.lineNumber, -(lastLine - 3));
   driver.press(Key::Up);
   EXPECT_EQ(driver.params.lineNumber, -(lastLine - 4));
-  driver.seek(0xFFFFFFF0u);  // forward, with the end mark set: no movement
+  driver.seek(static_cast<platform::FileOffset>(0xFFFFFFF0u));  // forward, with the end mark set: no movement
   EXPECT_EQ(driver.params.lineNumber, -(lastLine - 4));
-  driver.seek(100u * (lastLine - 11) + 5);  // backward, into line lastLine - 10
+  driver.seek(static_cast<platform::FileOffset>(100u * (lastLine - 11) + 5));  // backward, into line lastLine - 10
   EXPECT_EQ(driver.params.lineNumber, lastLine - 10);
   EXPECT_EQ(driver.windowRows()[0], rowOf(lineText(lastLine - 10), 100));
 }
 
 TEST_F(BrowseEngineTest, TheLineNumberStopsAtItsLargestValue) {
+  if (!kLineNumbers32) GTEST_SKIP() << "32-bit line numbers only";
   // 2^31 + 1,000 line feeds: more lines than a 32-bit count can number.
   fake::addRepeatingFile("FILE.TXT", std::string(4096, '\n'), (1ull << 31) + 1000);
   driver.call(BrowseAction::Open);
@@ -874,6 +884,88 @@ TEST_F(BrowseEngineTest, TheLineNumberStopsAtItsLargestValue) {
   EXPECT_EQ(driver.params.lineNumber, 2147483647);
   driver.press(Key::Down);
   EXPECT_EQ(driver.params.lineNumber, -2147483647);
+}
+
+// With 64-bit offsets and line numbers (the Linux target): every byte of a
+// file of any size is browsed, the line numbers run on past 32 bits.
+struct BigFileCase {
+  const char* what;
+  uint64_t size;
+  int64_t lastLine;       // the line holding the last byte
+  size_t lastLineLength;  // its bytes without a line end
+};
+
+void PrintTo(const BigFileCase& c, std::ostream* out) { *out << c.what; }
+
+class BrowseBigFileTest : public ::testing::TestWithParam<BigFileCase> {};
+
+// A line just past 4 GiB, then End: the last lines as the file holds them,
+// with their numbers, and the window moving there as anywhere else.
+TEST_P(BrowseBigFileTest, EveryLineIsReachedWithItsNumber) {
+  if (kOffsets32) GTEST_SKIP() << "64-bit file offsets only";
+  const BigFileCase& c = GetParam();
+  const std::string pattern = hundredByteLinesPattern();
+  const auto lineText = [&](int64_t line) { return pattern.substr(static_cast<size_t>((line - 1) % 41) * 100, 98); };
+  BrowseDriver driver;
+  driver.reset(2, 1, 5, 100, 4);
+  fake::addRepeatingFile("FILE.TXT", pattern, c.size);
+  driver.call(BrowseAction::Open);
+  ASSERT_EQ(driver.action, BrowseAction::Continue);
+
+  // 4 GiB lies in line 42,949,673 (it starts at 4,294,967,200); the next
+  // line starts 4 bytes past 4 GiB.
+  const uint64_t fourGiB = uint64_t{1} << 32;
+  driver.seek(static_cast<platform::FileOffset>(fourGiB + 4));
+  EXPECT_EQ(driver.params.lineNumber, 42949674);
+  EXPECT_EQ(driver.topOffset(), fourGiB + 4);
+  EXPECT_EQ(driver.windowRows()[0], rowOf(lineText(42949674), 100));
+  driver.press(Key::Up);
+  EXPECT_EQ(driver.params.lineNumber, 42949673);
+  EXPECT_EQ(driver.topOffset(), fourGiB - 96);
+  EXPECT_EQ(driver.windowRows()[0], rowOf(lineText(42949673), 100));
+
+  driver.press(Key::End);
+  EXPECT_EQ(driver.params.lineNumber, -(c.lastLine - 3));
+  const std::vector<std::string> shown = driver.windowRows();
+  EXPECT_EQ(shown[0], rowOf(lineText(c.lastLine - 3), 100));
+  EXPECT_EQ(shown[2], rowOf(lineText(c.lastLine - 1), 100));
+  EXPECT_EQ(shown[3], rowOf(lineText(c.lastLine).substr(0, c.lastLineLength), 100)) << "the last bytes of the file";
+  EXPECT_EQ(shown[4], rowOf("", 100));
+  EXPECT_EQ(driver.topOffset(), static_cast<uint64_t>(c.lastLine - 4) * 100);
+  driver.press(Key::Down);
+  EXPECT_EQ(driver.params.lineNumber, -(c.lastLine - 3));
+  driver.press(Key::PgUp);
+  EXPECT_EQ(driver.params.lineNumber, c.lastLine - 8);
+  EXPECT_EQ(driver.windowRows()[0], rowOf(lineText(c.lastLine - 8), 100));
+  driver.seek(static_cast<uint64_t>(c.lastLine - 11) * 100 + 5);  // backward, into line lastLine - 10
+  EXPECT_EQ(driver.params.lineNumber, c.lastLine - 10);
+  driver.press(Key::Home);
+  EXPECT_EQ(driver.params.lineNumber, 1);
+  EXPECT_EQ(driver.windowRows()[0], rowOf(lineText(1), 100));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, BrowseBigFileTest,
+                         // 5 GiB: 53,687,091 lines of 100 bytes and 20 bytes of one more; 20 GiB:
+                         // 214,748,364 lines and 80 bytes.
+                         ::testing::Values(BigFileCase{"5 GiB", 5ull << 30, 53687092, 20},
+                                           BigFileCase{"20 GiB", 20ull << 30, 214748365, 80}));
+
+TEST_F(BrowseEngineTest, LineNumbersRunOnPast32Bits) {
+  if (kLineNumbers32) GTEST_SKIP() << "64-bit line numbers only";
+  // 5 GiB of line feeds: 5,368,709,120 lines, more than 32 bits number.
+  fake::addRepeatingFile("FILE.TXT", std::string(4096, '\n'), 5ull << 30);
+  driver.call(BrowseAction::Open);
+  driver.press(Key::End);
+  EXPECT_EQ(driver.params.lineNumber, -5368709117);
+  EXPECT_EQ(driver.topOffset(), 5368709116u);
+  driver.press(Key::Up);
+  EXPECT_EQ(driver.params.lineNumber, 5368709116);
+  for (int i = 0; i < 4; ++i) driver.press(Key::Down);
+  EXPECT_EQ(driver.params.lineNumber, -5368709117) << "Down stops where End stood";
+  driver.press(Key::Home);
+  driver.seek(static_cast<platform::FileOffset>(4294967296u));  // the line that starts at 4 GiB
+  EXPECT_EQ(driver.params.lineNumber, 4294967297);
+  EXPECT_EQ(driver.topOffset(), 4294967296u);
 }
 
 }  // namespace

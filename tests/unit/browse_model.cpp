@@ -29,6 +29,18 @@ void BrowseModel::open() {
   draw();
 }
 
+void BrowseModel::grow(const std::string& more) {
+  for (size_t i = 0; i < more.size(); ++i) {
+    if (more[i] == '\n') lineStarts_.push_back(data_.size() + i + 1);
+  }
+  data_ += more;
+}
+
+void BrowseModel::setEndMark() {
+  endMark_ = true;
+  markedEnd_ = data_.size();
+}
+
 // A line feed ends the top line: the next line goes on top. Otherwise the
 // top line is the last one: the mark is set, and the empty line after a
 // final line feed gives way to the line before it.
@@ -38,7 +50,7 @@ bool BrowseModel::lineDown() {
     ++top_;
     return true;
   }
-  endMark_ = true;
+  setEndMark();
   if (top_ > 1 && lineStart(top_) == data_.size()) {
     --top_;
     return true;
@@ -79,7 +91,9 @@ bool BrowseModel::press(KeyCode key) {
       colOffset_ = std::min(32767, colOffset_ + 1);
       break;
     case Key::End:
-      if (endMark_) break;
+      // Nothing moves while the end shows, unless the data has grown since.
+      if (endMark_ && data_.size() <= markedEnd_) break;
+      endMark_ = false;
       while (lineDown()) {
       }
       linesUp(rows - 2);
@@ -126,7 +140,7 @@ void BrowseModel::draw() {
   bool reachedEnd = false;
   rows_ = window_.utf8 ? renderText(data_, lineStart(top_), window_, colOffset_, reachedEnd)
                        : render(data_, lineStart(top_), window_, colOffset_, reachedEnd);
-  if (reachedEnd) endMark_ = true;
+  if (reachedEnd) setEndMark();
 }
 
 std::vector<std::string> BrowseModel::render(const std::string& data, uint64_t start, ModelWindow window, int colOffset,

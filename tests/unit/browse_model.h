@@ -31,6 +31,10 @@ class BrowseModel {
   bool press(viewer::KeyCode key);
   // A seek request carried out by a Continue call (offset not 0).
   void seek(uint32_t offset);
+  // The file grows by `more`, appended as by a program writing a log: the
+  // keys from now on find the data as it is now. While the end of the data
+  // shows, End goes on to the new end; Down and PgDn still move nothing.
+  void grow(const std::string& more);
 
   int32_t lineNumber() const { return endMark_ ? -static_cast<int32_t>(top_) : static_cast<int32_t>(top_); }
   int colOffset() const { return colOffset_; }
@@ -51,6 +55,7 @@ class BrowseModel {
                                              bool& reachedEnd);
 
  private:
+  void setEndMark();
   bool lineDown();
   void lineUp();
   void linesUp(int count);
@@ -61,6 +66,7 @@ class BrowseModel {
   std::vector<uint64_t> lineStarts_;
   int64_t top_ = 1;
   bool endMark_ = false;
+  size_t markedEnd_ = 0;  // the data's size when the end mark was last set
   int colOffset_ = 0;
   std::vector<std::string> rows_;
 };

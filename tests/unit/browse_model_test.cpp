@@ -479,7 +479,7 @@ TEST(BrowseModelTest, WithTheLineIndexUtf8TextMatchesTheModel) { runCases(470000
 
 // What the window shows after one call.
 struct Snapshot {
-  int32_t lineNumber;
+  platform::LineNumber lineNumber;
   int16_t colOffset;
   std::vector<std::string> rows;
   bool operator==(const Snapshot& other) const {

@@ -18,16 +18,18 @@ using namespace viewer;
 
 namespace {
 
-bool keepGoing(uint32_t, uint32_t) { return true; }
+using platform::FileOffset;
+
+bool keepGoing(FileOffset, FileOffset) { return true; }
 
 // -1: not found, -2: stopped, -3: failed.
-int64_t find(const std::string& text, uint32_t lineStart, bool backward, FindProgress progress = keepGoing) {
-  uint32_t match = 0;
+int64_t find(const std::string& text, FileOffset lineStart, bool backward, FindProgress progress = keepGoing) {
+  FileOffset match = 0;
   const FindRequest request{text.data(), static_cast<uint16_t>(text.size()), lineStart, backward};
   std::vector<uint8_t> work(kFindWorkSize);
   switch (findText("F.TXT", request, progress, work.data(), match)) {
     case FindOutcome::Found:
-      return match;
+      return static_cast<int64_t>(match);
     case FindOutcome::NotFound:
       return -1;
     case FindOutcome::Stopped:
@@ -140,12 +142,36 @@ TEST_F(FindText, ReadsInBlocksThroughItsOwnHandleAndStopsWhenAsked) {
 
   static int calls;
   calls = 0;
-  auto stopAtThird = [](uint32_t, uint32_t) { return ++calls < 3; };
+  auto stopAtThird = [](FileOffset, FileOffset) { return ++calls < 3; };
   EXPECT_EQ(find("end", 0, false, stopAtThird), -2);
   EXPECT_EQ(calls, 3);
   calls = 0;
-  EXPECT_EQ(find("top", static_cast<uint32_t>(file.size()), true, stopAtThird), -2);
+  EXPECT_EQ(find("top", file.size(), true, stopAtThird), -2);
   EXPECT_EQ(fake::openHandleCount(), 0);
+}
+
+// A 5 GiB file of 100-byte lines, "MARK" at the start of every 41st line
+// (at 4,000 + 4,100 k): matches past 4 GiB, found at their own offsets.
+TEST_F(FindText, FindsMatchesPast4GiB) {
+  std::string pattern;
+  for (int line = 0; line < 41; ++line)
+    pattern += (line == 40 ? "MARK" + std::string(94, '.') : std::string(98, '.')) + "\r\n";
+  const struct {
+    const char* what;
+    uint64_t lineStart;
+    bool backward;
+    int64_t expected;
+  } cases[] = {
+      // The line feed at or after 4 GiB is at 4,294,967,299.
+      {"forward from 4 GiB", 4294967296, false, 4294971300},
+      {"backward from the end", 5368709120, true, 5368708000},
+      {"backward from just past 4 GiB: the match below it", 4294967396, true, 4294967200},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    fake::addRepeatingFile("F.TXT", pattern, 5ull << 30);
+    EXPECT_EQ(find("mark", c.lineStart, c.backward), c.expected) << c.what;
+  }
 }
 
 TEST_F(FindText, AReadErrorOrAMissingFileFailsWithTheErrorRecorded) {

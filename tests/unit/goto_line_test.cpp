@@ -11,6 +11,7 @@
 #include "common/dos_error.h"
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_screen.h"
+#include "viewer/line_count.h"
 #include "viewer/viewer.h"
 
 using namespace viewer;
@@ -23,14 +24,22 @@ TEST(ReadGotoField, NumbersAndPercentagesWithBlanksAroundThem) {
   const struct {
     const char* field;
     Kind kind;
-    uint32_t number;
+    int64_t number;
   } cases[] = {
-      {"77         ", Kind::Line, 77},         {"   77      ", Kind::Line, 77},
-      {"0          ", Kind::Line, 0},          {"50%        ", Kind::Percent, 50},
-      {"100%       ", Kind::Percent, 100},     {"250%       ", Kind::Percent, 250},
-      {"2147483647 ", Kind::Line, 2147483647}, {"99999999999", Kind::Line, 2147483647},  // saturates
-      {"           ", Kind::None, 0},          {"%          ", Kind::None, 0},
-      {"1%2        ", Kind::None, 0},          {"12 3       ", Kind::None, 0},
+      {"77         ", Kind::Line, 77},
+      {"   77      ", Kind::Line, 77},
+      {"0          ", Kind::Line, 0},
+      {"50%        ", Kind::Percent, 50},
+      {"100%       ", Kind::Percent, 100},
+      {"250%       ", Kind::Percent, 250},
+      {"2147483647 ", Kind::Line, 2147483647},
+      // Saturates at the largest line number: 32 bits on DOS, 64 on Linux.
+      {"99999999999", Kind::Line, sizeof(platform::LineNumber) == 4 ? 2147483647 : 99999999999},
+      {"5368709117 ", Kind::Line, sizeof(platform::LineNumber) == 4 ? 2147483647 : 5368709117},
+      {"           ", Kind::None, 0},
+      {"%          ", Kind::None, 0},
+      {"1%2        ", Kind::None, 0},
+      {"12 3       ", Kind::None, 0},
       {"5%%        ", Kind::None, 0},
   };
   for (const auto& c : cases) {
@@ -60,6 +69,19 @@ TEST(PercentOfSize, RoundsDownAndNeverOverflows) {
       {4294967295u, 99, 4252017622u},
   };
   for (const auto& c : cases) EXPECT_EQ(percentOfSize(c.size, c.percent), c.offset) << c.size << " " << c.percent;
+  if (sizeof(FileOffset) == 8) {
+    const struct {
+      uint64_t size;
+      uint32_t percent;
+      uint64_t offset;
+    } wide[] = {
+        {20ull << 30, 50, 10ull << 30},
+        {5368709120, 90, 4831838208},
+        {18446744073709551615u, 99, 18262276632972456098u},
+    };
+    for (const auto& c : wide)
+      EXPECT_EQ(percentOfSize(static_cast<FileOffset>(c.size), c.percent), c.offset) << c.size << " " << c.percent;
+  }
 }
 
 // "Line N" CR LF for N from 1 to `count`.
@@ -112,6 +134,29 @@ TEST(PlanJump, LinesAndPercentagesOnFilesOfEveryShape) {
     }
     EXPECT_FALSE(dosErrorOccurred()) << c.field;
     EXPECT_EQ(fake::openHandleCount(), 0) << c.field;
+  }
+}
+
+// A file of 5 GiB (100-byte lines): lines and shares of it past 4 GiB.
+TEST(PlanJump, LinesAndPercentagesPast4GiB) {
+  if (sizeof(FileOffset) == 4) GTEST_SKIP() << "64-bit file offsets only";
+  const struct {
+    const char* field;
+    uint64_t offset;
+  } cases[] = {
+      {"42949674", 4294967300},  // the first line that starts past 4 GiB
+      {"50000000", 4999999900},
+      {"90%", 4831838208},
+  };
+  for (const auto& c : cases) {
+    fake::resetAll();
+    fake::addRepeatingFile("F.TXT", std::string(98, 'x') + "\r\n", 5ull << 30);
+    std::vector<uint8_t> block(kLineCountBlock);
+    const Jump jump = planJump("F.TXT", readGotoField(c.field, static_cast<uint16_t>(std::string(c.field).size())),
+                               block.data(), kLineCountBlock);
+    EXPECT_EQ(jump.kind, Jump::Kind::Offset) << c.field;
+    EXPECT_EQ(jump.offset, c.offset) << c.field;
+    EXPECT_FALSE(dosErrorOccurred()) << c.field;
   }
 }
 

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/unit/browse_driver.h"
+#include "viewer/line_count.h"
 
 using namespace viewer;
 
@@ -81,7 +83,9 @@ TEST_P(IndexedBrowseTest, EndShowsTheLastLinesWithTheirNumbers) {
   EXPECT_EQ(rows[21].substr(0, 7), "L40000.");
   EXPECT_EQ(rows[22], std::string(80, '\0'));  // blank cells
   if (GetParam().fewReads) {
-    EXPECT_LE(reads, 4);
+    // The blocks around the checkpoint and the end, and one read again at
+    // the end, which finds whether the file has grown since.
+    EXPECT_LE(reads, 5);
   } else {
     EXPECT_GE(reads, 200);  // 4,000,000 bytes in blocks of 16 KiB
   }
@@ -123,6 +127,39 @@ TEST(IndexedBrowseTest, MovingAfterAnIndexedEndKeepsExactNumbers) {
   EXPECT_EQ(driver.params.lineNumber, 1);
   driver.press(Key::End);
   EXPECT_EQ(driver.params.lineNumber, -39979);
+}
+
+// A counted file of 5 GiB (53,687,091 lines of 100 bytes and 20 bytes of one
+// more): the index reaches past 4 GiB to the last line, with the numbers
+// of 64-bit line counts.
+TEST(IndexedBrowseTest, AFileOf5GiBIsIndexedToItsEnd) {
+  if (sizeof(platform::FileOffset) == 4) GTEST_SKIP() << "64-bit file offsets only";
+  BrowseDriver driver;
+  driver.reset(2, 1, 5, 100, 4);
+  std::string pattern;  // 41 lines of 100 bytes, CR LF
+  for (int i = 0; i < 41; ++i) pattern += std::string(98, static_cast<char>('a' + i % 26)) + "\r\n";
+  fake::addRepeatingFile(driver.name, pattern, 5ull << 30);
+  std::vector<uint8_t> block(platform::kWholeFileReadBlock);
+  EXPECT_EQ(viewer::countLines(driver.name.c_str(), block.data(), platform::kWholeFileReadBlock), 53687092);
+  driver.call(BrowseAction::Open);
+
+  int before = fake::callCount(fake::Call::Read);
+  driver.press(Key::End);
+  // The blocks around the checkpoint and the end, and one read again at the
+  // end, which finds whether the file has grown since.
+  EXPECT_LE(fake::callCount(fake::Call::Read) - before, 5);
+  EXPECT_EQ(driver.params.lineNumber, -53687089);
+  EXPECT_EQ(driver.topOffset(), 5368708800u);
+  EXPECT_EQ(driver.windowRows()[3], rowOf(pattern.substr(100 * (53687091 % 41), 20), 100));
+
+  driver.press(Key::Home);
+  before = fake::callCount(fake::Call::Read);
+  driver.seek(static_cast<platform::FileOffset>(4294967300u));  // the first line that starts past 4 GiB
+  // From the checkpoint before it: 512 entries over 5 GiB lie at most
+  // 16 MiB apart, 1,024 reads of 16 KiB; a scan from the top takes 262,144.
+  EXPECT_LE(fake::callCount(fake::Call::Read) - before, 1030);
+  EXPECT_EQ(driver.params.lineNumber, 42949674);
+  EXPECT_EQ(driver.topOffset(), 4294967300u);
 }
 
 }  // namespace

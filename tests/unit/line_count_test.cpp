@@ -18,7 +18,7 @@ class LineCountTest : public ::testing::Test {
  protected:
   void SetUp() override { fake::resetAll(); }
 
-  int32_t count(const char* name, uint16_t blockLength = 4096) {
+  platform::LineNumber count(const char* name, uint16_t blockLength = 4096) {
     block.assign(blockLength, 0);
     return countLines(name, block.data(), blockLength);
   }
@@ -104,6 +104,33 @@ TEST_F(LineCountTest, LargeCountsAreThirtyTwoBit) {
     SetUp();
     fake::addRepeatingFile("BIG.TXT", c.pattern, c.size);
     EXPECT_EQ(count("BIG.TXT"), c.lines) << c.size;
+    EXPECT_FALSE(dosErrorOccurred());
+  }
+}
+
+// Files of 4 GiB and more. With 64-bit offsets and line numbers (Linux)
+// every line is counted; with 32 bits (TOLO.COM) the data ends at
+// 0xFFFFFFFF and the count stops at 2,147,483,647.
+TEST_F(LineCountTest, FilesOf4GiBAndMoreAreCountedToTheirEnd) {
+  std::string hundredByteLines;  // 41 lines of 100 bytes, CR LF
+  for (int i = 0; i < 41; ++i) hundredByteLines += std::string(98, static_cast<char>('a' + i % 26)) + "\r\n";
+  const bool narrow = sizeof(platform::FileOffset) == 4;
+  const struct {
+    const char* what;
+    std::string pattern;
+    uint64_t size;
+    int64_t linesWith32Bits;
+    int64_t linesWith64Bits;
+  } cases[] = {
+      // 0xFFFFFFFF bytes: 42,949,672 lines and 95 bytes of one more.
+      {"5 GiB of 100-byte lines", hundredByteLines, 5ull << 30, 42949673, 53687092},
+      {"20 GiB of 100-byte lines", hundredByteLines, 20ull << 30, 42949673, 214748365},
+      {"5 GiB of line feeds", std::string(4096, '\n'), 5ull << 30, 2147483647, 5368709120},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    fake::addRepeatingFile("BIG.TXT", c.pattern, c.size);
+    EXPECT_EQ(count("BIG.TXT", viewer::kLineCountBlock), narrow ? c.linesWith32Bits : c.linesWith64Bits) << c.what;
     EXPECT_FALSE(dosErrorOccurred());
   }
 }

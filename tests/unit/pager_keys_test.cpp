@@ -26,6 +26,8 @@ TEST(PagerKeyMeaning, PagerKeysStandForPcKeysAndEveryOtherKeyStaysAsItIs) {
       {' ', Key::PgDn},
       {'b', Key::PgUp},
       {'g', Key::AltG},
+      {'h', Key::F1},
+      {'H', 'H'},
       {'G', 'G'},
       {'B', 'B'},
       {'x', 'x'},

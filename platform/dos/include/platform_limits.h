@@ -1,4 +1,4 @@
-// Limits of the DOS target (included by platform/files.h).
+// Limits and number widths of the DOS target (included by platform/files.h).
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,16 @@ constexpr uint16_t kLongestCommandTail = 127;
 // 4,096 bytes, as much as the .COM can spare beside its browse buffer and
 // its stack in its one 64 KiB segment.
 constexpr uint16_t kWholeFileReadBlock = 4096;
+
+// A position in a file, and the distance a seek moves (platform/files.h
+// makes the signed type of the same width): 32 bits, what DOS's file calls
+// take. A FAT file ends below 4 GiB, so every byte of every file has one.
+using FileOffset = uint32_t;
+
+// A line number of the viewer, and its count of a file's lines: 32 bits,
+// signed, so that the window's line number can carry the end mark as its
+// sign and a failed count can read -1. Both stop at 2,147,483,647.
+using LineNumber = int32_t;
 
 // The vectors the line feed scans use, in bytes: none, the 386 has no
 // vector registers; the scans take 32-bit words.

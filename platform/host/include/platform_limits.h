@@ -1,4 +1,4 @@
-// Limits of the Linux target (included by platform/files.h).
+// Limits and number widths of the Linux target (included by platform/files.h).
 #pragma once
 
 #include <cstdint>
@@ -19,12 +19,23 @@ constexpr uint16_t kLongestCommandTail = 2 * (kLongestFileName + 1) - 1;
 // takes; fewer system calls than 4,096 bytes for the same count.
 constexpr uint16_t kWholeFileReadBlock = 61440;
 
+// A position in a file, and the distance a seek moves (platform/files.h
+// makes the signed type of the same width): 64 bits, as Linux's own file
+// offsets, so that every byte of a file of any size has one.
+using FileOffset = uint64_t;
+
+// A line number of the viewer, and its count of a file's lines: 64 bits,
+// signed (the window's line number carries the end mark as its sign, a
+// failed count reads -1), as many as a file of any size holds.
+using LineNumber = int64_t;
+
 // The vectors the line feed scans use, in bytes: 16, one SSE2 register on
 // x86-64 (one NEON register on ARM).
 constexpr unsigned kScanVectorBytes = 16;
 
-// Entries of the line-position index (viewer/line_index.h): 512 of 8 bytes,
-// 4 KiB; checkpoints at most 2 MiB apart in a file of 1 GiB.
+// Entries of the line-position index (viewer/line_index.h): 512 of 16
+// bytes (a 64-bit offset and line count each), 8 KiB; checkpoints at most
+// 2 MiB apart in a file of 1 GiB.
 constexpr uint16_t kLineIndexEntries = 512;
 
 }  // namespace platform

@@ -1,0 +1,81 @@
+"""The Linux tolo in tmux showing its keys: F1 and h put the box of keys
+over the window, the next key takes it away and the window is as it was
+(that key does nothing else), and --help lists the same keys."""
+
+import pathlib
+import shlex
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, str(pathlib.Path(__file__).parent))
+sys.path.insert(0, str(pathlib.Path(__file__).parent.parent))
+from build_dirs import parse_dirs  # noqa: E402
+from tmux_session import TmuxSession  # noqa: E402
+
+DIRS = parse_dirs()
+HOST = pathlib.Path(DIRS.host_dir)
+
+# The box's first and last lines as they stand in rows 2 and 12 from column
+# 18 (0-based: a blank column, then the text).
+FIRST_LINE = " Up Down      one line"
+LAST_LINE = " / n N g h    as Alt+F F3 Shift+F3 Alt+G F1"
+
+
+class HelpBox(unittest.TestCase):
+    def setUp(self):
+        self.assertTrue((HOST / "tolo").is_file(), f"{HOST / 'tolo'} is missing: build it first")
+        self.work = tempfile.TemporaryDirectory(prefix="helpbox-")
+        self.folder = pathlib.Path(self.work.name)
+        (self.folder / "lines.txt").write_bytes("".join(f"Line {i}\n" for i in range(1, 201)).encode())
+
+    def tearDown(self):
+        self.work.cleanup()
+
+    def in_tmux(self, command):
+        return TmuxSession(f"cd {shlex.quote(str(self.folder))} && TERM=xterm-256color LANG=C.UTF-8 "
+                           f"{command}; echo STATUS=$?", columns=80, rows=25)
+
+    @staticmethod
+    def texts(screen):
+        return [row.rstrip() for row in screen.split("\n")]
+
+    def wait_for_screen(self, session, check, what, timeout=10.0):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            screen = session.capture()
+            if check(screen.split("\n")):
+                return screen
+            time.sleep(0.02)
+        self.fail(f"the pane never showed {what}; it shows:\n{session.capture()}")
+
+    def test_f1_and_h_show_the_keys_and_the_next_key_brings_the_window_back(self):
+        with self.in_tmux(f"{HOST}/tolo lines.txt") as session:
+            before = self.wait_for_screen(session, lambda rows: "       1/200(TOF)" in rows[24], "the file")
+            # (the key that opens the box, the key that closes it)
+            for opener, closer in [("F1", "PageDown"), ("h", "x"), ("F1", "Escape")]:
+                session.send(opener)
+                shown = self.wait_for_screen(
+                    session, lambda rows: rows[2][18:].startswith(FIRST_LINE) and rows[12][18:].startswith(LAST_LINE),
+                    f"the box after {opener}")
+                rows = shown.split("\n")
+                self.assertTrue(rows[1].startswith("Line 1"), rows[1])  # above the box's text: its blank row
+                self.assertEqual(rows[15].rstrip(), "Line 15")  # below the box: the window
+                session.send(closer)
+                after = self.wait_for_screen(session, lambda rows: FIRST_LINE not in rows[2], f"the box gone after {closer}")
+                # What was written over the box ends in blanks where the
+                # terminal had none: the text of each row is compared.
+                self.assertEqual(self.texts(after), self.texts(before), f"{opener} then {closer}")
+            session.send("q")
+            session.wait_for("STATUS=0")
+
+    def test_help_lists_the_keys_of_the_box(self):
+        usage = subprocess.run([str(HOST / "tolo"), "--help"], capture_output=True, check=True, timeout=10).stdout
+        for key in [b"F1, h", b"/, Alt+F", b"n, N", b"F3, Shift+F3", b"g, Alt+G", b"Esc, q"]:
+            self.assertIn(key, usage)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,92 @@
+"""The Linux tolo in tmux on a sparse file of 5 GiB: the total on the status
+line counts every line of it, and End shows its last lines with their
+numbers (a file of 4 GiB or more once ended at offset 0xFFFFFFFF)."""
+
+import os
+import pathlib
+import shlex
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, str(pathlib.Path(__file__).parent))
+sys.path.insert(0, str(pathlib.Path(__file__).parent.parent))
+from build_dirs import parse_dirs  # noqa: E402
+from tmux_session import TmuxSession  # noqa: E402
+
+DIRS = parse_dirs()
+MIB = 1 << 20
+SIZE = 5 << 30
+LINES = SIZE // MIB  # 5,120 lines of 1 MiB
+# Counting and End each read the whole file; a loaded machine reads holes
+# at a few hundred MB/s.
+READ_SECONDS = 120
+
+
+def make_sparse_file(path):
+    """Lines of 1 MiB: line n starts with "line n" at (n - 1) MiB and ends
+    with a line feed just before n MiB; zero bytes (holes) between."""
+    with open(path, "wb") as f:
+        f.truncate(SIZE)
+        for n in range(1, LINES + 1):
+            f.seek((n - 1) * MIB)
+            f.write(f"line {n}".encode())
+            f.seek(n * MIB - 1)
+            f.write(b"\n")
+
+
+class LargeFilesOnLinux(unittest.TestCase):
+    def setUp(self):
+        self.program = pathlib.Path(DIRS.host_dir) / "tolo"
+        self.assertTrue(self.program.is_file(), f"{self.program} is missing: build it first")
+        self.work = tempfile.TemporaryDirectory(prefix="tolo-big-")
+        self.folder = pathlib.Path(self.work.name)
+        try:
+            make_sparse_file(self.folder / "big.log")
+        except OSError as error:
+            self.work.cleanup()
+            self.skipTest(f"no room for a sparse 5 GiB file: {error}")
+
+    def tearDown(self):
+        self.work.cleanup()
+
+    @staticmethod
+    def rows(screen):
+        return [row.rstrip() for row in screen.split("\n")]
+
+    def wait_for_row(self, session, row, text, timeout):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            screen = session.capture()
+            if text in self.rows(screen)[row]:
+                return screen
+            time.sleep(0.1)
+        self.fail(f"row {row} never showed {text!r}; the pane shows:\n{session.capture()}")
+
+    def test_the_total_and_end_reach_past_4_gib(self):
+        command = (f"cd {shlex.quote(str(self.folder))} && TERM=xterm-256color LANG=C.UTF-8 "
+                   f"{shlex.quote(str(self.program))} big.log; echo STATUS=$?")
+        with TmuxSession(command, columns=80, rows=25) as session:
+            screen = self.wait_for_row(session, 24, f"       1/{LINES}(TOF)", READ_SECONDS)
+            rows = self.rows(screen)
+            self.assertEqual(rows[1], "line 1")
+            self.assertEqual(rows[2], "line 2")
+            self.assertTrue(rows[24].endswith("BIG.LOG"))
+            session.send("End")
+            # The last line on the window's second-to-last row (row 22), the
+            # end of the data on the last (row 23).
+            screen = self.wait_for_row(session, 24, f"    {LINES - 21}/{LINES}(EOF)", READ_SECONDS)
+            rows = self.rows(screen)
+            self.assertEqual(rows[1], f"line {LINES - 21}")
+            self.assertEqual(rows[22], f"line {LINES}")
+            self.assertEqual(rows[23], "")
+            session.send("Up")
+            screen = self.wait_for_row(session, 24, f"    {LINES - 22}/{LINES}     ", 30)
+            self.assertEqual(self.rows(screen)[1], f"line {LINES - 22}")
+            session.send("Escape")
+            session.wait_for("STATUS=0", timeout=30)
+
+
+if __name__ == "__main__":
+    unittest.main()

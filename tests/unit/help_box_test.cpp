@@ -1,0 +1,238 @@
+// The help box: what it shows where, that every cell under it comes back
+// as it was (on a full screen and on one smaller than the box), and in the
+// whole viewer: F1 and h open it, the key that closes it does nothing else,
+// and a new screen size while it is open lays the screen out again.
+#include "viewer/help_box.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/fakes/fake_platform.h"
+#include "tests/fakes/fake_screen.h"
+#include "viewer/screen.h"
+#include "viewer/viewer.h"
+
+using namespace viewer;
+
+namespace {
+
+// A cell different in character and attribute from its neighbours and from
+// the box's blank cells.
+ScreenCell patternCell(uint16_t row, uint16_t column) {
+  return ScreenCell{static_cast<uint8_t>('A' + (row * 7 + column) % 26),
+                    static_cast<TextAttr>(1 + (row + column) % 13)};
+}
+
+void fillWithPattern(uint16_t rows, uint16_t columns) {
+  for (uint16_t r = 0; r < rows; ++r)
+    for (uint16_t c = 0; c < columns; ++c) WriteCell(r, c, patternCell(r, c));
+}
+
+std::vector<std::string> mismatchesWithPattern(uint16_t rows, uint16_t columns) {
+  std::vector<std::string> wrong;
+  for (uint16_t r = 0; r < rows; ++r)
+    for (uint16_t c = 0; c < columns; ++c) {
+      const ScreenCell want = patternCell(r, c);
+      const ScreenCell got = fake::cellAt(r, c);
+      if (got.character != want.character || got.attr != want.attr)
+        wrong.push_back(std::to_string(r) + "," + std::to_string(c));
+    }
+  return wrong;
+}
+
+ViewerState windowOf(uint16_t rows, uint16_t columns) {
+  ViewerState state{};
+  state.colors = kColourScheme;
+  state.screenRows = rows;
+  state.screenCols = columns;
+  state.params.topRow = 2;
+  state.params.leftCol = 1;
+  state.params.bottomRow = static_cast<uint16_t>(rows - 1);
+  state.params.rightCol = columns;
+  state.browseKey = Key::F1;
+  return state;
+}
+
+struct Shown {
+  std::vector<std::string> rows;     // the screen's rows while the box is up
+  std::vector<std::string> inside;   // cells of the box not in the bars' attribute
+  std::vector<std::string> outside;  // cells outside the box not as they were
+};
+
+// Shows the box on a patterned screen of `rows` x `columns`, notes it when
+// the key that closes it is taken, and checks that every cell is back.
+Shown showOnPattern(uint16_t rows, uint16_t columns, uint16_t boxTop, uint16_t boxBottom, uint16_t boxLeft,
+                    uint16_t boxRight, bool pagerKeys) {
+  fake::resetAll();
+  fake::usePagerKeys(pagerKeys);
+  fake::resetScreen(rows, columns);
+  StartScreen();
+  fillWithPattern(rows, columns);
+  ViewerState state = windowOf(rows, columns);
+  Shown shown;
+  fake::onKeyTaken([&](int) {
+    for (uint16_t r = 0; r < rows; ++r) shown.rows.push_back(fake::rowText(r));
+    for (uint16_t r = 0; r < rows; ++r)
+      for (uint16_t c = 0; c < columns; ++c) {
+        const ScreenCell cell = fake::cellAt(r, c);
+        const bool inBox = r >= boxTop && r <= boxBottom && c >= boxLeft && c <= boxRight;
+        const ScreenCell want = patternCell(r, c);
+        const std::string where = std::to_string(r) + "," + std::to_string(c);
+        if (inBox && cell.attr != kColourScheme.barAttr) shown.inside.push_back(where);
+        if (!inBox && (cell.character != want.character || cell.attr != want.attr)) shown.outside.push_back(where);
+      }
+  });
+  fake::pushKey('x', 0x2D);
+  showHelpBox(state);
+  EXPECT_EQ(state.browseKey, Key::None);
+  EXPECT_EQ(fake::keysQueued(), 0);
+  EXPECT_EQ(mismatchesWithPattern(rows, columns), std::vector<std::string>{}) << "cells not restored";
+  EXPECT_EQ(fake::writesOutsideScreen(), 0);
+  return shown;
+}
+
+TEST(HelpBox, ShowsTheKeysOverTheWindowAndPutsEveryCellBack) {
+  for (const bool pagerKeys : {false, true}) {
+    SCOPED_TRACE(pagerKeys ? "pager keys" : "PC keys only");
+    const uint16_t lastRow = pagerKeys ? 13 : 11;  // a blank row below the last line
+    const Shown shown = showOnPattern(25, 80, 1, lastRow, 18, 61, pagerKeys);
+    ASSERT_EQ(shown.rows.size(), 25u);
+    EXPECT_EQ(shown.inside, std::vector<std::string>{});
+    EXPECT_EQ(shown.outside, std::vector<std::string>{});
+    const std::string blank(44, ' ');
+    EXPECT_EQ(shown.rows[1].substr(18, 44), blank);
+    EXPECT_EQ(shown.rows[2].substr(18, 44), " Up Down      one line                      ");
+    EXPECT_EQ(shown.rows[7].substr(18, 44), " F3 Shift+F3  next, previous match          ");
+    EXPECT_EQ(shown.rows[10].substr(18, 44), " Esc          quit                          ");
+    EXPECT_EQ(shown.rows[lastRow].substr(18, 44), blank);
+    if (pagerKeys) {
+      EXPECT_EQ(shown.rows[11].substr(18, 44), " q Space b    as Esc, PgDn, PgUp            ");
+      EXPECT_EQ(shown.rows[12].substr(18, 44), " / n N g h    as Alt+F F3 Shift+F3 Alt+G F1 ");
+    }
+  }
+}
+
+TEST(HelpBox, OnAScreenSmallerThanTheBoxItIsCutToTheWindow) {
+  // 8 rows: the window is rows 1 to 6 (0-based); 30 columns, all of them.
+  const Shown shown = showOnPattern(8, 30, 1, 6, 0, 29, false);
+  ASSERT_EQ(shown.rows.size(), 8u);
+  EXPECT_EQ(shown.inside, std::vector<std::string>{});
+  EXPECT_EQ(shown.outside, std::vector<std::string>{});
+  EXPECT_EQ(shown.rows[2], " Up Down      one line        ");
+  EXPECT_EQ(shown.rows[5], " Home End     first, last lin ");
+}
+
+// "Line N" CR LF for N from 1 to `count`.
+std::string numberedLines(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += "Line " + std::to_string(i) + "\r\n";
+  return text;
+}
+
+struct Press {
+  uint8_t character;
+  uint8_t scanCode;
+};
+constexpr Press kF1{0, 59};
+constexpr Press kH{'h', 0x23};
+constexpr Press kPgDn{0, 81};
+
+// The whole viewer on LINES.TXT (120 lines): once the loop idles, `open` is
+// pressed; the screen is noted when the key after it is about to be taken
+// (the box is up then) and again once the loop idles after that key.
+struct ViewerRun {
+  std::vector<std::string> before;
+  std::vector<std::string> boxUp;
+  std::vector<std::string> after;
+};
+
+std::vector<std::string> screenRows(uint16_t rows) {
+  std::vector<std::string> all;
+  for (uint16_t r = 0; r < rows; ++r) all.push_back(fake::rowText(r));
+  return all;
+}
+
+ViewerRun runWithBox(Press open, Press close, bool resize) {
+  fake::setCommandTail("lines.txt");
+  ViewerRun run;
+  int step = 0;
+  int lastPush = 0;
+  fake::onIdlePoll([&](int polls) {
+    if (polls - lastPush < 3) return;
+    lastPush = polls;
+    if (step == 0) {
+      run.before = screenRows(25);
+      fake::pushKey(open.character, open.scanCode);
+      if (resize) {
+        fake::resizeScreen(30, 100);
+      } else {
+        fake::pushKey(close.character, close.scanCode);
+      }
+    } else if (step == 1) {
+      run.after = screenRows(resize ? 30 : 25);
+      fake::pushKey(27, 1);
+    }
+    ++step;
+  });
+  fake::onKeyTaken([&](int taken) {
+    if (taken == 1) run.boxUp = screenRows(25);
+  });
+  uint16_t length = 0;
+  const char* tail = platform::commandTail(length);
+  EXPECT_EQ(runViewer(tail, length), 0);
+  return run;
+}
+
+class HelpBoxInViewer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fake::resetAll();
+    fake::resetScreen(25, 80);
+    fake::addFile("LINES.TXT", numberedLines(120));
+  }
+};
+
+TEST_F(HelpBoxInViewer, F1AndHOpenItAndTheKeyThatClosesItIsNotActedOn) {
+  const struct {
+    bool pagerKeys;
+    Press open;
+    bool opens;
+  } cases[] = {
+      {false, kF1, true}, {true, kF1, true}, {true, kH, true}, {false, kH, false},  // no letter is a command on DOS
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.pagerKeys) + " " + std::to_string(c.open.character));
+    SetUp();
+    fake::usePagerKeys(c.pagerKeys);
+    const ViewerRun run = runWithBox(c.open, kPgDn, false);
+    ASSERT_EQ(run.before.size(), 25u);
+    ASSERT_EQ(run.boxUp.size(), 25u);
+    EXPECT_EQ(run.before[3].substr(0, 7), std::string("Line 3\0", 7));
+    if (c.opens) {
+      EXPECT_EQ(run.boxUp[2].substr(18, 44), " Up Down      one line                      ");
+      EXPECT_EQ(run.after, run.before) << "PgDn closed the box and did nothing else";
+    } else {
+      EXPECT_EQ(run.boxUp, run.before);
+      EXPECT_NE(run.after, run.before) << "PgDn paged";
+    }
+  }
+}
+
+TEST_F(HelpBoxInViewer, ANewScreenSizeClosesItAndLaysTheScreenOutAgain) {
+  fake::useResizableScreen(true);
+  const ViewerRun run = runWithBox(kF1, kF1, true);
+  ASSERT_EQ(run.boxUp.size(), 25u);
+  EXPECT_EQ(run.boxUp[2].substr(18, 44), " Up Down      one line                      ");
+  ASSERT_EQ(run.after.size(), 30u);
+  EXPECT_EQ(fake::sizeAdoptions(), 1);
+  EXPECT_EQ(run.after[0].size(), 100u);
+  for (uint16_t r = 1; r <= 28; ++r) {
+    const std::string label = "Line " + std::to_string(r);
+    EXPECT_EQ(run.after[r].substr(0, label.size() + 1), label + '\0') << r;
+  }
+  EXPECT_EQ(run.after[1].find("one line"), std::string::npos);
+}
+
+}  // namespace
