@@ -52,7 +52,6 @@ void BrowseBuffer::ReadBlock(FileOffset offset, uint16_t count, uint16_t positio
       delivered = static_cast<uint16_t>(delivered + got);
     }
   }
-  readFailed_ = failed;
   limit_ = delivered < wanted ? static_cast<uint16_t>(position + delivered) : kBrowseBufferSize;
 }
 
@@ -84,11 +83,9 @@ bool BrowseBuffer::moreDataAt(uint16_t& p) {
 // again where it stood.
 inline bool BrowseBuffer::slideBack() {
   const FileOffset start = start_;
-  // The moved half keeps its data: all of it, or up to where it ended
-  // (and why it ended there).
+  // The moved half keeps its data: all of it, or up to where it ended.
   const bool movedCut = limit_ < kHalfBuffer;
   const uint16_t movedLimit = movedCut ? static_cast<uint16_t>(limit_ + kHalfBuffer) : kBrowseBufferSize;
-  const bool movedFailed = movedCut && readFailed_;
   __builtin_memmove(bytes_ + kHalfBuffer, bytes_, kHalfBuffer);
   ReadBlock(start - kHalfBuffer, kHalfBuffer, 0);
   if (limit_ != kBrowseBufferSize) {
@@ -97,7 +94,6 @@ inline bool BrowseBuffer::slideBack() {
   }
   start_ = start - kHalfBuffer;
   limit_ = movedLimit;
-  readFailed_ = movedFailed;
   return true;
 }
 

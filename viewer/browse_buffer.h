@@ -35,12 +35,12 @@
 // shows the end mark. The next scan that reaches that end reads from there
 // again, so that a file that has grown meanwhile (a log being written)
 // shows its new lines, and a passing error does not leave the file looking
-// shorter than it is. A failed read of data behind the read position (a backward slide)
-// cannot end the data: the slide is undone and PrevByte reports the bytes
-// as unreadable, so the caller stays where it was. When a re-read cannot
-// deliver a remembered place, the position lies beyond the buffer's data:
-// NextByte reports the end there and PrevByte "unreadable" until a later
-// read succeeds.
+// shorter than it is. A failed read of data behind the read position (a
+// backward slide) cannot end the data: the slide is undone and PrevByte
+// reports the bytes as unreadable, so the caller stays where it was. When a
+// re-read cannot deliver a remembered place, the position lies beyond the
+// buffer's data: NextByte reports the end there and PrevByte "unreadable"
+// until a later read succeeds.
 //
 // Files of any size. Offsets are platform::FileOffset, as wide as the
 // target chooses: 64 bits on Linux, where every file ends long before
@@ -89,7 +89,6 @@ class BrowseBuffer {
     handle_ = kNoFile;
     limit_ = kBrowseBufferSize;
     start_ = kNothingLoaded;
-    readFailed_ = false;
   }
   // Opens `name` for reading; true when it opened. Nothing is read yet.
   bool open(const char* name) {
@@ -187,7 +186,6 @@ class BrowseBuffer {
   uint16_t handle_ = kNoFile;
   uint16_t limit_ = kBrowseBufferSize;  // the position just past the data
   FileOffset start_ = kNothingLoaded;   // the file offset of position 0
-  bool readFailed_ = false;             // the data ends where a read failed
   FileOffset endSeen_ = 0;              // where a forward scan last found the end
 };
 

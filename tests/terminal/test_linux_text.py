@@ -108,7 +108,10 @@ class LinuxText(unittest.TestCase):
         first = next(i for i, line in enumerate(lines) if line.strip())
         self.assertGreater(len(lines), first + 16, "the licence text is too short")
         with self.session("LICENCE.TXT", contents) as session:
-            screen = session.wait_for(lines[first].strip())
+            # The window may still be drawing when its first line shows: wait
+            # for all sixteen rows, then compare the screen that is there.
+            session.wait_for(lines[first].strip())
+            screen = self.wait_for_rows(session, lines[first:first + 16]) or session.capture()
             rows = self.window_rows(screen, lines[first])
             for offset in range(16):
                 self.assertTrue(same_text(rows[offset], lines[first + offset]),
