@@ -24,8 +24,10 @@ add_compile_options(-Wall -Wextra -Wshadow -Werror)
 #   values are then moved as such. Otherwise g++ widens those moves to
 #   32 bits, which in 16-bit code costs an operand size prefix and a
 #   4-byte immediate.
+# - -Oz (after the toolchain's -Os, so it wins): shorter instruction forms
+#   even where they take longer; no slower under DOSBox where measured.
 set(DOS_SIZE_OPTIONS -flto -fomit-frame-pointer -mpreferred-stack-boundary=2 -malign-data=abi -fno-jump-tables
-    -fno-expensive-optimizations -mtune-ctrl=partial_reg_stall)
+    -fno-expensive-optimizations -mtune-ctrl=partial_reg_stall -Oz)
 add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:${DOS_SIZE_OPTIONS}>")
 add_link_options(${DOS_SIZE_OPTIONS})
 
