@@ -2,6 +2,7 @@
 
 #include "common/dos_error.h"
 #include "platform_limits.h"
+#include "viewer/whole_file_block.h"
 
 namespace viewer {
 namespace {
@@ -9,43 +10,6 @@ namespace {
 using platform::FileOffset;
 
 constexpr uint8_t kLineFeed = 0x0A;
-
-// ---- Reading ---------------------------------------------------------------
-
-bool failedCall(const FileCallResult& call) {
-  if (call.abandoned) return true;
-  if (call.code == 0) return false;
-  recordDosError(call.code);
-  return true;
-}
-
-// Moves the file position to `offset` (from the start, where every bit of
-// the distance counts).
-bool seekTo(uint16_t handle, FileOffset offset) {
-  FileOffset position = 0;
-  const auto distance = static_cast<platform::FileDistance>(offset);
-  return !failedCall(
-      fileCall([&] { return platform::seekFile(handle, distance, platform::SeekFrom::Start, position); }));
-}
-
-// Reads up to `count` bytes to `to`, going on after short reads until the
-// count is reached or the file ends; false when a read failed.
-bool readUpTo(uint16_t handle, uint8_t* to, uint16_t count, uint16_t& got) {
-  got = 0;
-  while (got < count) {
-    uint16_t part = 0;
-    if (failedCall(
-            fileCall([&] { return platform::readFile(handle, to + got, static_cast<uint16_t>(count - got), part); })))
-      return false;
-    if (part == 0) break;
-    got = static_cast<uint16_t>(got + part);
-  }
-  return true;
-}
-
-bool fileSize(uint16_t handle, FileOffset& size) {
-  return !failedCall(fileCall([&] { return platform::seekFile(handle, 0, platform::SeekFrom::End, size); }));
-}
 
 // ---- Matching --------------------------------------------------------------
 
@@ -135,7 +99,7 @@ uint16_t nextCandidate(const uint8_t* data, uint16_t at, uint16_t stop, ByteTest
 
 FindOutcome findForward(uint8_t* work, uint16_t handle, const FindRequest& request, FileOffset size,
                         FindProgress progress, FileOffset& matchOffset) {
-  if (!seekTo(handle, request.lineStart)) return FindOutcome::Failed;
+  if (!seekFileTo(handle, request.lineStart)) return FindOutcome::Failed;
   const uint16_t length = request.length;
   const ByteTest first = testOf(request.text[0]);
   const ByteTest last = testOf(request.text[length - 1]);
@@ -188,7 +152,7 @@ FindOutcome findBackward(uint8_t* work, uint16_t handle, const FindRequest& requ
     for (uint16_t i = kept; i > 0; --i) work[count + i - 1] = work[i - 1];
     blockStart -= count;
     uint16_t got = 0;
-    if (!seekTo(handle, blockStart) || !readUpTo(handle, work, count, got)) return FindOutcome::Failed;
+    if (!seekFileTo(handle, blockStart) || !readUpTo(handle, work, count, got)) return FindOutcome::Failed;
     if (got != count) {
       // The file is shorter than it was: nothing before this can be read.
       recordDosError(platform::DosErrorCode::InvalidFunction);
@@ -218,13 +182,13 @@ FindOutcome findText(const char* fileName, const FindRequest& request, FindProgr
   beginFileOperation();
   FindOutcome outcome = FindOutcome::Failed;
   uint16_t handle = 0;
-  if (!failedCall(fileCall([&] { return platform::openForReading(fileName, handle); }))) {
+  if (openToRead(fileName, handle)) {
     FileOffset size = 0;
-    if (fileSize(handle, size)) {
+    if (fileSizeOf(handle, size)) {
       outcome = request.backward ? findBackward(work, handle, request, size, progress, matchOffset)
                                  : findForward(work, handle, request, size, progress, matchOffset);
     }
-    if (fileCall([&] { return platform::closeFile(handle); }).abandoned) outcome = FindOutcome::Failed;
+    if (!closeAfterReading(handle)) outcome = FindOutcome::Failed;
   }
   endFileOperation();
   return outcome;
