@@ -11,6 +11,7 @@
 #include "viewer/line_editor.h"
 #include "viewer/line_index.h"
 #include "viewer/screen.h"
+#include "viewer/screen_layout.h"
 #include "viewer/whole_file_block.h"
 
 namespace viewer {
@@ -80,6 +81,8 @@ Jump planOnOpenFile(uint16_t handle, GotoRequest request, uint8_t* block, uint16
 
 // Asks for the line; false after Esc. Keys other than Enter and Esc that
 // end the edit (the cursor keys up and down, function keys) are ignored.
+// When the screen changes its size, the screen is laid out anew and the
+// edit goes on where it was, on the new bottom row.
 bool askForLine(ViewerState& state) {
   showOnBottomRow(state, kGotoLabel, sizeof kGotoLabel - 1, state.colors.barAttr);
   for (uint16_t i = 0; i < kGotoFieldWidth; ++i) field[i] = ' ';
@@ -89,6 +92,7 @@ bool askForLine(ViewerState& state) {
     EditCountField(field, kGotoFieldWidth, trimmed, key, state.colors.barAttr, state.colors.barAttr, state.screenRows,
                    sizeof kGotoLabel);
     if (key == Key::Esc || key == Key::Enter) break;
+    if (isScreenSizeNotice(key)) layOutPromptAgain(state, kGotoLabel, sizeof kGotoLabel - 1, field, kGotoFieldWidth);
     key = EditStart::ResumeAtCursor;
   }
   HideCursor();
