@@ -133,6 +133,34 @@ TEST_F(FindText, AgreesWithTheModelOnRandomTextInShortReads) {
   }
 }
 
+// Places where only the first or only the last byte of the text matches
+// lie all around the one match, which comes at every place of a 16-byte
+// vector and of a machine word in turn.
+TEST_F(FindText, FindsTheMatchAtEveryPlaceAmongNearMisses) {
+  const struct {
+    std::string text;
+    std::string shown;   // the match as the file holds it
+    std::string misses;  // near misses, repeated around it
+  } cases[] = {
+      {"needle", "NeEdLe", "needlxxeedleneedlNEEDL"},
+      {"e", "E", "abcdfgh"},
+      {"ab", "aB", "aaxbbAAx"},
+      {"[x]", "[X]", "[x[x}[[x}x)"},
+      {"Ab1", "aB1", "ab2Ab"},
+  };
+  for (const auto& c : cases) {
+    std::string misses;
+    while (misses.size() < 96) misses += c.misses;
+    for (size_t place = 0; place < 40; ++place) {
+      SetUp();
+      const std::string file = "top\n" + misses.substr(0, place) + c.shown + misses + "\n";
+      fake::addFile("F.TXT", file);
+      ASSERT_EQ(modelFind(file, c.text, 0, false), static_cast<int64_t>(4 + place)) << c.text << " (the model)";
+      EXPECT_EQ(find(c.text, 0, false), static_cast<int64_t>(4 + place)) << c.text << " at " << place;
+    }
+  }
+}
+
 TEST_F(FindText, ReadsInBlocksThroughItsOwnHandleAndStopsWhenAsked) {
   const std::string file = "top\n" + std::string(10 * kFindBlock, 'x') + "end\n";
   fake::addFile("F.TXT", file);
@@ -153,6 +181,7 @@ TEST_F(FindText, ReadsInBlocksThroughItsOwnHandleAndStopsWhenAsked) {
 // A 5 GiB file of 100-byte lines, "MARK" at the start of every 41st line
 // (at 4,000 + 4,100 k): matches past 4 GiB, found at their own offsets.
 TEST_F(FindText, FindsMatchesPast4GiB) {
+  if (sizeof(FileOffset) == 4) GTEST_SKIP() << "64-bit file offsets only";
   std::string pattern;
   for (int line = 0; line < 41; ++line)
     pattern += (line == 40 ? "MARK" + std::string(94, '.') : std::string(98, '.')) + "\r\n";
