@@ -303,6 +303,22 @@ TEST_F(FindInViewer, FindBringsTheMatchToTheTopAndF3AndShiftF3WalkTheMatches) {
   EXPECT_EQ(seen[5].topAttrs, std::string(20, '\x17'));  // line 101 holds no match
 }
 
+// A file of 40,000 lines, counted when the viewer took its name, with the
+// text in lines 3 and 39,999 only: the jumps to the far match and back
+// start from the line index or the first line, with the numbers exact.
+TEST_F(FindInViewer, MatchesFarApartAreReachedWithTheirExactNumbers) {
+  std::string big;
+  for (int i = 1; i <= 40000; ++i)
+    big += "Line " + std::to_string(i) + (i == 3 || i == 39999 ? " Target" : "") + "\r\n";
+  fake::addFile("BIG.TXT", big);
+  run({{{kAltF}, "target", kThenEnter}, {{kF3}}, {{kShiftF3}}, {{kF3}}}, "big.txt");
+  ASSERT_EQ(seen.size(), 5u);
+  const char* statuses[] = {"       1/40000(TOF)", "       3/40000     ", "   39999/40000(EOF)", "       3/40000     ",
+                            "   39999/40000(EOF)"};
+  for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i].status.substr(0, 19), statuses[i]) << i;
+  EXPECT_EQ(seen[2].topRow.substr(0, 17), "Line 39999 Target");
+}
+
 TEST_F(FindInViewer, AMissShowsTextNotFoundAndLeavesTheWindowAsItWas) {
   std::string message;
   uint8_t messageAttr = 0;
