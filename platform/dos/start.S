@@ -70,6 +70,7 @@ cpu_is_386:
         cli
         movl    $0xFFFC, %esp           /* all of ESP, just below 64 KiB */
         sti
+        call    unpack
         /* DOS does not clear memory, and .bss is not in the image. */
         movw    $__bss_start, %di
         movw    $__bss_end, %cx
@@ -91,11 +92,88 @@ out_of_memory:
 out_of_memory_text:
         .ascii  "\r\nOut of memory\r\n$"
 
-        .section .rodata
+/* A packed program file (see com_pack.h) holds this start-up code as it is
+   and the rest of the program compressed behind it; packedLength, the
+   compressed length, is 0 in a file that holds the program as it is. The
+   compressed bytes are moved up to end at __stack_floor, above the
+   program's own place (the packer checks that they fit there), and
+   unpacked from there to __startup_end and on, to unpackedEnd.
+
+   The compressed bytes are one stream: flag bits, eight to a byte, most
+   significant first, each byte taken when the bits before it are used up,
+   between the bytes the steps copy.
+   - flag 0: one byte, copied as it is;
+   - flag 1: a copy of earlier output, n + 1 bytes (n a number, below)
+     from the distance given by a number h first: h = 1 is the distance
+     of the copy before; otherwise a byte b follows, and the distance is
+     (h - 2) * 256 + b + 1.
+   A number (1 or more) is its binary digits after the first 1, each one
+   after a flag 1; a flag 0 ends it. */
+unpack:
+        movw    packedLength, %cx
+        jcxz    9f
+        movw    $__startup_end, %si
+        movw    $__stack_floor, %di
+        subw    %cx, %di
+        pushw   %di
+        rep movsb
+        popw    %si                     /* SI: the compressed bytes */
+        movw    $__startup_end, %di     /* DI: the program's own place */
+        movb    $0x80, %dl              /* DL: the flag bits; none left */
+1:      cmpw    unpackedEnd, %di
+        jae     9f
+        call    unpack_flag
+        jc      2f
+        movsb                           /* a byte as it is */
+        jmp     1b
+2:      call    unpack_number           /* h */
+        loop    3f                      /* h = 1: the distance before */
+        jmp     4f
+3:      decw    %cx
+        movb    %cl, %ah
+        lodsb
+        incw    %ax
+        movw    %ax, %bp                /* BP: the distance */
+4:      call    unpack_number           /* n */
+        incw    %cx
+        pushw   %si
+        movw    %di, %si
+        subw    %bp, %si
+        rep movsb                       /* a byte at a time, so a copy may overlap its source */
+        popw    %si
+        jmp     1b
+9:      ret
+
+/* The next flag into CF. */
+unpack_flag:
+        addb    %dl, %dl
+        jnz     1f
+        movb    (%si), %dl              /* DL was the end marker: the next byte */
+        incw    %si
+        adcb    %dl, %dl                /* with a new end marker (CF was 1) */
+1:      ret
+
+/* A number into CX. */
+unpack_number:
+        movw    $1, %cx
+1:      call    unpack_flag
+        jnc     2f
+        call    unpack_flag
+        adcw    %cx, %cx
+        jmp     1b
+2:      ret
+
+/* Written into the file by the packer (com_packer.cpp). */
+packedLength:
+        .word   0
+unpackedEnd:
+        .word   0
+
 below_386_text:
         .ascii  "This program requires an 80386 or later processor\r\n$"
 
-/* Exit status after "Out of memory": 1 unless the program defines its own. */
+/* Exit status after "Out of memory": 1 unless the program defines its own
+   (which the linker script puts in this section too). */
         .weak   outOfMemoryExitStatus
 outOfMemoryExitStatus:
         .byte   1
