@@ -105,7 +105,7 @@ constexpr uint32_t kSameDistanceBits = 1;  // h = 1
 
 struct Step {
   uint32_t bits = std::numeric_limits<uint32_t>::max();  // to reach here
-  size_t length = 0;                                      // 0: a byte as it is
+  size_t length = 0;                                     // 0: a byte as it is
   size_t distance = 0;
   size_t lastDistance = 0;  // of the last copy on the way here
 };
@@ -150,14 +150,32 @@ std::vector<uint8_t> packProgram(const std::vector<uint8_t>& image, size_t from,
       step.lastDistance = distance;
     }
   };
+  // A copy of kTakeAtOnce bytes or more is taken as it is, without a look
+  // at the places inside it: that keeps long runs of the same bytes from
+  // costing time by the square of their length, and loses next to nothing.
+  constexpr size_t kTakeAtOnce = 256;
+  size_t skipTo = from;
+  // Offers the copies of `length` bytes and fewer, down to `shortest`.
+  auto offerCopies = [&](size_t at, size_t shortest, size_t length, uint32_t bits, size_t distance) {
+    if (length >= kTakeAtOnce) {
+      offer(at, bits + copyBits(length), length, distance);
+      skipTo = std::max(skipTo, at + length);
+      length = kTakeAtOnce - 1;
+    }
+    for (size_t n = shortest; n <= length; ++n) offer(at, bits + copyBits(n), n, distance);
+  };
   for (size_t at = from; at < end; ++at) {
+    if (at < skipTo) {
+      remember(at);
+      continue;
+    }
     const Step here = steps[at];
     if (steps[at + 1].bits > here.bits + kByteBits) {
       steps[at + 1] = Step{here.bits + kByteBits, 0, 0, here.lastDistance};
     }
     if (here.lastDistance != 0) {
       const size_t length = commonLength(image, at, at - here.lastDistance, unread);
-      for (size_t n = 2; n <= length; ++n) offer(at, here.bits + copyBits(n) + kSameDistanceBits, n, here.lastDistance);
+      offerCopies(at, 2, length, here.bits + kSameDistanceBits, here.lastDistance);
     }
     // Each farther place is worth a look only for longer copies; the
     // search stops at the longest possible copy, and after kMostPlaces
@@ -167,15 +185,15 @@ std::vector<uint8_t> packProgram(const std::vector<uint8_t>& image, size_t from,
     size_t longest = 1;
     int places = 0;
     if (at + 1 < end) {
-      for (size_t earlier = newest[pairAt(at)];
-           earlier != kNone && at - earlier <= kFarthestDistance && longest < mostLength && places < kMostPlaces;
+      for (size_t earlier = newest[pairAt(at)]; earlier != kNone && at - earlier <= kFarthestDistance &&
+                                                longest < mostLength && longest < kTakeAtOnce && places < kMostPlaces;
            earlier = before[earlier], ++places) {
         const size_t distance = at - earlier;
         const size_t length = commonLength(image, at, earlier, unread);
-        for (size_t n = longest + 1; n <= length; ++n) {
-          offer(at, here.bits + copyBits(n) + newDistanceBits(distance), n, distance);
+        if (length > longest) {
+          offerCopies(at, longest + 1, length, here.bits + newDistanceBits(distance), distance);
+          longest = length;
         }
-        longest = std::max(longest, length);
       }
     }
     remember(at);
@@ -227,10 +245,20 @@ bool unpackProgram(const std::vector<uint8_t>& packed, std::vector<uint8_t>& ima
     }
     if (!stream.number(length)) return false;
     ++length;
-    if (distance == 0 || distance > at || at + length > end) return false;
+    // The unpacker's 16-bit registers hold neither a longer copy nor a
+    // farther distance.
+    if (length > kLongestCopy || distance == 0 || distance > kFarthestDistance || distance > at || at + length > end) {
+      return false;
+    }
     for (; length > 0; --length, ++at) image[at] = image[at - distance];
   }
   return true;
+}
+
+uint16_t packedSum(const std::vector<uint8_t>& packed) {
+  uint16_t sum = 0;
+  for (uint8_t byte : packed) sum = static_cast<uint16_t>(((sum >> 1) | (sum << 15)) + byte);
+  return sum;
 }
 
 }  // namespace compack

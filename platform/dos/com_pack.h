@@ -31,7 +31,12 @@ std::vector<uint8_t> packProgram(const std::vector<uint8_t>& image, size_t from,
 
 // Unpacks `packed` into image[from, end) as the start-up code does, with
 // image[0, from) in place and image at least `end` bytes long. False when the
-// stream ends early or copies from before the image.
+// stream ends early, copies from before the image or past `end`, or holds a
+// number the start-up code's 16-bit registers would not.
 bool unpackProgram(const std::vector<uint8_t>& packed, std::vector<uint8_t>& image, size_t from, size_t end);
+
+// The sum the start-up code checks before it unpacks: for each byte in turn,
+// the 16-bit sum rotated right by one bit, plus the byte.
+uint16_t packedSum(const std::vector<uint8_t>& packed);
 
 }  // namespace compack

@@ -1,11 +1,11 @@
 // com_packer PROGRAM.elf IMAGE OUTPUT.COM: writes the packed form of a .COM
 // program (see com_pack.h). IMAGE is the flat image copied out of the linked
 // PROGRAM.elf, whose symbols say where the start-up code ends
-// (__startup_end), where the start-up code's two words for the packer lie
-// (packedLength, unpackedEnd) and how high the compressed bytes may reach
-// while they are unpacked (__stack_floor). A program that packing would not
-// make smaller, or whose compressed bytes would not fit below
-// __stack_floor above the unpacked program, is written as it is.
+// (__startup_end), where the start-up code's three words for the packer
+// lie (packedLength, unpackedEnd, packedSum) and how high the compressed
+// bytes may reach while they are unpacked (__stack_floor). A program that
+// packing would not make smaller, or whose compressed bytes would not fit
+// below __stack_floor above the unpacked program, is written as it is.
 //
 // A build tool, run on the build machine.
 #include <algorithm>
@@ -39,7 +39,10 @@ uint32_t little(const std::vector<uint8_t>& bytes, size_t at, int size) {
 // The values of the named symbols of a 32-bit little-endian ELF file; false
 // when it is not one or a name is missing.
 bool readSymbols(const std::vector<uint8_t>& elf, std::map<std::string, uint32_t>& symbols) {
-  if (elf.size() < 52 || std::memcmp(elf.data(), "\x7f" "ELF\x01\x01", 6) != 0) return false;
+  static const uint8_t kElf32LittleEndian[] = {0x7F, 'E', 'L', 'F', 1, 1};
+  if (elf.size() < 52 || !std::equal(std::begin(kElf32LittleEndian), std::end(kElf32LittleEndian), elf.begin())) {
+    return false;
+  }
   const uint32_t sections = little(elf, 32, 4);
   const uint32_t sectionSize = little(elf, 46, 2);
   const uint32_t sectionCount = little(elf, 48, 2);
@@ -92,15 +95,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "com_packer: cannot read %s or %s\n", argv[1], argv[2]);
     return 1;
   }
-  std::map<std::string, uint32_t> symbols{
-      {"__startup_end", UINT32_MAX}, {"packedLength", UINT32_MAX}, {"unpackedEnd", UINT32_MAX}, {"__stack_floor", UINT32_MAX}};
+  std::map<std::string, uint32_t> symbols{{"__startup_end", UINT32_MAX},
+                                          {"packedLength", UINT32_MAX},
+                                          {"unpackedEnd", UINT32_MAX},
+                                          {"packedSum", UINT32_MAX},
+                                          {"__stack_floor", UINT32_MAX}};
   if (!readSymbols(elf, symbols)) {
     std::fprintf(stderr, "com_packer: %s: not a program with the start-up code's symbols\n", argv[1]);
     return 1;
   }
   const uint32_t startupEnd = symbols["__startup_end"], floor = symbols["__stack_floor"];
   const uint32_t imageEnd = kLoadAddress + static_cast<uint32_t>(image.size());
-  for (const char* word : {"packedLength", "unpackedEnd"}) {
+  const char* const words[] = {"packedLength", "unpackedEnd", "packedSum"};
+  for (const char* word : words) {
     const uint32_t address = symbols[word];
     if (address < kLoadAddress || address + 2 > startupEnd || little(image, address - kLoadAddress, 2) != 0) {
       std::fprintf(stderr, "com_packer: %s: %s is not a zero word in the start-up code\n", argv[1], word);
@@ -112,16 +119,24 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // The two words are written into the file after the packing, so no copy
-  // may read them.
-  const uint32_t first = std::min(symbols["packedLength"], symbols["unpackedEnd"]);
-  const uint32_t last = std::max(symbols["packedLength"], symbols["unpackedEnd"]);
-  const compack::Unread words{first - kLoadAddress, last + 2 - kLoadAddress};
+  // The words are written into the file after the packing, so no copy may
+  // read them: they lie side by side, and the whole run is kept from copies.
+  uint32_t first = UINT32_MAX, last = 0;
+  for (const char* word : words) {
+    first = std::min(first, symbols[word]);
+    last = std::max(last, symbols[word]);
+  }
+  if (last - first != 2 * (std::size(words) - 1)) {
+    std::fprintf(stderr, "com_packer: %s: the start-up code's words are not side by side\n", argv[1]);
+    return 1;
+  }
+  const compack::Unread unread{first - kLoadAddress, last + 2 - kLoadAddress};
   const size_t from = startupEnd - kLoadAddress;
-  const std::vector<uint8_t> packed = compack::packProgram(image, from, words);
+  const std::vector<uint8_t> packed = compack::packProgram(image, from, unread);
   std::vector<uint8_t> output(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(from));
   putWord(output, symbols["packedLength"], static_cast<uint32_t>(packed.size()));
   putWord(output, symbols["unpackedEnd"], imageEnd);
+  putWord(output, symbols["packedSum"], compack::packedSum(packed));
   // The check unpacks behind the start-up code as the file holds it.
   std::vector<uint8_t> check = output;
   check.resize(image.size());
@@ -137,6 +152,7 @@ int main(int argc, char** argv) {
   const bool fits = packed.size() <= floor - imageEnd;
   if (pays && fits) {
     output.insert(output.end(), packed.begin(), packed.end());
+    std::printf("com_packer: %s: %zu bytes, %zu unpacked\n", argv[3], output.size(), image.size());
   } else {
     std::printf("com_packer: %s written as it is: packing %s\n", argv[3],
                 pays ? "leaves too little room to unpack" : "would not make it smaller");

@@ -51,10 +51,13 @@ _start:
         testw   $0x7000, %ax
         jnz     cpu_is_386              /* they could be set: 386 or later */
 below_386:
-        movb    $0x09, %ah              /* write the $-terminated text at DS:DX */
         movw    $below_386_text, %dx
+/* Writes the $-terminated text at DS:DX and ends with status 1: the program
+   does not run. */
+refuse:
+        movb    $0x09, %ah
         int     $0x21
-        movw    $0x4C01, %ax            /* end with status 1 */
+        movw    $0x4C01, %ax
         int     $0x21
 
 /* From here on 386 instructions may be used. */
@@ -93,11 +96,21 @@ out_of_memory_text:
         .ascii  "\r\nOut of memory\r\n$"
 
 /* A packed program file (see com_pack.h) holds this start-up code as it is
-   and the rest of the program compressed behind it; packedLength, the
-   compressed length, is 0 in a file that holds the program as it is. The
-   compressed bytes are moved up to end at __stack_floor, above the
-   program's own place (the packer checks that they fit there), and
-   unpacked from there to __startup_end and on, to unpackedEnd.
+   and the rest of the program compressed behind it. The packer fills in
+   the three words at packedLength: the compressed length (0 in a file that
+   holds the program as it is), the end of the unpacked program and the
+   sum of the compressed bytes.
+
+   The compressed bytes are moved up to end at __stack_floor, above the
+   program's own place (the packer checks that they fit there), and summed
+   on the way; a file that was cut short or changed is refused before a
+   byte is unpacked. They are then unpacked from there to __startup_end
+   and on, to unpackedEnd. A copy that would reach past unpackedEnd is
+   refused too, so that even a stream that passed the sum by chance writes
+   nowhere but the program's own place.
+
+   The sum: for each byte in turn, the 16-bit sum rotated right by one bit,
+   plus the byte.
 
    The compressed bytes are one stream: flag bits, eight to a byte, most
    significant first, each byte taken when the bits before it are used up,
@@ -116,8 +129,16 @@ unpack:
         movw    $__stack_floor, %di
         subw    %cx, %di
         pushw   %di
-        rep movsb
+        xorw    %ax, %ax                /* AH stays 0 */
+        xorw    %bx, %bx                /* BX: the sum */
+0:      lodsb
+        stosb
+        rorw    $1, %bx
+        addw    %ax, %bx
+        loop    0b
         popw    %si                     /* SI: the compressed bytes */
+        cmpw    packedSum, %bx
+        jne     damaged
         movw    $__startup_end, %di     /* DI: the program's own place */
         movb    $0x80, %dl              /* DL: the flag bits; none left */
 1:      cmpw    unpackedEnd, %di
@@ -135,6 +156,10 @@ unpack:
         incw    %ax
         movw    %ax, %bp                /* BP: the distance */
 4:      call    unpack_number           /* n */
+        movw    unpackedEnd, %ax
+        subw    %di, %ax                /* the room left, 1 byte or more */
+        cmpw    %ax, %cx
+        jae     damaged                 /* n + 1 bytes would not fit */
         incw    %cx
         pushw   %si
         movw    %di, %si
@@ -143,6 +168,10 @@ unpack:
         popw    %si
         jmp     1b
 9:      ret
+
+damaged:
+        movw    $damaged_text, %dx
+        jmp     refuse
 
 /* The next flag into CF. */
 unpack_flag:
@@ -163,14 +192,20 @@ unpack_number:
         jmp     1b
 2:      ret
 
-/* Written into the file by the packer (com_packer.cpp). */
+/* Written into the file by the packer (com_packer.cpp). The end of the
+   program is also read by the test program that writes out its image. */
+        .globl  unpackedEnd
 packedLength:
         .word   0
 unpackedEnd:
         .word   0
+packedSum:
+        .word   0
 
 below_386_text:
         .ascii  "This program requires an 80386 or later processor\r\n$"
+damaged_text:
+        .ascii  "The program file is damaged\r\n$"
 
 /* Exit status after "Out of memory": 1 unless the program defines its own
    (which the linker script puts in this section too). */
