@@ -96,7 +96,7 @@ def main():
     folder = pathlib.Path(options.cache) / "inputs"
     folder.mkdir(parents=True, exist_ok=True)
     print(f"\nEnd on DOS: DOSBox 0.74, cycles={CYCLES}, 386, from the key to \"(EOF)\" on the screen")
-    print(f"  {'file':10}" + "".join(f"{title:>18}" for title, _ in PROGRAMS) + "   ratio")
+    print(f"  {'file':10}" + "".join(f"{title:>20}" for title, _ in PROGRAMS) + "   ratio")
     for title, name, size in FILES:
         path = folder / f"dos-{name.lower()}"
         if not path.exists():
@@ -104,7 +104,7 @@ def main():
         ticks = {}
         for label, program in PROGRAMS:
             ticks[program] = time_end(options.dos_dir, program, name, path, timeout=600)
-        shown = "".join(f"{f'<= {ticks[program] * TICK_MS:.0f} ms ({ticks[program]} t)':>18}" for _, program in PROGRAMS)
+        shown = "".join(f"{f'<= {ticks[program] * TICK_MS:.0f} ms ({ticks[program]} t)':>20}" for _, program in PROGRAMS)
         ratio = ticks["TOLONIX.COM"] / ticks["TOLO.COM"]
         print(f"  {title:10}{shown}   without/with >= {ratio:.3g}", flush=True)
     print("  (t: timer ticks of 55 ms; each figure is the first tick whose copy shows the end)")

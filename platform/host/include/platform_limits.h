@@ -34,8 +34,8 @@ using LineNumber = int64_t;
 constexpr unsigned kScanVectorBytes = 16;
 
 // Entries of the line-position index (viewer/line_index.h): 512 of 16
-// bytes (a 64-bit offset and line count each), 8 KiB; checkpoints at most
-// 2 MiB apart in a file of 1 GiB.
+// bytes (a 64-bit offset and line count each), 8 KiB; checkpoints 2 to
+// 4 MiB apart in a file of 1 GiB.
 constexpr uint16_t kLineIndexEntries = 512;
 
 }  // namespace platform
