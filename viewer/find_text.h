@@ -12,8 +12,8 @@
 // UTF-8 sequences are matched exactly). Forward, the places where a match
 // may start are found a machine word at a time by the text's first byte,
 // and where the target has vector registers (Linux) 16 places at a time by
-// its first and its last byte together: a text that starts and ends with
-// common letters is passed over as fast as one that starts with a rare one.
+// its first and its last byte together, so that a text starting with a
+// common letter does not stop the search at every such letter of the file.
 #pragma once
 
 #include <cstdint>
