@@ -28,6 +28,16 @@
 #endif
 .endm
 
+/* The next flag of the packed stream into CF (see unpack). */
+.macro next_flag
+        addb    %dl, %dl
+        jnz     .Lflag_ready\@
+        movb    (%si), %dl              /* DL was the end marker: the next byte */
+        incw    %si
+        adcb    %dl, %dl                /* with a new end marker (CF was 1) */
+.Lflag_ready\@:
+.endm
+
         .section .startup, "ax"
         .globl _start
 _start:
@@ -143,7 +153,7 @@ unpack:
         movb    $0x80, %dl              /* DL: the flag bits; none left */
 1:      cmpw    unpackedEnd, %di
         jae     9f
-        call    unpack_flag
+        next_flag
         jc      2f
         movsb                           /* a byte as it is */
         jmp     1b
@@ -173,21 +183,13 @@ damaged:
         movw    $damaged_text, %dx
         jmp     refuse
 
-/* The next flag into CF. */
-unpack_flag:
-        addb    %dl, %dl
-        jnz     1f
-        movb    (%si), %dl              /* DL was the end marker: the next byte */
-        incw    %si
-        adcb    %dl, %dl                /* with a new end marker (CF was 1) */
-1:      ret
 
 /* A number into CX. */
 unpack_number:
         movw    $1, %cx
-1:      call    unpack_flag
+1:      next_flag
         jnc     2f
-        call    unpack_flag
+        next_flag
         adcw    %cx, %cx
         jmp     1b
 2:      ret

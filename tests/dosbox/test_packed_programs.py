@@ -101,7 +101,7 @@ class PackedPrograms(unittest.TestCase):
         files["TOLO.COM"] = dos_program(DIRS.dos_dir, "TOLO.COM")
         free = free_kib(run_dosbox(files, "MEM > MEM.OUT")["MEM.OUT"])
         short, enough = 60, 68  # KiB left to the programs
-        batch = ([f"LOADFIX -{free - short} > NUL", "MEM > SHORT.MEM", "TOLO > T.OUT"] +
+        batch = ([f"LOADFIX -{free - short} > NUL", "MEM > SHORT.MEM"] + step("T", "TOLO") +
                  step("R", "ROUTEL GOOD.LST") +
                  ["LOADFIX -F > NUL", f"LOADFIX -{free - enough} > NUL", "MEM > ENOUGH.MEM"] +
                  step("E", "ROUTEL GOOD.LST") + ["LOADFIX -F > NUL"])
@@ -110,6 +110,7 @@ class PackedPrograms(unittest.TestCase):
         self.assertIn(free_kib(out["SHORT.MEM"]), range(short - 4, 64))
         self.assertIn(free_kib(out["ENOUGH.MEM"]), range(66, enough + 2))
         self.assertEqual(out["T.OUT"], OUT_OF_MEMORY)
+        self.assertEqual(status(out, "T"), 0, "TOLO.COM always ends with status 0")
         self.assertEqual(out["R.OUT"], OUT_OF_MEMORY)
         self.assertEqual(status(out, "R"), 1)
         self.assertEqual(path(out, "R"), b"PATH=Z:\\")
