@@ -21,10 +21,10 @@ bool isSwitchAt(const char* text, uint16_t i) {
 }  // namespace
 
 void readCommandLine(const char* tail, uint16_t length, ViewerState& state) {
-  // The tail as both programs take it: without its leading blanks and tabs,
-  // upper-cased. The tail is never longer than the room, so nothing is cut
-  // and the blanks dropped in front are what the lengths differ by: the
-  // switch rule of the platform counts its positions in the tail as given.
+  // The tail as both programs take it: upper-cased, without its leading
+  // blanks and tabs. It fits the room whole, so the two lengths differ by
+  // the blanks dropped in front; the platform's switch rule needs them, as
+  // it counts positions in the tail as given.
   if (length > platform::kLongestCommandTail) length = platform::kLongestCommandTail;
   char text[platform::kLongestCommandTail + 1];
   uint16_t end = trimCommandTail(tail, length, text, platform::kLongestCommandTail);

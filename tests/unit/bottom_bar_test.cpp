@@ -10,7 +10,6 @@
 #include "common/dos_error.h"
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_screen.h"
-#include "tests/unit/case_name.h"
 #include "viewer/screen.h"
 
 using namespace viewer;
@@ -112,8 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HelpBarCase{"a name longer than the bar: its first characters", 60, longName(),
                                   kHelp + longName().substr(44, 16)},
                       HelpBarCase{"40 columns: the help text cut", 40, "NAME", kHelp.substr(0, 40)},
-                      HelpBarCase{"132 columns", 132, "A.B", kHelp + std::string(85, ' ') + "A.B"}),
-    testcase::ByWhat());
+                      HelpBarCase{"132 columns", 132, "A.B", kHelp + std::string(85, ' ') + "A.B"}));
 
 TEST_F(BottomBarTest, TheHelpBarGoesToTheBottomRowOfATallScreen) {
   start(50, 80);
@@ -135,9 +133,7 @@ struct StatusCase {
   std::string expected;
 };
 
-void PrintTo(const StatusCase& c, std::ostream* out) {
-  *out << c.what << ": " << c.lineNumber << " " << c.total << " " << c.colOffset;
-}
+void PrintTo(const StatusCase& c, std::ostream* out) { *out << c.what; }
 
 class StatusLineTest : public BottomBarTest, public ::testing::WithParamInterface<StatusCase> {
  protected:
@@ -178,8 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StatusCase{"shifted by 1", 99, 120, 1, "      99/120       +1   "},
                       StatusCase{"shifted at the end", -99, 120, 1234, "      99/120(EOF)  +1234"},
                       StatusCase{"the count failed", 5, -1, 0, "       5/-1            "},
-                      StatusCase{"a negative shift shows none", 5, 100000, -3, "       5/100000            "}),
-    testcase::ByWhat());
+                      StatusCase{"a negative shift shows none", 5, 100000, -3, "       5/100000            "}));
 
 // Line numbers and totals of 64 bits (Linux): the fields keep their widths
 // and rules, the total takes the room it needs.
@@ -202,8 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
         // 40 characters, to the last column
         StatusCase{"the largest numbers", kLargest, kLargest, 32767, "54775807/9223372036854775807       +3276"},
         StatusCase{"the lowest line number", -kLargest - 1, 1, 0, "54775808/1(EOF)       "},
-        StatusCase{"the count failed", 100000001, -1, 0, "00000001/-1            "}),
-    testcase::ByWhat());
+        StatusCase{"the count failed", 100000001, -1, 0, "00000001/-1            "}));
 
 TEST_F(BottomBarTest, TheLargestNumbersAreCutAtTheLastColumnOfANarrowScreen) {
   if (sizeof(platform::LineNumber) == 4) GTEST_SKIP() << "64-bit line numbers only";
@@ -246,10 +240,7 @@ TEST_P(NarrowStatusLineTest, TheStatusTextIsCutAtTheLastColumn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, NarrowStatusLineTest,
-                         ::testing::Values(NarrowCase{50, "       1/12"}, NarrowCase{40, " "}, NarrowCase{39, ""}),
-                         [](const testing::TestParamInfo<NarrowCase>& param) {
-                           return std::to_string(param.param.columns) + "_columns";
-                         });
+                         ::testing::Values(NarrowCase{50, "       1/12"}, NarrowCase{40, " "}, NarrowCase{39, ""}));
 
 // ---- DOS error notice --------------------------------------------------------
 
@@ -292,8 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "DOS Error: Sharing conflict (press any key...)" + std::string(34, ' ')},
                       NoticeCase{"a bad file name", 19, 80,
                                  "DOS Error: Bad filename (press any key...)" + std::string(38, ' ')},
-                      NoticeCase{"cut at 40 columns", 3, 40, "DOS Error: Path not found (press any key"}),
-    testcase::ByWhat());
+                      NoticeCase{"cut at 40 columns", 3, 40, "DOS Error: Path not found (press any key"}));
 
 TEST_F(BottomBarTest, CtrlBreakDoesNotDismissTheNoticeTheNextKeyDoes) {
   recordDosError(2);

@@ -14,7 +14,6 @@
 
 #include "tests/unit/browse_driver.h"
 #include "tests/unit/browse_model.h"
-#include "tests/unit/case_name.h"
 
 using namespace viewer;
 
@@ -117,8 +116,7 @@ INSTANTIATE_TEST_SUITE_P(Growth, GrowthTest,
                                            GrowthCase{"an empty file gets lines", "", numbered(1, 40), -19, 21,
                                                       "Line 40"},
                                            GrowthCase{"a file larger than the buffer", numbered(1, 5000),
-                                                      numbered(5001, 6000), -5979, 21, "Line 6000"}),
-                         testcase::ByWhat());
+                                                      numbered(5001, 6000), -5979, 21, "Line 6000"}));
 
 // ---- Random files, keys and growth against the model -----------------------
 

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "tests/fakes/fake_platform.h"
-#include "tests/unit/case_name.h"
 
 namespace {
 
@@ -41,7 +40,7 @@ struct TailCase {
   uint16_t switchPos;
 };
 
-void PrintTo(const TailCase& c, std::ostream* out) { *out << c.what << ": " << testing::PrintToString(c.tail); }
+void PrintTo(const TailCase& c, std::ostream* out) { *out << c.what; }
 
 class DosRuleTest : public ::testing::TestWithParam<TailCase> {
  protected:
@@ -85,8 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TailCase{"the switch behind the longest tail is cut off", letters(kLongestCommandTail) + "/BW",
                                letters(kLongestFileName + 1, 'A'), 0},
                       TailCase{"blanks in front of the longest tail", "   " + letters(kLongestCommandTail - 6) + "/bw",
-                               letters(kLongestFileName + 1, 'A'), kLongestCommandTail - 5}),
-    testcase::ByWhat());
+                               letters(kLongestFileName + 1, 'A'), kLongestCommandTail - 5}));
 
 // ---- The Linux rule: arguments, a switch only as one of its own ----------------
 
@@ -97,9 +95,7 @@ struct ArgumentsCase {
   uint16_t switchPos;
 };
 
-void PrintTo(const ArgumentsCase& c, std::ostream* out) {
-  *out << c.what << ": " << testing::PrintToString(c.arguments);
-}
+void PrintTo(const ArgumentsCase& c, std::ostream* out) { *out << c.what; }
 
 class LinuxRuleTest : public ::testing::TestWithParam<ArgumentsCase> {
  protected:
@@ -139,7 +135,6 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentsCase{"a name too long, then the switch",
                       {letters(kLongestFileName + 1), "/bw"},
                       letters(kLongestFileName + 1, 'A'),
-                      kLongestFileName + 3}),
-    testcase::ByWhat());
+                      kLongestFileName + 3}));
 
 }  // namespace

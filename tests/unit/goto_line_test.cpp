@@ -12,7 +12,6 @@
 #include "common/dos_error.h"
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_screen.h"
-#include "tests/unit/case_name.h"
 #include "viewer/line_count.h"
 #include "viewer/viewer.h"
 
@@ -308,7 +307,6 @@ INSTANTIATE_TEST_SUITE_P(PagerKeys, GotoPagerKeyTest,
                                            PagerKeyCase{"PC keys: g is a plain key",
                                                         false,
                                                         {{kG}, typed("77"), {kEnter}},
-                                                        std::vector<std::string>(4, "       1/120(TOF)       ")}),
-                         testcase::ByWhat());
+                                                        std::vector<std::string>(4, "       1/120(TOF)       ")}));
 
 }  // namespace

@@ -6,12 +6,10 @@
 
 #include <ostream>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "common/dos_error.h"
 #include "tests/fakes/fake_platform.h"
-#include "tests/unit/case_name.h"
 
 namespace {
 
@@ -36,31 +34,29 @@ struct ContentsCase {
   int32_t lines;
 };
 
-void PrintTo(const ContentsCase& c, std::ostream* out) { *out << testing::PrintToString(c.contents); }
-
-// The contents spelled out as a name: "a\r\nb\x1A" runs as a_CR_LF_b_CtrlZ.
-std::string spelled(const testing::TestParamInfo<ContentsCase>& info) {
-  std::string name;
-  for (char c : info.param.contents) {
-    if (!name.empty()) name += '_';
-    switch (c) {
+// The contents spelled out: "a\r\nb\x1A" shows as "a CR LF b CtrlZ".
+void PrintTo(const ContentsCase& c, std::ostream* out) {
+  std::string spelled;
+  for (char byte : c.contents) {
+    if (!spelled.empty()) spelled += ' ';
+    switch (byte) {
       case '\r':
-        name += "CR";
+        spelled += "CR";
         break;
       case '\n':
-        name += "LF";
+        spelled += "LF";
         break;
       case '\x1A':
-        name += "CtrlZ";
+        spelled += "CtrlZ";
         break;
       case '\0':
-        name += "NUL";
+        spelled += "NUL";
         break;
       default:
-        name += c;
+        spelled += byte;
     }
   }
-  return name.empty() ? "empty" : name;
+  *out << (spelled.empty() ? "empty" : spelled);
 }
 
 class LineCountContentsTest : public LineCountTest, public ::testing::WithParamInterface<ContentsCase> {};
@@ -96,8 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ContentsCase{"a\n\x1A\n", 2}, ContentsCase{"\x1A\n", 1}, ContentsCase{"\n\x1A", 1},
                       // a mark inside the file is an ordinary byte
                       ContentsCase{"a\x1A\nb\n", 2}, ContentsCase{"a\r\n\r\nb\nc\rd\r\n", 4},
-                      ContentsCase{std::string("a\0b\n", 4), 1}),
-    spelled);
+                      ContentsCase{std::string("a\0b\n", 4), 1}));
 
 // ---- Where the blocks end --------------------------------------------------------
 
@@ -105,40 +100,43 @@ INSTANTIATE_TEST_SUITE_P(
 // boundary of 256 bytes: a body of 250 to 262 bytes between `before` and
 // `after`.
 struct BoundaryCase {
-  const char* what;
-  std::string before;
-  std::string after;
+  std::string what;
+  std::string contents;
   int32_t lines;
 };
 
 void PrintTo(const BoundaryCase& c, std::ostream* out) { *out << c.what; }
 
-const BoundaryCase kBoundaryCases[] = {
-    {"a line feed and the mark", "", "\n\x1A", 1},
-    {"CR LF and the mark", "", "\r\n\x1A", 1},
-    {"a last line without a line end", "", "\ny", 2},
-    {"a line feed", "", "\n", 1},
-    {"the mark alone", "", "\x1A", 1},
-    {"two marks", "\n", "\n\x1A\x1A", 3},
-};
+std::vector<BoundaryCase> boundaryCases() {
+  const struct {
+    const char* what;
+    std::string before;
+    std::string after;
+    int32_t lines;
+  } shapes[] = {
+      {"a line feed and the mark", "", "\n\x1A", 1},
+      {"CR LF and the mark", "", "\r\n\x1A", 1},
+      {"a last line without a line end", "", "\ny", 2},
+      {"a line feed", "", "\n", 1},
+      {"the mark alone", "", "\x1A", 1},
+      {"two marks", "\n", "\n\x1A\x1A", 3},
+  };
+  std::vector<BoundaryCase> cases;
+  for (const auto& shape : shapes)
+    for (size_t body = 250; body <= 262; ++body)
+      cases.push_back({std::string(shape.what) + " after " + std::to_string(body) + " bytes",
+                       shape.before + std::string(body, 'x') + shape.after, shape.lines});
+  return cases;
+}
 
-class LineCountBoundaryTest : public LineCountTest,
-                              public ::testing::WithParamInterface<std::tuple<BoundaryCase, size_t>> {};
+class LineCountBoundaryTest : public LineCountTest, public ::testing::WithParamInterface<BoundaryCase> {};
 
 TEST_P(LineCountBoundaryTest, TheCountIsTheSameWhereverTheBlocksEnd) {
-  const BoundaryCase& c = std::get<0>(GetParam());
-  fake::addFile("F.TXT", c.before + std::string(std::get<1>(GetParam()), 'x') + c.after);
-  EXPECT_EQ(count("F.TXT", 256), c.lines);
+  fake::addFile("F.TXT", GetParam().contents);
+  EXPECT_EQ(count("F.TXT", 256), GetParam().lines);
 }
 
-std::string boundaryName(const testing::TestParamInfo<std::tuple<BoundaryCase, size_t>>& info) {
-  return testcase::nameFrom(std::get<0>(info.param).what) + "_after_" + std::to_string(std::get<1>(info.param)) +
-         "_bytes";
-}
-
-INSTANTIATE_TEST_SUITE_P(Boundaries, LineCountBoundaryTest,
-                         ::testing::Combine(::testing::ValuesIn(kBoundaryCases), ::testing::Range<size_t>(250, 263)),
-                         boundaryName);
+INSTANTIATE_TEST_SUITE_P(Boundaries, LineCountBoundaryTest, ::testing::ValuesIn(boundaryCases()));
 
 // ---- Large files -------------------------------------------------------------------
 
@@ -165,8 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LargeCase{"32,768 lines", "ab\r\n", 4 * 32767 + 4, 32768},
                       LargeCase{"65,535 line feeds", "\n", 65535, 65535},
                       LargeCase{"65,536 line feeds", "\n", 65536, 65536},
-                      LargeCase{"a last line without a line end", "x\n", 2 * 1000003 + 1, 1000004}),
-    testcase::ByWhat());
+                      LargeCase{"a last line without a line end", "x\n", 2 * 1000003 + 1, 1000004}));
 
 // Files of 4 GiB and more. With 64-bit offsets and line numbers (Linux)
 // every line is counted; with 32 bits (TOLO.COM) the data ends at
@@ -203,8 +200,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, LineCountHugeTest,
                              HugeCase{"5 GiB of 100-byte lines", hundredByteLines(), 5ull << 30, 42949673, 53687092},
                              HugeCase{"20 GiB of 100-byte lines", hundredByteLines(), 20ull << 30, 42949673, 214748365},
                              HugeCase{"5 GiB of line feeds", std::string(4096, '\n'), 5ull << 30, 2147483647,
-                                      5368709120}),
-                         testcase::ByWhat());
+                                      5368709120}));
 
 // ---- Reads and failures ------------------------------------------------------------
 
@@ -227,8 +223,7 @@ TEST_P(LineCountBlockTest, ReadsInBlocksOfTheGivenLength) {
 
 INSTANTIATE_TEST_SUITE_P(Blocks, LineCountBlockTest,
                          ::testing::Values(BlockCase{"24 blocks of 4,096 bytes and the rest", 4096, 26},
-                                           BlockCase{"one block of 65,535 bytes and the rest", 65535, 3}),
-                         testcase::ByWhat());
+                                           BlockCase{"one block of 65,535 bytes and the rest", 65535, 3}));
 
 void closeFails() { fake::raiseCriticalError(fake::Call::Close, 1, 2); }
 
@@ -281,7 +276,6 @@ INSTANTIATE_TEST_SUITE_P(
                     [] { fake::raiseCriticalError(fake::Call::Read, 2, 2); }, 71},
         FailureCase{"a sharing violation while reading", "F.TXT", 256,
                     [] { fake::raiseCriticalError(fake::Call::Read, 1, 2, 32); }, 86},
-        FailureCase{"the drive fails while closing", "F.TXT", 4096, closeFails, 71}),
-    testcase::ByWhat());
+        FailureCase{"the drive fails while closing", "F.TXT", 4096, closeFails, 71}));
 
 }  // namespace

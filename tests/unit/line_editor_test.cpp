@@ -9,7 +9,6 @@
 
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_screen.h"
-#include "tests/unit/case_name.h"
 #include "viewer/keyboard.h"
 #include "viewer/screen.h"
 
@@ -178,7 +177,7 @@ TEST_P(KeyScriptTest, KeysEditTheFieldInPlace) {
   EXPECT_EQ(fake::keysQueued(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, KeyScriptTest, ::testing::ValuesIn(kEditCases), testcase::ByWhat());
+INSTANTIATE_TEST_SUITE_P(Scripts, KeyScriptTest, ::testing::ValuesIn(kEditCases));
 
 struct EndingKeyCase {
   const char* what;
@@ -209,8 +208,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, EndingKeyTest,
                                            EndingKeyCase{"Alt X", {0, 45}, -45},
                                            EndingKeyCase{"Ctrl Left", {0, 115}, -115},
                                            EndingKeyCase{"Shift Tab", {0, 15}, -15},
-                                           EndingKeyCase{"Ctrl Break", {0, 0}, 0}),
-                         testcase::ByWhat());
+                                           EndingKeyCase{"Ctrl Break", {0, 0}, 0}));
 
 TEST_F(LineEditorTest, TheViewersSixtyCharacterFieldTakesABC) {
   pushKeys({"abc"});
@@ -341,8 +339,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CursorCase{"colour, hidden cursor means overwrite", fake::Adapter{}, {0x20, 7, 0, 0}, 6, 7, 3, 7},
                       CursorCase{"monochrome, overwrite", monochromeAdapter(), {11, 12, 0, 0}, 12, 13, 6, 13},
                       CursorCase{"monochrome, insert", monochromeAdapter(), {6, 13, 0, 0}, 6, 13, 12, 13},
-                      CursorCase{"monochrome, hidden", monochromeAdapter(), {0x2C, 13, 0, 0}, 12, 13, 6, 13}),
-    testcase::ByWhat());
+                      CursorCase{"monochrome, hidden", monochromeAdapter(), {0x2C, 13, 0, 0}, 12, 13, 6, 13}));
 
 TEST_F(LineEditorTest, AHiddenCursorAtEntryGivesOverwriteAndIsHiddenAgainAfterwards) {
   fake::setCursor({0x26, 0x07, 3, 9});
@@ -410,8 +407,7 @@ INSTANTIATE_TEST_SUITE_P(Columns, ResumeColumnTest,
                                            ResumeColumnCase{"the last cell", kColumn + 5, 5},
                                            ResumeColumnCase{"past the field: its last cell", kColumn + 9, 5},
                                            ResumeColumnCase{"in front of the field: its first cell", 1, 0},
-                                           ResumeColumnCase{"past the screen: the last cell", 200, 5}),
-                         testcase::ByWhat());
+                                           ResumeColumnCase{"past the screen: the last cell", 200, 5}));
 
 TEST_F(LineEditorTest, AResumeKeepsTheFreshStartsCaseRuleAndModeButTakesNumericOnlyAndTheExitAttribute) {
   fake::setCursor(kInsertCursor);
