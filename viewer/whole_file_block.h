@@ -1,7 +1,7 @@
 // The one read block of the viewer's passes through a whole file: the line
-// count of an accepted name, Find and the line search of go to line. They
-// never run at the same time, and the DOS program's one 64 KiB segment has
-// no room for a block each.
+// count of an accepted name, Find, the line search of go to line and the
+// copy of standard input (Linux). They never run at the same time, and the
+// DOS program's one 64 KiB segment has no room for a block each.
 #pragma once
 
 #include <cstdint>
