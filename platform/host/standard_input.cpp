@@ -54,7 +54,8 @@ bool standardInputIsTerminal() {
 
 DosCode createInputCopy() {
   const int descriptor = host::createUnlinkedFile(host::temporaryDirectory());
-  if (descriptor < 0) return host::failedCall(errno);
+  // No such file there means no such directory: the temporary one.
+  if (descriptor < 0) return errno == ENOENT ? DosErrorCode::PathNotFound : host::failedCall(errno);
   copy.descriptor = descriptor;
   snprintf(copy.name, sizeof copy.name, "/proc/self/fd/%d", descriptor);
   return 0;
