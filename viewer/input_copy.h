@@ -18,7 +18,9 @@
 // - While the input arrives the window stays blank and the bottom row
 //   shows "Reading standard input: N bytes, M lines (Esc stops)", M being
 //   the line feeds so far: at the start, then at every timer tick (about
-//   18 times a second). Between the ticks the copy goes on undisturbed.
+//   18 times a second), when the keys are read too. Between the ticks the
+//   copy goes on undisturbed. While the whole copy is counted the row
+//   reads "Standard input: N bytes, M lines".
 // - Esc (and q, where the pager keys are taken) stops reading: what has
 //   arrived is shown, and standard input is closed, so that its writer
 //   ends (SIGPIPE) rather than waits. Other keys typed meanwhile are

@@ -9,10 +9,15 @@ namespace {
 // What --help shows; the manual page (docs/man/tolo.1) says it at length.
 constexpr char kUsage[] =
     "Usage: tolo [/BW] [FILE]\n"
+    "       COMMAND | tolo [/BW] [-]\n"
     "       tolo --help | -h | --version\n"
     "\n"
     "Shows a text file on the whole terminal. FILE may be a pattern with * and ?\n"
     "that matches exactly one file; else tolo asks for one. /BW: black and white.\n"
+    "With FILE -, or without FILE when standard input is not a terminal, tolo\n"
+    "shows its standard input: what arrives is kept in a temporary file with no\n"
+    "name (in $TMPDIR, else /tmp), the bottom row counts it, Esc stops reading\n"
+    "and shows what has come; then it is shown as \"(stdin)\", like any file.\n"
     "\n"
     "Keys while a file is shown:\n"
     "  Up, Down            one line\n"
