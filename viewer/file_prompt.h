@@ -29,13 +29,14 @@
 
 namespace viewer {
 
-// The prompt's texts and place.
-constexpr char kPromptLabel[] = "File to browse: ";
+// The prompt's texts and place. The texts are inline, so that the files
+// that use one share one copy of it.
+inline constexpr char kPromptLabel[] = "File to browse: ";
 constexpr uint16_t kFieldColumn = 17;  // just after the label
 constexpr uint16_t kFieldWidth = 60;
 constexpr char kCutMark = '\xAE';  // "«" in the PC character set
-constexpr char kSeveralMatches[] = "You must type a valid file name";
-constexpr char kNoMatch[] = "File not found";
+inline constexpr char kSeveralMatches[] = "You must type a valid file name";
+inline constexpr char kNoMatch[] = "File not found";
 constexpr int16_t kMessagePause = 36;  // ticks, about two seconds
 
 // Asks until a name passes the checks or Esc is pressed. With

@@ -58,7 +58,7 @@ set(DOS_SOURCES
 list(TRANSFORM DOS_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/platform/dos/)
 list(APPEND DOS_SOURCES ${CMAKE_SOURCE_DIR}/platform/dos_memory.cpp)
 
-# The link-time optimisation (see the toolchain file) sees each program
+# The link-time optimisation (see above) sees each program
 # whole, so the callers of each small service (a byte of far memory, a port)
 # save only the registers it changes.
 add_library(dos_runtime OBJECT ${COMMON_SOURCES} ${DOS_SOURCES})
@@ -67,19 +67,43 @@ target_include_directories(dos_runtime PUBLIC ${CMAKE_SOURCE_DIR})
 set(DOS_START ${CMAKE_SOURCE_DIR}/platform/dos/start.S)
 add_library(dos_start OBJECT ${DOS_START})
 
+# The .COM files hold their programs packed (platform/dos/com_pack.h): the
+# start-up code unpacks them in place. The packer is a tool for the build
+# machine, built with the same compiler without the 16-bit flags.
+option(DOS_PACK_PROGRAMS "Write the .COM programs packed" ON)
+set(COM_PACKER ${CMAKE_BINARY_DIR}/com_packer)
+set(COM_PACKER_SOURCES ${CMAKE_SOURCE_DIR}/platform/dos/com_packer.cpp ${CMAKE_SOURCE_DIR}/platform/dos/com_pack.cpp)
+add_custom_command(OUTPUT ${COM_PACKER}
+  COMMAND ${CMAKE_CXX_COMPILER} -std=c++17 -O2 -Wall -Wextra -Wshadow -Werror -I${CMAKE_SOURCE_DIR}
+          -o ${COM_PACKER} ${COM_PACKER_SOURCES}
+  DEPENDS ${COM_PACKER_SOURCES} ${CMAKE_SOURCE_DIR}/platform/dos/com_pack.h
+  COMMENT "com_packer" VERBATIM)
+add_custom_target(com_packer_tool DEPENDS ${COM_PACKER})
+
 # add_com_program(NAME sources...): NAME.COM from the sources, the runtime
 # and the start-up code (the object library START_LIBRARY, dos_start unless
-# the caller sets another).
+# the caller sets another). NAME.elf is the program as it runs.
 function(add_com_program name)
   if(NOT START_LIBRARY)
     set(START_LIBRARY dos_start)
   endif()
   add_executable(${name} ${ARGN} $<TARGET_OBJECTS:${START_LIBRARY}> $<TARGET_OBJECTS:dos_runtime>)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
-  set_target_properties(${name} PROPERTIES SUFFIX ".elf" LINK_DEPENDS ${LINKER_SCRIPT})
-  add_custom_command(TARGET ${name} POST_BUILD
-    COMMAND objcopy -O binary $<TARGET_FILE:${name}> ${CMAKE_BINARY_DIR}/${name}.COM
-    COMMENT "${name}.COM")
+  set(com ${CMAKE_BINARY_DIR}/${name}.COM)
+  if(DOS_PACK_PROGRAMS)
+    add_dependencies(${name} com_packer_tool)
+    set_target_properties(${name} PROPERTIES SUFFIX ".elf" LINK_DEPENDS "${LINKER_SCRIPT};${COM_PACKER}")
+    set(image ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${name}.dir/image.bin)
+    add_custom_command(TARGET ${name} POST_BUILD
+      COMMAND objcopy -O binary $<TARGET_FILE:${name}> ${image}
+      COMMAND ${COM_PACKER} $<TARGET_FILE:${name}> ${image} ${com}
+      COMMENT "${name}.COM" VERBATIM)
+  else()
+    set_target_properties(${name} PROPERTIES SUFFIX ".elf" LINK_DEPENDS ${LINKER_SCRIPT})
+    add_custom_command(TARGET ${name} POST_BUILD
+      COMMAND objcopy -O binary $<TARGET_FILE:${name}> ${com}
+      COMMENT "${name}.COM" VERBATIM)
+  endif()
 endfunction()
 
 add_com_program(TOLO ${VIEWER_SOURCES} ${CMAKE_SOURCE_DIR}/platform/dos/tolo_main.cpp)
@@ -95,7 +119,7 @@ add_com_program(TOLONIX ${VIEWER_SOURCES_WITHOUT_INDEX} ${CMAKE_SOURCE_DIR}/benc
 # Programs that exist only for the DOSBox tests. Their own files share
 # variables with assembly written in them, which the link-time optimiser
 # does not see (it would drop those variables): compiled without it.
-foreach(name brkgoon brkprobe brwsprob errprobe fprobe keyfeed keyprobe scrprobe)
+foreach(name brkgoon brkprobe brwsprob errprobe fprobe keyfeed keyprobe scrprobe unpkprob)
   string(TOUPPER ${name} program)
   set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/dos/${name}.cpp PROPERTIES COMPILE_OPTIONS -fno-lto)
   add_com_program(${program} ${CMAKE_SOURCE_DIR}/tests/dos/${name}.cpp ${VIEWER_SOURCES} ${PATHSET_SOURCES})

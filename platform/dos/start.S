@@ -28,6 +28,16 @@
 #endif
 .endm
 
+/* The next flag of the packed stream into CF (see unpack). */
+.macro next_flag
+        addb    %dl, %dl
+        jnz     .Lflag_ready\@
+        movb    (%si), %dl              /* DL was the end marker: the next byte */
+        incw    %si
+        adcb    %dl, %dl                /* with a new end marker (CF was 1) */
+.Lflag_ready\@:
+.endm
+
         .section .startup, "ax"
         .globl _start
 _start:
@@ -51,10 +61,13 @@ _start:
         testw   $0x7000, %ax
         jnz     cpu_is_386              /* they could be set: 386 or later */
 below_386:
-        movb    $0x09, %ah              /* write the $-terminated text at DS:DX */
         movw    $below_386_text, %dx
+/* Writes the $-terminated text at DS:DX and ends with status 1: the program
+   does not run. */
+refuse:
+        movb    $0x09, %ah
         int     $0x21
-        movw    $0x4C01, %ax            /* end with status 1 */
+        movw    $0x4C01, %ax
         int     $0x21
 
 /* From here on 386 instructions may be used. */
@@ -70,6 +83,7 @@ cpu_is_386:
         cli
         movl    $0xFFFC, %esp           /* all of ESP, just below 64 KiB */
         sti
+        call    unpack
         /* DOS does not clear memory, and .bss is not in the image. */
         movw    $__bss_start, %di
         movw    $__bss_end, %cx
@@ -91,11 +105,112 @@ out_of_memory:
 out_of_memory_text:
         .ascii  "\r\nOut of memory\r\n$"
 
-        .section .rodata
+/* A packed program file (see com_pack.h) holds this start-up code as it is
+   and the rest of the program compressed behind it. The packer fills in
+   the three words at packedLength: the compressed length (0 in a file that
+   holds the program as it is), the end of the unpacked program and the
+   sum of the compressed bytes.
+
+   The compressed bytes are moved up to end at __stack_floor, above the
+   program's own place (the packer checks that they fit there), and summed
+   on the way; a file that was cut short or changed is refused before a
+   byte is unpacked. They are then unpacked from there to __startup_end
+   and on, to unpackedEnd. A copy that would reach past unpackedEnd is
+   refused too, so that even a stream that passed the sum by chance writes
+   nowhere but the program's own place.
+
+   The sum: for each byte in turn, the 16-bit sum rotated right by one bit,
+   plus the byte.
+
+   The compressed bytes are one stream: flag bits, eight to a byte, most
+   significant first, each byte taken when the bits before it are used up,
+   between the bytes the steps copy.
+   - flag 0: one byte, copied as it is;
+   - flag 1: a copy of earlier output, n + 1 bytes (n a number, below)
+     from the distance given by a number h first: h = 1 is the distance
+     of the copy before; otherwise a byte b follows, and the distance is
+     (h - 2) * 256 + b + 1.
+   A number (1 or more) is its binary digits after the first 1, each one
+   after a flag 1; a flag 0 ends it. */
+unpack:
+        movw    packedLength, %cx
+        jcxz    9f
+        movw    $__startup_end, %si
+        movw    $__stack_floor, %di
+        subw    %cx, %di
+        pushw   %di
+        xorw    %ax, %ax                /* AH stays 0 */
+        xorw    %bx, %bx                /* BX: the sum */
+0:      lodsb
+        stosb
+        rorw    $1, %bx
+        addw    %ax, %bx
+        loop    0b
+        popw    %si                     /* SI: the compressed bytes */
+        cmpw    packedSum, %bx
+        jne     damaged
+        movw    $__startup_end, %di     /* DI: the program's own place */
+        movb    $0x80, %dl              /* DL: the flag bits; none left */
+1:      cmpw    unpackedEnd, %di
+        jae     9f
+        next_flag
+        jc      2f
+        movsb                           /* a byte as it is */
+        jmp     1b
+2:      call    unpack_number           /* h */
+        loop    3f                      /* h = 1: the distance before */
+        jmp     4f
+3:      decw    %cx
+        movb    %cl, %ah
+        lodsb
+        incw    %ax
+        movw    %ax, %bp                /* BP: the distance */
+4:      call    unpack_number           /* n */
+        movw    unpackedEnd, %ax
+        subw    %di, %ax                /* the room left, 1 byte or more */
+        cmpw    %ax, %cx
+        jae     damaged                 /* n + 1 bytes would not fit */
+        incw    %cx
+        pushw   %si
+        movw    %di, %si
+        subw    %bp, %si
+        rep movsb                       /* a byte at a time, so a copy may overlap its source */
+        popw    %si
+        jmp     1b
+9:      ret
+
+damaged:
+        movw    $damaged_text, %dx
+        jmp     refuse
+
+
+/* A number into CX. */
+unpack_number:
+        movw    $1, %cx
+1:      next_flag
+        jnc     2f
+        next_flag
+        adcw    %cx, %cx
+        jmp     1b
+2:      ret
+
+/* Written into the file by the packer (com_packer.cpp). The end of the
+   program is also read by the test program that writes out its image. */
+        .globl  unpackedEnd
+packedLength:
+        .word   0
+unpackedEnd:
+        .word   0
+packedSum:
+        .word   0
+
 below_386_text:
         .ascii  "This program requires an 80386 or later processor\r\n$"
+damaged_text:
+        .ascii  "The program file is damaged\r\n$"
 
-/* Exit status after "Out of memory": 1 unless the program defines its own. */
+/* Exit status after "Out of memory": 1 unless the program defines its own
+   (which the linker script puts in this section too). */
         .weak   outOfMemoryExitStatus
 outOfMemoryExitStatus:
         .byte   1

@@ -109,3 +109,13 @@ def dos_program(dos_dir, name):
     if not path.is_file():
         raise DosboxError(f"{path} is missing: build the DOS programs first")
     return path
+
+
+def symbol_address(elf, name):
+    """The value of a symbol of a linked program (NAME.elf), from nm."""
+    listing = subprocess.run(["nm", str(elf)], capture_output=True, text=True, check=True).stdout
+    for line in listing.splitlines():
+        fields = line.split()
+        if len(fields) == 3 and fields[2] == name:
+            return int(fields[0], 16)
+    raise AssertionError(f"{name} not found in {elf}")

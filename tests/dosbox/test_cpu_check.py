@@ -14,7 +14,7 @@ import re
 import subprocess
 import unittest
 
-from dosbox_runner import dos_program, parse_dirs, run_dosbox
+from dosbox_runner import dos_program, parse_dirs, run_dosbox, symbol_address
 from routel_batch import USAGE, drive_files, path, status, step
 
 DIRS = parse_dirs()
@@ -27,15 +27,6 @@ PREFIXES_8086 = {0x26, 0x2E, 0x36, 0x3E, 0xF0, 0xF2, 0xF3}
 # jumps); PUSHA, POPA, BOUND, ARPL, PUSH immediate, IMUL immediate,
 # INS, OUTS; shifts by an immediate count; ENTER, LEAVE.
 NOT_8086 = ({0x64, 0x65, 0x66, 0x67, 0x0F} | set(range(0x60, 0x70)) | {0xC0, 0xC1, 0xC8, 0xC9})
-
-
-def symbol_address(elf, name):
-    listing = subprocess.run(["nm", str(elf)], capture_output=True, text=True, check=True).stdout
-    for line in listing.splitlines():
-        fields = line.split()
-        if len(fields) == 3 and fields[2] == name:
-            return int(fields[0], 16)
-    raise AssertionError(f"{name} not found in {elf}")
 
 
 def instructions(elf, start, stop):
