@@ -79,23 +79,33 @@ bool failed(const FileCallResult& call) {
   return call.code != 0;
 }
 
+// Copies what has arrived (waiting a moment for it), as one file
+// operation: false once the input has ended or a call failed (the error
+// recorded).
+bool copyBlock(Arrival& arrival) {
+  beginFileOperation();
+  uint16_t got = 0;
+  bool ended = false;
+  bool goesOn =
+      !failed(fileCall([&] { return platform::readStandardInput(wholeFileBlock, kLineCountBlock, got, ended); })) &&
+      !ended;
+  if (goesOn && got > 0) {
+    goesOn = !failed(fileCall([&] { return platform::appendToInputCopy(wholeFileBlock, got); }));
+    if (goesOn) {
+      arrival.bytes += got;
+      arrival.lines += countLineFeeds(wholeFileBlock, got);
+    }
+  }
+  endFileOperation();
+  return goesOn;
+}
+
 // Copies until the input ends, a key stops it or a call fails (the error
 // recorded); reads no more of standard input afterwards.
 void copyArrivals(ViewerState& state) {
   Arrival arrival{0, 0, platform::readTickLow()};
   showArrival(state, arrival);
-  beginFileOperation();
-  for (;;) {
-    uint16_t got = 0;
-    bool ended = false;
-    if (failed(fileCall([&] { return platform::readStandardInput(wholeFileBlock, kLineCountBlock, got, ended); })))
-      break;
-    if (ended) break;
-    if (got > 0) {
-      if (failed(fileCall([&] { return platform::appendToInputCopy(wholeFileBlock, got); }))) break;
-      arrival.bytes += got;
-      arrival.lines += countLineFeeds(wholeFileBlock, got);
-    }
+  while (copyBlock(arrival)) {
     // The progress, and the keys, once a tick: the copy is not held up.
     const uint8_t tick = platform::readTickLow();
     if (tick == arrival.lastTick) continue;
@@ -103,7 +113,6 @@ void copyArrivals(ViewerState& state) {
     showArrival(state, arrival);
     if (stopKeyTyped(state, arrival)) break;
   }
-  endFileOperation();
   platform::stopReadingStandardInput();
   // The whole of it, while it is counted.
   showArrival(state, arrival, false);

@@ -48,15 +48,6 @@ class StandardInputOnLinux(unittest.TestCase):
                    f"TMPDIR={shlex.quote(str(self.tmpdir))} && {pipeline}; echo STATUS=$?")
         return TmuxSession(command, columns=80, rows=25)
 
-    def wait_for_row(self, session, row, text, timeout=10.0):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            rows = session.capture().split("\n")
-            if len(rows) > row and text in rows[row]:
-                return rows
-            time.sleep(0.02)
-        self.fail(f"row {row} never showed {text!r}; the pane shows:\n{session.capture()}")
-
     def wait_for_arrival(self, session, lines, timeout=10.0):
         """Waits until the progress counts at least `lines` lines; the
         bytes and lines shown then, and the rows. The count grows by the
@@ -81,8 +72,10 @@ class StandardInputOnLinux(unittest.TestCase):
             time.sleep(0.02)
         self.fail("tolo's process id was never noted")
 
-    def links_into_tmpdir(self, pid):
-        """Where tolo's descriptors that lead into TMPDIR point."""
+    def expect_the_copy_without_a_name(self):
+        """tolo holds a file in TMPDIR open (its link in /proc says it is
+        deleted), and TMPDIR lists nothing."""
+        pid = self.tolo_pid()
         links = []
         for fd in os.listdir(f"/proc/{pid}/fd"):
             try:
@@ -91,35 +84,28 @@ class StandardInputOnLinux(unittest.TestCase):
                 continue
             if target.startswith(str(self.tmpdir) + "/"):
                 links.append(target)
-        return links
+        self.assertTrue(links, "no descriptor of tolo leads into TMPDIR")
+        for link in links:
+            self.assertTrue(link.endswith(" (deleted)"), link)
+        self.assertEqual(os.listdir(self.tmpdir), [])
 
     def test_seq_is_browsed_like_a_file_and_its_copy_has_no_name(self):
         with self.session("seq 1 200000") as session:
-            rows = self.wait_for_row(session, BOTTOM, "       1/200000(TOF)")
+            rows = session.wait_for_row(BOTTOM, "       1/200000(TOF)")
             self.assertEqual([row.rstrip() for row in rows[1:4]], ["1", "2", "3"])
             self.assertTrue(rows[BOTTOM].rstrip().endswith("(stdin)"), rows[BOTTOM])
-            # The copy is open, in TMPDIR, and has no name there.
-            links = self.links_into_tmpdir(self.tolo_pid())
-            self.assertTrue(links, "no descriptor of tolo leads into TMPDIR")
-            for link in links:
-                self.assertTrue(link.endswith(" (deleted)"), link)
-            self.assertEqual(os.listdir(self.tmpdir), [])
+            self.expect_the_copy_without_a_name()
             session.send("End")
-            rows = self.wait_for_row(session, BOTTOM, "  199979/200000(EOF)")
+            rows = session.wait_for_row(BOTTOM, "  199979/200000(EOF)")
             self.assertEqual(rows[22].rstrip(), "200000")
             # Go to line and Find work on it as on any file.
-            session.send("g")
-            self.wait_for_row(session, BOTTOM, "Go to line: ")
-            session.send("-l", "77")
-            session.send("Enter")
-            rows = self.wait_for_row(session, BOTTOM, "      77/200000 ")
-            self.assertEqual(rows[1].rstrip(), "77")
-            session.send("/")
-            self.wait_for_row(session, BOTTOM, "Find: ")
-            session.send("-l", "123456")
-            session.send("Enter")
-            rows = self.wait_for_row(session, BOTTOM, "  123456/200000 ")
-            self.assertEqual(rows[1].rstrip(), "123456")
+            for key, prompt, typed in (("g", "Go to line: ", "77"), ("/", "Find: ", "123456")):
+                session.send(key)
+                session.wait_for_row(BOTTOM, prompt)
+                session.send("-l", typed)
+                session.send("Enter")
+                rows = session.wait_for_row(BOTTOM, f"{typed:>8}/200000 ")
+                self.assertEqual(rows[1].rstrip(), typed)
             session.send("q")
             session.wait_for("STATUS=0")
         self.assertEqual(os.listdir(self.tmpdir), [])
@@ -133,14 +119,12 @@ class StandardInputOnLinux(unittest.TestCase):
                   "2>/dev/null")
         with self.session(writer, "-") as session:
             first = self.wait_for_arrival(session, 1)
-            # While it arrives, the copy has no name in TMPDIR either.
-            links = self.links_into_tmpdir(self.tolo_pid())
-            self.assertTrue(links and all(link.endswith(" (deleted)") for link in links), links)
-            self.assertEqual(os.listdir(self.tmpdir), [])
+            # While it arrives, too.
+            self.expect_the_copy_without_a_name()
             _, counted, rows = self.wait_for_arrival(session, first[1] + 5)
             self.assertTrue(all(row.strip() == "" for row in rows[1:BOTTOM]), "the window stays blank")
             session.send("Escape")
-            rows = self.wait_for_row(session, BOTTOM, "(TOF)")
+            rows = session.wait_for_row(BOTTOM, "(TOF)")
             self.assertEqual(rows[1].rstrip(), "line 1")
             total = int(rows[BOTTOM][48:].split("(")[0])
             self.assertGreaterEqual(total, counted)
@@ -151,7 +135,7 @@ class StandardInputOnLinux(unittest.TestCase):
                 self.assertEqual(rows[total + 1].strip(), "")
             else:
                 session.send("End")
-                rows = self.wait_for_row(session, BOTTOM, "(EOF)")
+                rows = session.wait_for_row(BOTTOM, "(EOF)")
                 self.assertEqual(rows[22].rstrip(), f"line {total}")
             # The writer finds the pipe closed while tolo still runs.
             deadline = time.monotonic() + 10
@@ -169,7 +153,7 @@ class StandardInputOnLinux(unittest.TestCase):
     def test_empty_input_is_an_empty_file(self):
         for writer, arguments in (("true", ""), ("", "- < /dev/null")):
             with self.subTest(writer=writer, arguments=arguments), self.session(writer, arguments) as session:
-                rows = self.wait_for_row(session, BOTTOM, "       1/0(TOF)")
+                rows = session.wait_for_row(BOTTOM, "       1/0(TOF)")
                 self.assertTrue(rows[BOTTOM].rstrip().endswith("(stdin)"), rows[BOTTOM])
                 self.assertTrue(all(row.strip() == "" for row in rows[1:BOTTOM]), rows)
                 session.send("End")
@@ -182,7 +166,7 @@ class StandardInputOnLinux(unittest.TestCase):
         screens = []
         for writer, arguments in (("cat binary.bin", ""), ("", "binary.bin")):
             with self.session(writer, arguments) as session:
-                self.wait_for_row(session, BOTTOM, "(TOF)")
+                session.wait_for_row(BOTTOM, "(TOF)")
                 rows = session.capture().split("\n")
                 session.send("q")
                 session.wait_for("STATUS=0")
@@ -194,13 +178,13 @@ class StandardInputOnLinux(unittest.TestCase):
     def test_a_terminal_on_standard_input_gives_the_prompt(self):
         for arguments in ("", "-"):
             with self.subTest(arguments=arguments), self.session("", arguments) as session:
-                self.wait_for_row(session, BOTTOM, "File to browse: ")
+                session.wait_for_row(BOTTOM, "File to browse: ")
                 session.send("Escape")
                 session.wait_for("STATUS=0")
 
     def test_a_closed_standard_input_gives_the_prompt(self):
         with self.session("", "<&-") as session:
-            self.wait_for_row(session, BOTTOM, "File to browse: ")
+            session.wait_for_row(BOTTOM, "File to browse: ")
             session.send("Escape")
             session.wait_for("STATUS=0")
 
