@@ -1,6 +1,6 @@
 #include "viewer/command_line.h"
 
-#include "common/ascii.h"
+#include "common/command_tail.h"
 #include "platform/process.h"
 
 namespace viewer {
@@ -12,37 +12,39 @@ constexpr uint16_t kSwitchLength = sizeof kMonoSwitch - 1;
 bool leadingBlank(char c) { return c == ' ' || c == '\t'; }
 bool trailingBlank(char c) { return c == ' ' || c == '\0'; }
 
-// The tail's byte at `i`, upper-cased, with the switch blanked.
-char nameByte(const char* tail, uint16_t i, uint16_t switchAt, bool switchFound) {
-  if (switchFound && i >= switchAt && i < switchAt + kSwitchLength) return ' ';
-  return upperCaseByte(tail[i]);
+bool isSwitchAt(const char* text, uint16_t i) {
+  for (uint16_t k = 0; k < kSwitchLength; ++k)
+    if (text[i + k] != kMonoSwitch[k]) return false;
+  return true;
 }
 
 }  // namespace
 
 void readCommandLine(const char* tail, uint16_t length, ViewerState& state) {
-  uint16_t first = 0;
-  while (first < length && leadingBlank(tail[first])) ++first;
-  uint16_t end = length;
-  while (end > first && trailingBlank(tail[end - 1])) --end;
+  // The tail as both programs take it: upper-cased, without its leading
+  // blanks and tabs. It fits the room whole, so the two lengths differ by
+  // the blanks dropped in front; the platform's switch rule needs them, as
+  // it counts positions in the tail as given.
+  if (length > platform::kLongestCommandTail) length = platform::kLongestCommandTail;
+  char text[platform::kLongestCommandTail + 1];
+  uint16_t end = trimCommandTail(tail, length, text, platform::kLongestCommandTail);
+  const uint16_t dropped = static_cast<uint16_t>(length - end);
+  while (end > 0 && trailingBlank(text[end - 1])) --end;
 
-  bool switchFound = false;
-  uint16_t switchAt = 0;
-  for (uint16_t i = first; i + kSwitchLength <= end && !switchFound; ++i) {
-    bool same = true;
-    for (uint16_t k = 0; k < kSwitchLength; ++k) same = same && upperCaseByte(tail[i + k]) == kMonoSwitch[k];
-    if (same && platform::switchMayStandAt(i, kSwitchLength)) {
-      switchFound = true;
-      switchAt = i;
+  state.monoSwitchPos = 0;
+  for (uint16_t i = 0; i + kSwitchLength <= end; ++i) {
+    if (isSwitchAt(text, i) && platform::switchMayStandAt(static_cast<uint16_t>(dropped + i), kSwitchLength)) {
+      for (uint16_t k = 0; k < kSwitchLength; ++k) text[i + k] = ' ';
+      state.monoSwitchPos = static_cast<uint16_t>(i + 1);
+      break;
     }
   }
-  state.monoSwitchPos = switchFound ? static_cast<uint16_t>(switchAt - first + 1) : 0;
 
-  while (first < end && leadingBlank(nameByte(tail, first, switchAt, switchFound))) ++first;
-  while (end > first && trailingBlank(nameByte(tail, static_cast<uint16_t>(end - 1), switchAt, switchFound))) --end;
+  uint16_t first = 0;
+  while (first < end && leadingBlank(text[first])) ++first;
+  while (end > first && trailingBlank(text[end - 1])) --end;
   uint16_t n = 0;
-  for (uint16_t i = first; i < end && n + 1 < kNameStorage; ++i)
-    state.fileName[n++] = nameByte(tail, i, switchAt, switchFound);
+  for (uint16_t i = first; i < end && n + 1 < kNameStorage; ++i) state.fileName[n++] = text[i];
   state.fileName[n] = '\0';
 }
 

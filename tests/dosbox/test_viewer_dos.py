@@ -3,8 +3,9 @@ memory: the screen with a name on the command line and without one, the
 colour and monochrome schemes, 40 columns, a file over 64 KiB browsed to its
 end, the line field after End for every kind of line end, F2 with a typed
 name and with Esc, names that match no file (typed and on the command line),
-Ctrl-Break while browsing and at the prompt, and the command-line errors on
-standard output with exit code 0 and the screen untouched."""
+Ctrl-Break while browsing and at the prompt, a name of 64 characters shown
+and one of 65 refused, and the command-line errors on standard output with
+exit code 0 and the screen untouched."""
 
 import unittest
 
@@ -451,6 +452,37 @@ class CtrlBreak(ScreenAssertions, unittest.TestCase):
 
 
 class CommandLineErrors(ScreenAssertions, unittest.TestCase):
+    def test_a_name_of_64_characters_is_shown_and_one_of_65_refused(self):
+        # "C:\" and six directories of eight letters take 57 characters;
+        # both files exist on the drive.
+        deep = "C:\\" + "".join(f"LEVEL{i:03d}\\" for i in range(6))
+        name64 = deep + "ABC.TXT"
+        name65 = deep + "ABCD.TXT"
+        self.assertEqual((len(name64), len(name65)), (64, 65))
+        lines = numbered(30)
+        files = {name[3:].replace("\\", "/"): crlf(lines) for name in (name64, name65)}
+        shown = Script("TOLO.COM", name64.lower())
+        shown.snap()
+        shown.key("Esc")
+        refused = Script("TOLO.COM", name65, fill=(ord("#"), 0x2A))
+        taken, bad = run([shown, refused], files)
+
+        # 64 characters: the file is shown, its name without the directories
+        # at the end of the bottom bar.
+        self.assertRan(taken)
+        self.assertEqual(taken.stdout, b"")
+        screen = taken.snapshots[0]
+        self.assertRow(screen, 1, TITLE_ROW, 0x70)
+        for row in range(2, 25):
+            self.assertRow(screen, row, window_row(lines[row - 2]), 0x17)
+        self.assertRow(screen, 25, bottom_bar("       1/30(TOF)       ", "ABC.TXT"), 0x70)
+        # 65 characters: refused before any search, the screen untouched.
+        self.assertRan(bad)
+        self.assertEqual(bad.keys, 0)
+        self.assertEqual(bad.stdout, b"\r\nBad filename\r\n")
+        for row in range(1, 26):
+            self.assertRow(bad.final, row, "#" * 80, 0x2A)
+
     def test_errors_are_written_before_the_screen_is_taken(self):
         cases = [
             ("A" * 65, "Bad filename"),

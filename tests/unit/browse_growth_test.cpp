@@ -6,6 +6,7 @@
 // with Linux line ends and as UTF-8, with and without the line index.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -86,31 +87,36 @@ TEST_F(GrowingFileTest, WhileTheEndShowsOnlyEndMovesAndOnlyWhenTheFileGrew) {
   EXPECT_EQ(row(18), rowOf("Line 101", 80));
 }
 
-TEST_F(GrowingFileTest, GrowthOfTheLastLineAndOfAnEmptyFile) {
-  struct Case {
-    const char* what;
-    std::string before;
-    std::string more;
-    int32_t lineNumber;  // after End
-    int rowOfLast;       // where the last line shows
-    std::string last;
-  } cases[] = {
-      {"the last line grows", "a\r\nb", "cd", -1, 1, "bcd"},
-      {"the last line gets its line feed", "a\r\nb", "\r\n", -1, 1, "b"},
-      {"an empty file gets lines", "", numbered(1, 40), -19, 21, "Line 40"},
-      {"a file larger than the buffer", numbered(1, 5000), numbered(5001, 6000), -5979, 21, "Line 6000"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    SetUp();
-    open(c.before);
-    driver.press(Key::End);
-    grow(c.more);
-    driver.press(Key::End);
-    EXPECT_EQ(driver.params.lineNumber, c.lineNumber);
-    EXPECT_EQ(row(c.rowOfLast), rowOf(c.last, 80));
-  }
+struct GrowthCase {
+  const char* what;
+  std::string before;
+  std::string more;
+  int32_t lineNumber;  // after End
+  int rowOfLast;       // where the last line shows
+  std::string last;
+};
+
+void PrintTo(const GrowthCase& c, std::ostream* out) { *out << c.what; }
+
+class GrowthTest : public GrowingFileTest, public ::testing::WithParamInterface<GrowthCase> {};
+
+TEST_P(GrowthTest, GrowthOfTheLastLineAndOfAnEmptyFile) {
+  const GrowthCase& c = GetParam();
+  open(c.before);
+  driver.press(Key::End);
+  grow(c.more);
+  driver.press(Key::End);
+  EXPECT_EQ(driver.params.lineNumber, c.lineNumber);
+  EXPECT_EQ(row(c.rowOfLast), rowOf(c.last, 80));
 }
+
+INSTANTIATE_TEST_SUITE_P(Growth, GrowthTest,
+                         ::testing::Values(GrowthCase{"the last line grows", "a\r\nb", "cd", -1, 1, "bcd"},
+                                           GrowthCase{"the last line gets its line feed", "a\r\nb", "\r\n", -1, 1, "b"},
+                                           GrowthCase{"an empty file gets lines", "", numbered(1, 40), -19, 21,
+                                                      "Line 40"},
+                                           GrowthCase{"a file larger than the buffer", numbered(1, 5000),
+                                                      numbered(5001, 6000), -5979, 21, "Line 6000"}));
 
 // ---- Random files, keys and growth against the model -----------------------
 

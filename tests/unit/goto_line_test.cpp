@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -281,15 +282,31 @@ TEST_F(GotoViewerTest, ThePromptTakesOnlyDigitsAndPercentAndEscChangesNothing) {
                       }));
 }
 
-TEST_F(GotoViewerTest, GIsAltGWhereThePagerKeysAreTakenAndAPlainKeyWhereNot) {
-  fake::usePagerKeys(true);
-  run({goTo("77", kG)});
-  EXPECT_EQ(statuses.back(), "      77/120            ");
-  statuses.clear();
-  SetUp();
-  fake::usePagerKeys(false);
-  run({{kG}, typed("77"), {kEnter}});
-  EXPECT_EQ(statuses, std::vector<std::string>(4, "       1/120(TOF)       "));
+struct PagerKeyCase {
+  const char* what;
+  bool pagerKeys;
+  std::vector<std::vector<Press>> steps;
+  std::vector<std::string> statuses;
+};
+
+void PrintTo(const PagerKeyCase& c, std::ostream* out) { *out << c.what; }
+
+class GotoPagerKeyTest : public GotoViewerTest, public ::testing::WithParamInterface<PagerKeyCase> {};
+
+TEST_P(GotoPagerKeyTest, GIsAltGWhereThePagerKeysAreTakenAndAPlainKeyWhereNot) {
+  fake::usePagerKeys(GetParam().pagerKeys);
+  run(GetParam().steps);
+  EXPECT_EQ(statuses, GetParam().statuses);
 }
+
+INSTANTIATE_TEST_SUITE_P(PagerKeys, GotoPagerKeyTest,
+                         ::testing::Values(PagerKeyCase{"pager keys: g goes to the line",
+                                                        true,
+                                                        {goTo("77", kG)},
+                                                        {"       1/120(TOF)       ", "      77/120            "}},
+                                           PagerKeyCase{"PC keys: g is a plain key",
+                                                        false,
+                                                        {{kG}, typed("77"), {kEnter}},
+                                                        std::vector<std::string>(4, "       1/120(TOF)       ")}));
 
 }  // namespace

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -51,7 +51,7 @@ struct Piece {
   bool isText;
 };
 
-void pushKeys(std::initializer_list<Piece> pieces) {
+void pushKeys(const std::vector<Piece>& pieces) {
   for (const Piece& piece : pieces) {
     if (piece.isText) {
       for (char c : piece.text) fake::pushKey(static_cast<uint8_t>(c), 0);
@@ -112,84 +112,103 @@ class LineEditorTest : public ::testing::Test {
 
 // ---- One edit, a table of key scripts ----------------------------------------
 
-TEST_F(LineEditorTest, KeysEditTheFieldInPlace) {
-  struct Case {
-    const char* what;
-    std::string initial;
-    bool insert;
-    uint16_t upperCase;
-    uint16_t numericOnly;
-    std::initializer_list<Piece> keys;
-    std::string text;  // the field's text afterwards, without its padding
-    KeyCode key;
-    uint16_t trimmed;
-    int cursor;  // field column of the cursor when the ending key was read
-  } cases[] = {
-      {"typing shows capitals", "", false, 1, 0, {"abc", kEnter}, "ABC", 13, 3, 3},
-      {"typing without upper-casing", "", false, 0, 0, {"abc", kEnter}, "abc", 13, 3, 3},
-      {"bytes above 127 are typed", "", false, 1, 0, {"\xE9\x80\xFF", kEnter}, "\xE9\x80\xFF", 13, 3, 3},
-      {"the last column ends editing in overwrite", "123456789", false, 1, 0, {kEnd, "x"}, "123456789X", 'X', 10, 9},
-      {"the last column ends editing in insert", "12345678", true, 1, 0, {kEnd, "yz"}, "12345678YZ", 'Z', 10, 9},
-      {"insert next to the last cell", "ABCDEFGHIJ", true, 1, 0, {kEnd, kLeft, "x", kEnter}, "ABCDEFGHXI", 13, 10, 9},
-      {"insert loses the last cell", "ABCDEFGHIJ", true, 1, 0, {kRight, kRight, "x", kEnter}, "ABXCDEFGHI", 13, 10, 3},
-      {"overwrite replaces", "ABCDEFGHIJ", false, 1, 0, {kRight, kRight, "x", kEnter}, "ABXDEFGHIJ", 13, 10, 3},
-      {"Del closes the gap", "ABCDEF", false, 1, 0, {kRight, kDel, kEnter}, "ACDEF", 13, 5, 1},
-      {"Del deletes in insert too", "ABCDEF", true, 1, 0, {kRight, kDel, kEnter}, "ACDEF", 13, 5, 1},
-      {"Del on the last column", "ABCDEFGHIJ", false, 1, 0, {kEnd, kDel, kEnter}, "ABCDEFGHI", 13, 9, 9},
-      {"Backspace deletes to the left", "ABCDEF", false, 1, 0, {kRight, kRight, kBackspace, kEnter}, "ACDEF", 13, 5, 1},
-      {"Backspace on the first column ends", "ABC", false, 1, 0, {kBackspace}, "ABC", 8, 3, 0},
-      {"Left on the first column ends", "ABC", false, 1, 0, {kLeft}, "ABC", -75, 3, 0},
-      {"Right on the last column ends", "ABCDEFGHIJ", false, 1, 0, {kEnd, kRight}, "ABCDEFGHIJ", -77, 10, 9},
-      {"Left and Right move", "ABC", false, 1, 0, {kRight, kRight, kLeft, "x", kEnter}, "AXC", 13, 3, 2},
-      {"Home goes to the first column", "ABC", false, 1, 0, {kEnd, kHome, "x", kEnter}, "XBC", 13, 3, 1},
-      {"End on a blank field", "", false, 1, 0, {kRight, kRight, kEnd, kEnter}, "", 13, 0, 0},
-      {"End after two letters", "AB", false, 1, 0, {kEnd, kEnter}, "AB", 13, 2, 2},
-      {"End passes inner blanks", "A B", false, 1, 0, {kEnd, kEnter}, "A B", 13, 3, 3},
-      {"End on a full field", "ABCDEFGHIJ", false, 1, 0, {kEnd, kEnter}, "ABCDEFGHIJ", 13, 10, 9},
-      {"a NUL cell is text", std::string("A\0", 2), false, 1, 0, {kEnd, kEnter}, std::string("A\0", 2), 13, 2, 2},
-      {"Alt+C blanks the field", "ABC", false, 1, 0, {kRight, kAltC, kEnter}, "", 13, 0, 0},
-      {"Alt+R restores, upper-cased", "abcdef", false, 1, 0, {"zz", kDel, kAltR, kEnter}, "ABCDEF", 13, 6, 2},
-      {"Alt+R after Alt+C", "ABC", false, 1, 0, {kAltC, kAltR, kEnter}, "ABC", 13, 3, 0},
-      {"Ins turns overwrite into insert", "ABC", false, 1, 0, {kIns, "x", kEnter}, "XABC", 13, 4, 1},
-      {"Ins turns insert into overwrite", "ABC", true, 1, 0, {kIns, "x", kEnter}, "XBC", 13, 3, 1},
-      {"numeric field refuses others", "", false, 1, 1, {"x1e-5+.E?a", kEnter}, "1E-5+.E", 13, 7, 7},
-      {"only 1 makes a field numeric", "", false, 1, 2, {"x", kEnter}, "X", 13, 1, 1},
-      {"only 1 upper-cases", "", false, 2, 0, {"x", kEnter}, "x", 13, 1, 1},
-      {"numeric field, e as typed", "", false, 0, 1, {"e", kEnter}, "e", 13, 1, 1},
-      {"Esc ends; the field is copied", "AB", false, 1, 0, {kEnd, "c", kEsc}, "ABC", 27, 3, 3},
-  };
-  for (const Case& c : cases) {
-    SetUp();
-    fake::setCursor(c.insert ? kInsertCursor : kOverwriteCursor);
-    pushKeys(c.keys);
-    const Outcome outcome = edit(padded(c.initial, 10), 0, c.upperCase, c.numericOnly);
-    EXPECT_EQ(outcome.text, padded(c.text, 10)) << c.what;
-    EXPECT_EQ(outcome.key, c.key) << c.what;
-    EXPECT_EQ(outcome.trimmed, c.trimmed) << c.what;
-    EXPECT_EQ(cursorAtLastKey(), c.cursor) << c.what;
-    EXPECT_EQ(fieldCells(0, 10), padded(c.text, 10)) << c.what;
-    EXPECT_EQ(fake::keysQueued(), 0) << c.what;
-  }
+struct EditCase {
+  const char* what;
+  std::string initial;
+  bool insert;
+  uint16_t upperCase;
+  uint16_t numericOnly;
+  std::vector<Piece> keys;
+  std::string text;  // the field's text afterwards, without its padding
+  KeyCode key;
+  uint16_t trimmed;
+  int cursor;  // field column of the cursor when the ending key was read
+};
+
+void PrintTo(const EditCase& c, std::ostream* out) { *out << c.what; }
+
+const EditCase kEditCases[] = {
+    {"typing shows capitals", "", false, 1, 0, {"abc", kEnter}, "ABC", 13, 3, 3},
+    {"typing without upper-casing", "", false, 0, 0, {"abc", kEnter}, "abc", 13, 3, 3},
+    {"bytes above 127 are typed", "", false, 1, 0, {"\xE9\x80\xFF", kEnter}, "\xE9\x80\xFF", 13, 3, 3},
+    {"the last column ends editing in overwrite", "123456789", false, 1, 0, {kEnd, "x"}, "123456789X", 'X', 10, 9},
+    {"the last column ends editing in insert", "12345678", true, 1, 0, {kEnd, "yz"}, "12345678YZ", 'Z', 10, 9},
+    {"insert next to the last cell", "ABCDEFGHIJ", true, 1, 0, {kEnd, kLeft, "x", kEnter}, "ABCDEFGHXI", 13, 10, 9},
+    {"insert loses the last cell", "ABCDEFGHIJ", true, 1, 0, {kRight, kRight, "x", kEnter}, "ABXCDEFGHI", 13, 10, 3},
+    {"overwrite replaces", "ABCDEFGHIJ", false, 1, 0, {kRight, kRight, "x", kEnter}, "ABXDEFGHIJ", 13, 10, 3},
+    {"Del closes the gap", "ABCDEF", false, 1, 0, {kRight, kDel, kEnter}, "ACDEF", 13, 5, 1},
+    {"Del deletes in insert too", "ABCDEF", true, 1, 0, {kRight, kDel, kEnter}, "ACDEF", 13, 5, 1},
+    {"Del on the last column", "ABCDEFGHIJ", false, 1, 0, {kEnd, kDel, kEnter}, "ABCDEFGHI", 13, 9, 9},
+    {"Backspace deletes to the left", "ABCDEF", false, 1, 0, {kRight, kRight, kBackspace, kEnter}, "ACDEF", 13, 5, 1},
+    {"Backspace on the first column ends", "ABC", false, 1, 0, {kBackspace}, "ABC", 8, 3, 0},
+    {"Left on the first column ends", "ABC", false, 1, 0, {kLeft}, "ABC", -75, 3, 0},
+    {"Right on the last column ends", "ABCDEFGHIJ", false, 1, 0, {kEnd, kRight}, "ABCDEFGHIJ", -77, 10, 9},
+    {"Left and Right move", "ABC", false, 1, 0, {kRight, kRight, kLeft, "x", kEnter}, "AXC", 13, 3, 2},
+    {"Home goes to the first column", "ABC", false, 1, 0, {kEnd, kHome, "x", kEnter}, "XBC", 13, 3, 1},
+    {"End on a blank field", "", false, 1, 0, {kRight, kRight, kEnd, kEnter}, "", 13, 0, 0},
+    {"End after two letters", "AB", false, 1, 0, {kEnd, kEnter}, "AB", 13, 2, 2},
+    {"End passes inner blanks", "A B", false, 1, 0, {kEnd, kEnter}, "A B", 13, 3, 3},
+    {"End on a full field", "ABCDEFGHIJ", false, 1, 0, {kEnd, kEnter}, "ABCDEFGHIJ", 13, 10, 9},
+    {"a NUL cell is text", std::string("A\0", 2), false, 1, 0, {kEnd, kEnter}, std::string("A\0", 2), 13, 2, 2},
+    {"Alt+C blanks the field", "ABC", false, 1, 0, {kRight, kAltC, kEnter}, "", 13, 0, 0},
+    {"Alt+R restores, upper-cased", "abcdef", false, 1, 0, {"zz", kDel, kAltR, kEnter}, "ABCDEF", 13, 6, 2},
+    {"Alt+R after Alt+C", "ABC", false, 1, 0, {kAltC, kAltR, kEnter}, "ABC", 13, 3, 0},
+    {"Ins turns overwrite into insert", "ABC", false, 1, 0, {kIns, "x", kEnter}, "XABC", 13, 4, 1},
+    {"Ins turns insert into overwrite", "ABC", true, 1, 0, {kIns, "x", kEnter}, "XBC", 13, 3, 1},
+    {"numeric field refuses others", "", false, 1, 1, {"x1e-5+.E?a", kEnter}, "1E-5+.E", 13, 7, 7},
+    {"only 1 makes a field numeric", "", false, 1, 2, {"x", kEnter}, "X", 13, 1, 1},
+    {"only 1 upper-cases", "", false, 2, 0, {"x", kEnter}, "x", 13, 1, 1},
+    {"numeric field, e as typed", "", false, 0, 1, {"e", kEnter}, "e", 13, 1, 1},
+    {"Esc ends; the field is copied", "AB", false, 1, 0, {kEnd, "c", kEsc}, "ABC", 27, 3, 3},
+};
+
+class KeyScriptTest : public LineEditorTest, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(KeyScriptTest, KeysEditTheFieldInPlace) {
+  const EditCase& c = GetParam();
+  fake::setCursor(c.insert ? kInsertCursor : kOverwriteCursor);
+  pushKeys(c.keys);
+  const Outcome outcome = edit(padded(c.initial, 10), 0, c.upperCase, c.numericOnly);
+  EXPECT_EQ(outcome.text, padded(c.text, 10));
+  EXPECT_EQ(outcome.key, c.key);
+  EXPECT_EQ(outcome.trimmed, c.trimmed);
+  EXPECT_EQ(cursorAtLastKey(), c.cursor);
+  EXPECT_EQ(fieldCells(0, 10), padded(c.text, 10));
+  EXPECT_EQ(fake::keysQueued(), 0);
 }
 
-TEST_F(LineEditorTest, EveryOtherControlOrExtendedKeyEndsEditingWithItsCode) {
-  const struct {
-    K key;
-    KeyCode code;
-  } cases[] = {
-      {{13, 28}, 13}, {{9, 15}, 9},   {{1, 30}, 1},   {{2, 48}, 2},     {{26, 44}, 26}, {{27, 1}, 27},
-      {{31, 12}, 31}, {{0, 72}, -72}, {{0, 80}, -80}, {{0, 73}, -73},   {{0, 81}, -81}, {{0, 59}, -59},
-      {{0, 60}, -60}, {{0, 68}, -68}, {{0, 45}, -45}, {{0, 115}, -115}, {{0, 15}, -15}, {{0, 0}, 0},  // Ctrl-Break
-  };
-  for (const auto& c : cases) {
-    SetUp();
-    pushKeys({kRight, c.key});
-    const Outcome outcome = edit(padded("ab", 10));
-    EXPECT_EQ(outcome.key, c.code) << c.code;
-    EXPECT_EQ(outcome.text, padded("AB", 10)) << c.code;
-    EXPECT_EQ(outcome.trimmed, 2) << c.code;
-  }
+INSTANTIATE_TEST_SUITE_P(Scripts, KeyScriptTest, ::testing::ValuesIn(kEditCases));
+
+struct EndingKeyCase {
+  const char* what;
+  K key;
+  KeyCode code;
+};
+
+void PrintTo(const EndingKeyCase& c, std::ostream* out) { *out << c.what; }
+
+class EndingKeyTest : public LineEditorTest, public ::testing::WithParamInterface<EndingKeyCase> {};
+
+TEST_P(EndingKeyTest, EveryOtherControlOrExtendedKeyEndsEditingWithItsCode) {
+  pushKeys({kRight, GetParam().key});
+  const Outcome outcome = edit(padded("ab", 10));
+  EXPECT_EQ(outcome.key, GetParam().code);
+  EXPECT_EQ(outcome.text, padded("AB", 10));
+  EXPECT_EQ(outcome.trimmed, 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, EndingKeyTest,
+                         ::testing::Values(EndingKeyCase{"Enter", {13, 28}, 13}, EndingKeyCase{"Tab", {9, 15}, 9},
+                                           EndingKeyCase{"Ctrl A", {1, 30}, 1}, EndingKeyCase{"Ctrl B", {2, 48}, 2},
+                                           EndingKeyCase{"Ctrl Z", {26, 44}, 26}, EndingKeyCase{"Esc", {27, 1}, 27},
+                                           EndingKeyCase{"Ctrl minus", {31, 12}, 31}, EndingKeyCase{"Up", {0, 72}, -72},
+                                           EndingKeyCase{"Down", {0, 80}, -80}, EndingKeyCase{"PgUp", {0, 73}, -73},
+                                           EndingKeyCase{"PgDn", {0, 81}, -81}, EndingKeyCase{"F1", {0, 59}, -59},
+                                           EndingKeyCase{"F2", {0, 60}, -60}, EndingKeyCase{"F10", {0, 68}, -68},
+                                           EndingKeyCase{"Alt X", {0, 45}, -45},
+                                           EndingKeyCase{"Ctrl Left", {0, 115}, -115},
+                                           EndingKeyCase{"Shift Tab", {0, 15}, -15},
+                                           EndingKeyCase{"Ctrl Break", {0, 0}, 0}));
 
 TEST_F(LineEditorTest, TheViewersSixtyCharacterFieldTakesABC) {
   pushKeys({"abc"});
@@ -271,48 +290,56 @@ TEST_F(LineEditorTest, AltCAndAltRUseTheAttributeOfTheFreshStart) {
   EXPECT_EQ(cursorAtLastKey(), 0);             // Alt+C put the cursor first, Alt+R left it
 }
 
-TEST_F(LineEditorTest, CursorShapesFollowTheModeAndTheDisplayAndAreRestoredAtTheEnd) {
+fake::Adapter monochromeAdapter() {
   fake::Adapter monochrome;
   monochrome.crtPort = 0x3B4;
   monochrome.videoMode = 7;
   monochrome.combinationAl = 0;  // no display-combination query
   monochrome.egaBl = 0x10;       // no EGA
-  const fake::Adapter colour;
-  struct Case {
-    const char* what;
-    fake::Adapter adapter;
-    fake::Cursor atEntry;
-    uint8_t firstStart, firstEnd;  // the shape while the first key is read
-    uint8_t afterInsStart, afterInsEnd;
-  } cases[] = {
-      {"colour, overwrite", colour, {6, 7, 0, 0}, 6, 7, 3, 7},
-      {"colour, insert", colour, {3, 7, 0, 0}, 3, 7, 6, 7},
-      {"colour, tall cursor means insert", colour, {0, 7, 0, 0}, 3, 7, 6, 7},
-      {"colour, height 3 means overwrite", colour, {4, 7, 0, 0}, 6, 7, 3, 7},
-      {"colour, hidden cursor means overwrite", colour, {0x20, 7, 0, 0}, 6, 7, 3, 7},
-      {"monochrome, overwrite", monochrome, {11, 12, 0, 0}, 12, 13, 6, 13},
-      {"monochrome, insert", monochrome, {6, 13, 0, 0}, 6, 13, 12, 13},
-      {"monochrome, hidden", monochrome, {0x2C, 13, 0, 0}, 12, 13, 6, 13},
-  };
-  for (const Case& c : cases) {
-    SetUp();
-    StopScreen();
-    fake::setAdapter(c.adapter);
-    StartScreen();
-    fake::setCursor(c.atEntry);
-    pushKeys({kIns, kEnter});
-    edit("abc");
-    const std::vector<fake::Cursor>& cursors = fake::cursorsAtKeys();
-    ASSERT_EQ(cursors.size(), 2u) << c.what;
-    EXPECT_EQ(cursors[0].startLine, c.firstStart) << c.what;
-    EXPECT_EQ(cursors[0].endLine, c.firstEnd) << c.what;
-    EXPECT_EQ(cursors[1].startLine, c.afterInsStart) << c.what;
-    EXPECT_EQ(cursors[1].endLine, c.afterInsEnd) << c.what;
-    EXPECT_EQ(cursors[0].row, kRow - 1) << c.what;
-    EXPECT_EQ(fake::cursor().startLine, c.atEntry.startLine) << c.what;  // hidden again when it was hidden
-    EXPECT_EQ(fake::cursor().endLine, c.atEntry.endLine) << c.what;
-  }
+  return monochrome;
 }
+
+struct CursorCase {
+  const char* what;
+  fake::Adapter adapter;
+  fake::Cursor atEntry;
+  uint8_t firstStart, firstEnd;  // the shape while the first key is read
+  uint8_t afterInsStart, afterInsEnd;
+};
+
+void PrintTo(const CursorCase& c, std::ostream* out) { *out << c.what; }
+
+class CursorShapeTest : public LineEditorTest, public ::testing::WithParamInterface<CursorCase> {};
+
+TEST_P(CursorShapeTest, CursorShapesFollowTheModeAndTheDisplayAndAreRestoredAtTheEnd) {
+  const CursorCase& c = GetParam();
+  StopScreen();
+  fake::setAdapter(c.adapter);
+  StartScreen();
+  fake::setCursor(c.atEntry);
+  pushKeys({kIns, kEnter});
+  edit("abc");
+  const std::vector<fake::Cursor>& cursors = fake::cursorsAtKeys();
+  ASSERT_EQ(cursors.size(), 2u);
+  EXPECT_EQ(cursors[0].startLine, c.firstStart);
+  EXPECT_EQ(cursors[0].endLine, c.firstEnd);
+  EXPECT_EQ(cursors[1].startLine, c.afterInsStart);
+  EXPECT_EQ(cursors[1].endLine, c.afterInsEnd);
+  EXPECT_EQ(cursors[0].row, kRow - 1);
+  EXPECT_EQ(fake::cursor().startLine, c.atEntry.startLine);  // hidden again when it was hidden
+  EXPECT_EQ(fake::cursor().endLine, c.atEntry.endLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Displays, CursorShapeTest,
+    ::testing::Values(CursorCase{"colour, overwrite", fake::Adapter{}, {6, 7, 0, 0}, 6, 7, 3, 7},
+                      CursorCase{"colour, insert", fake::Adapter{}, {3, 7, 0, 0}, 3, 7, 6, 7},
+                      CursorCase{"colour, tall cursor means insert", fake::Adapter{}, {0, 7, 0, 0}, 3, 7, 6, 7},
+                      CursorCase{"colour, height 3 means overwrite", fake::Adapter{}, {4, 7, 0, 0}, 6, 7, 3, 7},
+                      CursorCase{"colour, hidden cursor means overwrite", fake::Adapter{}, {0x20, 7, 0, 0}, 6, 7, 3, 7},
+                      CursorCase{"monochrome, overwrite", monochromeAdapter(), {11, 12, 0, 0}, 12, 13, 6, 13},
+                      CursorCase{"monochrome, insert", monochromeAdapter(), {6, 13, 0, 0}, 6, 13, 12, 13},
+                      CursorCase{"monochrome, hidden", monochromeAdapter(), {0x2C, 13, 0, 0}, 12, 13, 6, 13}));
 
 TEST_F(LineEditorTest, AHiddenCursorAtEntryGivesOverwriteAndIsHiddenAgainAfterwards) {
   fake::setCursor({0x26, 0x07, 3, 9});
@@ -349,25 +376,38 @@ TEST_F(LineEditorTest, ResumeAtTheCursorGoesOnWithTheScreenCellsWhereTheLastEdit
   EXPECT_EQ(edit("uvwxyz", viewer::EditStart::ResumeAtCursor).text, "UVWXYZ");
 }
 
-TEST_F(LineEditorTest, ResumeAtAColumnPutsTheCursorThereWithinTheField) {
-  const struct {
-    uint16_t column;  // 1-based screen column asked for
-    int expected;     // field column
-  } cases[] = {{kColumn + 4, 4}, {kColumn + 1, 1}, {kColumn, 0}, {kColumn + 5, 5}, {kColumn + 9, 5}, {1, 0}, {200, 5}};
-  for (const auto& c : cases) {
-    SetUp();
-    pushKeys({kEnd, kCtrlB});
-    edit("abcdef");
-    pushKeys({"x", kEnter});
-    const Outcome outcome = edit("abcdef", viewer::EditStart::ResumeAtColumn, 1, 0, c.column);
-    // Typing on the last column ends the edit before the Enter.
-    EXPECT_EQ(outcome.key, c.expected < 5 ? 13 : 'X') << c.column;
-    EXPECT_EQ(cursorAtLastKey(), c.expected < 5 ? c.expected + 1 : 5) << c.column;
-    std::string expected = "ABCDEF";
-    expected[static_cast<size_t>(c.expected)] = 'X';
-    EXPECT_EQ(outcome.text, expected) << c.column;
-  }
+struct ResumeColumnCase {
+  const char* what;
+  uint16_t column;  // 1-based screen column asked for
+  int expected;     // field column
+};
+
+void PrintTo(const ResumeColumnCase& c, std::ostream* out) { *out << c.what; }
+
+class ResumeColumnTest : public LineEditorTest, public ::testing::WithParamInterface<ResumeColumnCase> {};
+
+TEST_P(ResumeColumnTest, ResumeAtAColumnPutsTheCursorThereWithinTheField) {
+  const ResumeColumnCase& c = GetParam();
+  pushKeys({kEnd, kCtrlB});
+  edit("abcdef");
+  pushKeys({"x", kEnter});
+  const Outcome outcome = edit("abcdef", viewer::EditStart::ResumeAtColumn, 1, 0, c.column);
+  // Typing on the last column ends the edit before the Enter.
+  EXPECT_EQ(outcome.key, c.expected < 5 ? 13 : 'X');
+  EXPECT_EQ(cursorAtLastKey(), c.expected < 5 ? c.expected + 1 : 5);
+  std::string expected = "ABCDEF";
+  expected[static_cast<size_t>(c.expected)] = 'X';
+  EXPECT_EQ(outcome.text, expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Columns, ResumeColumnTest,
+                         ::testing::Values(ResumeColumnCase{"the fifth cell", kColumn + 4, 4},
+                                           ResumeColumnCase{"the second cell", kColumn + 1, 1},
+                                           ResumeColumnCase{"the first cell", kColumn, 0},
+                                           ResumeColumnCase{"the last cell", kColumn + 5, 5},
+                                           ResumeColumnCase{"past the field: its last cell", kColumn + 9, 5},
+                                           ResumeColumnCase{"in front of the field: its first cell", 1, 0},
+                                           ResumeColumnCase{"past the screen: the last cell", 200, 5}));
 
 TEST_F(LineEditorTest, AResumeKeepsTheFreshStartsCaseRuleAndModeButTakesNumericOnlyAndTheExitAttribute) {
   fake::setCursor(kInsertCursor);
