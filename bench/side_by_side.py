@@ -17,7 +17,14 @@ the screen shows the result:
   idle    the CPU time the program uses while its file is shown and no key
           comes, over a few seconds, and then how long a Down takes to
           show;
-  memory  the peak resident size (VmHWM) after End.
+  memory  the peak resident size (VmHWM) after End;
+  Find    "/" and the start of the last line's text, right after the
+          first screen, from Enter until the last line shows with the end
+          mark (a text no other line holds: the search reads the file);
+  line    go to a line nine tenths into the file (tolo: g, the number,
+          Enter; less: the number, g) until it is the top line;
+  percent go to 50 % (tolo: g, 50%, Enter; less: 50, %) until the line
+          holding the middle byte is the top line.
 
 Each figure is the median of several runs; the ratios are of the medians.
 bench/run builds tolo and calls this script; docs/performance.md has the
@@ -37,6 +44,7 @@ import threading
 import time
 
 END_LINE = "END OF THE BENCH FILE"
+FIND_TEXT = END_LINE[:16]  # "END OF THE BENCH": in the last line alone
 COLUMNS, ROWS = 80, 25
 GENERATOR_VERSION = "v1"  # part of the input names: a new generator makes new files
 
@@ -151,6 +159,10 @@ class Terminal:
         self.command(f"send-keys -t bench -N {repeat} " + " ".join(names))
         return started
 
+    def type(self, text):
+        """Sends the characters of `text` as typed."""
+        self.command("send-keys -t bench -l " + tmux_quote(text))
+
     def stop(self):
         self.command("respawn-pane -k -t bench 'sleep 1000000'")
         self.pid = None
@@ -228,6 +240,16 @@ class Input:
         self.lines = count
 
 
+    def line_holding(self, offset):
+        """The number of the line that holds byte `offset`."""
+        count, done = 0, 0
+        with open(self.path, "rb") as data:
+            while done < offset and (block := data.read(min(1 << 22, offset - done))):
+                count += block.count(b"\n")
+                done += len(block)
+        return count + 1
+
+
 def inputs_for(folder, quick):
     scale = (lambda size: max(size >> 10, 4096)) if quick else (lambda size: size)
     return [
@@ -261,13 +283,30 @@ def shows_end(mark):
     return lambda rows: mark in bottom(rows) and any(END_LINE[:6] in row for row in rows[:-1])
 
 
+def shows_on_top(line):
+    """Line number `line` is the window's top line: the first row (less) or
+    the one below the title (tolo) starts with its number and a blank."""
+    return lambda rows: any(row.startswith(f"{line} ") for row in rows[:2])
+
+
+class Request:
+    """How a program is asked for something on its bottom row: the keys that
+    open the prompt, the text typed into it, what the bottom row then shows,
+    and the key that carries it out (the one the time runs from)."""
+
+    def __init__(self, opening, typed, shown, final):
+        self.opening, self.typed, self.shown, self.final = opening, typed, shown, final
+
+
 class Program:
     """How one program is started and told to go to the end, and how its
-    screen says it is ready."""
+    screen says it is ready; `requests` makes the Request of a find, a go
+    to line or a percentage."""
 
-    def __init__(self, name, argv, end_key, end_mark, first_screen):
+    def __init__(self, name, argv, end_key, end_mark, first_screen, requests=None):
         self.name, self.argv, self.end_key, self.end_mark = name, argv, end_key, end_mark
         self.first_screen = first_screen  # (input) -> predicate over the rows
+        self.requests = requests  # (kind, text) -> Request
 
     def command(self, item):
         extra = ["-f"] if self.name.startswith("less") and item.kind == "bytes" else []
@@ -280,7 +319,12 @@ def tolo_program(path, has_total):
             return shows_total(item.lines)
         return lambda rows: any(row.strip() for row in rows)
 
-    return Program("tolo", [str(path)], "End", "(EOF)" if has_total else "", first_screen)
+    def requests(kind, text):
+        if kind == "find":
+            return Request(["/"], text, "Find: " + text, "Enter")
+        return Request(["g"], text, "Go to line: " + text, "Enter")
+
+    return Program("tolo", [str(path)], "End", "(EOF)" if has_total else "", first_screen, requests)
 
 
 def less_program(with_total):
@@ -294,8 +338,15 @@ def less_program(with_total):
         # The first screen is there when its prompt (the file name) is.
         return lambda rows: rows[0].strip() != "" and bottom(rows).strip() != ""
 
+    def requests(kind, text):
+        if kind == "find":
+            return Request(["/"], text, "/" + text, "Enter")
+        if kind == "percent":
+            return Request([], text.rstrip("%"), ":" + text.rstrip("%"), "%")
+        return Request([], text, ":" + text, "g")
+
     return Program("less -M" if with_total else "less", [less] + (["-M"] if with_total else []), "G", "(END)",
-                   first_screen)
+                   first_screen, requests)
 
 
 def tolo_shows_total(terminal, tolo, item):
@@ -338,6 +389,32 @@ def open_and_end(terminal, program, item, figures, timeout, with_end=True):
         figures.add(item, "end", program.name, seconds)
         figures.add(item, "memory", program.name, terminal.peak_resident_kib())
     terminal.stop()
+
+
+def ask(terminal, program, item, figures, timeout, kind, text, ready):
+    """Right after the first screen: opens the prompt, types `text` and
+    waits until the bottom row shows it, then times the final key until
+    the screen is `ready`."""
+    request = program.requests(kind, text)
+    started = terminal.start(program.command(item), ENVIRONMENT)
+    terminal.wait_for(program.first_screen(item), started, timeout)
+    if request.opening:
+        terminal.keys(*request.opening)
+    terminal.type(request.typed)
+    terminal.wait_for(lambda rows: request.shown in bottom(rows), time.perf_counter(), 10)
+    pressed = terminal.keys(request.final)
+    seconds, _ = terminal.wait_for(ready, pressed, timeout)
+    figures.add(item, kind, program.name, seconds)
+    terminal.stop()
+
+
+def find_and_go_to(terminal, program, item, figures, timeout):
+    """Find of the last line's text, a line nine tenths in and 50 %."""
+    ask(terminal, program, item, figures, timeout, "find", FIND_TEXT, shows_end(program.end_mark))
+    line = item.lines * 9 // 10
+    ask(terminal, program, item, figures, timeout, "line", str(line), shows_on_top(line))
+    middle = item.line_holding(item.path.stat().st_size // 2)
+    ask(terminal, program, item, figures, timeout, "percent", "50%", shows_on_top(middle))
 
 
 def count_with_wc(terminal, item, figures, timeout):
@@ -385,6 +462,9 @@ MEASURES = [
     ("idle", "CPU while idle (% of a core)", "%", ["less"]),
     ("latency", "a key after idling (Down)", "s", ["less"]),
     ("memory", "peak resident after End", "KiB", ["less"]),
+    ("find", "Find the last line's text", "s", ["less", "wc -l"]),
+    ("line", "go to a line 9/10 in (less: N g)", "s", ["less", "End"]),
+    ("percent", "go to 50 % (less: 50 %)", "s", ["less", "End"]),
 ]
 COLUMNS_SHOWN = ["tolo", "less", "less -M", "wc -l"]
 
@@ -400,7 +480,11 @@ def show(value, unit):
 
 
 def ratio(figures, item, measure, other, other_measure=None):
+    """tolo's median of `measure` over `other`'s (of `other_measure`);
+    "End" is tolo's own End right after open."""
     mine = figures.median(item, measure, "tolo")
+    if other == "End":
+        other, other_measure = "tolo", "end"
     theirs = figures.median(item, other_measure or measure, other)
     return mine / theirs if mine is not None and theirs else None
 
@@ -446,6 +530,16 @@ def print_goals(big, small, figures):
         print(f"  idle under 1 % of a core, no key latency added (a key after idling within 2 ms of less's): "
               f"{cpu:.2f} %, {latency * 1000:.1f} ms (less {less_latency * 1000:.1f} ms): "
               f"{verdict(cpu < 1 and latency <= less_latency + 0.002)}")
+    find_wc, find_less = ratio(figures, big, "find", "wc -l", "open"), ratio(figures, big, "find", "less")
+    if find_wc is not None and find_less is not None:
+        print(f"  Find of the last line's text <= 2 x wc -l and faster than less's /: {find_wc:.3g} x wc -l, "
+              f"{1 / find_less:.3g} x faster than less's /: {verdict(find_wc <= 2 and find_less < 1)}")
+    end = figures.median(big, "end", "tolo")
+    jumps = [figures.median(big, kind, "tolo") for kind in ("line", "percent")]
+    if end is not None and None not in jumps:
+        print(f"  go to a line or a percentage as fast as End (within 2 ms of it): line {jumps[0] * 1000:.1f} ms, "
+              f"50 % {jumps[1] * 1000:.1f} ms, End {end * 1000:.1f} ms: "
+              f"{verdict(max(jumps) <= end + 0.002)}")
     memory = [figures.median(item, "memory", name) for item in (small, big) for name in ("tolo", "less")]
     if None not in memory:
         tolo_small, less_small, tolo_big, less_big = memory
@@ -477,7 +571,7 @@ def main():
     slow_runs = 1 if options.quick else max(1, min(runs, 3))
     idle_seconds = 0.5 if options.quick else 5.0
     quiet = 0.2 if options.quick else 1.0
-    timeout = 120
+    timeout = 300  # less's / on the 1 GiB file takes most of a minute
     tolo_path = pathlib.Path(options.tolo).resolve()
 
     terminal = Terminal()
@@ -506,6 +600,14 @@ def main():
             for _ in range(runs):
                 page_down(terminal, tolo, item, figures, timeout, 200, quiet)
                 page_down(terminal, less, item, figures, timeout, 200, quiet)
+        # less's "/" reads the 1 GiB file for most of a minute, its N g counts
+        # the lines as its G does: it runs as often as on open.
+        for item in (big, items[1]):
+            for _ in range(runs):
+                find_and_go_to(terminal, tolo, item, figures, timeout)
+            for _ in range(slow_runs):
+                find_and_go_to(terminal, less, item, figures, timeout)
+            print(f"measured Find and go to line on {item.title}", flush=True)
         for _ in range(1 if options.quick else 3):
             idle(terminal, tolo, big, figures, timeout, idle_seconds, quiet)
             idle(terminal, less, big, figures, timeout, idle_seconds, quiet)

@@ -44,9 +44,10 @@ namespace {
 constexpr int16_t kMaxColOffset = 32767;
 using platform::LineNumber;
 constexpr LineNumber kMaxLineNumber = std::numeric_limits<LineNumber>::max();
-// A checkpoint of the line index is worth a jump only when it lies farther
-// ahead than the buffer holds: the jump re-reads the whole buffer.
-constexpr FileOffset kFarAhead = kBrowseBufferSize;
+// A jump to a checkpoint of the line index (or to the first line) is worth
+// it only when it saves more than the buffer holds: the jump re-reads the
+// whole buffer.
+constexpr FileOffset kJumpCost = kBrowseBufferSize;
 
 // ---- Keys ----------------------------------------------------------------
 enum class Move : uint8_t { Stay, Home, Up, PageUp, Left, Right, End, Down, PageDown };
@@ -104,7 +105,7 @@ class BrowseEngine {
   void setEndMark();
   bool lineDown();
   void linesUp(LineNumber count);
-  void jumpTowards(FileOffset goal);
+  void startNearer(FileOffset goal);
   void moveToEnd();
   void pageDown();
   void pageUp();
@@ -192,17 +193,22 @@ void BrowseEngine::linesUp(LineNumber count) {
   for (LineNumber i = 0; i < count; ++i) lineUp();
 }
 
-// Moves the top to the line index's checkpoint nearest before file offset
-// `goal` when it lies far ahead (line_index.h): the forward scan towards the
-// goal then starts there. The checkpoint's line number is exact, so the
-// result is the one the whole scan gives.
-void BrowseEngine::jumpTowards(FileOffset goal) {
-  LineCheckpoint checkpoint{};
-  if (!findLineCheckpoint(buffer_.handle(), goal, checkpoint)) return;
+// Before a scan towards file offset `goal` (a seek, End): moves the top to
+// the line index's checkpoint nearest before the goal, or to the first
+// line, when from there the goal lies more than a buffer nearer than from
+// the top (whether the top lies before the goal or after it: the scan
+// forward reads a block at a time, the way back steps over every line).
+// The checkpoint's line number is exact, so the result is the one the
+// scan from the top gives.
+void BrowseEngine::startNearer(FileOffset goal) {
+  LineCheckpoint from{0, 0};
+  if (!findLineCheckpoint(buffer_.handle(), goal, from)) from = LineCheckpoint{0, 0};
   const FileOffset here = buffer_.offsetOf(top_);
-  if (checkpoint.offset <= here || checkpoint.offset - here <= kFarAhead) return;
-  top_ = buffer_.positionOf(checkpoint.offset);
-  lineNumber_ = static_cast<LineNumber>(checkpoint.lineFeeds + 1);
+  const FileOffset fromHere = here <= goal ? goal - here : here - goal;
+  if (fromHere <= kJumpCost || goal - from.offset >= fromHere - kJumpCost) return;
+  endMark_ = false;
+  top_ = buffer_.positionOf(from.offset);
+  lineNumber_ = static_cast<LineNumber>(from.lineFeeds + 1);
 }
 
 // The last line, as lineDown again and again would reach it: from the line
@@ -221,7 +227,7 @@ void BrowseEngine::moveToEnd() {
     if (!grown) return;
     endMark_ = false;
   }
-  jumpTowards(kDataLimit);
+  startNearer(kDataLimit);
   lineNumber_ += buffer_.skipLineFeedsBefore(top_, kDataLimit, kMaxLineNumber - lineNumber_);
   while (lineDown()) {
   }
@@ -240,18 +246,20 @@ void BrowseEngine::pageUp() {
   linesUp(window_.height);
 }
 
-// Makes the line holding file offset `target` the top line.
+// Makes the line holding file offset `target` the top line: from the top
+// line, or from where startNearer() puts it. Forward, the line feeds before
+// the target are counted a block at a time and the line-by-line rule then
+// takes the last step; backward, the top goes up line by line. While the
+// end of the data shows, a seek ahead moves nothing.
 void BrowseEngine::seekToPos(FileOffset target) {
   const FileOffset start = buffer_.offsetOf(top_);
-  if (start > target) {
+  if (start == target || (start < target && endMark_)) return;
+  startNearer(target);
+  if (buffer_.offsetOf(top_) > target) {
     endMark_ = false;
     while (lineUp() == BackResult::Moved && buffer_.offsetOf(top_) > target) {
     }
-  } else if (start < target && !endMark_) {
-    // From the line index's checkpoint before the target when there is one
-    // far ahead; the line feeds before the target are counted a block at a
-    // time; the line-by-line rule then takes the last step.
-    jumpTowards(target);
+  } else {
     lineNumber_ += buffer_.skipLineFeedsBefore(top_, target, kMaxLineNumber - lineNumber_);
     while (!endMark_ && buffer_.offsetOf(top_) < target) lineDown();
     if (buffer_.offsetOf(top_) > target) lineUp();

@@ -10,10 +10,11 @@
 // as two halves of 16,384 bytes: the next line is found by scanning forward
 // for a line feed, the previous one by scanning backward, and the buffer
 // slides along the file by one half whenever a scan runs off either end.
-// End, and a seek far ahead, start from the nearest checkpoint of the line
-// index (line_index.h) that the line count recorded for the file, when
-// there is one and the file has not changed since; the line numbers stay
-// exact either way.
+// End, and a seek far from the top line (ahead or back), start from the
+// nearest checkpoint of the line index (line_index.h) that the line count
+// recorded for the file, when there is one and the file has not changed
+// since; a seek far back without one starts from the first line when that
+// is nearer. The line numbers stay exact either way.
 //
 // Names. The engine, its buffer (browse_buffer.h) and its window drawing
 // (browse_window.h) live in namespace viewer. BrowseFile, BrowseParams and

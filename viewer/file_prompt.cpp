@@ -89,11 +89,9 @@ void drawPrompt(const ViewerState& state) {
 // (and the insert state as it was). The text handed to the editor again is
 // the field as it was shown, so Alt+R still brings that back.
 void followScreenSize(ViewerState& state) {
-  layOutScreenAgain(state);
-  drawPrompt(state);
-  PrintAt(work.field, work.width, state.screenRows, kFieldColumn, state.colors.barAttr);
+  static_assert(kFieldColumn == sizeof kPromptLabel, "the field follows the label");
+  layOutPromptAgain(state, kPromptLabel, sizeof kPromptLabel - 1, work.field, work.width);
   for (uint16_t i = 0; i < work.width; ++i) work.field[i] = work.shown[i];
-  moveEditField(state.screenRows);
   state.promptKey = EditStart::ResumeAtCursor;
 }
 

@@ -53,14 +53,7 @@ bool askForText(ViewerState& state) {
     EditField(work.field, width, length, key, 0, 0, state.colors.barAttr, state.colors.barAttr, state.screenRows,
               kFindFieldColumn);
     if (key == Key::Esc) break;
-    if (isScreenSizeNotice(key)) {
-      // The screen is laid out anew, and the edit goes on where it was on
-      // the new bottom row.
-      layOutScreenAgain(state);
-      showOnBottomRow(state, kFindLabel, sizeof kFindLabel - 1, state.colors.barAttr);
-      PrintAt(work.field, width, state.screenRows, kFindFieldColumn, state.colors.barAttr);
-      moveEditField(state.screenRows);
-    }
+    if (isScreenSizeNotice(key)) layOutPromptAgain(state, kFindLabel, sizeof kFindLabel - 1, work.field, width);
     if (key == Key::Enter) {
       if (length == 0) break;
       for (uint16_t i = 0; i < length; ++i) work.text[i] = work.field[i];

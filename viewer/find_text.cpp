@@ -1,6 +1,8 @@
 #include "viewer/find_text.h"
 
 #include "common/dos_error.h"
+#include "platform_limits.h"
+#include "viewer/whole_file_block.h"
 
 namespace viewer {
 namespace {
@@ -8,43 +10,6 @@ namespace {
 using platform::FileOffset;
 
 constexpr uint8_t kLineFeed = 0x0A;
-
-// ---- Reading ---------------------------------------------------------------
-
-bool failedCall(const FileCallResult& call) {
-  if (call.abandoned) return true;
-  if (call.code == 0) return false;
-  recordDosError(call.code);
-  return true;
-}
-
-// Moves the file position to `offset` (from the start, where every bit of
-// the distance counts).
-bool seekTo(uint16_t handle, FileOffset offset) {
-  FileOffset position = 0;
-  const auto distance = static_cast<platform::FileDistance>(offset);
-  return !failedCall(
-      fileCall([&] { return platform::seekFile(handle, distance, platform::SeekFrom::Start, position); }));
-}
-
-// Reads up to `count` bytes to `to`, going on after short reads until the
-// count is reached or the file ends; false when a read failed.
-bool readUpTo(uint16_t handle, uint8_t* to, uint16_t count, uint16_t& got) {
-  got = 0;
-  while (got < count) {
-    uint16_t part = 0;
-    if (failedCall(
-            fileCall([&] { return platform::readFile(handle, to + got, static_cast<uint16_t>(count - got), part); })))
-      return false;
-    if (part == 0) break;
-    got = static_cast<uint16_t>(got + part);
-  }
-  return true;
-}
-
-bool fileSize(uint16_t handle, FileOffset& size) {
-  return !failedCall(fileCall([&] { return platform::seekFile(handle, 0, platform::SeekFrom::End, size); }));
-}
 
 // ---- Matching --------------------------------------------------------------
 
@@ -54,19 +19,69 @@ bool matchesAt(const uint8_t* data, const char* text, uint16_t length) {
   return true;
 }
 
-// The first byte from `at` whose value ORed with `mask` is `value`, a
-// machine word at a time (4 bytes on DOS, 8 on Linux); `end` when none.
-// For a letter the mask is 20h and the value its small letter, so both
-// cases are candidates (and a few other bytes too, which the whole match
-// then refuses).
+// A byte test: a byte passes when its value ORed with `mask` is `value`.
+// For a letter the mask is 20h and the value its small letter, so exactly
+// its two cases pass; for any other byte the mask is 0.
+struct ByteTest {
+  uint8_t mask;
+  uint8_t value;
+};
+
+ByteTest testOf(char textByte) {
+  const uint8_t folded = foldedByte(static_cast<uint8_t>(textByte));
+  if (folded >= 'A' && folded <= 'Z') return ByteTest{0x20, static_cast<uint8_t>(folded | 0x20)};
+  return ByteTest{0, static_cast<uint8_t>(textByte)};
+}
+
+// Where the vector registers allow (platform_limits.h), whole vectors of
+// places are passed over at a time while at none of them both the text's
+// first byte and its last byte (`lastAt` bytes further on) pass their
+// tests; a target without them (DOS) passes over nothing here. The
+// compiler's vector types of 16 bytes: one SSE2 register on x86-64, one
+// NEON register on ARM; a comparison gives all ones in every byte that is
+// equal.
+template <unsigned kBytes, typename = void>
+struct CandidateVectors {
+  static uint16_t skip(const uint8_t*, uint16_t at, uint16_t, ByteTest, ByteTest, uint16_t) { return at; }
+};
+
+template <typename Unused>
+struct CandidateVectors<16, Unused> {
+  typedef uint8_t Bytes __attribute__((vector_size(16)));
+  typedef uint64_t Quads __attribute__((vector_size(16)));
+
+  static Bytes passing(const uint8_t* at, ByteTest test) {
+    Bytes v;
+    __builtin_memcpy(&v, at, sizeof v);
+    return reinterpret_cast<Bytes>((v | test.mask) == test.value);
+  }
+  // The first place from `at` of a vector in which some place may be a
+  // candidate; every place of the vector lies below `stop`.
+  static uint16_t skip(const uint8_t* data, uint16_t at, uint16_t stop, ByteTest first, ByteTest last,
+                       uint16_t lastAt) {
+    for (; at + 16 <= stop; at = static_cast<uint16_t>(at + 16)) {
+      const Quads both = reinterpret_cast<Quads>(passing(data + at, first) & passing(data + at + lastAt, last));
+      if ((both[0] | both[1]) != 0) break;
+    }
+    return at;
+  }
+};
+
+using Vectors = CandidateVectors<platform::kScanVectorBytes>;
+
+// The first place from `at` below `stop` whose byte passes the first
+// byte's test, a machine word at a time (4 bytes on DOS, 8 on Linux) after
+// the vectors; `stop` when none.
 using Word = uintptr_t;
 constexpr Word kOnes = ~Word{0} / 0xFF;
 constexpr Word kHighBits = kOnes * 0x80;
 
-uint16_t nextCandidate(const uint8_t* data, uint16_t at, uint16_t end, uint8_t mask, uint8_t value) {
-  const Word wordMask = kOnes * mask;
-  const Word wordValue = kOnes * value;
-  while (at + sizeof(Word) <= end) {
+uint16_t nextCandidate(const uint8_t* data, uint16_t at, uint16_t stop, ByteTest first, ByteTest last,
+                       uint16_t lastAt) {
+  at = Vectors::skip(data, at, stop, first, last, lastAt);
+  const Word wordMask = kOnes * first.mask;
+  const Word wordValue = kOnes * first.value;
+  while (at + sizeof(Word) <= stop) {
     Word w;
     __builtin_memcpy(&w, data + at, sizeof w);
     const Word x = (w | wordMask) ^ wordValue;
@@ -75,30 +90,19 @@ uint16_t nextCandidate(const uint8_t* data, uint16_t at, uint16_t end, uint8_t m
     if (((x - kOnes) & ~x & kHighBits) != 0) break;
     at = static_cast<uint16_t>(at + sizeof(Word));
   }
-  for (; at < end; ++at)
-    if ((data[at] | mask) == value) return at;
-  return end;
-}
-
-struct FirstByte {
-  uint8_t mask;
-  uint8_t value;
-};
-
-FirstByte firstByteOf(const char* text) {
-  const uint8_t c = static_cast<uint8_t>(text[0]);
-  const uint8_t folded = foldedByte(c);
-  if (folded >= 'A' && folded <= 'Z') return FirstByte{0x20, static_cast<uint8_t>(folded | 0x20)};
-  return FirstByte{0, c};
+  for (; at < stop; ++at)
+    if ((data[at] | first.mask) == first.value) return at;
+  return stop;
 }
 
 // ---- The two directions ----------------------------------------------------
 
 FindOutcome findForward(uint8_t* work, uint16_t handle, const FindRequest& request, FileOffset size,
                         FindProgress progress, FileOffset& matchOffset) {
-  if (!seekTo(handle, request.lineStart)) return FindOutcome::Failed;
+  if (!seekFileTo(handle, request.lineStart)) return FindOutcome::Failed;
   const uint16_t length = request.length;
-  const FirstByte first = firstByteOf(request.text);
+  const ByteTest first = testOf(request.text[0]);
+  const ByteTest last = testOf(request.text[length - 1]);
   FileOffset workOffset = request.lineStart;  // the file offset of work[0]
   uint16_t kept = 0;
   bool pastFirstLine = false;
@@ -118,7 +122,7 @@ FindOutcome findForward(uint8_t* work, uint16_t handle, const FindRequest& reque
     }
     if (pastFirstLine) {
       for (uint16_t at = from; end - at >= length; ++at) {
-        at = nextCandidate(work, at, static_cast<uint16_t>(end - length + 1), first.mask, first.value);
+        at = nextCandidate(work, at, static_cast<uint16_t>(end - length + 1), first, last, length - 1);
         if (end - at < length) break;
         if (matchesAt(work + at, request.text, length)) {
           matchOffset = workOffset + at;
@@ -148,7 +152,7 @@ FindOutcome findBackward(uint8_t* work, uint16_t handle, const FindRequest& requ
     for (uint16_t i = kept; i > 0; --i) work[count + i - 1] = work[i - 1];
     blockStart -= count;
     uint16_t got = 0;
-    if (!seekTo(handle, blockStart) || !readUpTo(handle, work, count, got)) return FindOutcome::Failed;
+    if (!seekFileTo(handle, blockStart) || !readUpTo(handle, work, count, got)) return FindOutcome::Failed;
     if (got != count) {
       // The file is shorter than it was: nothing before this can be read.
       recordDosError(platform::DosErrorCode::InvalidFunction);
@@ -178,13 +182,13 @@ FindOutcome findText(const char* fileName, const FindRequest& request, FindProgr
   beginFileOperation();
   FindOutcome outcome = FindOutcome::Failed;
   uint16_t handle = 0;
-  if (!failedCall(fileCall([&] { return platform::openForReading(fileName, handle); }))) {
+  if (openToRead(fileName, handle)) {
     FileOffset size = 0;
-    if (fileSize(handle, size)) {
+    if (fileSizeOf(handle, size)) {
       outcome = request.backward ? findBackward(work, handle, request, size, progress, matchOffset)
                                  : findForward(work, handle, request, size, progress, matchOffset);
     }
-    if (fileCall([&] { return platform::closeFile(handle); }).abandoned) outcome = FindOutcome::Failed;
+    if (!closeAfterReading(handle)) outcome = FindOutcome::Failed;
   }
   endFileOperation();
   return outcome;

@@ -3,15 +3,15 @@
 #include <limits>
 
 #include "common/dos_error.h"
-#include "platform/conventions.h"
 #include "platform/files.h"
 #include "viewer/bottom_bar.h"
 #include "viewer/file_prompt.h"
 #include "viewer/keyboard.h"
 #include "viewer/line_count.h"
 #include "viewer/line_editor.h"
-#include "viewer/pager_keys.h"
+#include "viewer/line_index.h"
 #include "viewer/screen.h"
+#include "viewer/screen_layout.h"
 #include "viewer/whole_file_block.h"
 
 namespace viewer {
@@ -25,22 +25,25 @@ char field[kGotoFieldWidth];
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Reads the open file from its start to the line feed that ends line
-// `line` - 1; true with `offset` just after it, false at the end of the
-// file (or with `failed` set when a read failed, the error recorded).
-bool findLineStart(uint16_t handle, LineNumber line, uint8_t* block, uint16_t blockLength, FileOffset& offset,
-                   bool& failed) {
-  LineNumber needed = line - 1;  // line feeds still to pass
-  FileOffset position = 0;       // of the block's first byte
+// Finds the start of line `line` (2 or more) in the open file: from the
+// line index's checkpoint nearest before it when there is one (else from
+// the file's start), reading on to the line feed that ends line `line` - 1.
+// True with `offset` just after it; false at the end of the file, or when a
+// seek or read failed (the error recorded).
+bool findLineStart(uint16_t handle, LineNumber line, uint8_t* block, uint16_t blockLength, FileOffset& offset) {
+  LineCheckpoint from{0, 0};
+  const auto lineFeeds = static_cast<LineFeedCount>(line - 1);
+  if (!findLineCheckpointByLine(handle, lineFeeds, from)) from = LineCheckpoint{0, 0};
+  auto needed = static_cast<LineNumber>(lineFeeds - from.lineFeeds);  // line feeds still to pass
+  FileOffset position = from.offset;                                  // of the block's first byte
+  if (needed == 0) {
+    offset = position;
+    return true;
+  }
+  if (!seekFileTo(handle, position)) return false;
   for (;;) {
     uint16_t got = 0;
-    const FileCallResult read = fileCall([&] { return platform::readFile(handle, block, blockLength, got); });
-    if (read.abandoned || read.code != 0) {
-      if (!read.abandoned) recordDosError(read.code);
-      failed = true;
-      return false;
-    }
-    if (got == 0) return false;
+    if (!readUpTo(handle, block, blockLength, got) || got == 0) return false;
     const auto inBlock = static_cast<LineNumber>(countLineFeeds(block, got));
     if (inBlock < needed) {
       needed -= inBlock;
@@ -56,22 +59,14 @@ bool findLineStart(uint16_t handle, LineNumber line, uint8_t* block, uint16_t bl
   }
 }
 
-// The jump of a request on the open file.
-Jump planOnOpenFile(uint16_t handle, GotoRequest request, uint8_t* block, uint16_t blockLength, bool& failed) {
+// The jump of a request on the open file, within the file operation: Stay,
+// with the error recorded, when a seek or read failed.
+Jump planOnOpenFile(uint16_t handle, GotoRequest request, uint8_t* block, uint16_t blockLength) {
   constexpr Jump kStay{Jump::Kind::Stay, 0};
   constexpr Jump kFirst{Jump::Kind::FirstLine, 0};
   constexpr Jump kLast{Jump::Kind::LastLine, 0};
-  FileOffset end = 0;
-  FileOffset start = 0;
-  FileCallResult seek = fileCall([&] { return platform::seekFile(handle, 0, platform::SeekFrom::End, end); });
-  if (!seek.abandoned && seek.code == 0)
-    seek = fileCall([&] { return platform::seekFile(handle, 0, platform::SeekFrom::Start, start); });
-  if (seek.abandoned || seek.code != 0) {
-    if (!seek.abandoned) recordDosError(seek.code);
-    failed = true;
-    return kStay;
-  }
-  const FileOffset size = end;
+  FileOffset size = 0;
+  if (!fileSizeOf(handle, size)) return kStay;
   if (size == 0) return kFirst;
   if (request.kind == GotoRequest::Kind::Percent) {
     if (request.number >= 100) return kLast;
@@ -80,12 +75,14 @@ Jump planOnOpenFile(uint16_t handle, GotoRequest request, uint8_t* block, uint16
   }
   if (request.number <= 1) return kFirst;
   FileOffset offset = 0;
-  if (!findLineStart(handle, request.number, block, blockLength, offset, failed)) return failed ? kStay : kLast;
+  if (!findLineStart(handle, request.number, block, blockLength, offset)) return dosErrorOccurred() ? kStay : kLast;
   return offset >= size ? kLast : Jump{Jump::Kind::Offset, offset};
 }
 
 // Asks for the line; false after Esc. Keys other than Enter and Esc that
 // end the edit (the cursor keys up and down, function keys) are ignored.
+// When the screen changes its size, the screen is laid out anew and the
+// edit goes on where it was, on the new bottom row.
 bool askForLine(ViewerState& state) {
   showOnBottomRow(state, kGotoLabel, sizeof kGotoLabel - 1, state.colors.barAttr);
   for (uint16_t i = 0; i < kGotoFieldWidth; ++i) field[i] = ' ';
@@ -95,22 +92,11 @@ bool askForLine(ViewerState& state) {
     EditCountField(field, kGotoFieldWidth, trimmed, key, state.colors.barAttr, state.colors.barAttr, state.screenRows,
                    sizeof kGotoLabel);
     if (key == Key::Esc || key == Key::Enter) break;
+    if (isScreenSizeNotice(key)) layOutPromptAgain(state, kGotoLabel, sizeof kGotoLabel - 1, field, kGotoFieldWidth);
     key = EditStart::ResumeAtCursor;
   }
   HideCursor();
   return key == Key::Enter;
-}
-
-// One engine call with a window of no rows, so that Home moves without
-// drawing: a jump backwards then counts forwards from the first line.
-void homeUnseen(ViewerState& state) {
-  const uint16_t bottomRow = state.params.bottomRow;
-  state.params.bottomRow = static_cast<uint16_t>(state.params.topRow - 1);
-  KeyCode key = Key::Home;
-  BrowseFile(state.fileName, key, state.action, state.params, *state.browseBuffer);
-  state.params.bottomRow = bottomRow;
-  if (platform::viewerTakesPagerKeys()) key = pagerKeyMeaning(key);
-  state.browseKey = key;
 }
 
 }  // namespace
@@ -145,12 +131,9 @@ Jump planJump(const char* name, GotoRequest request, uint8_t* block, uint16_t bl
   beginFileOperation();
   Jump jump{Jump::Kind::Stay, 0};
   uint16_t handle = 0;
-  const FileCallResult open = fileCall([&] { return platform::openForReading(name, handle); });
-  if (!open.abandoned && open.code != 0) recordDosError(open.code);
-  if (!open.abandoned && open.code == 0) {
-    bool failed = false;
-    jump = planOnOpenFile(handle, request, block, blockLength, failed);
-    fileCall([&] { return platform::closeFile(handle); });
+  if (openToRead(name, handle)) {
+    jump = planOnOpenFile(handle, request, block, blockLength);
+    closeAfterReading(handle);
   }
   endFileOperation();
   return jump;
@@ -170,13 +153,9 @@ void goToLine(ViewerState& state) {
       case Jump::Kind::LastLine:
         state.browseKey = Key::End;
         break;
-      case Jump::Kind::Offset: {
-        const LineNumber shown = state.params.lineNumber < 0 ? -state.params.lineNumber : state.params.lineNumber;
-        const bool backwards = request.kind == GotoRequest::Kind::Percent || request.number < shown;
-        if (backwards) homeUnseen(state);
+      case Jump::Kind::Offset:
         state.params.seekPos = jump.offset;
         break;
-      }
       case Jump::Kind::Stay:
         break;
     }

@@ -3,9 +3,12 @@
 //
 // The field takes digits and "%" only. A number makes that line the top
 // line; a number followed by "%" goes to that share of the file's bytes, to
-// the start of the line holding the byte there. The jump is carried out by
-// the engine (its seek request, Home or End), which counts the lines on the
-// way, so the status line's number stays exact.
+// the start of the line holding the byte there. The start of a line is
+// found by reading the file from the line index's checkpoint before it
+// (line_index.h), or from the file's start when there is none; the jump is
+// carried out by the engine (its seek request, Home or End), which counts
+// the lines on the way from its own nearest start, so the status line's
+// number stays exact.
 //
 // Decisions of the go-to:
 // - Line 0 and line 1 are the first line (as Home leaves it), and so is 0 %.

@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "viewer/line_feeds.h"
 #include "viewer/line_index.h"
+#include "viewer/whole_file_block.h"
 
 namespace viewer {
 namespace {
@@ -38,15 +39,9 @@ void followLastLine(LastLine& line, const uint8_t* data, uint16_t length) {
 LineNumber countOpenFile(uint16_t handle, uint8_t* block, uint16_t blockLength) {
   LineFeedCount lineFeeds = 0;
   LastLine lastLine{0, 0};
-  for (;;) {
-    uint16_t got = 0;
-    const FileCallResult read = fileCall([&] { return platform::readFile(handle, block, blockLength, got); });
-    if (read.abandoned) return kFailed;
-    if (read.code != 0) {
-      recordDosError(read.code);
-      return kFailed;
-    }
-    if (got == 0) break;
+  uint16_t got = blockLength;
+  while (got == blockLength) {  // a block cut short ends the file
+    if (!readUpTo(handle, block, blockLength, got)) return kFailed;
     lineFeeds += countAndIndexLineFeeds(block, got);
     followLastLine(lastLine, block, got);
   }
@@ -64,12 +59,7 @@ LineNumber countIn(const char* name, uint8_t* block, uint16_t blockLength) {
     return kFailed;
   }
   uint16_t handle = 0;
-  const FileCallResult open = fileCall([&] { return platform::openForReading(name, handle); });
-  if (open.abandoned) return kFailed;
-  if (open.code != 0) {
-    recordDosError(open.code);
-    return kFailed;
-  }
+  if (!openToRead(name, handle)) return kFailed;
   LineNumber result = kFailed;
   startLineIndex(name, handle);
   if (blockLength < kSmallestCountBlock) {
@@ -77,7 +67,7 @@ LineNumber countIn(const char* name, uint8_t* block, uint16_t blockLength) {
   } else {
     result = countOpenFile(handle, block, blockLength);
   }
-  if (fileCall([&] { return platform::closeFile(handle); }).abandoned) result = kFailed;
+  if (!closeAfterReading(handle)) result = kFailed;
   return result;
 }
 

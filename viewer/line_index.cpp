@@ -3,6 +3,7 @@
 #include "viewer/line_index.h"
 
 #include <limits>
+#include <type_traits>
 
 #include "platform/files.h"
 #include "viewer/line_feeds.h"
@@ -104,24 +105,42 @@ void keepLineIndexFor(const char* name) {
   if (nameHash(name) != index.name) index.valid = false;
 }
 
-bool findLineCheckpoint(uint16_t handle, FileOffset goal, LineCheckpoint& checkpoint) {
+namespace {
+
+// The last checkpoint whose `key` (its offset, or its count of line feeds)
+// is at most `goal`: the checkpoints grow in both, the tail last. Offsets
+// and counts of line feeds have one type on every platform, so one lookup
+// serves both keys.
+using Key = FileOffset LineCheckpoint::*;
+static_assert(std::is_same_v<FileOffset, LineFeedCount>, "one lookup serves both keys");
+bool findCheckpoint(uint16_t handle, Key key, FileOffset goal, LineCheckpoint& checkpoint) {
   if (!index.valid) return false;
   platform::FileStamp now{};
   if (platform::stampFile(handle, now) != 0 || !sameStamp(now, index.stamp)) {
     index.valid = false;
     return false;
   }
-  if (index.hasTail && index.tail.offset <= goal) {
+  if (index.hasTail && index.tail.*key <= goal) {
     checkpoint = index.tail;
     return true;
   }
   for (uint16_t i = index.count; i > 0; --i) {
-    if (entries[i - 1].offset <= goal) {
+    if (entries[i - 1].*key <= goal) {
       checkpoint = entries[i - 1];
       return true;
     }
   }
   return false;
+}
+
+}  // namespace
+
+bool findLineCheckpoint(uint16_t handle, FileOffset goal, LineCheckpoint& checkpoint) {
+  return findCheckpoint(handle, &LineCheckpoint::offset, goal, checkpoint);
+}
+
+bool findLineCheckpointByLine(uint16_t handle, LineFeedCount lineFeeds, LineCheckpoint& checkpoint) {
+  return findCheckpoint(handle, &LineCheckpoint::lineFeeds, lineFeeds, checkpoint);
 }
 
 LineIndexView viewLineIndex() {

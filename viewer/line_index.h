@@ -1,6 +1,6 @@
 // The line-position index: where lines start in the file being browsed, so
-// that End, and a seek far ahead, need not scan the whole way from the top
-// line.
+// that End, a seek far from the top line and a jump to a line number need
+// not scan the whole way from the top line or the file's start.
 //
 // The line count reads the whole file when a name is accepted; while it
 // does, it records checkpoints: a file offset where a line starts and the
@@ -63,6 +63,11 @@ void keepLineIndexFor(const char* name);
 // as `handle`. False when there is none: no valid index, no checkpoint that
 // early, or the file's stamp no longer matches (the index is then dropped).
 bool findLineCheckpoint(uint16_t handle, platform::FileOffset goal, LineCheckpoint& checkpoint);
+
+// The same by lines: the last checkpoint with at most `lineFeeds` line
+// feeds before it (the start of line lineFeeds + 1, or a line before it).
+// The handle may be any handle open on the file.
+bool findLineCheckpointByLine(uint16_t handle, LineFeedCount lineFeeds, LineCheckpoint& checkpoint);
 
 // Drops the index: the engine scans as it would without one.
 void forgetLineIndex();

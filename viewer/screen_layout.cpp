@@ -5,6 +5,7 @@
 #include "viewer/browse_engine.h"
 #include "viewer/find_command.h"
 #include "viewer/keyboard.h"
+#include "viewer/line_editor.h"
 #include "viewer/screen.h"
 
 namespace viewer {
@@ -47,6 +48,13 @@ void layOutScreenAgain(ViewerState& state) {
   BrowseAction action = BrowseAction::Redraw;
   BrowseFile(state.fileName, key, action, state.params, *state.browseBuffer);
   markMatches(state);
+}
+
+void layOutPromptAgain(ViewerState& state, const char* label, uint16_t labelLength, const char* field, uint16_t width) {
+  layOutScreenAgain(state);
+  showOnBottomRow(state, label, labelLength, state.colors.barAttr);
+  PrintAt(field, width, state.screenRows, static_cast<uint16_t>(labelLength + 1), state.colors.barAttr);
+  moveEditField(state.screenRows);
 }
 
 }  // namespace viewer

@@ -27,4 +27,12 @@ void layOutScreen(ViewerState& state);
 // the last text found marked in it. Keys are left alone.
 void layOutScreenAgain(ViewerState& state);
 
+// After the notice of a new screen size while a prompt on the bottom row
+// is edited (its label of `labelLength` characters, then the field of
+// `width` characters from the column after it): the screen is laid out
+// anew, the label and `field` (as the edit left it) are drawn on the new
+// bottom row, and the edit is moved there (moveEditField), so that the
+// next resume goes on where it was.
+void layOutPromptAgain(ViewerState& state, const char* label, uint16_t labelLength, const char* field, uint16_t width);
+
 }  // namespace viewer

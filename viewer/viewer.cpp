@@ -63,6 +63,7 @@
 #include "viewer/screen.h"
 #include "viewer/screen_layout.h"
 #include "viewer/viewer_state.h"
+#include "viewer/whole_file_block.h"
 
 namespace viewer {
 namespace {
@@ -107,9 +108,7 @@ const char* openFailure(const char* name) {
   if (dosErrorOccurred()) return errorMessage(dosErrorNumber());
   beginFileOperation();
   uint16_t handle = 0;
-  const FileCallResult open = fileCall([&] { return platform::openForReading(name, handle); });
-  if (!open.abandoned && open.code != 0) recordDosError(open.code);
-  if (!open.abandoned && open.code == 0) fileCall([&] { return platform::closeFile(handle); });
+  if (openToRead(name, handle)) closeAfterReading(handle);
   endFileOperation();
   return dosErrorOccurred() ? errorMessage(dosErrorNumber()) : kNoMatch;
 }

@@ -1,6 +1,6 @@
 // The line index's services with no index behind them, for TOLONIX.COM: the
-// viewer as it was before it had one (the count only counts, End and seeks
-// scan from the top line), so that the DOS figures of the benchmark can
+// viewer as it was before it had one (the count only counts, End, seeks and
+// jumps to a line scan from the top line or the file's start), so that the DOS figures of the benchmark can
 // time End with and without the index on the same files.
 #include "viewer/line_feeds.h"
 #include "viewer/line_index.h"
@@ -12,6 +12,7 @@ uint32_t countAndIndexLineFeeds(const uint8_t* block, uint16_t length) { return 
 void completeLineIndex(uint16_t) {}
 void keepLineIndexFor(const char*) {}
 bool findLineCheckpoint(uint16_t, uint32_t, LineCheckpoint&) { return false; }
+bool findLineCheckpointByLine(uint16_t, LineFeedCount, LineCheckpoint&) { return false; }
 void forgetLineIndex() {}
 LineIndexView viewLineIndex() { return LineIndexView{false, 0, 0, nullptr, false, LineCheckpoint{0, 0}}; }
 

@@ -1,8 +1,9 @@
 """The Linux tolo in tmux while its terminal is resized: from 80 x 25 to
 120 x 40 and back the screen is laid out anew each time (the title centred,
 the window from the same top line, the bottom bar on the last row), also
-with the file prompt open, whose edit goes on where it was; a terminal
-smaller than 80 x 25 shows the top left part of an 80 x 25 screen."""
+with the file prompt or the go-to prompt open, whose edit goes on where
+it was; a terminal smaller than 80 x 25 shows the top left part of an
+80 x 25 screen."""
 
 import pathlib
 import shlex
@@ -133,6 +134,22 @@ class ResizeOnLinux(unittest.TestCase):
             session.send("Escape")
             session.wait_for("STATUS=0")
 
+
+    def test_the_go_to_prompt_is_laid_out_anew_and_its_edit_goes_on(self):
+        with self.run_viewer("lines.txt") as session:
+            self.wait_for_row(session, 24, "(TOF)")
+            session.send("g", "7")
+            self.wait_for_row(session, 24, "Go to line: 7")
+            self.resize(session, 120, 40)
+            self.wait_for_layout(session, 120, 40, 1, "Go to line: 7")
+            self.assertEqual(session.tmux("display", "-p", "-t", "t", "#{cursor_x},#{cursor_y}").stdout.strip(),
+                             "13,39")
+            session.send("7", "Enter")
+            status = "      77/300" + " " * 12
+            self.wait_for_layout(session, 120, 40, 77,
+                                 HELP + status + " " * (120 - len(HELP) - len(status) - len("LINES.TXT")) + "LINES.TXT")
+            session.send("Escape")
+            session.wait_for("STATUS=0")
 
 if __name__ == "__main__":
     unittest.main()

@@ -133,6 +133,34 @@ TEST_F(FindText, AgreesWithTheModelOnRandomTextInShortReads) {
   }
 }
 
+// Places where only the first or only the last byte of the text matches
+// lie all around the one match, which comes at every place of a 16-byte
+// vector and of a machine word in turn.
+TEST_F(FindText, FindsTheMatchAtEveryPlaceAmongNearMisses) {
+  const struct {
+    std::string text;
+    std::string shown;   // the match as the file holds it
+    std::string misses;  // near misses, repeated around it
+  } cases[] = {
+      {"needle", "NeEdLe", "needlxxeedleneedlNEEDL"},
+      {"e", "E", "abcdfgh"},
+      {"ab", "aB", "aaxbbAAx"},
+      {"[x]", "[X]", "[x[x}[[x}x)"},
+      {"Ab1", "aB1", "ab2Ab"},
+  };
+  for (const auto& c : cases) {
+    std::string misses;
+    while (misses.size() < 96) misses += c.misses;
+    for (size_t place = 0; place < 40; ++place) {
+      SetUp();
+      const std::string file = "top\n" + misses.substr(0, place) + c.shown + misses + "\n";
+      fake::addFile("F.TXT", file);
+      ASSERT_EQ(modelFind(file, c.text, 0, false), static_cast<int64_t>(4 + place)) << c.text << " (the model)";
+      EXPECT_EQ(find(c.text, 0, false), static_cast<int64_t>(4 + place)) << c.text << " at " << place;
+    }
+  }
+}
+
 TEST_F(FindText, ReadsInBlocksThroughItsOwnHandleAndStopsWhenAsked) {
   const std::string file = "top\n" + std::string(10 * kFindBlock, 'x') + "end\n";
   fake::addFile("F.TXT", file);
@@ -153,6 +181,7 @@ TEST_F(FindText, ReadsInBlocksThroughItsOwnHandleAndStopsWhenAsked) {
 // A 5 GiB file of 100-byte lines, "MARK" at the start of every 41st line
 // (at 4,000 + 4,100 k): matches past 4 GiB, found at their own offsets.
 TEST_F(FindText, FindsMatchesPast4GiB) {
+  if (sizeof(FileOffset) == 4) GTEST_SKIP() << "64-bit file offsets only";
   std::string pattern;
   for (int line = 0; line < 41; ++line)
     pattern += (line == 40 ? "MARK" + std::string(94, '.') : std::string(98, '.')) + "\r\n";
@@ -272,6 +301,22 @@ TEST_F(FindInViewer, FindBringsTheMatchToTheTopAndF3AndShiftF3WalkTheMatches) {
   // The match shows in the reverse of the window's attribute.
   EXPECT_EQ(seen[1].topAttrs, std::string(8, '\x17') + std::string(6, '\x71') + std::string(6, '\x17'));
   EXPECT_EQ(seen[5].topAttrs, std::string(20, '\x17'));  // line 101 holds no match
+}
+
+// A file of 40,000 lines, counted when the viewer took its name, with the
+// text in lines 3 and 39,999 only: the jumps to the far match and back
+// start from the line index or the first line, with the numbers exact.
+TEST_F(FindInViewer, MatchesFarApartAreReachedWithTheirExactNumbers) {
+  std::string big;
+  for (int i = 1; i <= 40000; ++i)
+    big += "Line " + std::to_string(i) + (i == 3 || i == 39999 ? " Target" : "") + "\r\n";
+  fake::addFile("BIG.TXT", big);
+  run({{{kAltF}, "target", kThenEnter}, {{kF3}}, {{kShiftF3}}, {{kF3}}}, "big.txt");
+  ASSERT_EQ(seen.size(), 5u);
+  const char* statuses[] = {"       1/40000(TOF)", "       3/40000     ", "   39999/40000(EOF)", "       3/40000     ",
+                            "   39999/40000(EOF)"};
+  for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i].status.substr(0, 19), statuses[i]) << i;
+  EXPECT_EQ(seen[2].topRow.substr(0, 17), "Line 39999 Target");
 }
 
 TEST_F(FindInViewer, AMissShowsTextNotFoundAndLeavesTheWindowAsItWas) {

@@ -13,6 +13,7 @@
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_screen.h"
 #include "viewer/line_count.h"
+#include "viewer/line_index.h"
 #include "viewer/viewer.h"
 
 using namespace viewer;
@@ -161,6 +162,72 @@ TEST(PlanJump, LinesAndPercentagesPast4GiB) {
   }
 }
 
+// 40,000 lines of 100 bytes ("L<number>", dots, CR LF): 4,000,000 bytes.
+std::string hundredByteLines() {
+  std::string data;
+  for (int i = 1; i <= 40000; ++i) {
+    std::string line = "L" + std::to_string(i);
+    line.resize(98, '.');
+    data += line + "\r\n";
+  }
+  return data;
+}
+
+// A line of a counted file is found from the line index's checkpoint
+// before it: a block or two are read instead of the file up to the line,
+// and the offset is the one a scan from the start gives. Without a usable
+// index (no count, the file changed after it, another file counted) the
+// search reads from the start and finds the line of the file as it is.
+TEST(PlanJump, ALineOfACountedFileIsFoundFromTheCheckpointBeforeIt) {
+  enum class Before { Nothing, Counted, CountedThenChanged, OtherFileCounted };
+  const std::string data = hundredByteLines();
+  std::string changed = data;
+  changed[150] = '\n';  // line 2 becomes two lines; the size stays
+  // Where line n starts (-1: past the last line, where the jump is End's).
+  const auto lineStart = [](int64_t n, bool inChanged) -> int64_t {
+    if (!inChanged) return n <= 40000 ? (n - 1) * 100 : -1;
+    if (n <= 3) return n == 3 ? 151 : (n - 1) * 100;
+    return n <= 40001 ? (n - 2) * 100 : -1;
+  };
+  std::vector<uint8_t> block(kLineCountBlock);
+  const auto countLinesOf = [&](const char* name) { countLines(name, block.data(), kLineCountBlock); };
+  const struct {
+    const char* field;
+    int64_t line;
+  } lines[] = {{"2", 2},         {"3", 3},         {"614", 614},     {"30001", 30001},
+               {"39999", 39999}, {"40000", 40000}, {"40001", 40001}, {"99999", 99999}};
+  for (const Before before : {Before::Nothing, Before::Counted, Before::CountedThenChanged, Before::OtherFileCounted}) {
+    for (const auto& l : lines) {
+      fake::resetAll();
+      fake::addFile("F.TXT", data);
+      fake::addFile("G.TXT", data);
+      if (before == Before::Counted || before == Before::CountedThenChanged) countLinesOf("F.TXT");
+      if (before == Before::OtherFileCounted) countLinesOf("G.TXT");
+      if (before == Before::CountedThenChanged) fake::changeFile("F.TXT", changed);
+      keepLineIndexFor("F.TXT");  // as the engine does when it opens the file
+      const int readsBefore = fake::callCount(fake::Call::Read);
+      const Jump jump = planJump("F.TXT", readGotoField(l.field, static_cast<uint16_t>(std::string(l.field).size())),
+                                 block.data(), kLineCountBlock);
+      const int reads = fake::callCount(fake::Call::Read) - readsBefore;
+      const std::string what = std::string(l.field) + ", case " + std::to_string(static_cast<int>(before));
+      const int64_t start = lineStart(l.line, before == Before::CountedThenChanged);
+      if (start < 0) {
+        EXPECT_EQ(jump.kind, Jump::Kind::LastLine) << what;
+      } else {
+        EXPECT_EQ(jump.kind, Jump::Kind::Offset) << what;
+        EXPECT_EQ(jump.offset, static_cast<FileOffset>(start)) << what;
+      }
+      if (before == Before::Counted) {
+        EXPECT_LE(reads, 2) << what;
+      } else if (l.line > 2000) {
+        EXPECT_GE(reads, 3) << what;
+      }
+      EXPECT_FALSE(dosErrorOccurred()) << what;
+      EXPECT_EQ(fake::openHandleCount(), 0) << what;
+    }
+  }
+}
+
 TEST(PlanJump, AFailedReadIsReportedAndLeavesTheWindow) {
   fake::resetAll();
   fake::addFile("F.TXT", numberedLines(2000));
@@ -229,6 +296,7 @@ class GotoViewerTest : public ::testing::Test {
       lastPush = polls;
       statuses.push_back(status());
       tops.push_back(topLineText());
+      reads.push_back(fake::callCount(fake::Call::Read));
       bottoms.push_back(fake::rowText(kBottom).substr(0, 20));
       const std::vector<Press>& keys = next < steps.size() ? steps[next] : std::vector<Press>{kEsc};
       for (const Press& press : keys) fake::pushKey(press.character, press.scanCode);
@@ -241,6 +309,7 @@ class GotoViewerTest : public ::testing::Test {
 
   std::vector<std::string> statuses;
   std::vector<std::string> tops;
+  std::vector<int> reads;  // reads so far
   std::vector<std::string> bottoms;
 };
 
@@ -264,6 +333,31 @@ TEST_F(GotoViewerTest, LinesForwardsBackwardsAndPastTheEndWithTheNumberExact) {
   EXPECT_EQ(tops[4], "Line 99");
   // The help bar is back after each jump.
   for (const std::string& bottom : bottoms) EXPECT_EQ(bottom.substr(0, 10), " \x1B\x18\x19\x1A   F2") << bottom;
+}
+
+// A file of 40,000 lines that the viewer counted when it took the name: the
+// jumps, forwards and backwards, by line and by share, start from the
+// checkpoints of its line index and read a few blocks each, and the
+// status line's number is exact.
+TEST_F(GotoViewerTest, JumpsInALargeFileStartFromItsIndexWithTheNumberExact) {
+  fake::changeFile("LINES.TXT", hundredByteLines());
+  // 30001, back to 12, 50 % (byte 2,000,000: line 20,001), 39000, back to
+  // 25 % (line 10,001), and past the end.
+  run({goTo("30001"), goTo("12"), goTo("50%"), goTo("39000"), goTo("25%"), goTo("99999")});
+  EXPECT_EQ(statuses, (std::vector<std::string>{
+                          "       1/40000(TOF)     ",
+                          "   30001/40000          ",
+                          "      12/40000          ",
+                          "   20001/40000          ",
+                          "   39000/40000          ",
+                          "   10001/40000          ",
+                          "   39979/40000(EOF)     ",
+                      }));
+  EXPECT_EQ(tops[1].substr(0, 7), "L30001.");
+  ASSERT_EQ(reads.size(), statuses.size());
+  // A block of 60 KiB or two for the line, 32 KiB for the window, a few
+  // slides of 16 KiB to the line; a scan from the top would take hundreds.
+  for (size_t i = 1; i < reads.size(); ++i) EXPECT_LE(reads[i] - reads[i - 1], 8) << "jump " << i;
 }
 
 TEST_F(GotoViewerTest, ThePromptTakesOnlyDigitsAndPercentAndEscChangesNothing) {

@@ -107,6 +107,35 @@ TEST_P(IndexedBrowseTest, ASeekFarAheadShowsTheLineThatHoldsTheOffset) {
   }
 }
 
+// From the end, a seek far back: with the index from the checkpoint before
+// the target, a few reads; without one from the first line (nearer than
+// the end), a forward scan of a quarter of the file and not the way back
+// over three quarters. A seek a few lines back steps back over them. The
+// numbers are those of a full scan every time.
+TEST_P(IndexedBrowseTest, ASeekFarBackShowsTheLineThatHoldsTheOffset) {
+  open(hundredByteLines());
+  driver.press(Key::End);
+  const bool changed = GetParam().before == Before::CountedThenChanged;
+  const struct {
+    platform::FileOffset target;
+    int line;  // of the unchanged file
+    int mostReads;
+  } steps[] = {
+      {1000050, 10001, GetParam().fewReads ? 4 : 70},  // 1,000,000 bytes from the start: 62 blocks of 16 KiB
+      {999000, 9991, 2},                               // ten lines back
+      {3000, 31, GetParam().fewReads ? 4 : 70},
+  };
+  for (const auto& step : steps) {
+    const int before = fake::callCount(fake::Call::Read);
+    driver.seek(step.target);
+    const int reads = fake::callCount(fake::Call::Read) - before;
+    EXPECT_EQ(driver.params.lineNumber, changed ? step.line + 1 : step.line) << step.target;
+    const std::string text = "L" + std::to_string(step.line) + ".";
+    EXPECT_EQ(driver.windowRows()[0].substr(0, text.size()), text) << step.target;
+    EXPECT_LE(reads, step.mostReads) << step.target;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, IndexedBrowseTest,
                          ::testing::Values(Case{"no_count", Before::Nothing, false},
                                            Case{"counted", Before::Counted, true},

@@ -1,7 +1,8 @@
 // The line-position index as the line count records it (on the fake file
-// system) and as the engine asks it: where the checkpoints lie and what
-// they hold, how the full table is thinned, and when the index is not to be
-// used (another name, a changed file, a failed count or stamp).
+// system) and as the engine and go to line ask it: where the checkpoints
+// lie and what they hold, how the full table is thinned, and when the
+// index is not to be used (another name, a changed file, a failed count or
+// stamp).
 //
 // The figures are the Linux target's: 512 entries, a first spacing of
 // 32 KiB.
@@ -33,11 +34,14 @@ class LineIndexTest : public ::testing::Test {
     return viewer::countLines(name, block.data(), static_cast<uint16_t>(block.size()));
   }
 
-  // The checkpoint the engine would get for `goal`, with `name` open.
-  bool lookUp(uint32_t goal, LineCheckpoint& found, const char* name = "F.TXT") {
+  // The checkpoint the engine would get for `goal`, with `name` open; with
+  // `byLine` the one go to line would get for a line with `goal` line
+  // feeds before it.
+  bool lookUp(uint32_t goal, LineCheckpoint& found, const char* name = "F.TXT", bool byLine = false) {
     uint16_t handle = 0;
     EXPECT_EQ(platform::openForReading(name, handle), 0);
-    const bool result = viewer::findLineCheckpoint(handle, goal, found);
+    const bool result = byLine ? viewer::findLineCheckpointByLine(handle, goal, found)
+                               : viewer::findLineCheckpoint(handle, goal, found);
     platform::closeFile(handle);
     return result;
   }
@@ -178,6 +182,27 @@ TEST_F(LineIndexTest, TheEngineGetsTheCheckpointNearestBeforeItsGoal) {
   }
 }
 
+TEST_F(LineIndexTest, TheLineSearchGetsTheCheckpointAtOrBeforeItsLine) {
+  fake::addFile("F.TXT", lines(1000, 200));  // entries 61000, 122000, 184000; tail 200000
+  ASSERT_EQ(count(), 200);
+  const struct {
+    uint32_t lineFeeds;
+    bool found;
+    uint32_t offset;
+  } cases[] = {
+      {0, false, 0},       {60, false, 0},      {61, true, 61000},   {121, true, 61000},  {122, true, 122000},
+      {183, true, 122000}, {184, true, 184000}, {199, true, 184000}, {200, true, 200000}, {0xFFFFFFFF, true, 200000},
+  };
+  for (const auto& c : cases) {
+    LineCheckpoint found{};
+    EXPECT_EQ(lookUp(c.lineFeeds, found, "F.TXT", true), c.found) << c.lineFeeds;
+    if (c.found) {
+      EXPECT_EQ(found.offset, c.offset) << c.lineFeeds;
+      EXPECT_EQ(found.lineFeeds, c.offset / 1000) << c.lineFeeds;
+    }
+  }
+}
+
 // What leaves no index to use, as a table: each case sets the file up,
 // counts it, and may change things before the engine asks.
 TEST_F(LineIndexTest, NoIndexIsUsedForAnotherOrAChangedFile) {
@@ -196,15 +221,17 @@ TEST_F(LineIndexTest, NoIndexIsUsedForAnotherOrAChangedFile) {
       {"another file is opened", [] {}, [] { viewer::keepLineIndexFor("G.TXT"); }},
   };
   for (const auto& c : cases) {
-    SetUp();
-    fake::addFile("F.TXT", data);
-    fake::addFile("G.TXT", data);
-    c.before();
-    count();
-    c.after();
-    LineCheckpoint found{};
-    EXPECT_FALSE(lookUp(0xFFFFFFFF, found)) << c.name;
-    EXPECT_FALSE(viewer::viewLineIndex().valid) << c.name;
+    for (const bool byLine : {false, true}) {
+      SetUp();
+      fake::addFile("F.TXT", data);
+      fake::addFile("G.TXT", data);
+      c.before();
+      count();
+      c.after();
+      LineCheckpoint found{};
+      EXPECT_FALSE(lookUp(0xFFFFFFFF, found, "F.TXT", byLine)) << c.name << (byLine ? ", by line" : "");
+      EXPECT_FALSE(viewer::viewLineIndex().valid) << c.name << (byLine ? ", by line" : "");
+    }
   }
 }
 

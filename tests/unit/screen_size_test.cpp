@@ -1,7 +1,8 @@
 // The whole viewer (runViewer) on the fakes when the screen changes its
 // size under it, as a resized Linux terminal does: the layout for each new
 // size while a file is shown, the end mark of a window of another size, the
-// file prompt resumed in place, and the DOS error notice.
+// file prompt, the Find prompt and the go-to prompt resumed in place, and
+// the DOS error notice.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -38,6 +39,7 @@ constexpr K kIns{0, 82};
 constexpr K kAltC{0, 46};
 constexpr K kAltR{0, 19};
 constexpr K kAltF{0, 33};
+constexpr K kAltG{0, 34};
 
 void push(std::initializer_list<K> keys) {
   for (const K& k : keys) fake::pushKey(k.character, k.scan);
@@ -322,6 +324,34 @@ TEST_F(ScreenSizeTest, TheFindPromptFollowsANewSizeAndItsSearchGoesOn) {
                        },
                    });
   EXPECT_EQ(field, padded("Find: Line 25", 120));
+}
+
+TEST_F(ScreenSizeTest, TheGoToPromptFollowsANewSizeAndItsJumpGoesOn) {
+  fake::addFile("GUIDE.TXT", numberedLines(300));
+  std::string field;
+  fake::onKeyTaken([&](int taken) {
+    if (taken != 3) return;  // the second 7, after the notice
+    field = bottomRow();
+    EXPECT_EQ(fake::rowText(0), std::string(49, ' ') + padded(kTitle, 71));
+    EXPECT_EQ(fake::cursor().row, 39);
+    EXPECT_EQ(fake::cursor().column, 13);
+  });
+  run("GUIDE.TXT", {
+                       [] {
+                         push({kAltG, {'7', 0}});
+                         fake::resizeScreen(40, 120);
+                         push({{'7', 0}, kEnter});
+                       },
+                       [] {
+                         // Line 77 on top, in the window of the new size.
+                         EXPECT_EQ(statusAs("      77/300"), "      77/300");
+                         EXPECT_EQ(shownRow(1).substr(0, 8), "Line 77 ");
+                         EXPECT_EQ(shownRow(38).substr(0, 9), "Line 114 ");
+                         EXPECT_EQ(bottomRow().substr(0, 10), kHelp.substr(0, 10));
+                         push({kEsc});
+                       },
+                   });
+  EXPECT_EQ(field, padded("Go to line: 7", 120));
 }
 
 TEST_F(ScreenSizeTest, ANewSizeDuringALongSearchIsFollowedWhenItEnds) {

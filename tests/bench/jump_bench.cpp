@@ -1,0 +1,123 @@
+// Find and go to line on the big file of the benchmarks (about 1 GiB, 23
+// million CR LF lines, warm in the page cache; the screen is the in-memory
+// fake):
+//
+//   the search for a text the file does not hold (it reads the whole file,
+//   as a search for a text of the last line does), in the viewer's block,
+//   against `wc -l` on the same file in the same iterations;
+//   go to a line nine tenths into the file and to 50 %, right after the
+//   count and the open: the line search from the line index and the
+//   engine's seek, the window drawn.
+//
+// Run: build/tests/benchmarks --benchmark_filter='Find|GoTo'
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/bench/bench_files.h"
+#include "tests/fakes/fake_screen.h"
+#include "viewer/browse_engine.h"
+#include "viewer/find_text.h"
+#include "viewer/goto_line.h"
+#include "viewer/line_count.h"
+#include "viewer/screen.h"
+
+namespace {
+
+using namespace viewer;
+
+uint8_t buffer[kBrowseBufferSize];
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double wcSeconds(const std::string& path) {
+  const std::string command = "wc -l < '" + path + "' > /dev/null";
+  const auto start = std::chrono::steady_clock::now();
+  if (std::system(command.c_str()) != 0) std::abort();
+  return secondsSince(start);
+}
+
+bool keepGoing(platform::FileOffset, platform::FileOffset) { return true; }
+
+void BM_FindAgainstWc(benchmark::State& state) {
+  const std::string& path = bench::bigFile();
+  static constexpr char kText[] = "Not in the file";
+  const FindRequest request{kText, sizeof kText - 1, 0, false};
+  std::vector<uint8_t> work(kFindWorkSize);
+  wcSeconds(path);
+  double wcTotal = 0;
+  double findTotal = 0;
+  for (auto _ : state) {
+    wcTotal += wcSeconds(path);
+    platform::FileOffset match = 0;
+    const auto start = std::chrono::steady_clock::now();
+    if (findText(path.c_str(), request, keepGoing, work.data(), match) != FindOutcome::NotFound) std::abort();
+    const double seconds = secondsSince(start);
+    state.SetIterationTime(seconds);
+    findTotal += seconds;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["find_s"] = findTotal / n;
+  state.counters["wc_s"] = wcTotal / n;
+  state.counters["find_over_wc"] = findTotal / wcTotal;
+}
+BENCHMARK(BM_FindAgainstWc)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The field's text: the number of the line nine tenths in, or the share.
+std::string fieldFor(const std::string& what, platform::LineNumber lines) {
+  return what == "line" ? std::to_string(lines * 9 / 10) : what;
+}
+
+// Go to line right after the count and the open, as the viewer does them
+// (its prompt aside): the jump planned, then carried out by the engine.
+void goToAfterOpen(benchmark::State& state, const std::string& what) {
+  const std::string& path = bench::bigFile();
+  fake::resetScreen(25, 80);
+  StartScreen();
+  std::vector<uint8_t> block(kLineCountBlock);
+  double total = 0;
+  platform::LineNumber lineNumber = 0;
+  for (auto _ : state) {
+    const platform::LineNumber lines = countLines(path.c_str(), block.data(), kLineCountBlock);
+    BrowseParams params{};
+    params.textAttr = 0x17;
+    params.topRow = 2;
+    params.leftCol = 1;
+    params.bottomRow = 24;
+    params.rightCol = 80;
+    params.tabWidth = 4;
+    KeyCode key = 0;
+    BrowseAction action = BrowseAction::Open;
+    BrowseFile(path.c_str(), key, action, params, buffer);
+    const std::string field = fieldFor(what, lines);
+    const auto start = std::chrono::steady_clock::now();
+    const Jump jump = planJump(path.c_str(), readGotoField(field.c_str(), static_cast<uint16_t>(field.size())),
+                               block.data(), kLineCountBlock);
+    if (jump.kind != Jump::Kind::Offset) std::abort();
+    params.seekPos = jump.offset;
+    key = 0;
+    action = BrowseAction::Continue;
+    BrowseFile(path.c_str(), key, action, params, buffer);
+    const double seconds = secondsSince(start);
+    state.SetIterationTime(seconds);
+    total += seconds;
+    lineNumber = params.lineNumber;
+    action = BrowseAction::Close;
+    BrowseFile(path.c_str(), key, action, params, buffer);
+  }
+  StopScreen();
+  state.counters["jump_s"] = total / static_cast<double>(state.iterations());
+  state.counters["top_line"] = static_cast<double>(lineNumber);
+}
+
+void BM_GoToLineAfterOpen(benchmark::State& state) { goToAfterOpen(state, "line"); }
+void BM_GoToPercentAfterOpen(benchmark::State& state) { goToAfterOpen(state, "50%"); }
+BENCHMARK(BM_GoToLineAfterOpen)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GoToPercentAfterOpen)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
