@@ -221,7 +221,13 @@ std::vector<uint8_t> packProgram(const std::vector<uint8_t>& image, size_t from,
     }
     stream.number(step.length - 1);
   }
-  return stream.take();
+  std::vector<uint8_t> packed = stream.take();
+  // The stream never ends in a 0 byte. Memory after a loaded file may hold
+  // zeros (DOSBox's does), and a file that lost trailing zeros would then
+  // read back whole and pass the sum; one more byte, which the unpacker
+  // never reaches, makes any cut change what the sum reads.
+  if (!packed.empty() && packed.back() == 0) packed.push_back(0xFF);
+  return packed;
 }
 
 bool unpackProgram(const std::vector<uint8_t>& packed, std::vector<uint8_t>& image, size_t from, size_t end) {

@@ -74,16 +74,15 @@ class PackedPrograms(unittest.TestCase):
         _, tolo_start = linked_image("TOLO")
         flipped = bytearray(tolo)
         flipped[len(tolo) // 2] ^= 0x08
-        # The start-up code sums what lies where the file's end should be.
-        # DOSBox's memory there holds zeros, so bytes of 0 at the very end
-        # of a file come back as they were, and the program with them: the
-        # shortest cut that loses something goes to the last byte that is
-        # not 0.
-        last_byte = len(tolo.rstrip(b"\0")) - 1
+        # The start-up code sums what lies where the file's end should be,
+        # zeros under DOSBox: the packed stream never ends in 0, so even a
+        # file short of its last byte is refused.
+        self.assertNotEqual(tolo[-1], 0)
+        self.assertNotEqual(routel[-1], 0)
         files = drive_files(routel, "GOOD.LST")
         files.update({
             "HALF.COM": tolo[:len(tolo) // 2],
-            "LASTBYTE.COM": tolo[:last_byte],
+            "LASTBYTE.COM": tolo[:-1],
             "NOSTREAM.COM": tolo[:tolo_start],
             "FLIPPED.COM": bytes(flipped),
             "SHORTR.COM": routel[:-100],
@@ -93,7 +92,7 @@ class PackedPrograms(unittest.TestCase):
         out = run_dosbox(files, "\n".join(sum(batch, [])))
         self.assertEqual(status(out, "B"), 0)
         self.assertEqual(path(out, "B"), NEW_PATH)
-        for tag, what in (("H", "half of TOLO.COM"), ("L", "TOLO.COM without its last byte that is not 0"),
+        for tag, what in (("H", "half of TOLO.COM"), ("L", "TOLO.COM without its last byte"),
                           ("N", "the start-up code of TOLO.COM alone"), ("F", "TOLO.COM with one bit changed"),
                           ("R", "ROUTEL.COM without its last 100 bytes")):
             self.assertEqual(out[f"{tag}.OUT"], DAMAGED, what)

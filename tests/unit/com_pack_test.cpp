@@ -56,6 +56,8 @@ TEST(ComPackTest, TheStreamHasTheFormTheUnpackerReads) {
       // One copy repeats its own first byte: n = 5 (1 0 1 1 0).
       {"a run", "zzzzzzz", 0, {0x65, 'z', 0x00, 0x80}},
       {"nothing to pack", "abc", 3, {}},
+      // Flags 0 0, 'a', 00h: a stream ending in 0 gets one more byte.
+      {"a closing byte after a final 0", std::string("a\0", 2), 0, {0x00, 'a', 0x00, 0xFF}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -146,7 +148,9 @@ TEST(ComPackTest, CopiesAtTheEdgesOfTheCodesTakeTheirExactForm) {
     std::copy(marker.begin(), marker.end(), image.end() - static_cast<std::ptrdiff_t>(c.distance));
     for (size_t i = 0; i < c.length; ++i) image.push_back(image[image.size() - c.distance]);
     const Bytes packed = packProgram(image, from);
-    EXPECT_EQ(packed, CopyStream(c.distance, c.length).bytes());
+    Bytes expected = CopyStream(c.distance, c.length).bytes();
+    if (expected.back() == 0x00) expected.push_back(0xFF);  // the closing byte
+    EXPECT_EQ(packed, expected);
     EXPECT_EQ(unpacked(packed, image, from), image);
   }
 }
@@ -294,6 +298,15 @@ TEST(ComPackTest, AFileCutShortOrChangedFailsTheSum) {
     cut.resize(packed.size(), 0x00);
     EXPECT_NE(compack::packedSum(cut), sum) << missing << " bytes missing";
   }
+  // A program ending in zeros: its stream does not, so even the loss of
+  // one byte reads back differently from memory that holds zeros.
+  Bytes zeros = noise(300, 7);
+  zeros.resize(400, 0x00);
+  const Bytes packedZeros = packProgram(zeros, 0);
+  ASSERT_NE(packedZeros.back(), 0x00);
+  Bytes cut(packedZeros.begin(), packedZeros.end() - 1);
+  cut.push_back(0x00);
+  EXPECT_NE(compack::packedSum(cut), compack::packedSum(packedZeros));
 }
 
 }  // namespace
