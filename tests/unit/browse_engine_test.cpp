@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -274,48 +275,53 @@ TEST_F(BrowseEngineTest, RedrawDrawsFromTheTopLineAndTakesANewWindow) {
   EXPECT_TRUE(driver.onlyWindowDrawn());
 }
 
-TEST_F(BrowseEngineTest, ARedrawForANewWindowSizeFindsTheEndAnewAndTakesNoKey) {
-  const struct {
-    const char* what;
-    uint16_t rowsBefore;
-    KeyCode key;  // pressed `presses` times before the window changes
-    int presses;
-    int32_t lineBefore;
-    uint16_t rowsAfter;
-    int32_t lineAfter;      // negative: the end mark
-    int32_t lineAfterDown;  // Down still moves where the end no longer shows
-  } cases[] = {
-      {"a shorter window no longer reaches the end", 10, Key::End, 1, -12, 5, 12, 13},
-      {"a taller window reaches it", 5, Key::Down, 14, 15, 10, -15, -15},
-      {"the same height keeps the mark", 5, Key::End, 1, -17, 5, -17, -17},
-  };
-  for (const auto& c : cases) {
-    SetUp();
-    fake::useResizableScreen(true);
-    driver.setWindow(2, 1, c.rowsBefore, 20);
-    driver.open(numberedLines(20));
-    for (int i = 0; i < c.presses; ++i) driver.press(c.key);
-    ASSERT_EQ(driver.params.lineNumber, c.lineBefore) << c.what;
-    fake::fillScreen(kMarkerCell);
-    driver.setWindow(2, 1, c.rowsAfter, 20);
-    fake::pushKey(0, 72);  // Up, waiting: the redraw must leave it
-    driver.call(BrowseAction::Redraw, Key::ScreenSizeChanged);
-    EXPECT_EQ(driver.params.lineNumber, c.lineAfter) << c.what;
-    EXPECT_EQ(driver.key, Key::None) << c.what;
-    EXPECT_EQ(driver.action, BrowseAction::Continue) << c.what;
-    EXPECT_EQ(fake::keysQueued(), 1) << c.what;
-    const int first = c.lineAfter < 0 ? -c.lineAfter : c.lineAfter;
-    std::vector<std::string> expected;
-    for (int line = first; line < first + c.rowsAfter; ++line)
-      expected.push_back(line <= 20 ? "L" + std::to_string(line) : "");
-    EXPECT_EQ(driver.windowRows(), rows(expected)) << c.what;
-    EXPECT_TRUE(driver.onlyWindowDrawn()) << c.what;
-    driver.press(Key::None);  // takes the Up from the queue
-    EXPECT_EQ(driver.key, Key::Up) << c.what;
-    driver.press(Key::Down);
-    EXPECT_EQ(driver.params.lineNumber, c.lineAfterDown) << c.what;
-  }
+struct NewWindowCase {
+  const char* what;
+  uint16_t rowsBefore;
+  KeyCode key;  // pressed `presses` times before the window changes
+  int presses;
+  int32_t lineBefore;
+  uint16_t rowsAfter;
+  int32_t lineAfter;      // negative: the end mark
+  int32_t lineAfterDown;  // Down still moves where the end no longer shows
+};
+
+void PrintTo(const NewWindowCase& c, std::ostream* out) { *out << c.what; }
+
+class BrowseEngineNewWindowTest : public BrowseEngineTest, public ::testing::WithParamInterface<NewWindowCase> {};
+
+TEST_P(BrowseEngineNewWindowTest, ARedrawForANewWindowSizeFindsTheEndAnewAndTakesNoKey) {
+  const NewWindowCase& c = GetParam();
+  fake::useResizableScreen(true);
+  driver.setWindow(2, 1, c.rowsBefore, 20);
+  driver.open(numberedLines(20));
+  for (int i = 0; i < c.presses; ++i) driver.press(c.key);
+  ASSERT_EQ(driver.params.lineNumber, c.lineBefore);
+  fake::fillScreen(kMarkerCell);
+  driver.setWindow(2, 1, c.rowsAfter, 20);
+  fake::pushKey(0, 72);  // Up, waiting: the redraw must leave it
+  driver.call(BrowseAction::Redraw, Key::ScreenSizeChanged);
+  EXPECT_EQ(driver.params.lineNumber, c.lineAfter);
+  EXPECT_EQ(driver.key, Key::None);
+  EXPECT_EQ(driver.action, BrowseAction::Continue);
+  EXPECT_EQ(fake::keysQueued(), 1);
+  const int first = c.lineAfter < 0 ? -c.lineAfter : c.lineAfter;
+  std::vector<std::string> expected;
+  for (int line = first; line < first + c.rowsAfter; ++line)
+    expected.push_back(line <= 20 ? "L" + std::to_string(line) : "");
+  EXPECT_EQ(driver.windowRows(), rows(expected));
+  EXPECT_TRUE(driver.onlyWindowDrawn());
+  driver.press(Key::None);  // takes the Up from the queue
+  EXPECT_EQ(driver.key, Key::Up);
+  driver.press(Key::Down);
+  EXPECT_EQ(driver.params.lineNumber, c.lineAfterDown);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, BrowseEngineNewWindowTest,
+    ::testing::Values(NewWindowCase{"a shorter window no longer reaches the end", 10, Key::End, 1, -12, 5, 12, 13},
+                      NewWindowCase{"a taller window reaches it", 5, Key::Down, 14, 15, 10, -15, -15},
+                      NewWindowCase{"the same height keeps the mark", 5, Key::End, 1, -17, 5, -17, -17}));
 
 TEST_F(BrowseEngineTest, ARedrawForANewWindowSizeWithNoFileOpenDrawsNothingAndTakesNoKey) {
   fake::useResizableScreen(true);

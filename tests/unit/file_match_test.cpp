@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "common/dos_error.h"
@@ -51,34 +52,41 @@ TEST_F(FileMatchTest, CountsFilesOfEveryKindButNotDirectoriesOrLabels) {
   EXPECT_FALSE(fake::criticalHandlerInstalled());
 }
 
-TEST_F(FileMatchTest, FailuresCountNothingAndRecordTheError) {
-  const std::string tooLong(platform::kLongestFileName + 1, 'A');
-  const struct {
-    const char* what;
-    std::string name;
-    void (*fault)();
-    uint16_t errorNumber;  // 0: none recorded
-  } cases[] = {
-      {"an empty name", "", [] {}, 64},
-      {"a name one character too long", tooLong, [] {}, 64},
-      {"file not found is no error", "*.TXT", [] { fake::failCall(fake::Call::FindFirst, 1, 2); }, 0},
-      {"no more files is no error", "*.TXT", [] { fake::failCall(fake::Call::FindFirst, 1, 18); }, 0},
-      {"path not found", "X\\*.TXT", [] { fake::failCall(fake::Call::FindFirst, 1, 3); }, 76},
-      {"invalid drive", "Q:*.TXT", [] { fake::failCall(fake::Call::FindFirst, 1, 15); }, 77},
-      {"drive not ready at the first entry", "*.TXT", [] { fake::raiseCriticalError(fake::Call::FindFirst, 1, 2); },
-       71},
-      {"drive not ready at the third entry", "*.TXT", [] { fake::raiseCriticalError(fake::Call::FindNext, 2, 2); }, 71},
-      {"a sharing violation", "A.TXT", [] { fake::raiseCriticalError(fake::Call::FindFirst, 1, 12, 32); }, 86},
-  };
-  for (const auto& c : cases) {
-    SetUp();
-    c.fault();
-    EXPECT_EQ(countMatchingFiles(c.name.c_str()), 0) << c.what;
-    EXPECT_EQ(dosErrorNumber(), c.errorNumber) << c.what;
-    EXPECT_EQ(fake::osPromptsShown(), 0) << c.what;
-    EXPECT_FALSE(fake::criticalHandlerInstalled()) << c.what;
-  }
+struct FailureCase {
+  const char* what;
+  std::string name;
+  void (*fault)();
+  uint16_t errorNumber;  // 0: none recorded
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.what; }
+
+class FileMatchFailureTest : public FileMatchTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(FileMatchFailureTest, FailuresCountNothingAndRecordTheError) {
+  const FailureCase& c = GetParam();
+  c.fault();
+  EXPECT_EQ(countMatchingFiles(c.name.c_str()), 0);
+  EXPECT_EQ(dosErrorNumber(), c.errorNumber);
+  EXPECT_EQ(fake::osPromptsShown(), 0);
+  EXPECT_FALSE(fake::criticalHandlerInstalled());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, FileMatchFailureTest,
+    ::testing::Values(
+        FailureCase{"an empty name", "", [] {}, 64},
+        FailureCase{"a name one character too long", std::string(platform::kLongestFileName + 1, 'A'), [] {}, 64},
+        FailureCase{"file not found is no error", "*.TXT", [] { fake::failCall(fake::Call::FindFirst, 1, 2); }, 0},
+        FailureCase{"no more files is no error", "*.TXT", [] { fake::failCall(fake::Call::FindFirst, 1, 18); }, 0},
+        FailureCase{"path not found", "X\\*.TXT", [] { fake::failCall(fake::Call::FindFirst, 1, 3); }, 76},
+        FailureCase{"invalid drive", "Q:*.TXT", [] { fake::failCall(fake::Call::FindFirst, 1, 15); }, 77},
+        FailureCase{"drive not ready at the first entry", "*.TXT",
+                    [] { fake::raiseCriticalError(fake::Call::FindFirst, 1, 2); }, 71},
+        FailureCase{"drive not ready at the third entry", "*.TXT",
+                    [] { fake::raiseCriticalError(fake::Call::FindNext, 2, 2); }, 71},
+        FailureCase{"a sharing violation", "A.TXT", [] { fake::raiseCriticalError(fake::Call::FindFirst, 1, 12, 32); },
+                    86}));
 
 TEST_F(FileMatchTest, TheFirstMatchIsGivenWhole) {
   fake::addFile("DOCS\\A-RATHER-LONG-NAME.TXT", "x");

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <initializer_list>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -41,7 +41,7 @@ struct Piece {
   bool isText;
 };
 
-void pushKeys(std::initializer_list<Piece> pieces) {
+void pushKeys(const std::vector<Piece>& pieces) {
   for (const Piece& piece : pieces) {
     if (piece.isText) {
       for (char c : piece.text) fake::pushKey(static_cast<uint8_t>(c), 0);
@@ -121,47 +121,51 @@ TEST_F(FilePromptTest, ATypedNameIsUpperCasedCheckedAndDescribed) {
   EXPECT_EQ(fake::keysQueued(), 0);
 }
 
-TEST_F(FilePromptTest, RejectedNamesShowAMessageForTwoSecondsAndComeBackInTheField) {
+struct RejectionCase {
+  const char* what;
+  std::string typed;
+  void (*fault)();
+  std::string message;
+};
+
+void PrintTo(const RejectionCase& c, std::ostream* out) { *out << c.what; }
+
+class FilePromptRejectionTest : public FilePromptTest, public ::testing::WithParamInterface<RejectionCase> {};
+
+TEST_P(FilePromptRejectionTest, RejectedNamesShowAMessageForTwoSecondsAndComeBackInTheField) {
+  const RejectionCase& c = GetParam();
   fake::addFile("A.TXT", "a");
   fake::addFile("B.TXT", "b");
-  const struct {
-    const char* what;
-    std::string typed;
-    void (*fault)();
-    std::string message;
-  } cases[] = {
-      {"no such file", "nofile.txt", [] {}, "File not found"},
-      {"several matches", "*.*", [] {}, "You must type a valid file name"},
-      {"a DOS error", "x\\a.txt", [] { fake::failCall(fake::Call::FindFirst, 1, 3); }, "Path not found"},
-      {"a drive that is not ready", "a:a.txt", [] { fake::raiseCriticalError(fake::Call::FindFirst, 1, 2); },
-       "Drive not ready"},
-  };
-  for (const auto& c : cases) {
-    SetUp();
-    fake::addFile("A.TXT", "a");
-    fake::addFile("B.TXT", "b");
-    setFileName("A.TXT");
-    state.displayName[0] = 'A';
-    state.totalLines = 1;
-    c.fault();
-    std::string again;
-    watchField(static_cast<int>(c.typed.size()) + 4, again);
-    // Clear the field, type, Enter; then (after the message) Esc.
-    pushKeys({kAltC, c.typed, kEnter, kRight, kEsc});
-    viewer::promptForFile(state);
-    ASSERT_EQ(messages.size(), 1u) << c.what;
-    EXPECT_EQ(messages[0], message(c.message)) << c.what;
-    EXPECT_EQ(fake::elapsedTicks(), 36u) << c.what;
-    std::string upper = c.typed;
-    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    EXPECT_EQ(again, prompt(upper)) << c.what;  // the rejected name is in the field again
-    // Esc: nothing accepted, the old name and its description stay.
-    EXPECT_EQ(state.promptKey, 27) << c.what;
-    EXPECT_STREQ(state.fileName, "A.TXT") << c.what;
-    EXPECT_EQ(state.displayName[0], 'A') << c.what;
-    EXPECT_EQ(state.totalLines, 1) << c.what;
-  }
+  setFileName("A.TXT");
+  state.displayName[0] = 'A';
+  state.totalLines = 1;
+  c.fault();
+  std::string again;
+  watchField(static_cast<int>(c.typed.size()) + 4, again);
+  // Clear the field, type, Enter; then (after the message) Esc.
+  pushKeys({kAltC, c.typed, kEnter, kRight, kEsc});
+  viewer::promptForFile(state);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], message(c.message));
+  EXPECT_EQ(fake::elapsedTicks(), 36u);
+  std::string upper = c.typed;
+  for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  EXPECT_EQ(again, prompt(upper));  // the rejected name is in the field again
+  // Esc: nothing accepted, the old name and its description stay.
+  EXPECT_EQ(state.promptKey, 27);
+  EXPECT_STREQ(state.fileName, "A.TXT");
+  EXPECT_EQ(state.displayName[0], 'A');
+  EXPECT_EQ(state.totalLines, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, FilePromptRejectionTest,
+    ::testing::Values(RejectionCase{"no such file", "nofile.txt", [] {}, "File not found"},
+                      RejectionCase{"several matches", "*.*", [] {}, "You must type a valid file name"},
+                      RejectionCase{"a DOS error", "x\\a.txt", [] { fake::failCall(fake::Call::FindFirst, 1, 3); },
+                                    "Path not found"},
+                      RejectionCase{"a drive that is not ready", "a:a.txt",
+                                    [] { fake::raiseCriticalError(fake::Call::FindFirst, 1, 2); }, "Drive not ready"}));
 
 TEST_F(FilePromptTest, AnEmptyOrBlankFieldIsNotTaken) {
   fake::addFile("A.TXT", "a");
@@ -181,29 +185,35 @@ TEST_F(FilePromptTest, KeysTypedDuringTheMessageReachTheFieldAfterIt) {
   EXPECT_STREQ(state.fileName, "AOFILE");  // the A overwrote the N of the rejected name
 }
 
-TEST_F(FilePromptTest, TheDisplayNameDropsDriveAndDirectory) {
-  const struct {
-    std::string name;
-    bool slash;
-    std::string display;
-  } cases[] = {
-      {"C:\\DOCS\\README.TXT", false, "README.TXT"},
-      {"A:NOTES", false, "NOTES"},
-      {"\\ROOT.TXT", false, "ROOT.TXT"},
-      {"PLAIN.TXT", false, "PLAIN.TXT"},
-      {"DOCS/README.TXT", false, "DOCS/README.TXT"},
-      {"DOCS/README.TXT", true, "README.TXT"},
-  };
-  for (const auto& c : cases) {
-    SetUp();
-    fake::useSlashAsSeparator(c.slash);
-    fake::addFile(c.name, "x\n");
-    pushKeys({c.name, kEnter});
-    viewer::promptForFile(state);
-    EXPECT_STREQ(state.fileName, c.name.c_str());
-    EXPECT_STREQ(state.displayName, c.display.c_str()) << c.name;
-  }
+struct DisplayNameCase {
+  std::string name;
+  bool slash;  // "/" separates directories too
+  std::string display;
+};
+
+void PrintTo(const DisplayNameCase& c, std::ostream* out) {
+  *out << c.name << (c.slash ? " with / as a separator" : "");
 }
+
+class FilePromptDisplayNameTest : public FilePromptTest, public ::testing::WithParamInterface<DisplayNameCase> {};
+
+TEST_P(FilePromptDisplayNameTest, TheDisplayNameDropsDriveAndDirectory) {
+  const DisplayNameCase& c = GetParam();
+  fake::useSlashAsSeparator(c.slash);
+  fake::addFile(c.name, "x\n");
+  pushKeys({c.name, kEnter});
+  viewer::promptForFile(state);
+  EXPECT_STREQ(state.fileName, c.name.c_str());
+  EXPECT_STREQ(state.displayName, c.display.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, FilePromptDisplayNameTest,
+                         ::testing::Values(DisplayNameCase{"C:\\DOCS\\README.TXT", false, "README.TXT"},
+                                           DisplayNameCase{"A:NOTES", false, "NOTES"},
+                                           DisplayNameCase{"\\ROOT.TXT", false, "ROOT.TXT"},
+                                           DisplayNameCase{"PLAIN.TXT", false, "PLAIN.TXT"},
+                                           DisplayNameCase{"DOCS/README.TXT", false, "DOCS/README.TXT"},
+                                           DisplayNameCase{"DOCS/README.TXT", true, "README.TXT"}));
 
 TEST_F(FilePromptTest, AGivenNameIsCheckedWithoutTheField) {
   fake::addFile("GIVEN.TXT", "1\n2\n3\n");
@@ -267,46 +277,57 @@ TEST_F(FilePromptTest, AResolvedNameThatWouldBeTooLongIsRefused) {
   EXPECT_EQ(state.promptKey, 27);
 }
 
-TEST_F(FilePromptTest, ANameLongerThanTheFieldIsShownByItsEndAndKeptWhole) {
-  // 64 characters: more than the field's 60.
-  const std::string name = "C:\\" + std::string(43, 'D') + "\\SUBDIR\\README.TXT";
-  ASSERT_EQ(name.size(), 64u);
-  const auto addFiles = [&name] {
-    fake::addFile(name, "1\n2\n");
+// A name of 64 characters, more than the field's 60, given before the
+// prompt; B.TXT is there to be typed instead.
+const std::string kLongName = "C:\\" + std::string(43, 'D') + "\\SUBDIR\\README.TXT";
+
+class FilePromptLongNameTest : public FilePromptTest {
+ protected:
+  void SetUp() override {
+    FilePromptTest::SetUp();
+    ASSERT_EQ(kLongName.size(), 64u);
+    fake::addFile(kLongName, "1\n2\n");
     fake::addFile("B.TXT", "b\n");
-  };
-  const std::string shown = "\xAE" + name.substr(name.size() - 59);
-  const struct {
-    const char* what;
-    std::initializer_list<Piece> keys;
-    std::string accepted;
-  } cases[] = {
-      {"Enter at once", {kEnter}, name},
-      {"another key that ends the edit", {kDown}, name},
-      {"changed, then restored with Alt+R", {"xy", kAltR, kEnter}, name},
-      {"cleared and typed anew", {kAltC, "b.txt", kEnter}, "B.TXT"},
-  };
-  for (const auto& c : cases) {
-    SetUp();
-    addFiles();
-    setFileName(name);
-    std::string field;
-    watchField(1, field);
-    pushKeys(c.keys);
-    viewer::promptForFile(state);
-    EXPECT_EQ(field, kLabel + shown + std::string(4, ' ')) << c.what;
-    EXPECT_STREQ(state.fileName, c.accepted.c_str()) << c.what;
-    EXPECT_TRUE(messages.empty()) << c.what;
+    setFileName(kLongName);
   }
-  // Changed in place, the field is the name typed, mark and all: it names
-  // no file and is refused; Esc then keeps the long name.
-  SetUp();
-  addFiles();
-  setFileName(name);
+};
+
+struct LongNameCase {
+  const char* what;
+  std::vector<Piece> keys;
+  std::string accepted;
+};
+
+void PrintTo(const LongNameCase& c, std::ostream* out) { *out << c.what; }
+
+class FilePromptLongNameKeysTest : public FilePromptLongNameTest, public ::testing::WithParamInterface<LongNameCase> {};
+
+TEST_P(FilePromptLongNameKeysTest, ANameLongerThanTheFieldIsShownByItsEndAndKeptWhole) {
+  const LongNameCase& c = GetParam();
+  std::string field;
+  watchField(1, field);
+  pushKeys(c.keys);
+  viewer::promptForFile(state);
+  const std::string shown = "\xAE" + kLongName.substr(kLongName.size() - 59);
+  EXPECT_EQ(field, kLabel + shown + std::string(4, ' '));
+  EXPECT_STREQ(state.fileName, c.accepted.c_str());
+  EXPECT_TRUE(messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, FilePromptLongNameKeysTest,
+                         ::testing::Values(LongNameCase{"Enter at once", {kEnter}, kLongName},
+                                           LongNameCase{"another key that ends the edit", {kDown}, kLongName},
+                                           LongNameCase{
+                                               "changed, then restored with Alt+R", {"xy", kAltR, kEnter}, kLongName},
+                                           LongNameCase{"cleared and typed anew", {kAltC, "b.txt", kEnter}, "B.TXT"}));
+
+// Changed in place, the field is the name typed, mark and all: it names no
+// file and is refused; Esc then keeps the long name.
+TEST_F(FilePromptLongNameTest, ALongNameChangedInPlaceIsRefusedAndEscKeepsIt) {
   pushKeys({kRight, "q", kEnter, kEsc});
   viewer::promptForFile(state);
   EXPECT_EQ(messages, std::vector<std::string>({message("File not found")}));
-  EXPECT_STREQ(state.fileName, name.c_str());
+  EXPECT_STREQ(state.fileName, kLongName.c_str());
 }
 
 TEST_F(FilePromptTest, AFailedLineCountIsNotARejection) {
@@ -346,7 +367,7 @@ TEST_F(FilePromptTest, OnAFortyColumnScreenTheFieldEndsAtTheLastColumn) {
   fake::addFile(name, "x\n");
   fake::addFile("A.TXT", "a\n");
   const struct {
-    std::initializer_list<Piece> keys;
+    std::vector<Piece> keys;
     std::string accepted;
   } cases[] = {
       {{kEnter}, name}, {{kAltC, "a.txt", kEnter}, "A.TXT"},  // nothing of the old name is left behind the field

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -69,97 +70,148 @@ class FindText : public ::testing::Test {
   void SetUp() override { fake::resetAll(); }
 };
 
-TEST_F(FindText, FindsWhatThePlainRulesFind) {
-  const std::string block(kFindBlock, '.');
-  const std::string longLine = std::string(3 * kFindBlock + 17, 'x');
-  const struct {
-    const char* what;
-    std::string file;
-    std::string text;
-    uint32_t lineStart;
-    bool backward;
-    int64_t expected;
-  } cases[] = {
-      {"the next line", "one\ntwo\nthree\n", "three", 0, false, 8},
-      {"a match in the top line is passed over", "abc x\nabc\n", "abc", 0, false, 6},
-      {"only in the top line", "abc abc\nxyz\n", "abc", 0, false, -1},
-      {"the top line is the last one", "abc\nxyz", "xyz", 4, false, -1},
-      {"at the very end, no line feed", "a\nb\nend", "end", 0, false, 4},
-      {"small letters find capitals", "a\nHello World\n", "hello wORLD", 0, false, 2},
-      {"only a to z fold", "a\n\x84 [x\n\x8E {X\n", "\x8E {x", 0, false, 7},
-      {"@ is not `", "a\n`b @b\n", "@B", 0, false, 5},
-      {"overlapping prefixes", "a\naaab aab\n", "aab", 0, false, 3},
-      {"a repeated prefix", "z\nabababac\n", "ababac", 0, false, 4},
-      {"across a block edge", "a\n" + block.substr(4) + "NEEDLE\n", "needle", 0, false, kFindBlock - 2},
-      {"ending at a block edge", "a\n" + block.substr(8) + "NEEDLE\n", "needle", 0, false, kFindBlock - 6},
-      {"a line longer than the block", "a\n" + longLine + "needle\n", "needle", 0, false, 2 + 3 * kFindBlock + 17},
-      {"a top line longer than the block", longLine + "needle\nneedle\n", "needle", 0, false, 3 * kFindBlock + 17 + 7},
-      {"the one-byte text", "ab\ncd\n", "D", 0, false, 4},
-      {"backward: the line before", "one\ntwo\nthree\n", "one", 8, true, 0},
-      {"backward: the last match before", "ab\nab\nab\nab\n", "AB", 9, true, 6},
-      {"backward: never the top line", "ab\nab\n", "ab", 3, true, 0},
-      {"backward: from the first line", "ab\nab\n", "ab", 0, true, -1},
-      {"backward: across a block edge", block.substr(3) + "needle\n" + block + "\n", "needle", kFindBlock * 2 + 5, true,
-       kFindBlock - 3},
-      {"backward: ending at a block edge", block.substr(0, 10) + "needle" + block + "\n", "needle", kFindBlock + 16,
-       true, 10},
-  };
-  for (const auto& c : cases) {
-    SetUp();
-    fake::addFile("F.TXT", c.file);
-    EXPECT_EQ(find(c.text, c.lineStart, c.backward), c.expected) << c.what;
-    EXPECT_EQ(modelFind(c.file, c.text, c.lineStart, c.backward), c.expected) << c.what << " (the model)";
-    EXPECT_EQ(fake::openHandleCount(), 0) << c.what;
+struct PlainCase {
+  const char* what;
+  std::string file;
+  std::string text;
+  uint32_t lineStart;
+  bool backward;
+  int64_t expected;
+};
+
+void PrintTo(const PlainCase& c, std::ostream* out) { *out << c.what; }
+
+const std::string kBlockOfDots(kFindBlock, '.');
+const std::string kLongLine(3 * kFindBlock + 17, 'x');
+
+const PlainCase kPlainCases[] = {
+    {"the next line", "one\ntwo\nthree\n", "three", 0, false, 8},
+    {"a match in the top line is passed over", "abc x\nabc\n", "abc", 0, false, 6},
+    {"only in the top line", "abc abc\nxyz\n", "abc", 0, false, -1},
+    {"the top line is the last one", "abc\nxyz", "xyz", 4, false, -1},
+    {"at the very end, no line feed", "a\nb\nend", "end", 0, false, 4},
+    {"small letters find capitals", "a\nHello World\n", "hello wORLD", 0, false, 2},
+    {"only a to z fold", "a\n\x84 [x\n\x8E {X\n", "\x8E {x", 0, false, 7},
+    {"@ is not `", "a\n`b @b\n", "@B", 0, false, 5},
+    {"overlapping prefixes", "a\naaab aab\n", "aab", 0, false, 3},
+    {"a repeated prefix", "z\nabababac\n", "ababac", 0, false, 4},
+    {"across a block edge", "a\n" + kBlockOfDots.substr(4) + "NEEDLE\n", "needle", 0, false, kFindBlock - 2},
+    {"ending at a block edge", "a\n" + kBlockOfDots.substr(8) + "NEEDLE\n", "needle", 0, false, kFindBlock - 6},
+    {"a line longer than the block", "a\n" + kLongLine + "needle\n", "needle", 0, false, 2 + 3 * kFindBlock + 17},
+    {"a top line longer than the block", kLongLine + "needle\nneedle\n", "needle", 0, false, 3 * kFindBlock + 17 + 7},
+    {"the one-byte text", "ab\ncd\n", "D", 0, false, 4},
+    {"backward: the line before", "one\ntwo\nthree\n", "one", 8, true, 0},
+    {"backward: the last match before", "ab\nab\nab\nab\n", "AB", 9, true, 6},
+    {"backward: never the top line", "ab\nab\n", "ab", 3, true, 0},
+    {"backward: from the first line", "ab\nab\n", "ab", 0, true, -1},
+    {"backward: across a block edge", kBlockOfDots.substr(3) + "needle\n" + kBlockOfDots + "\n", "needle",
+     kFindBlock * 2 + 5, true, kFindBlock - 3},
+    {"backward: ending at a block edge", kBlockOfDots.substr(0, 10) + "needle" + kBlockOfDots + "\n", "needle",
+     kFindBlock + 16, true, 10},
+};
+
+class FindTextPlainTest : public FindText, public ::testing::WithParamInterface<PlainCase> {};
+
+TEST_P(FindTextPlainTest, FindsWhatThePlainRulesFind) {
+  const PlainCase& c = GetParam();
+  fake::addFile("F.TXT", c.file);
+  EXPECT_EQ(find(c.text, c.lineStart, c.backward), c.expected);
+  EXPECT_EQ(modelFind(c.file, c.text, c.lineStart, c.backward), c.expected) << "(the model)";
+  EXPECT_EQ(fake::openHandleCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, FindTextPlainTest, ::testing::ValuesIn(kPlainCases));
+
+// Random files of a, A, b, B and line feeds up to two blocks long, random
+// texts of up to 6 letters, each read in pieces of a random size and
+// searched from four random places, forward and backward in turn. The
+// rounds are drawn from one seed before the tests run, so each is the same
+// from run to run.
+struct RandomCase {
+  int round;
+  uint16_t readSize;
+  std::string file;
+  std::string text;
+  uint32_t starts[4];  // the even ones forward, the odd ones backward
+};
+
+void PrintTo(const RandomCase& c, std::ostream* out) { *out << "round " << c.round; }
+
+std::vector<RandomCase> randomCases() {
+  std::mt19937 random(7);
+  const char letters[] = "aAbB\n";
+  std::vector<RandomCase> cases;
+  for (int round = 0; round < 40; ++round) {
+    RandomCase c{round, static_cast<uint16_t>(1 + random() % 300), "", "", {}};
+    c.file.assign(random() % (2 * kFindBlock + 100), ' ');
+    for (char& ch : c.file) ch = letters[random() % 5];
+    c.text.assign(1 + random() % 6, ' ');
+    for (char& ch : c.text) ch = letters[random() % 4];
+    for (uint32_t& start : c.starts) start = c.file.empty() ? 0 : static_cast<uint32_t>(random() % c.file.size());
+    cases.push_back(c);
+  }
+  return cases;
+}
+
+class FindTextRandomTest : public FindText, public ::testing::WithParamInterface<RandomCase> {};
+
+TEST_P(FindTextRandomTest, AgreesWithTheModelOnRandomTextInShortReads) {
+  const RandomCase& c = GetParam();
+  fake::limitReadSize(c.readSize);
+  fake::addFile("F.TXT", c.file);
+  for (int probe = 0; probe < 4; ++probe) {
+    const uint32_t start = c.starts[probe];
+    const bool backward = probe % 2 == 1;
+    EXPECT_EQ(find(c.text, start, backward), modelFind(c.file, c.text, start, backward))
+        << "from " << start << (backward ? " backward" : " forward");
   }
 }
 
-TEST_F(FindText, AgreesWithTheModelOnRandomTextInShortReads) {
-  std::mt19937 random(7);
-  const char letters[] = "aAbB\n";
-  for (int round = 0; round < 40; ++round) {
-    SetUp();
-    fake::limitReadSize(static_cast<uint16_t>(1 + random() % 300));
-    std::string file(random() % (2 * kFindBlock + 100), ' ');
-    for (char& c : file) c = letters[random() % 5];
-    std::string text(1 + random() % 6, ' ');
-    for (char& c : text) c = letters[random() % 4];
-    fake::addFile("F.TXT", file);
-    for (int probe = 0; probe < 4; ++probe) {
-      const uint32_t start = file.empty() ? 0 : static_cast<uint32_t>(random() % file.size());
-      const bool backward = probe % 2 == 1;
-      EXPECT_EQ(find(text, start, backward), modelFind(file, text, start, backward))
-          << "round " << round << " from " << start << (backward ? " backward" : " forward");
-    }
-  }
-}
+INSTANTIATE_TEST_SUITE_P(Rounds, FindTextRandomTest, ::testing::ValuesIn(randomCases()));
 
 // Places where only the first or only the last byte of the text matches
 // lie all around the one match, which comes at every place of a 16-byte
 // vector and of a machine word in turn.
-TEST_F(FindText, FindsTheMatchAtEveryPlaceAmongNearMisses) {
+struct NearMissCase {
+  std::string text;
+  size_t place;  // of the match after the top line
+  std::string file;
+};
+
+void PrintTo(const NearMissCase& c, std::ostream* out) { *out << c.text << " at " << c.place; }
+
+std::vector<NearMissCase> nearMissCases() {
   const struct {
     std::string text;
     std::string shown;   // the match as the file holds it
     std::string misses;  // near misses, repeated around it
-  } cases[] = {
+  } texts[] = {
       {"needle", "NeEdLe", "needlxxeedleneedlNEEDL"},
       {"e", "E", "abcdfgh"},
       {"ab", "aB", "aaxbbAAx"},
       {"[x]", "[X]", "[x[x}[[x}x)"},
       {"Ab1", "aB1", "ab2Ab"},
   };
-  for (const auto& c : cases) {
+  std::vector<NearMissCase> cases;
+  for (const auto& t : texts) {
     std::string misses;
-    while (misses.size() < 96) misses += c.misses;
-    for (size_t place = 0; place < 40; ++place) {
-      SetUp();
-      const std::string file = "top\n" + misses.substr(0, place) + c.shown + misses + "\n";
-      fake::addFile("F.TXT", file);
-      ASSERT_EQ(modelFind(file, c.text, 0, false), static_cast<int64_t>(4 + place)) << c.text << " (the model)";
-      EXPECT_EQ(find(c.text, 0, false), static_cast<int64_t>(4 + place)) << c.text << " at " << place;
-    }
+    while (misses.size() < 96) misses += t.misses;
+    for (size_t place = 0; place < 40; ++place)
+      cases.push_back({t.text, place, "top\n" + misses.substr(0, place) + t.shown + misses + "\n"});
   }
+  return cases;
 }
+
+class FindTextNearMissTest : public FindText, public ::testing::WithParamInterface<NearMissCase> {};
+
+TEST_P(FindTextNearMissTest, FindsTheMatchAtEveryPlaceAmongNearMisses) {
+  const NearMissCase& c = GetParam();
+  fake::addFile("F.TXT", c.file);
+  ASSERT_EQ(modelFind(c.file, c.text, 0, false), static_cast<int64_t>(4 + c.place)) << "(the model)";
+  EXPECT_EQ(find(c.text, 0, false), static_cast<int64_t>(4 + c.place));
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, FindTextNearMissTest, ::testing::ValuesIn(nearMissCases()));
 
 TEST_F(FindText, ReadsInBlocksThroughItsOwnHandleAndStopsWhenAsked) {
   const std::string file = "top\n" + std::string(10 * kFindBlock, 'x') + "end\n";
@@ -180,28 +232,33 @@ TEST_F(FindText, ReadsInBlocksThroughItsOwnHandleAndStopsWhenAsked) {
 
 // A 5 GiB file of 100-byte lines, "MARK" at the start of every 41st line
 // (at 4,000 + 4,100 k): matches past 4 GiB, found at their own offsets.
-TEST_F(FindText, FindsMatchesPast4GiB) {
+struct HugeCase {
+  const char* what;
+  uint64_t lineStart;
+  bool backward;
+  int64_t expected;
+};
+
+void PrintTo(const HugeCase& c, std::ostream* out) { *out << c.what; }
+
+class FindTextHugeTest : public FindText, public ::testing::WithParamInterface<HugeCase> {};
+
+TEST_P(FindTextHugeTest, FindsMatchesPast4GiB) {
   if (sizeof(FileOffset) == 4) GTEST_SKIP() << "64-bit file offsets only";
   std::string pattern;
   for (int line = 0; line < 41; ++line)
     pattern += (line == 40 ? "MARK" + std::string(94, '.') : std::string(98, '.')) + "\r\n";
-  const struct {
-    const char* what;
-    uint64_t lineStart;
-    bool backward;
-    int64_t expected;
-  } cases[] = {
-      // The line feed at or after 4 GiB is at 4,294,967,299.
-      {"forward from 4 GiB", 4294967296, false, 4294971300},
-      {"backward from the end", 5368709120, true, 5368708000},
-      {"backward from just past 4 GiB: the match below it", 4294967396, true, 4294967200},
-  };
-  for (const auto& c : cases) {
-    SetUp();
-    fake::addRepeatingFile("F.TXT", pattern, 5ull << 30);
-    EXPECT_EQ(find("mark", c.lineStart, c.backward), c.expected) << c.what;
-  }
+  fake::addRepeatingFile("F.TXT", pattern, 5ull << 30);
+  EXPECT_EQ(find("mark", GetParam().lineStart, GetParam().backward), GetParam().expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Places, FindTextHugeTest,
+                         ::testing::Values(
+                             // The line feed at or after 4 GiB is at 4,294,967,299.
+                             HugeCase{"forward from 4 GiB", 4294967296, false, 4294971300},
+                             HugeCase{"backward from the end", 5368709120, true, 5368708000},
+                             HugeCase{"backward from just past 4 GiB: the match below it", 4294967396, true,
+                                      4294967200}));
 
 TEST_F(FindText, AReadErrorOrAMissingFileFailsWithTheErrorRecorded) {
   fake::addFile("F.TXT", "a\n" + std::string(3 * kFindBlock, 'x') + "end\n");

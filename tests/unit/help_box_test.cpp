@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -194,31 +195,39 @@ class HelpBoxInViewer : public ::testing::Test {
   }
 };
 
-TEST_F(HelpBoxInViewer, F1AndHOpenItAndTheKeyThatClosesItIsNotActedOn) {
-  const struct {
-    bool pagerKeys;
-    Press open;
-    bool opens;
-  } cases[] = {
-      {false, kF1, true}, {true, kF1, true}, {true, kH, true}, {false, kH, false},  // no letter is a command on DOS
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.pagerKeys) + " " + std::to_string(c.open.character));
-    SetUp();
-    fake::usePagerKeys(c.pagerKeys);
-    const ViewerRun run = runWithBox(c.open, kPgDn, false);
-    ASSERT_EQ(run.before.size(), 25u);
-    ASSERT_EQ(run.boxUp.size(), 25u);
-    EXPECT_EQ(run.before[3].substr(0, 7), std::string("Line 3\0", 7));
-    if (c.opens) {
-      EXPECT_EQ(run.boxUp[2].substr(18, 44), " Up Down      one line                      ");
-      EXPECT_EQ(run.after, run.before) << "PgDn closed the box and did nothing else";
-    } else {
-      EXPECT_EQ(run.boxUp, run.before);
-      EXPECT_NE(run.after, run.before) << "PgDn paged";
-    }
+struct OpenCase {
+  const char* what;
+  bool pagerKeys;
+  Press open;
+  bool opens;
+};
+
+void PrintTo(const OpenCase& c, std::ostream* out) { *out << c.what; }
+
+class HelpBoxOpenInViewer : public HelpBoxInViewer, public ::testing::WithParamInterface<OpenCase> {};
+
+TEST_P(HelpBoxOpenInViewer, F1AndHOpenItAndTheKeyThatClosesItIsNotActedOn) {
+  const OpenCase& c = GetParam();
+  fake::usePagerKeys(c.pagerKeys);
+  const ViewerRun run = runWithBox(c.open, kPgDn, false);
+  ASSERT_EQ(run.before.size(), 25u);
+  ASSERT_EQ(run.boxUp.size(), 25u);
+  EXPECT_EQ(run.before[3].substr(0, 7), std::string("Line 3\0", 7));
+  if (c.opens) {
+    EXPECT_EQ(run.boxUp[2].substr(18, 44), " Up Down      one line                      ");
+    EXPECT_EQ(run.after, run.before) << "PgDn closed the box and did nothing else";
+  } else {
+    EXPECT_EQ(run.boxUp, run.before);
+    EXPECT_NE(run.after, run.before) << "PgDn paged";
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, HelpBoxOpenInViewer,
+                         ::testing::Values(OpenCase{"F1 without the pager keys", false, kF1, true},
+                                           OpenCase{"F1 with the pager keys", true, kF1, true},
+                                           OpenCase{"h with the pager keys", true, kH, true},
+                                           // no letter is a command on DOS
+                                           OpenCase{"h without the pager keys", false, kH, false}));
 
 TEST_F(HelpBoxInViewer, ANewScreenSizeClosesItAndLaysTheScreenOutAgain) {
   fake::useResizableScreen(true);

@@ -5,6 +5,7 @@
 // scanned in full.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,10 +30,12 @@ std::string hundredByteLines() {
 enum class Before { Nothing, Counted, CountedThenChanged, OtherFileCounted };
 
 struct Case {
-  const char* name;
+  const char* what;
   Before before;
   bool fewReads;  // the index is used: a handful of reads, not the file
 };
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.what; }
 
 class IndexedBrowseTest : public ::testing::TestWithParam<Case> {
  protected:
@@ -137,11 +140,10 @@ TEST_P(IndexedBrowseTest, ASeekFarBackShowsTheLineThatHoldsTheOffset) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IndexedBrowseTest,
-                         ::testing::Values(Case{"no_count", Before::Nothing, false},
+                         ::testing::Values(Case{"no count", Before::Nothing, false},
                                            Case{"counted", Before::Counted, true},
-                                           Case{"changed_after_the_count", Before::CountedThenChanged, false},
-                                           Case{"another_file_counted", Before::OtherFileCounted, false}),
-                         [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
+                                           Case{"changed after the count", Before::CountedThenChanged, false},
+                                           Case{"another file counted", Before::OtherFileCounted, false}));
 
 // Up after End, and End again: the numbers stay those of a full scan.
 TEST(IndexedBrowseTest, MovingAfterAnIndexedEndKeepsExactNumbers) {

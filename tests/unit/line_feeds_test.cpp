@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -52,9 +53,11 @@ std::vector<uint8_t> bytesWith(int percent, size_t size, uint32_t seed) {
 }
 
 struct Density {
-  const char* name;
+  const char* what;
   int percent;
 };
+
+void PrintTo(const Density& d, std::ostream* out) { *out << d.what; }
 
 class LineFeedScanTest : public ::testing::TestWithParam<Density> {};
 
@@ -86,9 +89,8 @@ TEST_P(LineFeedScanTest, LongRangesUpToTheLargestBlock) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Densities, LineFeedScanTest,
-                         ::testing::Values(Density{"none", 0}, Density{"one_in_a_hundred", 1}, Density{"half", 50},
-                                           Density{"all", 100}),
-                         [](const ::testing::TestParamInfo<Density>& param) { return std::string(param.param.name); });
+                         ::testing::Values(Density{"none", 0}, Density{"one in a hundred", 1}, Density{"half", 50},
+                                           Density{"all", 100}));
 
 // One line feed, at each place of a block with none else: the first and
 // the last scan find it, the count is 1, and a range that leaves it out

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -133,33 +133,38 @@ TEST_F(LineIndexTest, LinesLongerThanTheSpacingGiveACheckpointAtEachLineStart) {
   }
 }
 
-TEST_F(LineIndexTest, TheTailIsTheStartOfTheLastLine) {
-  const struct {
-    const char* name;
-    std::string contents;
-    bool hasTail;
-    uint32_t offset, lineFeeds;
-  } cases[] = {
-      {"no final line feed", "ab\ncd\r\nlast line", true, 7, 2},
-      {"final CR LF", "ab\r\ncd\r\n", true, 8, 2},
-      {"line feeds alone", "\n\n\n", true, 3, 3},
-      {"carriage returns end no line", "ab\rcd\r", false, 0, 0},
-      {"empty", "", false, 0, 0},
-      {"mixed ends, a Ctrl-Z after the last", "a\r\n\nb\rc\n\x1A", true, 8, 3},
-  };
-  for (const auto& c : cases) {
-    SetUp();
-    fake::addFile("F.TXT", c.contents);
-    ASSERT_GE(count(), 0) << c.name;
-    const LineIndexView view = viewer::viewLineIndex();
-    EXPECT_TRUE(view.valid) << c.name;
-    EXPECT_EQ(view.count, 0) << c.name;  // far below the first boundary
-    EXPECT_EQ(view.hasTail, c.hasTail) << c.name;
-    if (!c.hasTail) continue;
-    EXPECT_EQ(view.tail.offset, c.offset) << c.name;
-    EXPECT_EQ(view.tail.lineFeeds, c.lineFeeds) << c.name;
-  }
+struct TailCase {
+  const char* name;
+  std::string contents;
+  bool hasTail;
+  uint32_t offset, lineFeeds;
+};
+
+void PrintTo(const TailCase& c, std::ostream* out) { *out << c.name; }
+
+class LineIndexTailTest : public LineIndexTest, public ::testing::WithParamInterface<TailCase> {};
+
+TEST_P(LineIndexTailTest, TheTailIsTheStartOfTheLastLine) {
+  const TailCase& c = GetParam();
+  fake::addFile("F.TXT", c.contents);
+  ASSERT_GE(count(), 0);
+  const LineIndexView view = viewer::viewLineIndex();
+  EXPECT_TRUE(view.valid);
+  EXPECT_EQ(view.count, 0);  // far below the first boundary
+  EXPECT_EQ(view.hasTail, c.hasTail);
+  if (!c.hasTail) return;
+  EXPECT_EQ(view.tail.offset, c.offset);
+  EXPECT_EQ(view.tail.lineFeeds, c.lineFeeds);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ends, LineIndexTailTest,
+                         ::testing::Values(TailCase{"no final line feed", "ab\ncd\r\nlast line", true, 7, 2},
+                                           TailCase{"final CR LF", "ab\r\ncd\r\n", true, 8, 2},
+                                           TailCase{"line feeds alone", "\n\n\n", true, 3, 3},
+                                           TailCase{"carriage returns end no line", "ab\rcd\r", false, 0, 0},
+                                           TailCase{"empty", "", false, 0, 0},
+                                           TailCase{"mixed ends, a Ctrl-Z after the last", "a\r\n\nb\rc\n\x1A", true, 8,
+                                                    3}));
 
 TEST_F(LineIndexTest, TheEngineGetsTheCheckpointNearestBeforeItsGoal) {
   fake::addFile("F.TXT", lines(1000, 200));  // entries 61000, 122000, 184000; tail 200000
@@ -204,36 +209,57 @@ TEST_F(LineIndexTest, TheLineSearchGetsTheCheckpointAtOrBeforeItsLine) {
 }
 
 // What leaves no index to use, as a table: each case sets the file up,
-// counts it, and may change things before the engine asks.
-TEST_F(LineIndexTest, NoIndexIsUsedForAnotherOrAChangedFile) {
-  const std::string data = lines(1000, 200);
-  std::string sameSize = data;
-  sameSize[5000] = '\n';
+// counts it, and may change things before the engine asks, once for the
+// engine's offsets and once for go to line's line numbers.
+struct NoIndexCase {
+  std::string name;
+  void (*before)();  // before the count
+  void (*after)();   // after it, before the engine asks
+  bool byLine;
+};
+
+void PrintTo(const NoIndexCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<NoIndexCase> noIndexCases() {
   const struct {
     const char* name;
-    std::function<void()> before;  // before the count
-    std::function<void()> after;   // after it, before the engine asks
-  } cases[] = {
+    void (*before)();
+    void (*after)();
+  } changes[] = {
       {"a read fails during the count", [] { fake::failCall(fake::Call::Read, 2, 30); }, [] {}},
       {"the stamp cannot be taken", [] { fake::failCall(fake::Call::Stamp, 1, 6); }, [] {}},
       {"the file grew", [] {}, [] { fake::changeFile("F.TXT", lines(1000, 201)); }},
-      {"rewritten with the same size", [] {}, [sameSize] { fake::changeFile("F.TXT", sameSize); }},
+      {"rewritten with the same size", [] {},
+       [] {
+         std::string sameSize = lines(1000, 200);
+         sameSize[5000] = '\n';
+         fake::changeFile("F.TXT", sameSize);
+       }},
       {"another file is opened", [] {}, [] { viewer::keepLineIndexFor("G.TXT"); }},
   };
-  for (const auto& c : cases) {
-    for (const bool byLine : {false, true}) {
-      SetUp();
-      fake::addFile("F.TXT", data);
-      fake::addFile("G.TXT", data);
-      c.before();
-      count();
-      c.after();
-      LineCheckpoint found{};
-      EXPECT_FALSE(lookUp(0xFFFFFFFF, found, "F.TXT", byLine)) << c.name << (byLine ? ", by line" : "");
-      EXPECT_FALSE(viewer::viewLineIndex().valid) << c.name << (byLine ? ", by line" : "");
-    }
-  }
+  std::vector<NoIndexCase> cases;
+  for (const auto& change : changes)
+    for (const bool byLine : {false, true})
+      cases.push_back({std::string(change.name) + (byLine ? ", by line" : ""), change.before, change.after, byLine});
+  return cases;
 }
+
+class LineIndexNoIndexTest : public LineIndexTest, public ::testing::WithParamInterface<NoIndexCase> {};
+
+TEST_P(LineIndexNoIndexTest, NoIndexIsUsedForAnotherOrAChangedFile) {
+  const NoIndexCase& c = GetParam();
+  const std::string data = lines(1000, 200);
+  fake::addFile("F.TXT", data);
+  fake::addFile("G.TXT", data);
+  c.before();
+  count();
+  c.after();
+  LineCheckpoint found{};
+  EXPECT_FALSE(lookUp(0xFFFFFFFF, found, "F.TXT", c.byLine));
+  EXPECT_FALSE(viewer::viewLineIndex().valid);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, LineIndexNoIndexTest, ::testing::ValuesIn(noIndexCases()));
 
 TEST_F(LineIndexTest, TheSameNameOpenedAgainKeepsTheIndex) {
   fake::addFile("F.TXT", lines(1000, 200));

@@ -2,6 +2,7 @@
 // tells whether the shell's PATH changed, wherever DOS notices the key.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,19 @@ const std::string kWholeRun = kBeforeTheWrite +
 // Ctrl-Break. The run makes fewer writes than the last one.
 constexpr int kLastWrite = 40;
 
-class RoutelBreakTest : public ::testing::TestWithParam<int> {
+struct BreakAt {
+  int write;  // from 1
+};
+
+void PrintTo(const BreakAt& b, std::ostream* out) { *out << "at write " << b.write; }
+
+std::vector<BreakAt> everyWrite() {
+  std::vector<BreakAt> writes;
+  for (int write = 1; write <= kLastWrite; ++write) writes.push_back({write});
+  return writes;
+}
+
+class RoutelBreakTest : public ::testing::TestWithParam<BreakAt> {
  protected:
   void SetUp() override {
     fake::resetAll();
@@ -57,13 +70,10 @@ class RoutelBreakTest : public ::testing::TestWithParam<int> {
   static Entries shellEntries() { return dos_image::entriesOf(kBlock, kParagraphs * 16); }
 };
 
-INSTANTIATE_TEST_SUITE_P(Writes, RoutelBreakTest, ::testing::Range(1, kLastWrite + 1),
-                         [](const ::testing::TestParamInfo<int>& row) {
-                           return "AtWrite" + std::to_string(row.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Writes, RoutelBreakTest, ::testing::ValuesIn(everyWrite()));
 
 TEST_P(RoutelBreakTest, StatusOneWhileThePathIsOldAndZeroOnceItIsNew) {
-  fake::breakAtOutput(GetParam());
+  fake::breakAtOutput(GetParam().write);
   const uint8_t returned = pathset::runRoutel();
   const std::string& written = fake::standardOutput();
   ASSERT_EQ(kWholeRun.compare(0, written.size(), written), 0) << "the output is the start of the whole run's";
@@ -75,7 +85,7 @@ TEST_P(RoutelBreakTest, StatusOneWhileThePathIsOldAndZeroOnceItIsNew) {
     EXPECT_EQ(shellEntries(), kNewEntries);
     return;
   }
-  ASSERT_NE(GetParam(), kLastWrite) << "the run writes more often than the cases cover";
+  ASSERT_NE(GetParam().write, kLastWrite) << "the run writes more often than the cases cover";
   if (written.size() < kBeforeTheWrite.size()) {
     EXPECT_EQ(fake::endedByBreak(), 1);
     EXPECT_EQ(shellEntries(), kShellEntries) << "the PATH is as it was";

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -169,45 +170,50 @@ TEST_F(ScreenSizeTest, EachNewSizeLaysTheScreenOutAnewFromTheSameTopLine) {
   EXPECT_EQ(fake::sizeAdoptions(), 6);
 }
 
-TEST_F(ScreenSizeTest, AWindowOfAnotherSizeFindsTheEndMarkAnew) {
-  const struct {
-    const char* what;
-    int lines;
-    uint16_t rows, columns;  // at the start
-    K key;                   // before the resize
-    std::string before;      // the status text then
-    uint16_t newRows, newColumns;
-    std::string after;      // the status text after the resize
-    std::string afterDown;  // and after Down
-  } cases[] = {
-      {"a shorter window no longer reaches the end", 100, 40, 120, kEnd, "      64/100(EOF)", 25, 80,
-       "      64/100     ", "      65/100     "},
-      {"a taller window reaches it", 30, 25, 80, kDown, "       2/30     ", 40, 120, "       2/30(EOF)",
-       "       2/30(EOF)"},
-  };
-  for (const auto& c : cases) {
-    SetUp();
-    fake::resetScreen(c.rows, c.columns);
-    fake::useResizableScreen(true);
-    fake::addFile("F.TXT", numberedLines(c.lines));
-    run("F.TXT", {
-                     [&] { push({c.key}); },
-                     [&] {
-                       EXPECT_EQ(statusAs(c.before), c.before) << c.what;
-                       fake::resizeScreen(c.newRows, c.newColumns);
-                     },
-                     [&] {
-                       EXPECT_EQ(screenRows(), c.newRows) << c.what;
-                       EXPECT_EQ(statusAs(c.after), c.after) << c.what;
-                       push({kDown});
-                     },
-                     [&] {
-                       EXPECT_EQ(statusAs(c.afterDown), c.afterDown) << c.what;
-                       push({kEsc});
-                     },
-                 });
-  }
+struct EndMarkCase {
+  const char* what;
+  int lines;
+  uint16_t rows, columns;  // at the start
+  K key;                   // before the resize
+  std::string before;      // the status text then
+  uint16_t newRows, newColumns;
+  std::string after;      // the status text after the resize
+  std::string afterDown;  // and after Down
+};
+
+void PrintTo(const EndMarkCase& c, std::ostream* out) { *out << c.what; }
+
+class ScreenSizeEndMarkTest : public ScreenSizeTest, public ::testing::WithParamInterface<EndMarkCase> {};
+
+TEST_P(ScreenSizeEndMarkTest, AWindowOfAnotherSizeFindsTheEndMarkAnew) {
+  const EndMarkCase& c = GetParam();
+  fake::resetScreen(c.rows, c.columns);
+  fake::useResizableScreen(true);
+  fake::addFile("F.TXT", numberedLines(c.lines));
+  run("F.TXT", {
+                   [&] { push({c.key}); },
+                   [&] {
+                     EXPECT_EQ(statusAs(c.before), c.before);
+                     fake::resizeScreen(c.newRows, c.newColumns);
+                   },
+                   [&] {
+                     EXPECT_EQ(screenRows(), c.newRows);
+                     EXPECT_EQ(statusAs(c.after), c.after);
+                     push({kDown});
+                   },
+                   [&] {
+                     EXPECT_EQ(statusAs(c.afterDown), c.afterDown);
+                     push({kEsc});
+                   },
+               });
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, ScreenSizeEndMarkTest,
+    ::testing::Values(EndMarkCase{"a shorter window no longer reaches the end", 100, 40, 120, kEnd, "      64/100(EOF)",
+                                  25, 80, "      64/100     ", "      65/100     "},
+                      EndMarkCase{"a taller window reaches it", 30, 25, 80, kDown, "       2/30     ", 40, 120,
+                                  "       2/30(EOF)", "       2/30(EOF)"}));
 
 TEST_F(ScreenSizeTest, AnOpenPromptIsLaidOutAnewAndItsEditGoesOn) {
   fake::addFile("GUIDE.TXT", numberedLines(120));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -159,41 +160,45 @@ TEST_F(ViewerTest, ANamedFileIsShownWithTitleWindowAndBottomBarUntilEsc) {
   expectClearedAndCursorShown();
 }
 
-TEST_F(ViewerTest, TheLineFieldAndTheTotalAgreeOnEveryKindOfLineEnd) {
-  const struct {
-    const char* what;
-    std::string ending;
-    std::string last;  // after the last line end
-    int32_t total;
-  } cases[] = {
-      {"CR LF", "\r\n", "", 120},
-      {"LF", "\n", "", 120},
-      {"no line end at the end", "\r\n", "last", 121},
-      {"LF, last line open", "\n", "last", 121},
-      {"Ctrl-Z ending the last line", "\r\n", "x\x1A", 121},
-  };
-  for (const auto& c : cases) {
-    SetUp();
-    std::string text;
-    for (int i = 1; i <= 120; ++i) text += "L" + std::to_string(i) + c.ending;
-    fake::addFile("F.TXT", text + c.last);
-    // The last line shown with text is line `total`, on the second-to-last
-    // row of the 23-row window.
-    const std::string top = std::to_string(c.total - 23 + 2);
-    const std::string expected = std::string(8 - top.size(), ' ') + top + "/" + std::to_string(c.total) + "(EOF)";
-    run("F.TXT", {{nullptr, {kEnd}},
-                  {[&] {
-                     EXPECT_EQ(statusAs(expected), expected) << c.what;
-                     // (Lines ended by LF alone are drawn as a staircase.)
-                     const std::string lastLine = c.last.empty() ? "L120" : c.last;
-                     if (c.ending == "\r\n") {
-                       EXPECT_EQ(shownRow(22).substr(0, lastLine.size() + 1), lastLine + " ") << c.what;
-                     }
-                   },
-                   {kEsc}}});
-  }
-  // A file whose lines end in CR alone is one line for both.
-  SetUp();
+struct LineEndCase {
+  const char* what;
+  std::string ending;
+  std::string last;  // after the last line end
+  int32_t total;
+};
+
+void PrintTo(const LineEndCase& c, std::ostream* out) { *out << c.what; }
+
+class ViewerLineEndTest : public ViewerTest, public ::testing::WithParamInterface<LineEndCase> {};
+
+TEST_P(ViewerLineEndTest, TheLineFieldAndTheTotalAgreeOnEveryKindOfLineEnd) {
+  const LineEndCase& c = GetParam();
+  std::string text;
+  for (int i = 1; i <= 120; ++i) text += "L" + std::to_string(i) + c.ending;
+  fake::addFile("F.TXT", text + c.last);
+  // The last line shown with text is line `total`, on the second-to-last
+  // row of the 23-row window.
+  const std::string top = std::to_string(c.total - 23 + 2);
+  const std::string expected = std::string(8 - top.size(), ' ') + top + "/" + std::to_string(c.total) + "(EOF)";
+  run("F.TXT", {{nullptr, {kEnd}},
+                {[&] {
+                   EXPECT_EQ(statusAs(expected), expected);
+                   // (Lines ended by LF alone are drawn as a staircase.)
+                   const std::string lastLine = c.last.empty() ? "L120" : c.last;
+                   if (c.ending == "\r\n") {
+                     EXPECT_EQ(shownRow(22).substr(0, lastLine.size() + 1), lastLine + " ");
+                   }
+                 },
+                 {kEsc}}});
+}
+
+INSTANTIATE_TEST_SUITE_P(LineEnds, ViewerLineEndTest,
+                         ::testing::Values(LineEndCase{"CR LF", "\r\n", "", 120}, LineEndCase{"LF", "\n", "", 120},
+                                           LineEndCase{"no line end at the end", "\r\n", "last", 121},
+                                           LineEndCase{"LF, last line open", "\n", "last", 121},
+                                           LineEndCase{"Ctrl-Z ending the last line", "\r\n", "x\x1A", 121}));
+
+TEST_F(ViewerTest, AFileWhoseLinesEndInCarriageReturnsAloneIsOneLineForTheFieldAndTheTotal) {
   fake::addFile("CR.TXT", "a\rb\rc\r");
   run("CR.TXT", {{[] { EXPECT_EQ(statusAs("       1/1(TOF)       "), "       1/1(TOF)       "); }, {kEsc}}});
 }
@@ -220,39 +225,42 @@ TEST_F(ViewerTest, OnlyTheSwitchGivesThePromptInMonochrome) {
   EXPECT_EQ(run("/bw", {}, {kEsc}), 0);
 }
 
-TEST_F(ViewerTest, TheMonochromeSchemeComesWithTheSwitchOrWithoutColour) {
+struct SchemeCase {
+  const char* what;
+  std::string tail;
+  bool colourDisplay;
+  TextAttr window;
+};
+
+void PrintTo(const SchemeCase& c, std::ostream* out) { *out << c.what; }
+
+class ViewerSchemeTest : public ViewerTest, public ::testing::WithParamInterface<SchemeCase> {};
+
+TEST_P(ViewerSchemeTest, TheMonochromeSchemeComesWithTheSwitchOrWithoutColour) {
+  const SchemeCase& c = GetParam();
   fake::addFile("A.TXT", "text\r\n");
-  const struct {
-    const char* what;
-    std::string tail;
-    bool colourDisplay;
-    TextAttr window;
-  } cases[] = {
-      {"colour", "a.txt", true, 0x17},
-      {"/BW first", "/bw a.txt", true, 0x0F},
-      {"/BW last", "a.txt /BW", true, 0x0F},
-      {"a monochrome display", "a.txt", false, 0x0F},
-  };
-  for (const auto& c : cases) {
-    SetUp();
-    fake::addFile("A.TXT", "text\r\n");
-    if (!c.colourDisplay) {
-      fake::Adapter mono;
-      mono.crtPort = 0x3B4;
-      mono.videoMode = 7;
-      mono.combinationAl = 0;
-      mono.egaBl = 0x10;
-      fake::setAdapter(mono);
-    }
-    run(c.tail, {{[&] {
-                    EXPECT_EQ(attrsOfRow(0), std::string(80, '\x70')) << c.what;
-                    EXPECT_EQ(attrsOfRow(5), std::string(80, static_cast<char>(c.window))) << c.what;
-                    EXPECT_EQ(attrsOfRow(kBottom), std::string(80, '\x70')) << c.what;
-                    EXPECT_EQ(bottom().substr(75), "A.TXT") << c.what;
-                  },
-                  {kEsc}}});
+  if (!c.colourDisplay) {
+    fake::Adapter mono;
+    mono.crtPort = 0x3B4;
+    mono.videoMode = 7;
+    mono.combinationAl = 0;
+    mono.egaBl = 0x10;
+    fake::setAdapter(mono);
   }
+  run(c.tail, {{[&] {
+                  EXPECT_EQ(attrsOfRow(0), std::string(80, '\x70'));
+                  EXPECT_EQ(attrsOfRow(5), std::string(80, static_cast<char>(c.window)));
+                  EXPECT_EQ(attrsOfRow(kBottom), std::string(80, '\x70'));
+                  EXPECT_EQ(bottom().substr(75), "A.TXT");
+                },
+                {kEsc}}});
 }
+
+INSTANTIATE_TEST_SUITE_P(Schemes, ViewerSchemeTest,
+                         ::testing::Values(SchemeCase{"colour", "a.txt", true, 0x17},
+                                           SchemeCase{"/BW first", "/bw a.txt", true, 0x0F},
+                                           SchemeCase{"/BW last", "a.txt /BW", true, 0x0F},
+                                           SchemeCase{"a monochrome display", "a.txt", false, 0x0F}));
 
 TEST_F(ViewerTest, F2ThenEscShowsTheSameFileAgainFromItsFirstLine) {
   fake::addFile("GUIDE.TXT", numberedLines(120));
@@ -292,65 +300,78 @@ TEST_F(ViewerTest, F2AndANewNameShowTheOtherFile) {
   EXPECT_EQ(promptRow, "File to browse: ONE.TXT" + std::string(57, ' '));
 }
 
-TEST_F(ViewerTest, KeysAlreadyWaitingWhenTheFileOpensAreActedOn) {
-  // Typed ahead (or fed by a script) before the window first shows: the
-  // call that opens the file polls the first of them, and the loop acts on
-  // it as on any later key.
-  const struct {
-    const char* what;
-    std::vector<K> keys;
-    std::string typed;
-    std::string status;
-    std::string name;
-  } cases[] = {
-      {"F2 and a new name", {kF2, kAltC}, "two.txt", "       1/5(TOF)       ", "TWO.TXT"},
-      {"Alt+G and a line", {kAltG}, "5", "       5/30            ", "ONE.TXT"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    SetUp();
-    fake::addFile("ONE.TXT", numberedLines(30));
-    fake::addFile("TWO.TXT", numberedLines(5));
-    for (const K& k : c.keys) fake::pushKey(k.character, k.scan);
-    for (char ch : c.typed) fake::pushKey(static_cast<uint8_t>(ch), 0);
-    fake::pushKey(kEnter.character, kEnter.scan);
-    run("ONE.TXT", {{[&] {
-                       EXPECT_EQ(statusAs(c.status), c.status);
-                       EXPECT_EQ(bottom().substr(80 - c.name.size()), c.name);
-                     },
-                     {kEsc}}});
-    EXPECT_EQ(fake::keysQueued(), 0);
-  }
+// Typed ahead (or fed by a script) before the window first shows: the call
+// that opens the file polls the first of them, and the loop acts on it as
+// on any later key.
+struct TypedAheadCase {
+  const char* what;
+  std::vector<K> keys;
+  std::string typed;
+  std::string status;
+  std::string name;
+};
+
+void PrintTo(const TypedAheadCase& c, std::ostream* out) { *out << c.what; }
+
+class ViewerTypedAheadTest : public ViewerTest, public ::testing::WithParamInterface<TypedAheadCase> {};
+
+TEST_P(ViewerTypedAheadTest, KeysAlreadyWaitingWhenTheFileOpensAreActedOn) {
+  const TypedAheadCase& c = GetParam();
+  fake::addFile("ONE.TXT", numberedLines(30));
+  fake::addFile("TWO.TXT", numberedLines(5));
+  for (const K& k : c.keys) fake::pushKey(k.character, k.scan);
+  for (char ch : c.typed) fake::pushKey(static_cast<uint8_t>(ch), 0);
+  fake::pushKey(kEnter.character, kEnter.scan);
+  run("ONE.TXT", {{[&] {
+                     EXPECT_EQ(statusAs(c.status), c.status);
+                     EXPECT_EQ(bottom().substr(80 - c.name.size()), c.name);
+                   },
+                   {kEsc}}});
+  EXPECT_EQ(fake::keysQueued(), 0);
 }
 
-TEST_F(ViewerTest, CommandLineErrorsGoToStandardOutputBeforeTheScreenIsTouched) {
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ViewerTypedAheadTest,
+    ::testing::Values(TypedAheadCase{"F2 and a new name", {kF2, kAltC}, "two.txt", "       1/5(TOF)       ", "TWO.TXT"},
+                      TypedAheadCase{"Alt+G and a line", {kAltG}, "5", "       5/30            ", "ONE.TXT"}));
+
+struct CommandLineErrorCase {
+  const char* what;
+  std::string tail;
+  void (*fault)();
+  std::string output;
+};
+
+void PrintTo(const CommandLineErrorCase& c, std::ostream* out) { *out << c.what; }
+
+class ViewerCommandLineErrorTest : public ViewerTest, public ::testing::WithParamInterface<CommandLineErrorCase> {};
+
+TEST_P(ViewerCommandLineErrorTest, CommandLineErrorsGoToStandardOutputBeforeTheScreenIsTouched) {
+  const CommandLineErrorCase& c = GetParam();
   fake::addFile("A.TXT", "a");
   fake::addFile("B.TXT", "b");
-  const struct {
-    const char* what;
-    std::string tail;
-    void (*fault)();
-    std::string output;
-  } cases[] = {
-      {"several matches", "*.txt", [] {}, "\r\nYou must use a valid file name\r\n"},
-      {"several matches with the switch", "/BW *.TXT", [] {}, "\r\nYou must use a valid file name\r\n"},
-      {"a name too long", std::string(platform::kLongestFileName + 1, 'a'), [] {}, "\r\nBad filename\r\n"},
-      {"a drive that is not ready", "a:x.txt", [] { fake::raiseCriticalError(fake::Call::FindFirst, 1, 2); },
-       "\r\nDrive not ready\r\n"},
-      {"a missing path", "x\\a.txt", [] { fake::failCall(fake::Call::FindFirst, 1, 3); }, "\r\nPath not found\r\n"},
-      {"no memory for the buffer", "*.txt", [] { fake::refuseMemoryBlock(); }, "\r\nOut of memory\r\n"},
-  };
-  for (const auto& c : cases) {
-    SetUp();
-    fake::addFile("A.TXT", "a");
-    fake::addFile("B.TXT", "b");
-    c.fault();
-    EXPECT_EQ(run(c.tail, {}), 0) << c.what;
-    EXPECT_EQ(fake::standardOutput(), c.output) << c.what;
-    EXPECT_EQ(fake::rowText(0), std::string(80, '#')) << c.what;  // the screen is not touched
-    EXPECT_EQ(fake::scrollClearCount(), 0) << c.what;
-  }
+  c.fault();
+  EXPECT_EQ(run(c.tail, {}), 0);
+  EXPECT_EQ(fake::standardOutput(), c.output);
+  EXPECT_EQ(fake::rowText(0), std::string(80, '#'));  // the screen is not touched
+  EXPECT_EQ(fake::scrollClearCount(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, ViewerCommandLineErrorTest,
+    ::testing::Values(CommandLineErrorCase{"several matches", "*.txt", [] {}, "\r\nYou must use a valid file name\r\n"},
+                      CommandLineErrorCase{"several matches with the switch", "/BW *.TXT", [] {},
+                                           "\r\nYou must use a valid file name\r\n"},
+                      CommandLineErrorCase{"a name too long", std::string(platform::kLongestFileName + 1, 'a'), [] {},
+                                           "\r\nBad filename\r\n"},
+                      CommandLineErrorCase{"a drive that is not ready", "a:x.txt",
+                                           [] { fake::raiseCriticalError(fake::Call::FindFirst, 1, 2); },
+                                           "\r\nDrive not ready\r\n"},
+                      CommandLineErrorCase{"a missing path", "x\\a.txt",
+                                           [] { fake::failCall(fake::Call::FindFirst, 1, 3); },
+                                           "\r\nPath not found\r\n"},
+                      CommandLineErrorCase{"no memory for the buffer", "*.txt", [] { fake::refuseMemoryBlock(); },
+                                           "\r\nOut of memory\r\n"}));
 
 TEST_F(ViewerTest, ACtrlBreakLetsTheViewerGoOnFromItsStart) {
   fake::addFile("A.TXT", "a");
@@ -380,44 +401,50 @@ TEST_F(ViewerTest, ACommandLineNameThatMatchesNoFileIsReportedOnTheBottomRowThen
   expectClearedAndCursorShown();
 }
 
-TEST_F(ViewerTest, AnOpenThatFailsAfterTheCheckIsReportedAndAskedAgainWithoutSpinning) {
-  const struct {
-    const char* what;
-    void (*fault)();
-    std::string message;
-  } cases[] = {
-      // Opens: the line count's, the engine's, then the one that names the reason.
-      // (Each planted fault counts the calls that pass it.)
-      {"no handle left",
-       [] {
-         fake::failCall(fake::Call::Open, 2, 4);
-         fake::failCall(fake::Call::Open, 2, 4);
-       },
-       "Too many handles"},
-      // Searches: the start-up count, the prompt's check, the engine's.
-      {"the file vanished", [] { fake::failCall(fake::Call::FindFirst, 3, 2); }, "File not found"},
-  };
-  for (const auto& c : cases) {
-    SetUp();
-    fake::addFile("A.TXT", "a\r\n");
-    c.fault();
-    std::vector<std::string> redRows;
-    fake::onPause([&](uint32_t) {
-      if (attrsOfRow(kBottom) == std::string(80, '\x4F') && redRows.empty()) redRows.push_back(bottom());
-    });
-    std::string field;
-    fake::onKeyTaken([&](int taken) {
-      if (taken == 0) field = bottom();
-    });
-    // Esc at the prompt that follows ends the viewer: no file is open.
-    EXPECT_EQ(run("a.txt", {}, {kEsc}), 0) << c.what;
-    ASSERT_EQ(redRows.size(), 1u) << c.what;
-    EXPECT_EQ(redRows[0], c.message + std::string(80 - c.message.size(), ' ')) << c.what;
-    EXPECT_EQ(field, "File to browse: A.TXT" + std::string(59, ' ')) << c.what;
-    EXPECT_EQ(fake::openHandleCount(), 0) << c.what;
-    expectClearedAndCursorShown();
-  }
+struct FailedOpenCase {
+  const char* what;
+  void (*fault)();
+  std::string message;
+};
+
+void PrintTo(const FailedOpenCase& c, std::ostream* out) { *out << c.what; }
+
+class ViewerFailedOpenTest : public ViewerTest, public ::testing::WithParamInterface<FailedOpenCase> {};
+
+TEST_P(ViewerFailedOpenTest, AnOpenThatFailsAfterTheCheckIsReportedAndAskedAgainWithoutSpinning) {
+  const FailedOpenCase& c = GetParam();
+  fake::addFile("A.TXT", "a\r\n");
+  c.fault();
+  std::vector<std::string> redRows;
+  fake::onPause([&](uint32_t) {
+    if (attrsOfRow(kBottom) == std::string(80, '\x4F') && redRows.empty()) redRows.push_back(bottom());
+  });
+  std::string field;
+  fake::onKeyTaken([&](int taken) {
+    if (taken == 0) field = bottom();
+  });
+  // Esc at the prompt that follows ends the viewer: no file is open.
+  EXPECT_EQ(run("a.txt", {}, {kEsc}), 0);
+  ASSERT_EQ(redRows.size(), 1u);
+  EXPECT_EQ(redRows[0], c.message + std::string(80 - c.message.size(), ' '));
+  EXPECT_EQ(field, "File to browse: A.TXT" + std::string(59, ' '));
+  EXPECT_EQ(fake::openHandleCount(), 0);
+  expectClearedAndCursorShown();
 }
+
+INSTANTIATE_TEST_SUITE_P(Faults, ViewerFailedOpenTest,
+                         ::testing::Values(
+                             // Opens: the line count's, the engine's, then the one that names the reason.
+                             // (Each planted fault counts the calls that pass it.)
+                             FailedOpenCase{"no handle left",
+                                            [] {
+                                              fake::failCall(fake::Call::Open, 2, 4);
+                                              fake::failCall(fake::Call::Open, 2, 4);
+                                            },
+                                            "Too many handles"},
+                             // Searches: the start-up count, the prompt's check, the engine's.
+                             FailedOpenCase{"the file vanished", [] { fake::failCall(fake::Call::FindFirst, 3, 2); },
+                                            "File not found"}));
 
 TEST_F(ViewerTest, AFailedLineCountIsShownAsADosErrorNoticeAndBrowsingStarts) {
   fake::addFile("A.TXT", numberedLines(3));
