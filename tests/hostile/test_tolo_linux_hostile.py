@@ -117,22 +117,9 @@ class HostileInputs(unittest.TestCase):
         return TmuxSession(command, columns=80, rows=25)
 
     @staticmethod
-    def rows(screen):
-        return [row.rstrip() for row in screen.split("\n")]
-
-    def wait_for_row(self, session, row, text, timeout=10.0):
-        """Waits until `row` (0-based) holds `text`; returns the screen."""
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            screen = session.capture()
-            if text in self.rows(screen)[row]:
-                return screen
-            time.sleep(0.02)
-        self.fail(f"row {row} never showed {text!r}; the pane shows:\n{session.capture()}")
-
-    def press_and_wait(self, session, key, row, text):
+    def press_and_wait(session, key, row, text):
         session.send(key)
-        return self.wait_for_row(session, row, text)
+        return session.wait_for_row(row, text)
 
     def end_with_esc(self, session):
         session.send("Escape")
@@ -147,12 +134,21 @@ class HostileInputs(unittest.TestCase):
         data += b"\x1b[2J\x1b[?1049l\x1bc\x07\x00\x1a"  # what would upset a terminal if sent as it is
         (self.folder / "noise.bin").write_bytes(data)
         with self.session("noise.bin") as session:
-            screen = self.wait_for_row(session, 24, "(TOF)")
-            self.assertEqual(self.rows(screen)[0].strip(), TITLE)
+            rows = session.wait_for_row(24, "(TOF)", ending="NOISE.BIN")
+            self.assertEqual(rows[0].strip(), TITLE)
+            # Each key moves the window or its columns, so the bar changes:
+            # a bar that holds what the key shows and differs from the one
+            # before proves the key taken.
             for key, shows in [("End", "(EOF)"), ("PgUp", "/"), ("Home", "(TOF)"), ("Right", "+1"),
                                ("End", "(EOF)"), ("Up", "/")]:
-                screen = self.press_and_wait(session, key, 24, shows)
-                rows = self.rows(screen)
+                before = rows[24]
+                session.send(key)
+
+                def taken(screen):
+                    bar = screen.split("\n")[24].rstrip()
+                    return shows in bar and bar != before
+
+                rows = [row.rstrip() for row in session.wait_until(taken, f"the bar after {key}").split("\n")]
                 self.assertEqual(len(rows), 26, "the screen lost its shape")  # 25 rows and the last line end
                 self.assertEqual(rows[0].strip(), TITLE, f"after {key} the title row is gone")
                 self.assertTrue(rows[24].endswith("NOISE.BIN"), rows[24])
@@ -173,15 +169,15 @@ class HostileInputs(unittest.TestCase):
         try:
             for name in names:
                 with self.subTest(where="command line", name=name), self.session(shlex.quote(name)) as session:
-                    self.wait_for_row(session, 24, "File not found")
+                    session.wait_for_row(24, "File not found")
                     # Then the prompt, with the name to mend.
-                    self.wait_for_row(session, 24, f"{PROMPT} {name.upper()}")
+                    session.wait_for_row(24, f"{PROMPT} {name.upper()}")
                     self.end_with_esc(session)
                 with self.subTest(where="prompt", name=name), self.session("") as session:
-                    self.wait_for_row(session, 24, PROMPT)
+                    session.wait_for_row(24, PROMPT)
                     session.send(name, "Enter")
-                    self.wait_for_row(session, 24, "File not found")
-                    self.wait_for_row(session, 24, f"{PROMPT} {name.upper()}")
+                    session.wait_for_row(24, "File not found")
+                    session.wait_for_row(24, f"{PROMPT} {name.upper()}")
                     self.end_with_esc(session)
             self.assertEqual(watch.opened(), set(), "a name that is no file was opened")
         finally:
@@ -204,11 +200,11 @@ class HostileInputs(unittest.TestCase):
             with self.subTest(arguments=arguments), \
                     self.session(arguments, program=program, as_nobody=as_nobody) as session:
                 if not arguments:
-                    self.wait_for_row(session, 24, PROMPT)
+                    session.wait_for_row(24, PROMPT)
                     session.send("secret.txt", "Enter")
-                self.wait_for_row(session, 24, "DOS Error: Access denied (press any key...)")
+                session.wait_for_row(24, "DOS Error: Access denied (press any key...)")
                 session.send("x")
-                self.wait_for_row(session, 24, f"{PROMPT} SECRET.TXT")
+                session.wait_for_row(24, f"{PROMPT} SECRET.TXT")
                 self.end_with_esc(session)
 
     # ---- A file that changes while it is shown -------------------------------
@@ -216,14 +212,14 @@ class HostileInputs(unittest.TestCase):
     def reload(self, session):
         """F2 and Enter: the file of the same name loaded again."""
         session.send("F2")
-        self.wait_for_row(session, 24, PROMPT)
+        session.wait_for_row(24, PROMPT)
         session.send("Enter")
 
     def test_a_file_that_shrinks_while_it_is_shown(self):
         path = self.folder / "log.txt"
         path.write_bytes(numbered(1, 5000))  # about 50 KiB: the buffer slides
         with self.session("log.txt") as session:
-            self.wait_for_row(session, 24, "1/5000(TOF)")
+            session.wait_for_row(24, "1/5000(TOF)")
             self.press_and_wait(session, "End", 24, "4979/5000(EOF)")
             self.press_and_wait(session, "PgUp", 24, "4956/5000")
             with open(path, "r+b") as log:
@@ -234,56 +230,58 @@ class HostileInputs(unittest.TestCase):
             for key in ("Home", "End", "PgUp", "Down", "PgDn", "Up", "End", "Home"):
                 session.send(key, "Right")
                 offset = 1 if key == "Home" else offset + 1
-                self.wait_for_row(session, 24, f" +{offset} ")
+                session.wait_for_row(24, f" +{offset} ")
             # From the start the file shows as it is now, and nothing after its end.
-            screen = self.press_and_wait(session, "Home", 24, "1/5000(TOF)")
-            self.assertEqual(self.rows(screen)[20], "Line 20")
-            self.assertEqual(self.rows(screen)[21:24], ["", "", ""])
+            # (Home and Right left "1/5000(TOF)  +1" there: the wait is for
+            # the blanks where the offset was.)
+            rows = self.press_and_wait(session, "Home", 24, "1/5000(TOF)     ")
+            self.assertEqual(rows[20], "Line 20")
+            self.assertEqual(rows[21:24], ["", "", ""])
             self.reload(session)
-            screen = self.wait_for_row(session, 24, "1/20(TOF)")
-            self.assertEqual(self.rows(screen)[20], "Line 20")
-            self.assertEqual(self.rows(screen)[21], "")
+            rows = session.wait_for_row(24, "1/20(TOF)")
+            self.assertEqual(rows[20], "Line 20")
+            self.assertEqual(rows[21], "")
             self.end_with_esc(session)
 
     def test_a_file_that_grows_while_it_is_shown_is_followed_by_end(self):
         path = self.folder / "log.txt"
         path.write_bytes(numbered(1, 30))
         with self.session("log.txt") as session:
-            self.wait_for_row(session, 24, "1/30(TOF)")
-            screen = self.press_and_wait(session, "End", 24, "9/30(EOF)")
-            self.assertEqual(self.rows(screen)[22], "Line 30")
+            session.wait_for_row(24, "1/30(TOF)")
+            rows = self.press_and_wait(session, "End", 24, "9/30(EOF)")
+            self.assertEqual(rows[22], "Line 30")
             for grown_to in (130, 20000):
                 with open(path, "ab") as log:
-                    log.write(numbered(int(self.rows(session.capture())[22].split()[1]) + 1, grown_to))
+                    log.write(numbered(int(rows[22].split()[1]) + 1, grown_to))
                 # End goes to the end the file has now. (The total beside
                 # the line number is the one counted when the file was
                 # loaded.)
-                screen = self.press_and_wait(session, "End", 24, f" {grown_to - 21}/")
-                self.assertIn("(EOF)", self.rows(screen)[24])
-                self.assertEqual(self.rows(screen)[22], f"Line {grown_to}")
-                self.assertEqual(self.rows(screen)[23], "")
+                rows = self.press_and_wait(session, "End", 24, f" {grown_to - 21}/")
+                self.assertIn("(EOF)", rows[24])
+                self.assertEqual(rows[22], f"Line {grown_to}")
+                self.assertEqual(rows[23], "")
             self.press_and_wait(session, "Home", 24, "1/30(TOF)")
             self.reload(session)
-            self.wait_for_row(session, 24, "1/20000(TOF)")
+            session.wait_for_row(24, "1/20000(TOF)")
             self.end_with_esc(session)
 
     def test_a_file_replaced_while_it_is_shown(self):
         path = self.folder / "log.txt"
         path.write_bytes(numbered(1, 300))
         with self.session("log.txt") as session:
-            self.wait_for_row(session, 24, "1/300(TOF)")
+            session.wait_for_row(24, "1/300(TOF)")
             self.press_and_wait(session, "PgDn", 24, "24/300")
             replacement = self.folder / "new.txt"
             replacement.write_bytes(b"".join(b"Other %d\r\n" % i for i in range(1, 11)))
             os.replace(replacement, path)
             # The file that is open goes on showing as it was.
-            screen = self.press_and_wait(session, "Down", 24, "25/300")
-            self.assertEqual(self.rows(screen)[1], "Line 25")
+            rows = self.press_and_wait(session, "Down", 24, "25/300")
+            self.assertEqual(rows[1], "Line 25")
             self.press_and_wait(session, "End", 24, "279/300(EOF)")
             # Loaded again, the name shows the file that has it now.
             self.reload(session)
-            screen = self.wait_for_row(session, 24, "1/10(TOF)")
-            self.assertEqual(self.rows(screen)[1], "Other 1")
+            rows = session.wait_for_row(24, "1/10(TOF)")
+            self.assertEqual(rows[1], "Other 1")
             self.end_with_esc(session)
 
     # ---- Names -----------------------------------------------------------------
@@ -300,11 +298,10 @@ class HostileInputs(unittest.TestCase):
             (self.folder / os.fsdecode(raw)).write_bytes(b"Line 1\r\nLine 2\r\n")
         for raw, shown in cases:
             with self.subTest(name=raw), self.session(shlex.quote(os.fsdecode(raw))) as session:
-                screen = self.wait_for_row(session, 24, "1/2(TOF)")
-                rows = self.rows(screen)
+                # The name, at the end of the bottom row, is drawn last.
+                rows = session.wait_for_row(24, "1/2(TOF)", ending=shown)
                 self.assertEqual(rows[0].strip(), TITLE)  # nothing of the name reached the terminal as a command
                 self.assertEqual(rows[1], "Line 1")
-                self.assertTrue(rows[24].endswith(shown), rows[24])
                 self.end_with_esc(session)
 
     def test_names_of_4095_and_4096_bytes(self):
@@ -327,8 +324,8 @@ class HostileInputs(unittest.TestCase):
             for descriptor in opened:
                 os.close(descriptor)
         with self.session(name) as session:
-            screen = self.wait_for_row(session, 24, "1/3(TOF)")
-            self.assertEqual(self.rows(screen)[3], "Line 3")
+            rows = session.wait_for_row(24, "1/3(TOF)")
+            self.assertEqual(rows[3], "Line 3")
             self.end_with_esc(session)
         # One byte more is refused before the screen is taken.
         done = subprocess.run([str(self.program), "d" + name], cwd=self.folder, stdin=subprocess.DEVNULL,
@@ -357,7 +354,7 @@ class HostileInputs(unittest.TestCase):
                 with TmuxSession(f"cd {shlex.quote(str(self.folder))} && {before} TERM=xterm-256color "
                                  f"LANG=C.UTF-8 {program} lines.txt; echo STATUS=$?",
                                  columns=80, rows=25) as session:
-                    self.wait_for_row(session, 24, "1/100(TOF)")
+                    session.wait_for_row(24, "1/100(TOF)")
                     pid = self.running_pid(pid_file)
                     os.kill(pid, signal_number)
                     screen = session.wait_for(f"STATUS={status}")
@@ -378,7 +375,7 @@ class HostileInputs(unittest.TestCase):
                 session = TmuxSession(f"cd {shlex.quote(str(self.folder))} && {before} TERM=xterm-256color "
                                       f"LANG=C.UTF-8 {program} lines.txt; echo STATUS=$?", columns=80, rows=25)
                 with session:
-                    self.wait_for_row(session, 24, "1/100(TOF)")
+                    session.wait_for_row(24, "1/100(TOF)")
                     pid = self.running_pid(pid_file)
                     session.tmux("kill-server")  # the terminal closes
                     deadline = time.monotonic() + 5

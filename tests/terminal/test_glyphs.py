@@ -79,10 +79,19 @@ def apply_sgr(state, text):
         i += 1
 
 
-def draw_and_capture(term, lang, columns=100, rows=30, ready="READY"):
+def draw_and_capture(term, lang, columns=100, rows=30):
     env = {"TERM": term, "LANG": lang, "LC_ALL": lang}
+    # The image is the terminal's size up to 255 x 255; the probe draws it
+    # from the top row down, so the last cell the pane shows of it comes
+    # last: its "E", or in a pane smaller than 80 x 25 a glyph.
+    last_row, last_column = min(rows, 255) - 1, min(columns, 255) - 1
+
+    def drawn(screen):
+        lines = screen.split("\n")
+        return len(lines) > last_row and lines[last_row][last_column:last_column + 1].strip() != ""
+
     with TmuxSession(f"{PROBE} glyphs", env=env, columns=columns, rows=rows) as tmux:
-        tmux.wait_for(ready)
+        tmux.wait_until(drawn, f"the image's last cell, row {last_row} column {last_column}")
         captured = tmux.capture(escapes=True)
         tmux.send("x")  # the probe ends at a key
     state = {"fg": None, "bg": None, "bold": False, "blink": False}
@@ -137,7 +146,7 @@ class GlyphsInTmux(unittest.TestCase):
             self.assertEqual(text[image[0] - 1][image[1]:].strip(), "")
 
     def test_a_smaller_terminal_shows_the_top_left_of_an_80_by_25_image(self):
-        lines = draw_and_capture("tmux-256color", "C.UTF-8", 60, 20, ready="♦♣♠")
+        lines = draw_and_capture("tmux-256color", "C.UTF-8", 60, 20)
         text = ["".join(cell[0] for cell in line) for line in lines]
         self.assertEqual(text[0], EXPECTED_GLYPHS[:60])
         self.assertEqual(text[19], EXPECTED_GLYPHS[192:252])  # row 20 of 25: the fifth attribute's last quarter

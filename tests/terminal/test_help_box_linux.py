@@ -7,7 +7,6 @@ import shlex
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
@@ -39,35 +38,30 @@ class HelpBox(unittest.TestCase):
                            f"{command}; echo STATUS=$?", columns=80, rows=25)
 
     @staticmethod
-    def texts(screen):
-        return [row.rstrip() for row in screen.split("\n")]
-
-    def wait_for_screen(self, session, check, what, timeout=10.0):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            screen = session.capture()
-            if check(screen.split("\n")):
-                return screen
-            time.sleep(0.02)
-        self.fail(f"the pane never showed {what}; it shows:\n{session.capture()}")
+    def texts(rows):
+        return [row.rstrip() for row in rows]
 
     def test_f1_and_h_show_the_keys_and_the_next_key_brings_the_window_back(self):
         with self.in_tmux(f"{HOST}/tolo lines.txt") as session:
-            before = self.wait_for_screen(session, lambda rows: "       1/200(TOF)" in rows[24], "the file")
+            before = session.wait_for_row(24, "       1/200(TOF)", ending="LINES.TXT")
             # (the key that opens the box, the key that closes it)
             for opener, closer in [("F1", "PageDown"), ("h", "x"), ("F1", "Escape")]:
                 session.send(opener)
-                shown = self.wait_for_screen(
-                    session, lambda rows: rows[2][18:].startswith(FIRST_LINE) and rows[12][18:].startswith(LAST_LINE),
-                    f"the box after {opener}")
+                # The box's first and last lines of text: the rows read
+                # below are drawn by the time the last one is.
+                shown = session.wait_until(
+                    lambda screen: screen.split("\n")[2][18:].startswith(FIRST_LINE)
+                    and screen.split("\n")[12][18:].startswith(LAST_LINE), f"the box after {opener}")
                 rows = shown.split("\n")
                 self.assertTrue(rows[1].startswith("Line 1"), rows[1])  # above the box's text: its blank row
                 self.assertEqual(rows[15].rstrip(), "Line 15")  # below the box: the window
                 session.send(closer)
-                after = self.wait_for_screen(session, lambda rows: FIRST_LINE not in rows[2], f"the box gone after {closer}")
-                # What was written over the box ends in blanks where the
-                # terminal had none: the text of each row is compared.
-                self.assertEqual(self.texts(after), self.texts(before), f"{opener} then {closer}")
+                # The window back whole, not only its top rows; the next key
+                # (after Esc, too) comes once it is. What was written over the
+                # box ends in blanks where the terminal had none: the text of
+                # each row is compared.
+                session.wait_until(lambda screen: self.texts(screen.split("\n")) == before,
+                                   f"the window as it was after {opener} then {closer}")
             session.send("q")
             session.wait_for("STATUS=0")
 

@@ -33,20 +33,32 @@ KEYS = [
 
 
 class KeysInTmux(unittest.TestCase):
+    @staticmethod
+    def wait_for_lines(out, count, what):
+        """Waits until the probe has written `count` key presses."""
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            if len(out.read_text().splitlines()) >= count:
+                return
+            time.sleep(0.01)
+        raise AssertionError(f"the probe never took {what}; it wrote:\n{out.read_text()}")
+
     def test_tmux_keys_become_pc_key_presses(self):
         out = pathlib.Path(DIRS.tests_dir) / f"tmux-keys-{os.getpid()}.txt"
         try:
             env = {"TERM": "tmux-256color", "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"}
             with TmuxSession(f"{PROBE} keys {out}", env=env) as tmux:
                 tmux.wait_for("KEYS")
-                for name, _ in KEYS:
+                taken = 0
+                for name, codes in KEYS:
                     tmux.send(name)
-                    # Longer than the Esc delay, so keys never merge (more
-                    # after Esc, which would join the next key as Alt).
-                    time.sleep(0.3 if name == "Escape" else 0.06)
-                deadline = time.monotonic() + 10
-                while time.monotonic() < deadline and not out.read_text().endswith("0 0\n"):
-                    time.sleep(0.05)
+                    # A key that arrives is written before the next is sent,
+                    # so that keys never merge (Esc with the next key would
+                    # be that key with Alt). One that never arrives is
+                    # shown to be dropped by the next one's place in the list.
+                    if codes is not None:
+                        taken += 1
+                        self.wait_for_lines(out, taken, name)
             got = [tuple(int(n) for n in line.split()) for line in out.read_text().splitlines()]
         finally:
             out.unlink(missing_ok=True)

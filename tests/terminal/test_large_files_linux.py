@@ -7,7 +7,6 @@ import pathlib
 import shlex
 import sys
 import tempfile
-import time
 import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
@@ -51,39 +50,23 @@ class LargeFilesOnLinux(unittest.TestCase):
     def tearDown(self):
         self.work.cleanup()
 
-    @staticmethod
-    def rows(screen):
-        return [row.rstrip() for row in screen.split("\n")]
-
-    def wait_for_row(self, session, row, text, timeout):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            screen = session.capture()
-            if text in self.rows(screen)[row]:
-                return screen
-            time.sleep(0.1)
-        self.fail(f"row {row} never showed {text!r}; the pane shows:\n{session.capture()}")
-
     def test_the_total_and_end_reach_past_4_gib(self):
         command = (f"cd {shlex.quote(str(self.folder))} && TERM=xterm-256color LANG=C.UTF-8 "
                    f"{shlex.quote(str(self.program))} big.log; echo STATUS=$?")
         with TmuxSession(command, columns=80, rows=25) as session:
-            screen = self.wait_for_row(session, 24, f"       1/{LINES}(TOF)", READ_SECONDS)
-            rows = self.rows(screen)
+            rows = session.wait_for_row(24, f"       1/{LINES}(TOF)", READ_SECONDS, ending="BIG.LOG")
             self.assertEqual(rows[1], "line 1")
             self.assertEqual(rows[2], "line 2")
-            self.assertTrue(rows[24].endswith("BIG.LOG"))
             session.send("End")
             # The last line on the window's second-to-last row (row 22), the
             # end of the data on the last (row 23).
-            screen = self.wait_for_row(session, 24, f"    {LINES - 21}/{LINES}(EOF)", READ_SECONDS)
-            rows = self.rows(screen)
+            rows = session.wait_for_row(24, f"    {LINES - 21}/{LINES}(EOF)", READ_SECONDS)
             self.assertEqual(rows[1], f"line {LINES - 21}")
             self.assertEqual(rows[22], f"line {LINES}")
             self.assertEqual(rows[23], "")
             session.send("Up")
-            screen = self.wait_for_row(session, 24, f"    {LINES - 22}/{LINES}     ", 30)
-            self.assertEqual(self.rows(screen)[1], f"line {LINES - 22}")
+            rows = session.wait_for_row(24, f"    {LINES - 22}/{LINES}     ", 30)
+            self.assertEqual(rows[1], f"line {LINES - 22}")
             session.send("Escape")
             session.wait_for("STATUS=0", timeout=30)
 

@@ -9,7 +9,6 @@ import shlex
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
@@ -44,22 +43,6 @@ class LinuxHabits(unittest.TestCase):
     def in_tmux(self, command):
         return TmuxSession(f"cd {shlex.quote(str(self.folder))} && TERM=xterm-256color LANG=C.UTF-8 "
                            f"{command}; echo STATUS=$?", columns=80, rows=25)
-
-    @staticmethod
-    def rows(screen):
-        return [row.rstrip() for row in screen.split("\n")]
-
-    def wait_for_row(self, session, row, text, timeout=10.0, exact=False):
-        """Waits until `row` (0-based) holds `text` (is `text`, without the
-        blanks at its end, when exact); returns the screen."""
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            screen = session.capture()
-            shown = self.rows(screen)[row]
-            if (shown == text) if exact else (text in shown):
-                return screen
-            time.sleep(0.02)
-        self.fail(f"row {row} never showed {text!r}; the pane shows:\n{session.capture()}")
 
     def test_help_and_version_write_lf_lines_and_end_with_status_0(self):
         cases = [
@@ -112,34 +95,36 @@ class LinuxHabits(unittest.TestCase):
         # A file named -h is shown by any other name for it; "-H" is such a name.
         (self.folder / "-h").write_bytes(b"the file named -h\r\n")
         with self.in_tmux(f"{HOST}/tolo -H") as session:
-            screen = self.wait_for_row(session, 24, "       1/1(TOF)")
-            self.assertEqual(self.rows(screen)[1], "the file named -h")
+            rows = session.wait_for_row(24, "       1/1(TOF)")
+            self.assertEqual(rows[1], "the file named -h")
             session.send("Escape")
             session.wait_for("STATUS=0")
         with self.in_tmux(f"{HOST}/tolo --help lines.txt") as session:
-            self.wait_for_row(session, 24, "File not found")  # the name "--HELP LINES.TXT"
-            self.wait_for_row(session, 24, "File to browse: --HELP LINES.TXT")
+            session.wait_for_row(24, "File not found")  # the name "--HELP LINES.TXT"
+            session.wait_for_row(24, "File to browse: --HELP LINES.TXT")
             session.send("Escape")
             session.wait_for("STATUS=0")
 
     def test_pager_keys_while_a_file_is_shown_and_typed_at_the_prompt(self):
         with self.in_tmux(f"{HOST}/tolo lines.txt") as session:
-            self.wait_for_row(session, 24, "       1/120(TOF)       ")
+            session.wait_for_row(24, "       1/120(TOF)       ")
             steps = [("Space", "      24/120     ", "Line 24"), ("Space", "      47/120     ", "Line 47"),
                      ("b", "      24/120     ", "Line 24")]
             for key, status, top in steps:
                 session.send(key)
-                screen = self.wait_for_row(session, 24, status)
-                self.assertEqual(self.rows(screen)[1], top, key)
+                rows = session.wait_for_row(24, status)
+                self.assertEqual(rows[1], top, key)
             # At the prompt they are characters of the name.
             session.send("F2")
-            self.wait_for_row(session, 24, "File to browse: LINES.TXT")
+            session.wait_for_row(24, "File to browse: LINES.TXT")
             session.send("M-c")
-            self.wait_for_row(session, 24, "File to browse:", exact=True)
+            session.wait_for_row(24, "File to browse:", exact=True)
             session.send("q", "Space", "b", "q")
-            self.wait_for_row(session, 24, "File to browse: Q BQ", exact=True)
+            session.wait_for_row(24, "File to browse: Q BQ", exact=True)
             session.send("Escape")  # back to the file, from its first line
-            self.wait_for_row(session, 24, "       1/120(TOF)       ")
+            # The bar back (the prompt gone) before q, which would be read
+            # with the Esc as Alt+Q if it came at once.
+            session.wait_for_row(24, "       1/120(TOF)       ")
             session.send("q")
             screen = session.wait_for("STATUS=0")
             self.assertNotIn("TOLO 1.0", screen)

@@ -131,7 +131,8 @@ class LinuxText(unittest.TestCase):
         box = b"\xc9\xcd\xcd\xbb \xba\xba \xc8\xcd\xcd\xbc"  # a PC box: not UTF-8
         contents = "\n".join(lines).encode() + b"\n" + box + b"\n"
         with self.session("UTF8.TXT", contents) as session:
-            screen = session.wait_for("café")
+            # The name at the end of the bottom row is drawn last.
+            screen = "\n".join(session.wait_for_row(24, "(TOF)", ending="UTF8.TXT"))
             rows = self.window_rows(screen, lines[0])
             for offset, line in enumerate(lines):
                 self.assertTrue(same_text(rows[offset], line), f"{rows[offset]!r} for {line!r}:\n{screen}")

@@ -48,16 +48,6 @@ class ResizeOnLinux(unittest.TestCase):
     def rows(screen):
         return [row.rstrip() for row in screen.split("\n")]
 
-    def wait_for_row(self, session, row, text, timeout=10.0):
-        """Waits until `row` (0-based) holds `text`; returns the rows."""
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            rows = self.rows(session.capture())
-            if row < len(rows) and text in rows[row]:
-                return rows
-            time.sleep(0.02)
-        self.fail(f"row {row} never showed {text!r}; the pane shows:\n{session.capture()}")
-
     @staticmethod
     def resize(session, columns, rows):
         session.tmux("resize-window", "-t", "t", "-x", str(columns), "-y", str(rows))
@@ -69,17 +59,30 @@ class ResizeOnLinux(unittest.TestCase):
         title = " " * ((columns - len(TITLE)) // 2 - 1) + TITLE
         return [title] + [f"Line {top_line + row}" for row in range(height - 2)] + [bottom]
 
-    def wait_for_layout(self, session, columns, height, top_line, bottom, timeout=10.0):
-        """Waits until the pane shows exactly that layout (the terminal's own
-        reflow of the old screen may show first)."""
-        expected = self.layout(columns, height, top_line, bottom)
+    def wait_for_value(self, read, expected, what, timeout=10.0):
+        """Reads until read() gives `expected`, then compares, so that a
+        failure shows the last value read."""
         deadline = time.monotonic() + timeout
         while True:
-            rows = self.rows(session.capture())[:height]
-            if rows == expected or time.monotonic() > deadline:
+            value = read()
+            if value == expected or time.monotonic() > deadline:
                 break
             time.sleep(0.02)
-        self.assertEqual(rows, expected, f"{columns} x {height}")
+        self.assertEqual(value, expected, what)
+
+    def wait_for_rows(self, session, expected, what):
+        """Waits until the pane's first rows are exactly `expected` (the
+        terminal's own reflow of the old screen may show first)."""
+        self.wait_for_value(lambda: self.rows(session.capture())[:len(expected)], expected, what)
+
+    def wait_for_layout(self, session, columns, height, top_line, bottom):
+        self.wait_for_rows(session, self.layout(columns, height, top_line, bottom), f"{columns} x {height}")
+
+    def wait_for_cursor(self, session, column, row):
+        """Waits until the cursor is at `column`, `row` (0-based): it is
+        placed once the screen is drawn."""
+        self.wait_for_value(lambda: session.tmux("display", "-p", "-t", "t", "#{cursor_x},#{cursor_y}").stdout.strip(),
+                            f"{column},{row}", "the cursor")
 
     @staticmethod
     def browsing_bar(columns):
@@ -90,60 +93,56 @@ class ResizeOnLinux(unittest.TestCase):
 
     def test_browsing_is_laid_out_anew_for_each_size(self):
         with self.run_viewer("lines.txt") as session:
-            self.wait_for_row(session, 24, "(TOF)")
+            session.wait_for_row(24, "(TOF)")
             session.send("PgDn")
             self.wait_for_layout(session, 80, 25, 24, self.browsing_bar(80))
             for columns, height in [(120, 40), (80, 25)]:
                 self.resize(session, columns, height)
                 self.wait_for_layout(session, columns, height, 24, self.browsing_bar(columns))
             # Smaller than 80 x 25: the top left part of the 80 x 25 screen.
+            # The terminal's crop of the 120 x 40 screen shows "Line 42" on
+            # row 19 too: the whole pane is waited for.
             self.resize(session, 60, 20)
-            rows = self.wait_for_row(session, 19, "Line 42")
-            self.assertEqual(rows[0], " " * 29 + TITLE)
-            self.assertEqual(rows[1], "Line 24")
+            self.wait_for_rows(session, self.layout(80, 25, 24, "")[:20], "60 x 20")
             self.resize(session, 80, 25)
             self.wait_for_layout(session, 80, 25, 24, self.browsing_bar(80))
             # Browsing goes on from where it was.
             session.send("Down")
-            self.wait_for_row(session, 24, "      25/300")
+            session.wait_for_row(24, "      25/300")
             session.send("Escape")
             session.wait_for("STATUS=0")
 
     def test_an_open_prompt_is_laid_out_anew_and_its_edit_goes_on(self):
         with self.run_viewer("lines.txt") as session:
-            self.wait_for_row(session, 24, "(TOF)")
+            session.wait_for_row(24, "(TOF)")
             session.send("PgDn")
-            self.wait_for_row(session, 24, "      24/300")
+            session.wait_for_row(24, "      24/300")
             session.send("F2")
-            self.wait_for_row(session, 24, "File to browse: LINES.TXT")
+            session.wait_for_row(24, "File to browse: LINES.TXT")
             session.send("M-c", "ot")
-            self.wait_for_row(session, 24, "File to browse: OT")
+            session.wait_for_row(24, "File to browse: OT")
             self.resize(session, 120, 40)
             self.wait_for_layout(session, 120, 40, 24, "File to browse: OT")
-            self.assertEqual(session.tmux("display", "-p", "-t", "t", "#{cursor_x},#{cursor_y}").stdout.strip(),
-                             "18,39")
+            self.wait_for_cursor(session, 18, 39)
             session.send("her.txt")
-            self.wait_for_row(session, 39, "File to browse: OTHER.TXT")
+            session.wait_for_row(39, "File to browse: OTHER.TXT")
             self.resize(session, 80, 25)
             self.wait_for_layout(session, 80, 25, 24, "File to browse: OTHER.TXT")
-            self.assertEqual(session.tmux("display", "-p", "-t", "t", "#{cursor_x},#{cursor_y}").stdout.strip(),
-                             "25,24")
+            self.wait_for_cursor(session, 25, 24)
             session.send("Enter")
-            rows = self.wait_for_row(session, 24, "       1/5(TOF)")
-            self.assertTrue(rows[24].endswith("OTHER.TXT"))
+            session.wait_for_row(24, "       1/5(TOF)", ending="OTHER.TXT")
             session.send("Escape")
             session.wait_for("STATUS=0")
 
 
     def test_the_go_to_prompt_is_laid_out_anew_and_its_edit_goes_on(self):
         with self.run_viewer("lines.txt") as session:
-            self.wait_for_row(session, 24, "(TOF)")
+            session.wait_for_row(24, "(TOF)")
             session.send("g", "7")
-            self.wait_for_row(session, 24, "Go to line: 7")
+            session.wait_for_row(24, "Go to line: 7")
             self.resize(session, 120, 40)
             self.wait_for_layout(session, 120, 40, 1, "Go to line: 7")
-            self.assertEqual(session.tmux("display", "-p", "-t", "t", "#{cursor_x},#{cursor_y}").stdout.strip(),
-                             "13,39")
+            self.wait_for_cursor(session, 13, 39)
             session.send("7", "Enter")
             status = "      77/300" + " " * 12
             self.wait_for_layout(session, 120, 40, 77,

@@ -91,9 +91,8 @@ class StandardInputOnLinux(unittest.TestCase):
 
     def test_seq_is_browsed_like_a_file_and_its_copy_has_no_name(self):
         with self.session("seq 1 200000") as session:
-            rows = session.wait_for_row(BOTTOM, "       1/200000(TOF)")
-            self.assertEqual([row.rstrip() for row in rows[1:4]], ["1", "2", "3"])
-            self.assertTrue(rows[BOTTOM].rstrip().endswith("(stdin)"), rows[BOTTOM])
+            rows = session.wait_for_row(BOTTOM, "       1/200000(TOF)", ending="(stdin)")
+            self.assertEqual(rows[1:4], ["1", "2", "3"])
             self.expect_the_copy_without_a_name()
             session.send("End")
             rows = session.wait_for_row(BOTTOM, "  199979/200000(EOF)")
@@ -153,8 +152,7 @@ class StandardInputOnLinux(unittest.TestCase):
     def test_empty_input_is_an_empty_file(self):
         for writer, arguments in (("true", ""), ("", "- < /dev/null")):
             with self.subTest(writer=writer, arguments=arguments), self.session(writer, arguments) as session:
-                rows = session.wait_for_row(BOTTOM, "       1/0(TOF)")
-                self.assertTrue(rows[BOTTOM].rstrip().endswith("(stdin)"), rows[BOTTOM])
+                rows = session.wait_for_row(BOTTOM, "       1/0(TOF)", ending="(stdin)")
                 self.assertTrue(all(row.strip() == "" for row in rows[1:BOTTOM]), rows)
                 session.send("End")
                 session.send("q")
@@ -164,10 +162,9 @@ class StandardInputOnLinux(unittest.TestCase):
         data = bytes(range(256)) * 8 + b"\n" + bytes(range(255, -1, -1)) * 4 + b"\x00\x00\n\xff"
         (self.folder / "binary.bin").write_bytes(data)
         screens = []
-        for writer, arguments in (("cat binary.bin", ""), ("", "binary.bin")):
+        for writer, arguments, name in (("cat binary.bin", "", "(stdin)"), ("", "binary.bin", "BINARY.BIN")):
             with self.session(writer, arguments) as session:
-                session.wait_for_row(BOTTOM, "(TOF)")
-                rows = session.capture().split("\n")
+                rows = session.wait_for_row(BOTTOM, "(TOF)", ending=name)
                 session.send("q")
                 session.wait_for("STATUS=0")
             screens.append((rows[:BOTTOM], rows[BOTTOM][39:60]))

@@ -7,7 +7,6 @@ import pathlib
 import shlex
 import sys
 import tempfile
-import time
 import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
@@ -33,25 +32,13 @@ class ViewerJumps(unittest.TestCase):
         return TmuxSession(f"cd {shlex.quote(str(self.folder))} && TERM=xterm-256color LANG=C.UTF-8 "
                            f"{command}; echo STATUS=$?", columns=80, rows=25)
 
-    @staticmethod
-    def rows(screen):
-        return [row.rstrip() for row in screen.split("\n")]
-
-    def wait_for_row(self, session, row, text, timeout=10.0):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            screen = session.capture()
-            if text in self.rows(screen)[row]:
-                return screen
-            time.sleep(0.02)
-        self.fail(f"row {row} never showed {text!r}; the pane shows:\n{session.capture()}")
-
     def test_go_to_lines_and_percentages(self):
         with self.in_tmux(f"{HOST}/tolo lines.txt") as session:
-            self.wait_for_row(session, 24, "       1/200(TOF)")
+            session.wait_for_row(24, "       1/200(TOF)")
             # (keys, the status text, the top line); 1,692 bytes: 50 % is
             # byte 846, in line 107 (lines 100 to 200 take 9 bytes each,
-            # from byte 783).
+            # from byte 783). Each status differs from the one before, so
+            # the wait for it proves the step was taken.
             steps = [
                 (["g", "7", "7", "Enter"], "      77/200     ", "Line 77"),
                 (["M-g", "1", "2", "Enter"], "      12/200     ", "Line 12"),
@@ -61,14 +48,22 @@ class ViewerJumps(unittest.TestCase):
             ]
             for keys, status, top in steps:
                 session.send(keys[0])
-                self.wait_for_row(session, 24, "Go to line:")
+                session.wait_for_row(24, "Go to line:")
                 session.send(*keys[1:])
-                screen = self.wait_for_row(session, 24, status)
-                self.assertEqual(self.rows(screen)[1], top, keys)
-                self.assertIn("F2=Load New File", self.rows(screen)[24])
-            session.send("g", "4", "Escape")
-            screen = self.wait_for_row(session, 24, "       1/200(TOF)")
-            self.assertEqual(self.rows(screen)[1], "Line 1")
+                rows = session.wait_for_row(24, status)
+                self.assertEqual(rows[1], top, keys)
+                self.assertIn("F2=Load New File", rows[24])
+            # Esc at the prompt: the window as it was. The number shows
+            # before Esc, and the bar is back before the next key, so that
+            # Esc is never read together with that key (as Alt and the key).
+            session.send("g")
+            session.wait_for_row(24, "Go to line:")
+            session.send("4")
+            session.wait_for_row(24, "Go to line: 4", exact=True)
+            session.send("Escape")
+            rows = session.wait_for_row(24, "       1/200(TOF)", ending="LINES.TXT")
+            self.assertIn("F2=Load New File", rows[24])
+            self.assertEqual(rows[1], "Line 1")
             session.send("q")
             session.wait_for("STATUS=0")
 

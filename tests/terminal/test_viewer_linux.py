@@ -91,75 +91,61 @@ class ViewerOnLinux(unittest.TestCase):
                    f"{shlex.quote(str(self.program))} {arguments}; echo STATUS=$?")
         return TmuxSession(command, columns=80, rows=25)
 
-    @staticmethod
-    def rows(screen):
-        """The rows of a capture, without blanks at their ends (the terminal
-        may clear the end of a row rather than write blanks there)."""
-        return [row.rstrip() for row in screen.split("\n")]
-
-    def wait_for_row(self, session, row, text, timeout=10.0):
-        """Waits until `row` (0-based) holds `text`; returns the screen."""
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            screen = session.capture()
-            if text in self.rows(screen)[row]:
-                return screen
-            time.sleep(0.02)
-        self.fail(f"row {row} never showed {text!r}; the pane shows:\n{session.capture()}")
-
     def test_a_named_file_its_layout_and_the_keys(self):
         with self.run_viewer("lines.txt") as session:
-            screen = self.wait_for_row(session, 24, "(TOF)")
-            rows = self.rows(screen)
+            # The name at the end of the bottom row is drawn last.
+            rows = session.wait_for_row(24, "(TOF)", ending="LINES.TXT")
             self.assertEqual(rows[0], " " * 29 + "TOLO 1.0 Text Viewer")  # from column 30
             self.assertEqual(rows[1], "Line 1")
             self.assertEqual(rows[23], "Line 23")
             self.assertEqual(rows[24], HELP + "       1/120(TOF)       " + " " * 8 + "LINES.TXT")
             session.send("PgDn")
-            self.wait_for_row(session, 24, "      24/120     ")
+            session.wait_for_row(24, "      24/120     ")
             session.send("End")
-            screen = self.wait_for_row(session, 24, "      99/120(EOF)")
-            self.assertEqual(self.rows(screen)[22], "Line 120")
-            self.assertEqual(self.rows(screen)[23], "")
+            rows = session.wait_for_row(24, "      99/120(EOF)")
+            self.assertEqual(rows[22], "Line 120")
+            self.assertEqual(rows[23], "")
             session.send("Right")
-            self.wait_for_row(session, 24, "      99/120(EOF)  +1   ")
+            session.wait_for_row(24, "      99/120(EOF)  +1   ")
             # F2, then Esc at the prompt: the same file again from line 1.
             session.send("F2")
-            screen = self.wait_for_row(session, 24, "File to browse: LINES.TXT")
+            session.wait_for_row(24, "File to browse: LINES.TXT")
             session.send("Escape")
-            screen = self.wait_for_row(session, 24, "       1/120(TOF)       ")
-            self.assertEqual(self.rows(screen)[1], "Line 1")
-            self.assertTrue(self.rows(screen)[24].endswith("LINES.TXT"))
+            # The bar back, drawn to its end.
+            rows = session.wait_for_row(24, "       1/120(TOF)       ", ending="LINES.TXT")
+            self.assertEqual(rows[1], "Line 1")
             session.send("Escape")
             screen = session.wait_for("STATUS=0")
             self.assertNotIn("TOLO 1.0", screen)  # the terminal shows what it showed before
 
     def test_the_prompt_its_messages_and_another_file(self):
         with self.run_viewer("") as session:
-            screen = self.wait_for_row(session, 24, "File to browse:")
-            self.assertEqual(self.rows(screen)[0].strip(), "TOLO 1.0 Text Viewer")
-            self.assertEqual(self.rows(screen)[24], "File to browse:")
+            rows = session.wait_for_row(24, "File to browse:")
+            self.assertEqual(rows[0].strip(), "TOLO 1.0 Text Viewer")
+            self.assertEqual(rows[24], "File to browse:")
             session.send("nothere.txt", "Enter")
             shown = time.monotonic()
-            screen = self.wait_for_row(session, 24, "File not found")
-            colours = colours_of_rows(session.capture(escapes=True))[24]
-            self.assertEqual({bg for _, bg in colours}, {1})  # red, the whole row
+            # The message's row is red to its end once it is drawn whole.
+            capture = session.wait_until(
+                lambda screen: "File not found" in screen.split("\n")[24]
+                and {bg for _, bg in colours_of_rows(screen)[24]} == {1},
+                "the message on a red row", escapes=True)
+            colours = colours_of_rows(capture)[24]
             self.assertEqual({fg for fg, _ in colours} - {None}, {15})  # bright white
-            screen = self.wait_for_row(session, 24, "File to browse: NOTHERE.TXT")
+            session.wait_for_row(24, "File to browse: NOTHERE.TXT")
             # About two seconds (36 ticks) with the message.
             self.assertGreater(time.monotonic() - shown, 34 * TICK_SECONDS)
             session.send("M-c", "*.*", "Enter")
-            self.wait_for_row(session, 24, "You must type a valid file name")
-            self.wait_for_row(session, 24, "File to browse: *.*")
+            session.wait_for_row(24, "You must type a valid file name")
+            session.wait_for_row(24, "File to browse: *.*")
             session.send("M-c", "other.txt", "Enter")
-            screen = self.wait_for_row(session, 24, "       1/5(TOF)")
-            self.assertTrue(self.rows(screen)[24].endswith("OTHER.TXT"))
+            session.wait_for_row(24, "       1/5(TOF)", ending="OTHER.TXT")
             session.send("Escape")
             session.wait_for("STATUS=0")
 
     def test_esc_at_the_first_prompt_ends_the_viewer(self):
         with self.run_viewer("") as session:
-            self.wait_for_row(session, 24, "File to browse:")
+            session.wait_for_row(24, "File to browse:")
             session.send("Escape")
             screen = session.wait_for("STATUS=0")
             self.assertNotIn("File to browse", screen)
@@ -172,7 +158,7 @@ class ViewerOnLinux(unittest.TestCase):
         ]
         for arguments, window_background, window_foreground in cases:
             with self.subTest(arguments), self.run_viewer(arguments) as session:
-                self.wait_for_row(session, 24, "(TOF)")
+                session.wait_for_row(24, "(TOF)", ending="LINES.TXT")
                 rows = colours_of_rows(session.capture(escapes=True))
                 for bar in (rows[0], rows[24]):  # black on grey
                     self.assertEqual({bg for _, bg in bar}, {7})
@@ -190,14 +176,16 @@ class ViewerOnLinux(unittest.TestCase):
         target.write_bytes(numbered(7))
         self.assertGreater(len(str(target)), 64)
         with self.run_viewer(shlex.quote(str(target))) as session:
-            screen = self.wait_for_row(session, 24, "       1/7(TOF)")
-            self.assertTrue(self.rows(screen)[24].endswith("NOTES.TXT"))
-            # F2 shows the end of the name behind the mark; Enter keeps it whole.
+            session.wait_for_row(24, "       1/7(TOF)", ending="NOTES.TXT")
+            # F2 shows the name's last 59 characters behind the mark (the
+            # wait is for the whole row: it is drawn from the left); Enter
+            # keeps the name whole.
             session.send("F2")
-            screen = self.wait_for_row(session, 24, "File to browse: «")
-            self.assertIn("DEEPER/NOTES.TXT", self.rows(screen)[24])
+            tail = str(target).upper()[-59:]
+            self.assertTrue(tail.endswith("/DEEPER/NOTES.TXT"))
+            session.wait_for_row(24, "File to browse: «" + tail, exact=True)
             session.send("Enter")
-            self.wait_for_row(session, 24, "       1/7(TOF)")
+            session.wait_for_row(24, "       1/7(TOF)", ending="NOTES.TXT")
             session.send("Escape")
             session.wait_for("STATUS=0")
 
@@ -206,8 +194,7 @@ class ViewerOnLinux(unittest.TestCase):
         only.mkdir()
         (only / "long-name.log").write_bytes(b"one\ntwo\nthree\n")
         with self.run_viewer("'*.LOG'", folder=only) as session:
-            screen = self.wait_for_row(session, 24, "       1/3(TOF)")
-            self.assertTrue(self.rows(screen)[24].endswith("long-name.log"))
+            session.wait_for_row(24, "       1/3(TOF)", ending="long-name.log")
             session.send("Escape")
             session.wait_for("STATUS=0")
 
@@ -235,11 +222,11 @@ class ViewerOnLinux(unittest.TestCase):
 
     def test_the_shipped_guide_by_its_absolute_name(self):
         with self.run_viewer(shlex.quote(str(GUIDE))) as session:
-            self.wait_for_row(session, 1, "TOLO and ROUTEL - a short guide")
-            self.wait_for_row(session, 24, "GUIDE.TXT")
+            session.wait_for_row(1, "TOLO and ROUTEL - a short guide")
+            session.wait_for_row(24, "GUIDE.TXT")
             session.send("End")
-            screen = self.wait_for_row(session, 24, "(EOF)")
-            self.assertEqual(self.rows(screen)[22].rstrip(), "Line 200 of the numbered part.")
+            rows = session.wait_for_row(24, "(EOF)")
+            self.assertEqual(rows[22], "Line 200 of the numbered part.")
             session.send("Escape")
             session.wait_for("STATUS=0")
 

@@ -40,24 +40,39 @@ class TmuxSession:
         args = ["capture-pane", "-p", "-N", "-t", "t"] + (["-e"] if escapes else [])
         return self.tmux(*args).stdout
 
-    def wait_for(self, text, timeout=10.0):
+    def wait_until(self, check, what, timeout=10.0, escapes=False):
+        """Waits until check(capture) holds; returns that capture. A program
+        draws in pieces, top row first and each row from the left, so a
+        wait names what shows the last key taken and its screen drawn to
+        the end, never what the screen before it showed too."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
-            screen = self.capture()
-            if text in screen:
+            screen = self.capture(escapes)
+            if check(screen):
                 return screen
-            time.sleep(0.05)
-        raise AssertionError(f"{text!r} did not appear; the pane shows:\n{self.capture()}")
-
-    def wait_for_row(self, row, text, timeout=10.0):
-        """Waits until `row` (0-based) holds `text`; returns the rows."""
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            rows = self.capture().split("\n")
-            if len(rows) > row and text in rows[row]:
-                return rows
             time.sleep(0.02)
-        raise AssertionError(f"row {row} never showed {text!r}; the pane shows:\n{self.capture()}")
+        raise AssertionError(f"the pane never showed {what}; it shows:\n{self.capture()}")
+
+    def wait_for(self, text, timeout=10.0):
+        return self.wait_until(lambda screen: text in screen, repr(text), timeout)
+
+    def wait_for_row(self, row, text, timeout=10.0, exact=False, ending=None):
+        """Waits until `row` (0-based) holds `text` (is `text` but for the
+        blanks at its end, when exact) and, with `ending`, ends with that
+        (the row drawn whole); returns the rows without the blanks at their
+        ends (the terminal may clear the end of a row rather than write
+        blanks there)."""
+
+        def shows(screen):
+            rows = screen.split("\n")
+            if len(rows) <= row:
+                return False
+            shown = rows[row].rstrip()
+            return (shown == text if exact else text in rows[row]) and shown.endswith(ending or "")
+
+        what = f"{text!r} in row {row}" + (f", at its end {ending!r}" if ending else "")
+        screen = self.wait_until(shows, what, timeout)
+        return [line.rstrip() for line in screen.split("\n")]
 
     def send(self, *keys):
         self.tmux("send-keys", "-t", "t", *keys)
