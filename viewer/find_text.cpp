@@ -92,8 +92,15 @@ struct CandidateVectors<16, Unused> {
     const Quads both = reinterpret_cast<Quads>(passing(at, s.first) & passing(at + s.length - 1, s.last));
     return (both[0] | both[1]) != 0;
   }
+  // The direction is settled outside the loops, which take most of the
+  // search's time.
   static void skip(const uint8_t* data, Places& places, const SearchText& s) {
-    while (places.left() >= 16 && !anyAt(data + places.nearest(16), s)) places.passOver(16);
+    if (places.backward) {
+      while (places.left() >= 16 && !anyAt(data + places.high - 16, s))
+        places.high = static_cast<uint16_t>(places.high - 16);
+    } else {
+      while (places.left() >= 16 && !anyAt(data + places.low, s)) places.low = static_cast<uint16_t>(places.low + 16);
+    }
   }
 };
 
