@@ -20,6 +20,7 @@ set(VIEWER_SOURCES
     viewer/find_text.cpp
     viewer/goto_line.cpp
     viewer/help_box.cpp
+    viewer/input_copy.cpp
     viewer/keyboard.cpp
     viewer/line_count.cpp
     viewer/line_editor.cpp

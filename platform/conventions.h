@@ -2,15 +2,18 @@
 // written to standard output ends, which characters separate directories in
 // a name, whether the viewer takes the keys of a Linux pager while a
 // file is shown (q quits, the space bar pages down, b pages up;
-// viewer/pager_keys.h), and whether routel's path file name must follow
-// DOS's name syntax (pathset/path_file_name.h).
+// viewer/pager_keys.h), whether the viewer shows what another program
+// writes into its standard input (`command | tolo`, viewer/input_copy.h),
+// and whether routel's path file name must follow DOS's name syntax
+// (pathset/path_file_name.h).
 //
 // Each target's choice is in its own platform_conventions.h: constants on
-// DOS (CR LF; "\" alone; no pager keys; DOS syntax), so TOLO.COM and
-// ROUTEL.COM hold nothing of the other choice; functions on Linux (LF; "\"
-// and "/"; pager keys; any name the host can open) and in the test fakes,
-// where the tests choose. On Linux the line end, the keys and the name
-// syntax are answered by platform/host/conventions.cpp, the
+// DOS (CR LF; "\" alone; no pager keys; no standard input; DOS syntax), so
+// TOLO.COM and ROUTEL.COM hold nothing of the other choice; functions on
+// Linux (LF; "\" and "/"; pager keys; standard input; any name the host can
+// open) and in the test fakes, where the tests choose. On Linux the line
+// end, the keys, standard input and the name syntax are answered by
+// platform/host/conventions.cpp, the
 // separators by the file layer whose names they split
 // (platform/host/files.cpp; tests/fakes/fake_files.cpp for the fake).
 #pragma once
@@ -28,5 +31,6 @@ struct LineEndText {
 }  // namespace platform
 
 // The target's choices: standardOutputLineEnd(), isDirectorySeparator(c),
-// viewerTakesPagerKeys() and pathFileNameFollowsDosSyntax().
+// viewerTakesPagerKeys(), viewerReadsStandardInput() and
+// pathFileNameFollowsDosSyntax().
 #include "platform_conventions.h"

@@ -47,6 +47,7 @@ constexpr DosCode InsufficientMemory = 8;
 constexpr DosCode NoMoreFiles = 18;
 // The file operations' own conditions.
 constexpr DosCode BadFileName = 19;         // empty, or longer than the longest name taken
+constexpr DosCode DiskFull = 21;            // a write found no room left (platform/standard_input.h)
 constexpr DosCode ReadBufferTooSmall = 27;  // a read block shorter than 256 bytes
 constexpr DosCode LockViolation = 30;       // reported through a critical error (DOS 3 and later)
 constexpr DosCode SharingViolation = 31;    // reported through a critical error (DOS 3 and later)

@@ -3,8 +3,10 @@
 #include "common/ascii.h"
 #include "common/dos_error.h"
 #include "common/wait_ticks.h"
+#include "platform/conventions.h"
 #include "viewer/bottom_bar.h"
 #include "viewer/file_match.h"
+#include "viewer/input_copy.h"
 #include "viewer/keyboard.h"
 #include "viewer/line_count.h"
 #include "viewer/line_editor.h"
@@ -158,7 +160,10 @@ void showPromptMessage(const ViewerState& state, const char* message) {
 }
 
 void promptForFile(ViewerState& state) {
-  copyName(work.candidate, state.fileName);
+  // The field starts with the name of the file shown; the copy of standard
+  // input has no name to edit, so there it starts blank.
+  const bool copyShown = platform::viewerReadsStandardInput() && isInputCopy(state.fileName);
+  copyName(work.candidate, copyShown ? "" : state.fileName);
   work.width = fieldWidthOn(state);
   bool checkAtOnce = state.acceptGivenName;
   state.acceptGivenName = false;

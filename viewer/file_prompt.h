@@ -13,6 +13,8 @@
 //   is the name typed. So Enter on the field as shown always takes the same
 //   name, long or short, and the checks and the file shown are the same as
 //   before.
+// - The field starts with the name of the file shown; blank while the copy
+//   of standard input is shown (viewer/input_copy.h).
 // - A wildcard name that matches exactly one file is replaced by that
 //   file's real name (the pattern's drive and directory, then the entry's
 //   whole name as the file system spells it), so that the display name,

@@ -36,6 +36,10 @@
 //   is shown, so g there does nothing, as q and b do nothing.
 // - F1 (and h where the pager keys are taken) shows the keys in a box over
 //   the window until the next key (viewer/help_box.h).
+// - Where the viewer reads standard input (Linux), "-" or no name with a
+//   pipe on standard input shows what arrives there (viewer/input_copy.h):
+//   the copy is made once the screen is laid out, then browsed without a
+//   prompt.
 #include "viewer/viewer.h"
 
 #include "common/ascii.h"
@@ -53,6 +57,7 @@
 #include "viewer/find_command.h"
 #include "viewer/goto_line.h"
 #include "viewer/help_box.h"
+#include "viewer/input_copy.h"
 #include "viewer/keyboard.h"
 #include "viewer/pager_keys.h"
 #include "viewer/screen.h"
@@ -192,7 +197,13 @@ uint8_t runViewer(const char* commandTail, uint16_t length) {
     return 0;
   }
   readCommandLine(commandTail, length, s);
-  if (s.fileName[0] != '\0') {
+  const bool fromInput = platform::viewerReadsStandardInput() && showsStandardInput(s);
+  if (fromInput) {
+    if (!createInputCopy()) {
+      writeMessage(errorMessage(dosErrorNumber()));
+      return 0;
+    }
+  } else if (s.fileName[0] != '\0') {
     const uint16_t count = countMatchingFiles(s.fileName);
     if (dosErrorOccurred()) {
       writeMessage(errorMessage(dosErrorNumber()));
@@ -208,6 +219,7 @@ uint8_t runViewer(const char* commandTail, uint16_t length) {
   StartScreen();
   setUpScreen(s);
   s.browseKey = Key::None;
+  if (fromInput) copyStandardInput(s);
   runLoop(s);
   ShowCursor();
   ClearScreen();

@@ -1,7 +1,8 @@
 // The viewer's passes through a whole file: the line count of an accepted
-// name, Find and the line search of go to line. They share one read block,
-// since they never run at the same time and the DOS program's one 64 KiB
-// segment has no room for a block each, and the file calls below.
+// name, Find, the line search of go to line and the copy of standard input
+// (Linux). They share one read block, since they never run at the same
+// time and the DOS program's one 64 KiB segment has no room for a block
+// each, and the file calls below.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,8 @@
 // The Linux programs' habits (platform/conventions.h): lines of standard
 // output end as Linux text lines do, with LF alone, tolo takes the keys
-// every Linux pager takes, and routel takes a path file name as the shell
-// gives it (dots anywhere, any length the host takes), not by DOS's syntax.
+// every Linux pager takes and shows what a pipe brings to its standard
+// input, and routel takes a path file name as the shell gives it (dots
+// anywhere, any length the host takes), not by DOS's syntax.
 #include "platform/conventions.h"
 
 namespace platform {
@@ -9,6 +10,8 @@ namespace platform {
 LineEndText standardOutputLineEnd() { return LineEndText{"\n", 1}; }
 
 bool viewerTakesPagerKeys() { return true; }
+
+bool viewerReadsStandardInput() { return true; }
 
 bool pathFileNameFollowsDosSyntax() { return false; }
 

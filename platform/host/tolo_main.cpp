@@ -7,12 +7,15 @@
 namespace {
 
 // What --help shows; the manual page (docs/man/tolo.1) says it at length.
+// It fits an 80 x 25 terminal: 79 columns, and 23 lines, which leave the
+// shell's next prompt on the screen with the first line.
 constexpr char kUsage[] =
     "Usage: tolo [/BW] [FILE]\n"
     "       tolo --help | -h | --version\n"
     "\n"
     "Shows a text file on the whole terminal. FILE may be a pattern with * and ?\n"
     "that matches exactly one file; else tolo asks for one. /BW: black and white.\n"
+    "FILE -, or no FILE with a pipe on standard input: shows what arrives there.\n"
     "\n"
     "Keys while a file is shown:\n"
     "  Up, Down            one line\n"
@@ -28,7 +31,6 @@ constexpr char kUsage[] =
     "\n"
     "At the prompt Enter takes the name; Left, Right, Home, End, Del,\n"
     "Backspace and Ins edit it; Alt+C clears the field, Alt+R restores it.\n"
-    "\n"
     "Names follow DOS rules: case does not matter, \\ and / both separate\n"
     "directories, C: is the root directory. Exit status 0 (1 with no terminal).\n";
 

@@ -8,6 +8,7 @@ namespace {
 
 bool linuxLineEnds = false;
 bool pagerKeys = false;
+bool standardInputRead = false;
 bool linuxPathFileNames = false;
 
 }  // namespace
@@ -15,11 +16,13 @@ bool linuxPathFileNames = false;
 void resetConventions() {
   linuxLineEnds = false;
   pagerKeys = false;
+  standardInputRead = false;
   linuxPathFileNames = false;
 }
 
 void useLinuxLineEnds(bool on) { linuxLineEnds = on; }
 void usePagerKeys(bool on) { pagerKeys = on; }
+void readStandardInput(bool on) { standardInputRead = on; }
 void useLinuxPathFileNames(bool on) { linuxPathFileNames = on; }
 
 }  // namespace fake
@@ -29,6 +32,8 @@ namespace platform {
 LineEndText standardOutputLineEnd() { return fake::linuxLineEnds ? LineEndText{"\n", 1} : LineEndText{"\r\n", 2}; }
 
 bool viewerTakesPagerKeys() { return fake::pagerKeys; }
+
+bool viewerReadsStandardInput() { return fake::standardInputRead; }
 
 bool pathFileNameFollowsDosSyntax() { return !fake::linuxPathFileNames; }
 

@@ -20,6 +20,7 @@ void resetText();
 void resetBreak();
 void resetMemoryBlock();
 void resetConventions();
+void resetStandardInput();
 
 // A planned Ctrl-Break (breakAtOutput) is noticed before this write; the
 // program may have ended then.

@@ -13,6 +13,7 @@ void resetAll() {
   resetBreak();
   resetMemoryBlock();
   resetConventions();
+  resetStandardInput();
 }
 
 }  // namespace fake

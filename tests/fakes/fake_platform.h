@@ -1,6 +1,7 @@
 // Test doubles of the platform services: an in-memory file system with
-// fault injection, a fake tick clock, a captured standard output, a DOS
-// memory image and recorded port writes. Each test starts with resetAll().
+// fault injection, a fake tick clock, a captured standard output, a
+// scripted standard input, a DOS memory image and recorded port writes.
+// Each test starts with resetAll().
 #pragma once
 
 #include <cstdint>
@@ -26,7 +27,8 @@ namespace fake {
 
 // Puts every fake back into its starting state: no files, drives A: to C:
 // with C: current, DOS 5.0, an empty command tail, no output, tick count 0,
-// a zeroed memory image, no recorded port writes, the DOS habits.
+// a zeroed memory image, no recorded port writes, the DOS habits, standard
+// input a terminal.
 void resetAll();
 
 // ---- Files ---------------------------------------------------------------
@@ -95,12 +97,41 @@ void clearStandardOutput();
 
 // ---- Habits (platform/conventions.h) -----------------------------------
 // The DOS habits after resetAll(): lines of standard output end with CR LF,
-// the viewer takes no pager keys, and the path file name follows DOS's
-// syntax. Each can be switched to the Linux habit: LF alone; q, the space
-// bar and b while a file is shown; a path file name as the shell gives it.
+// the viewer takes no pager keys, never reads standard input, and the path
+// file name follows DOS's syntax. Each can be switched to the Linux habit:
+// LF alone; q, the space bar and b while a file is shown; standard input
+// shown when it is not a terminal or "-" names it; a path file name as the
+// shell gives it.
 void useLinuxLineEnds(bool on);
 void usePagerKeys(bool on);
+void readStandardInput(bool on);
 void useLinuxPathFileNames(bool on);
+
+// ---- Standard input (platform/standard_input.h) --------------------------
+// After resetAll() standard input is a terminal, and no copy exists.
+// pipeStandardInput() makes it a pipe that brings `pieces`, one a read: a
+// read takes at most the count asked for, the rest of its piece coming
+// with the next read; an empty piece is a read that finds nothing arrived
+// during its wait, which takes a tick of the fake clock. After the last
+// piece the input has ended. Using these services where the real program
+// could not (reading before the copy exists or after stopping, reading
+// again after the end, a second copy) is a misuse.
+void pipeStandardInput(const std::vector<std::string>& pieces);
+// The copy's name in the fake file system, where createInputCopy() makes
+// it.
+extern const char kInputCopyName[];
+// Planned failures: the creation of the copy, the nth read of standard
+// input from now, the nth write of the copy from now.
+void failInputCopyCreation(platform::DosCode code);
+void failStandardInputRead(int nth, platform::DosCode code);
+void failInputCopyWrite(int nth, platform::DosCode code);
+// Called before each read of standard input, with the number of reads made
+// so far.
+void onStandardInputRead(std::function<void(int readsMade)> hook);
+// What was copied so far, whether reading has stopped, the reads made.
+const std::string& inputCopy();
+bool standardInputStopped();
+int standardInputReads();
 
 // ---- Ctrl-Break ----------------------------------------------------------
 enum class BreakHandling { DosDefault, EndRun, GoOn };

@@ -8,7 +8,6 @@ import re
 import shlex
 import sys
 import tempfile
-import time
 import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
@@ -44,23 +43,14 @@ class FindOnLinux(unittest.TestCase):
                    f"{shlex.quote(str(self.program))} sample.txt; echo STATUS=$?")
         return TmuxSession(command, columns=80, rows=25)
 
-    def wait_for_row(self, session, row, text, timeout=10.0):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            rows = session.capture().split("\n")
-            if len(rows) > row and text in rows[row]:
-                return rows
-            time.sleep(0.02)
-        self.fail(f"row {row} never showed {text!r}; the pane shows:\n{session.capture()}")
-
     def test_slash_n_and_N_walk_the_matches(self):
         with self.session() as session:
-            self.wait_for_row(session, 24, "1/400(TOF)")
+            session.wait_for_row(24, "1/400(TOF)")
             session.send("/")
-            self.wait_for_row(session, 24, "Find: ")
+            session.wait_for_row(24, "Find: ")
             session.send("-l", "Marker")
             session.send("Enter")
-            rows = self.wait_for_row(session, 24, "      70/400 ")
+            rows = session.wait_for_row(24, "      70/400 ")
             self.assertEqual(rows[1].rstrip(), "Line 70 MARKER")
             # The match is drawn reversed: the window's grey on blue becomes
             # blue on grey from its first letter.
@@ -70,27 +60,27 @@ class FindOnLinux(unittest.TestCase):
             self.assertRegex(match.group(1), r"\[(?:[0-9;]*;)?47m")
             for key, top in (("n", 140), ("n", 210), ("N", 140), ("N", 70)):
                 session.send(key)
-                rows = self.wait_for_row(session, 24, f"{top:8d}/400 ")
+                rows = session.wait_for_row(24, f"{top:8d}/400 ")
                 self.assertTrue(rows[1].startswith(f"Line {top} "), rows[1])
             # "/" again shows the last text; Enter finds the next one.
             session.send("/")
-            self.wait_for_row(session, 24, "Find: Marker")
+            session.wait_for_row(24, "Find: Marker")
             session.send("Enter")
-            self.wait_for_row(session, 24, "     140/400 ")
+            session.wait_for_row(24, "     140/400 ")
             session.send("q")
             session.wait_for("STATUS=0")
 
     def test_a_miss_shows_text_not_found_and_the_window_stays(self):
         with self.session() as session:
-            self.wait_for_row(session, 24, "1/400(TOF)")
+            session.wait_for_row(24, "1/400(TOF)")
             session.send("Down")
-            before = self.wait_for_row(session, 24, "       2/400 ")
+            before = session.wait_for_row(24, "       2/400 ")
             session.send("/")
-            self.wait_for_row(session, 24, "Find: ")
+            session.wait_for_row(24, "Find: ")
             session.send("-l", "no such words")
             session.send("Enter")
-            self.wait_for_row(session, 24, "Text not found")
-            after = self.wait_for_row(session, 24, "       2/400 ")
+            session.wait_for_row(24, "Text not found")
+            after = session.wait_for_row(24, "       2/400 ")
             self.assertEqual(after[1:24], before[1:24])
             session.send("q")
             session.wait_for("STATUS=0")

@@ -49,5 +49,15 @@ class TmuxSession:
             time.sleep(0.05)
         raise AssertionError(f"{text!r} did not appear; the pane shows:\n{self.capture()}")
 
+    def wait_for_row(self, row, text, timeout=10.0):
+        """Waits until `row` (0-based) holds `text`; returns the rows."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            rows = self.capture().split("\n")
+            if len(rows) > row and text in rows[row]:
+                return rows
+            time.sleep(0.02)
+        raise AssertionError(f"row {row} never showed {text!r}; the pane shows:\n{self.capture()}")
+
     def send(self, *keys):
         self.tmux("send-keys", "-t", "t", *keys)

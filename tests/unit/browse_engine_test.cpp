@@ -492,20 +492,30 @@ TEST_F(BrowseEngineTest, TheColumnOffsetStopsAt32767) {
 
 // ---- The buffer's halves --------------------------------------------------------------
 
-TEST_F(BrowseEngineTest, FilesOfExactly32KAnd48KShowNothingAfterTheirLastByte) {
-  for (int lines : {2048, 3072}) {
-    driver.reset(2, 1, 5, 20, 4);
-    driver.open(sixteenByteLines(lines));
-    int presses = 0;
-    while (driver.params.lineNumber > 0 && presses++ < lines) driver.press(Key::Down);
-    EXPECT_EQ(driver.params.lineNumber, -(lines - 3)) << lines * 16 << " bytes";
-    EXPECT_EQ(driver.windowRows(),
-              rows({digits14(lines - 3), digits14(lines - 2), digits14(lines - 1), digits14(lines), ""}));
-    driver.press(Key::Home);
-    driver.press(Key::End);
-    EXPECT_EQ(driver.params.lineNumber, -(lines - 3));
-  }
+struct ExactSizeCase {
+  const char* what;
+  int lines;  // of 16 bytes
+};
+
+void PrintTo(const ExactSizeCase& c, std::ostream* out) { *out << c.what; }
+
+class BrowseExactSizeTest : public BrowseEngineTest, public ::testing::WithParamInterface<ExactSizeCase> {};
+
+TEST_P(BrowseExactSizeTest, FilesOfExactly32KAnd48KShowNothingAfterTheirLastByte) {
+  const int lines = GetParam().lines;
+  driver.open(sixteenByteLines(lines));
+  int presses = 0;
+  while (driver.params.lineNumber > 0 && presses++ < lines) driver.press(Key::Down);
+  EXPECT_EQ(driver.params.lineNumber, -(lines - 3));
+  EXPECT_EQ(driver.windowRows(),
+            rows({digits14(lines - 3), digits14(lines - 2), digits14(lines - 1), digits14(lines), ""}));
+  driver.press(Key::Home);
+  driver.press(Key::End);
+  EXPECT_EQ(driver.params.lineNumber, -(lines - 3));
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, BrowseExactSizeTest,
+                         ::testing::Values(ExactSizeCase{"32 KiB", 2048}, ExactSizeCase{"48 KiB", 3072}));
 
 TEST_F(BrowseEngineTest, UpFromATopLineOnA16KBoundaryMovesExactlyOneLine) {
   driver.open(sixteenByteLines(5000));
@@ -619,34 +629,47 @@ TEST_F(BrowseEngineTest, AWindowWiderThan80ColumnsUsesItsWholeWidth) {
 
 // ---- Long lines ---------------------------------------------------------------------------
 
+struct LongLineCase {
+  const char* what;
+  size_t length;
+};
+
+void PrintTo(const LongLineCase& c, std::ostream* out) { *out << c.what; }
+
+class BrowseLongLineTest : public BrowseEngineTest, public ::testing::WithParamInterface<LongLineCase> {};
+
 // Lines of 20 KiB to several MiB push their own start out of the buffer;
 // the engine finds its place again and counts every line.
-TEST_F(BrowseEngineTest, LinesLongerThan16KKeepTheirPlaceAndCount) {
-  for (size_t length : {size_t{20 * 1024}, size_t{100 * 1024}, size_t{3 * 1024 * 1024}}) {
-    std::string data = "first\r\n";
-    for (int i = 0; i < 3; ++i) data += std::string(length, static_cast<char>('a' + i)) + "|end\r\n";
-    data += "\tshort\r\n" + std::string(length, 'z') + "\r\nlast";
-    driver.reset(2, 1, 4, 30, 4);
-    driver.open(data);
-    BrowseModel model(data, ModelWindow{4, 30, 4});
-    model.open();
-    const KeyCode keys[] = {Key::Down, Key::Down, Key::PgDn, Key::Up,   Key::Up,   Key::End,  Key::Up,
-                            Key::PgUp, Key::Down, Key::Home, Key::PgDn, Key::PgDn, Key::PgUp, Key::End};
-    for (KeyCode key : keys) {
-      driver.press(key);
-      model.press(key);
-      ASSERT_EQ(driver.params.lineNumber, model.lineNumber()) << length << " bytes, key " << key;
-      ASSERT_EQ(driver.windowRows(), model.rows()) << length << " bytes, key " << key;
-      ASSERT_TRUE(positionConsistent(model)) << length << " bytes, key " << key;
-    }
-    for (uint32_t offset : {uint32_t(length * 2 + 20), uint32_t(10), uint32_t(data.size() - 3)}) {
-      driver.seek(offset);
-      model.seek(offset);
-      ASSERT_EQ(driver.params.lineNumber, model.lineNumber()) << "seek " << offset;
-      ASSERT_EQ(driver.windowRows(), model.rows()) << "seek " << offset;
-    }
+TEST_P(BrowseLongLineTest, LinesLongerThan16KKeepTheirPlaceAndCount) {
+  const size_t length = GetParam().length;
+  std::string data = "first\r\n";
+  for (int i = 0; i < 3; ++i) data += std::string(length, static_cast<char>('a' + i)) + "|end\r\n";
+  data += "\tshort\r\n" + std::string(length, 'z') + "\r\nlast";
+  driver.reset(2, 1, 4, 30, 4);
+  driver.open(data);
+  BrowseModel model(data, ModelWindow{4, 30, 4});
+  model.open();
+  const KeyCode keys[] = {Key::Down, Key::Down, Key::PgDn, Key::Up,   Key::Up,   Key::End,  Key::Up,
+                          Key::PgUp, Key::Down, Key::Home, Key::PgDn, Key::PgDn, Key::PgUp, Key::End};
+  for (KeyCode key : keys) {
+    driver.press(key);
+    model.press(key);
+    ASSERT_EQ(driver.params.lineNumber, model.lineNumber()) << "key " << key;
+    ASSERT_EQ(driver.windowRows(), model.rows()) << "key " << key;
+    ASSERT_TRUE(positionConsistent(model)) << "key " << key;
+  }
+  for (uint32_t offset : {uint32_t(length * 2 + 20), uint32_t(10), uint32_t(data.size() - 3)}) {
+    driver.seek(offset);
+    model.seek(offset);
+    ASSERT_EQ(driver.params.lineNumber, model.lineNumber()) << "seek " << offset;
+    ASSERT_EQ(driver.windowRows(), model.rows()) << "seek " << offset;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Lengths, BrowseLongLineTest,
+                         ::testing::Values(LongLineCase{"20 KiB", size_t{20 * 1024}},
+                                           LongLineCase{"100 KiB", size_t{100 * 1024}},
+                                           LongLineCase{"3 MiB", size_t{3 * 1024 * 1024}}));
 
 TEST_F(BrowseEngineTest, AFileOfOneLineOfSeveralMegabytes) {
   std::string data(5 * 1024 * 1024, 'q');

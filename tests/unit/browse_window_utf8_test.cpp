@@ -9,6 +9,7 @@
 // U+0085 cannot be shown.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -182,19 +183,31 @@ const Utf8Case kBoxCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Boxes, Utf8WindowTest, ::testing::ValuesIn(kBoxCases));
 
-TEST(Utf8Window, ALineIsJudgedOnItsFirst4096Bytes) {
-  struct Case {
-    size_t fill;  // letters between the é and the byte FF
-    const char* expected;
-  } cases[] = {{4000, "[C3][A9]xx"}, {4093, "[C3][A9]xx"}, {4094, "éxxx"}, {6000, "éxxx"}};
-  for (const Case& c : cases) {
-    BrowseDriver driver;
-    driver.reset(1, 1, 1, 4, 4);
-    fake::setTextConventions(platform::TextConventions{platform::LineEnd::NewLine, true});
-    driver.open("\xC3\xA9" + std::string(c.fill, 'x') + "\xFF\n");
-    EXPECT_EQ(driver.windowText(), std::vector<std::string>{c.expected}) << c.fill;
-  }
+// The line is an é, `fill` letters and the byte FF, which is not UTF-8.
+struct JudgedCase {
+  const char* what;
+  size_t fill;  // letters between the é and the byte FF
+  const char* expected;
+};
+
+void PrintTo(const JudgedCase& c, std::ostream* out) { *out << c.what; }
+
+class Utf8JudgedTest : public ::testing::TestWithParam<JudgedCase> {};
+
+TEST_P(Utf8JudgedTest, ALineIsJudgedOnItsFirst4096Bytes) {
+  const JudgedCase& c = GetParam();
+  BrowseDriver driver;
+  driver.reset(1, 1, 1, 4, 4);
+  fake::setTextConventions(platform::TextConventions{platform::LineEnd::NewLine, true});
+  driver.open("\xC3\xA9" + std::string(c.fill, 'x') + "\xFF\n");
+  EXPECT_EQ(driver.windowText(), std::vector<std::string>{c.expected});
 }
+
+INSTANTIATE_TEST_SUITE_P(Lengths, Utf8JudgedTest,
+                         ::testing::Values(JudgedCase{"FF as byte 4,003", 4000, "[C3][A9]xx"},
+                                           JudgedCase{"FF as byte 4,096", 4093, "[C3][A9]xx"},
+                                           JudgedCase{"FF as byte 4,097", 4094, "éxxx"},
+                                           JudgedCase{"FF as byte 6,003", 6000, "éxxx"}));
 
 TEST(Utf8Window, WithoutUtf8EveryByteIsAPcCharacter) {
   BrowseDriver driver;
@@ -204,34 +217,48 @@ TEST(Utf8Window, WithoutUtf8EveryByteIsAPcCharacter) {
   EXPECT_EQ(driver.windowText(), (std::vector<std::string>{"caf[C3][A9]...", "[E4][B8][AD]....."}));
 }
 
+struct HalvesCase {
+  const char* what;
+  size_t at;  // the file offset of the 中
+};
+
+void PrintTo(const HalvesCase& c, std::ostream* out) { *out << c.what; }
+
+class Utf8HalvesTest : public ::testing::TestWithParam<HalvesCase> {};
+
 // A character whose bytes lie across the end of the buffer, where the
 // reading slides it, or across the end of its first half.
-TEST(Utf8Window, CharactersAcrossTheBufferHalves) {
-  for (const size_t at : {size_t{16383}, size_t{32767}, size_t{32766}, size_t{49151}}) {
-    // Lines of 63 letters and a line feed up to the line holding `at`,
-    // whose 中 starts at `at`.
-    const size_t lineStart = at - 10;
-    std::string data;
-    while (data.size() + 64 <= lineStart) data += std::string(63, 'a') + "\n";
-    data += std::string(lineStart - data.size() - 1, 'b') + "\n";
-    data += std::string(10, 'c') +
-            "\xE4\xB8\xAD\xCC\x81"
-            "d\n" +
-            std::string(40000, 'e') + "\n";
-    BrowseDriver driver;
-    driver.reset(1, 1, 3, 14, 4);
-    fake::setTextConventions(platform::TextConventions{platform::LineEnd::NewLine, true});
-    driver.open(data);
-    driver.seek(static_cast<uint32_t>(lineStart));
-    ASSERT_EQ(driver.topOffset(), lineStart) << at;
-    EXPECT_EQ(driver.windowText(),
-              (std::vector<std::string>{"cccccccccc中\xCC\x81~d.", "eeeeeeeeeeeeee", ".............."}))
-        << at << "\n"
-        << joined(driver.windowText());
-    EXPECT_LT(driver.params.lineNumber, 0) << at;
-    driver.press(Key::Up);
-    EXPECT_EQ(driver.windowText()[1], "cccccccccc中\xCC\x81~d.") << at;
-  }
+TEST_P(Utf8HalvesTest, CharactersAcrossTheBufferHalves) {
+  const size_t at = GetParam().at;
+  // Lines of 63 letters and a line feed up to the line holding `at`,
+  // whose 中 starts at `at`.
+  const size_t lineStart = at - 10;
+  std::string data;
+  while (data.size() + 64 <= lineStart) data += std::string(63, 'a') + "\n";
+  data += std::string(lineStart - data.size() - 1, 'b') + "\n";
+  data += std::string(10, 'c') +
+          "\xE4\xB8\xAD\xCC\x81"
+          "d\n" +
+          std::string(40000, 'e') + "\n";
+  BrowseDriver driver;
+  driver.reset(1, 1, 3, 14, 4);
+  fake::setTextConventions(platform::TextConventions{platform::LineEnd::NewLine, true});
+  driver.open(data);
+  driver.seek(static_cast<uint32_t>(lineStart));
+  ASSERT_EQ(driver.topOffset(), lineStart);
+  EXPECT_EQ(driver.windowText(),
+            (std::vector<std::string>{"cccccccccc中\xCC\x81~d.", "eeeeeeeeeeeeee", ".............."}))
+      << "\n"
+      << joined(driver.windowText());
+  EXPECT_LT(driver.params.lineNumber, 0);
+  driver.press(Key::Up);
+  EXPECT_EQ(driver.windowText()[1], "cccccccccc中\xCC\x81~d.");
 }
+
+INSTANTIATE_TEST_SUITE_P(Offsets, Utf8HalvesTest,
+                         ::testing::Values(HalvesCase{"a wide character at offset 16,383", 16383},
+                                           HalvesCase{"a wide character at offset 32,767", 32767},
+                                           HalvesCase{"a wide character at offset 32,766", 32766},
+                                           HalvesCase{"a wide character at offset 49,151", 49151}));
 
 }  // namespace

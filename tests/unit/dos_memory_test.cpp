@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "tests/fakes/fake_platform.h"
@@ -33,27 +34,36 @@ TEST(DosMemory, WordsAreLittleEndianAndStayInTheirSegment) {
   EXPECT_EQ(platform::readMemoryWord(kSegment, 0xFFFF), 0xABCD);
 }
 
-TEST(DosMemory, MovesKeepOverlappingRunsIntact) {
-  struct Case {
-    uint16_t from, to, count;
-    const char* expected;  // the 12 bytes from offset 0x100 afterwards
-  } cases[] = {
-      {0x100, 0x102, 6, "ababcdefij.."},  // up, overlapping
-      {0x102, 0x100, 6, "cdefghghij.."},  // down, overlapping
-      {0x100, 0x106, 3, "abcdefabcj.."},  // apart
-      {0x103, 0x103, 4, "abcdefghij.."},  // onto itself
-      {0x100, 0x105, 0, "abcdefghij.."},  // nothing
-  };
-  for (const Case& c : cases) {
-    fake::resetAll();
-    putText(0x100, "abcdefghij..");
-    platform::moveMemoryBytes(kSegment, c.from, c.to, c.count);
-    EXPECT_EQ(textAt(0x100, 12), c.expected) << c.from << "->" << c.to;
-    for (const fake::MemoryAccess& access : fake::memoryAccessLog()) {
-      const uint32_t first = (uint32_t{kSegment} << 4) + 0x100;
-      EXPECT_TRUE(access.address >= first && access.address < first + 10) << access.address;
-    }
+struct MoveCase {
+  const char* what;
+  uint16_t from, to, count;
+  const char* expected;  // the 12 bytes from offset 0x100 afterwards
+};
+
+void PrintTo(const MoveCase& c, std::ostream* out) { *out << c.what; }
+
+class DosMemoryMoveTest : public ::testing::TestWithParam<MoveCase> {
+ protected:
+  void SetUp() override { fake::resetAll(); }
+};
+
+TEST_P(DosMemoryMoveTest, MovesKeepOverlappingRunsIntact) {
+  const MoveCase& c = GetParam();
+  putText(0x100, "abcdefghij..");
+  platform::moveMemoryBytes(kSegment, c.from, c.to, c.count);
+  EXPECT_EQ(textAt(0x100, 12), c.expected);
+  // Nothing outside the 10 letters is read or written.
+  for (const fake::MemoryAccess& access : fake::memoryAccessLog()) {
+    const uint32_t first = (uint32_t{kSegment} << 4) + 0x100;
+    EXPECT_TRUE(access.address >= first && access.address < first + 10) << access.address;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Moves, DosMemoryMoveTest,
+                         ::testing::Values(MoveCase{"up, overlapping", 0x100, 0x102, 6, "ababcdefij.."},
+                                           MoveCase{"down, overlapping", 0x102, 0x100, 6, "cdefghghij.."},
+                                           MoveCase{"apart", 0x100, 0x106, 3, "abcdefabcj.."},
+                                           MoveCase{"onto itself", 0x103, 0x103, 4, "abcdefghij.."},
+                                           MoveCase{"nothing", 0x100, 0x105, 0, "abcdefghij.."}));
 
 }  // namespace

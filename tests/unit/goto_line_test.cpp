@@ -7,6 +7,7 @@
 
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "common/dos_error.h"
@@ -93,74 +94,94 @@ std::string numberedLines(int count) {
   return text;
 }
 
-TEST(PlanJump, LinesAndPercentagesOnFilesOfEveryShape) {
-  using J = Jump::Kind;
-  // 300-byte lines, so that a small read block splits them.
-  const std::string longLines = std::string(299, 'a') + "\n" + std::string(299, 'b') + "\n" + "c\n";
-  const struct {
-    const char* contents;
-    const char* field;
-    J kind;
-    uint32_t offset;
-  } cases[] = {
-      {"a\nb\nc\n", "2", J::Offset, 2},
-      {"a\nb\nc\n", "3", J::Offset, 4},
-      {"a\nb\nc\n", "4", J::LastLine, 0},  // the empty line after the last line feed
-      {"a\nb\nc\n", "9", J::LastLine, 0},
-      {"a\nb\nc", "3", J::Offset, 4},
-      {"a\nb\nc", "4", J::LastLine, 0},
-      {"a\nb\nc\n", "1", J::FirstLine, 0},
-      {"a\nb\nc\n", "0", J::FirstLine, 0},
-      {"a\nb\nc\n", "0%", J::FirstLine, 0},
-      {"a\nb\nc\n", "100%", J::LastLine, 0},
-      {"a\nb\nc\n", "50%", J::Offset, 3},
-      {"a\nb\nc\n", "10%", J::FirstLine, 0},  // 0.6 bytes in
-      {"", "5", J::FirstLine, 0},
-      {"", "50%", J::FirstLine, 0},
-      {"", "100%", J::FirstLine, 0},
-      {"\n\n\n", "3", J::Offset, 2},
-      {longLines.c_str(), "2", J::Offset, 300},
-      {longLines.c_str(), "3", J::Offset, 600},
-      {longLines.c_str(), "4", J::LastLine, 0},
-      {"a\nb\n", "", J::Stay, 0},
-  };
-  for (const auto& c : cases) {
-    fake::resetAll();
-    fake::addFile("F.TXT", c.contents);
-    uint8_t block[256];
-    const GotoRequest request = readGotoField(c.field, static_cast<uint16_t>(std::string(c.field).size()));
-    const Jump jump = planJump("F.TXT", request, block, sizeof block);
-    EXPECT_EQ(jump.kind, c.kind) << c.field << " on " << std::string(c.contents).size() << " bytes";
-    if (c.kind == J::Offset) {
-      EXPECT_EQ(jump.offset, c.offset) << c.field;
-    }
-    EXPECT_FALSE(dosErrorOccurred()) << c.field;
-    EXPECT_EQ(fake::openHandleCount(), 0) << c.field;
+// 300-byte lines, so that a small read block splits them.
+const std::string kLongLines = std::string(299, 'a') + "\n" + std::string(299, 'b') + "\n" + "c\n";
+
+struct ShapeCase {
+  const char* what;
+  std::string contents;
+  const char* field;
+  Jump::Kind kind;
+  uint32_t offset;  // where the kind is Offset
+};
+
+void PrintTo(const ShapeCase& c, std::ostream* out) { *out << c.what; }
+
+class PlanJumpShapeTest : public ::testing::TestWithParam<ShapeCase> {
+ protected:
+  void SetUp() override { fake::resetAll(); }
+};
+
+TEST_P(PlanJumpShapeTest, LinesAndPercentagesOnFilesOfEveryShape) {
+  const ShapeCase& c = GetParam();
+  fake::addFile("F.TXT", c.contents);
+  uint8_t block[256];
+  const GotoRequest request = readGotoField(c.field, static_cast<uint16_t>(std::string(c.field).size()));
+  const Jump jump = planJump("F.TXT", request, block, sizeof block);
+  EXPECT_EQ(jump.kind, c.kind);
+  if (c.kind == Jump::Kind::Offset) {
+    EXPECT_EQ(jump.offset, c.offset);
   }
+  EXPECT_FALSE(dosErrorOccurred());
+  EXPECT_EQ(fake::openHandleCount(), 0);
 }
 
+using J = Jump::Kind;
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, PlanJumpShapeTest,
+    ::testing::Values(ShapeCase{"line 2 of three lines", "a\nb\nc\n", "2", J::Offset, 2},
+                      ShapeCase{"line 3 of three lines", "a\nb\nc\n", "3", J::Offset, 4},
+                      ShapeCase{"line 4, the empty line after the last line feed", "a\nb\nc\n", "4", J::LastLine, 0},
+                      ShapeCase{"line 9 of three lines", "a\nb\nc\n", "9", J::LastLine, 0},
+                      ShapeCase{"line 3 of three, the last without a line feed", "a\nb\nc", "3", J::Offset, 4},
+                      ShapeCase{"line 4 of three, the last without a line feed", "a\nb\nc", "4", J::LastLine, 0},
+                      ShapeCase{"line 1", "a\nb\nc\n", "1", J::FirstLine, 0},
+                      ShapeCase{"line 0", "a\nb\nc\n", "0", J::FirstLine, 0},
+                      ShapeCase{"0 %", "a\nb\nc\n", "0%", J::FirstLine, 0},
+                      ShapeCase{"100 %", "a\nb\nc\n", "100%", J::LastLine, 0},
+                      ShapeCase{"50 %", "a\nb\nc\n", "50%", J::Offset, 3},
+                      ShapeCase{"10 %, 0.6 bytes in", "a\nb\nc\n", "10%", J::FirstLine, 0},
+                      ShapeCase{"line 5 of an empty file", "", "5", J::FirstLine, 0},
+                      ShapeCase{"50 % of an empty file", "", "50%", J::FirstLine, 0},
+                      ShapeCase{"100 % of an empty file", "", "100%", J::FirstLine, 0},
+                      ShapeCase{"line 3 of line feeds alone", "\n\n\n", "3", J::Offset, 2},
+                      ShapeCase{"line 2 of 300-byte lines", kLongLines, "2", J::Offset, 300},
+                      ShapeCase{"line 3 of 300-byte lines", kLongLines, "3", J::Offset, 600},
+                      ShapeCase{"line 4 of 300-byte lines", kLongLines, "4", J::LastLine, 0},
+                      ShapeCase{"an empty field", "a\nb\n", "", J::Stay, 0}));
+
 // A file of 5 GiB (100-byte lines): lines and shares of it past 4 GiB.
-TEST(PlanJump, LinesAndPercentagesPast4GiB) {
+struct Past4GiBCase {
+  const char* what;
+  const char* field;
+  uint64_t offset;
+};
+
+void PrintTo(const Past4GiBCase& c, std::ostream* out) { *out << c.what; }
+
+class PlanJumpPast4GiBTest : public ::testing::TestWithParam<Past4GiBCase> {
+ protected:
+  void SetUp() override { fake::resetAll(); }
+};
+
+TEST_P(PlanJumpPast4GiBTest, LinesAndPercentagesPast4GiB) {
   if (sizeof(FileOffset) == 4) GTEST_SKIP() << "64-bit file offsets only";
-  const struct {
-    const char* field;
-    uint64_t offset;
-  } cases[] = {
-      {"42949674", 4294967300},  // the first line that starts past 4 GiB
-      {"50000000", 4999999900},
-      {"90%", 4831838208},
-  };
-  for (const auto& c : cases) {
-    fake::resetAll();
-    fake::addRepeatingFile("F.TXT", std::string(98, 'x') + "\r\n", 5ull << 30);
-    std::vector<uint8_t> block(kLineCountBlock);
-    const Jump jump = planJump("F.TXT", readGotoField(c.field, static_cast<uint16_t>(std::string(c.field).size())),
-                               block.data(), kLineCountBlock);
-    EXPECT_EQ(jump.kind, Jump::Kind::Offset) << c.field;
-    EXPECT_EQ(jump.offset, c.offset) << c.field;
-    EXPECT_FALSE(dosErrorOccurred()) << c.field;
-  }
+  const Past4GiBCase& c = GetParam();
+  fake::addRepeatingFile("F.TXT", std::string(98, 'x') + "\r\n", 5ull << 30);
+  std::vector<uint8_t> block(kLineCountBlock);
+  const Jump jump = planJump("F.TXT", readGotoField(c.field, static_cast<uint16_t>(std::string(c.field).size())),
+                             block.data(), kLineCountBlock);
+  EXPECT_EQ(jump.kind, Jump::Kind::Offset);
+  EXPECT_EQ(jump.offset, c.offset);
+  EXPECT_FALSE(dosErrorOccurred());
 }
+
+INSTANTIATE_TEST_SUITE_P(Lines, PlanJumpPast4GiBTest,
+                         ::testing::Values(Past4GiBCase{"the first line that starts past 4 GiB", "42949674",
+                                                        4294967300},
+                                           Past4GiBCase{"line 50,000,000", "50000000", 4999999900},
+                                           Past4GiBCase{"90 %", "90%", 4831838208}));
 
 // 40,000 lines of 100 bytes ("L<number>", dots, CR LF): 4,000,000 bytes.
 std::string hundredByteLines() {
@@ -173,16 +194,57 @@ std::string hundredByteLines() {
   return data;
 }
 
+// What the file went through before the jump.
+enum class Before { Nothing, Counted, CountedThenChanged, OtherFileCounted };
+
+void PrintTo(Before before, std::ostream* out) {
+  switch (before) {
+    case Before::Nothing:
+      *out << "no count";
+      return;
+    case Before::Counted:
+      *out << "counted";
+      return;
+    case Before::CountedThenChanged:
+      *out << "changed after the count";
+      return;
+    case Before::OtherFileCounted:
+      *out << "another file counted";
+      return;
+  }
+}
+
+struct IndexedLine {
+  const char* field;
+  int64_t line;
+};
+
+void PrintTo(const IndexedLine& l, std::ostream* out) { *out << "line " << l.field; }
+
+// The 40,000 lines, and the same with line 2 made two lines (the size stays).
+const std::string& indexedData(bool changed) {
+  static const std::string data = hundredByteLines();
+  static const std::string changedData = [] {
+    std::string text = data;
+    text[150] = '\n';
+    return text;
+  }();
+  return changed ? changedData : data;
+}
+
+class PlanJumpIndexTest : public ::testing::TestWithParam<std::tuple<Before, IndexedLine>> {
+ protected:
+  void SetUp() override { fake::resetAll(); }
+};
+
 // A line of a counted file is found from the line index's checkpoint
 // before it: a block or two are read instead of the file up to the line,
 // and the offset is the one a scan from the start gives. Without a usable
 // index (no count, the file changed after it, another file counted) the
 // search reads from the start and finds the line of the file as it is.
-TEST(PlanJump, ALineOfACountedFileIsFoundFromTheCheckpointBeforeIt) {
-  enum class Before { Nothing, Counted, CountedThenChanged, OtherFileCounted };
-  const std::string data = hundredByteLines();
-  std::string changed = data;
-  changed[150] = '\n';  // line 2 becomes two lines; the size stays
+TEST_P(PlanJumpIndexTest, ALineOfACountedFileIsFoundFromTheCheckpointBeforeIt) {
+  const Before before = std::get<0>(GetParam());
+  const IndexedLine& l = std::get<1>(GetParam());
   // Where line n starts (-1: past the last line, where the jump is End's).
   const auto lineStart = [](int64_t n, bool inChanged) -> int64_t {
     if (!inChanged) return n <= 40000 ? (n - 1) * 100 : -1;
@@ -191,42 +253,40 @@ TEST(PlanJump, ALineOfACountedFileIsFoundFromTheCheckpointBeforeIt) {
   };
   std::vector<uint8_t> block(kLineCountBlock);
   const auto countLinesOf = [&](const char* name) { countLines(name, block.data(), kLineCountBlock); };
-  const struct {
-    const char* field;
-    int64_t line;
-  } lines[] = {{"2", 2},         {"3", 3},         {"614", 614},     {"30001", 30001},
-               {"39999", 39999}, {"40000", 40000}, {"40001", 40001}, {"99999", 99999}};
-  for (const Before before : {Before::Nothing, Before::Counted, Before::CountedThenChanged, Before::OtherFileCounted}) {
-    for (const auto& l : lines) {
-      fake::resetAll();
-      fake::addFile("F.TXT", data);
-      fake::addFile("G.TXT", data);
-      if (before == Before::Counted || before == Before::CountedThenChanged) countLinesOf("F.TXT");
-      if (before == Before::OtherFileCounted) countLinesOf("G.TXT");
-      if (before == Before::CountedThenChanged) fake::changeFile("F.TXT", changed);
-      keepLineIndexFor("F.TXT");  // as the engine does when it opens the file
-      const int readsBefore = fake::callCount(fake::Call::Read);
-      const Jump jump = planJump("F.TXT", readGotoField(l.field, static_cast<uint16_t>(std::string(l.field).size())),
-                                 block.data(), kLineCountBlock);
-      const int reads = fake::callCount(fake::Call::Read) - readsBefore;
-      const std::string what = std::string(l.field) + ", case " + std::to_string(static_cast<int>(before));
-      const int64_t start = lineStart(l.line, before == Before::CountedThenChanged);
-      if (start < 0) {
-        EXPECT_EQ(jump.kind, Jump::Kind::LastLine) << what;
-      } else {
-        EXPECT_EQ(jump.kind, Jump::Kind::Offset) << what;
-        EXPECT_EQ(jump.offset, static_cast<FileOffset>(start)) << what;
-      }
-      if (before == Before::Counted) {
-        EXPECT_LE(reads, 2) << what;
-      } else if (l.line > 2000) {
-        EXPECT_GE(reads, 3) << what;
-      }
-      EXPECT_FALSE(dosErrorOccurred()) << what;
-      EXPECT_EQ(fake::openHandleCount(), 0) << what;
-    }
+  fake::addFile("F.TXT", indexedData(false));
+  fake::addFile("G.TXT", indexedData(false));
+  if (before == Before::Counted || before == Before::CountedThenChanged) countLinesOf("F.TXT");
+  if (before == Before::OtherFileCounted) countLinesOf("G.TXT");
+  if (before == Before::CountedThenChanged) fake::changeFile("F.TXT", indexedData(true));
+  keepLineIndexFor("F.TXT");  // as the engine does when it opens the file
+  const int readsBefore = fake::callCount(fake::Call::Read);
+  const Jump jump = planJump("F.TXT", readGotoField(l.field, static_cast<uint16_t>(std::string(l.field).size())),
+                             block.data(), kLineCountBlock);
+  const int reads = fake::callCount(fake::Call::Read) - readsBefore;
+  const int64_t start = lineStart(l.line, before == Before::CountedThenChanged);
+  if (start < 0) {
+    EXPECT_EQ(jump.kind, Jump::Kind::LastLine);
+  } else {
+    EXPECT_EQ(jump.kind, Jump::Kind::Offset);
+    EXPECT_EQ(jump.offset, static_cast<FileOffset>(start));
   }
+  if (before == Before::Counted) {
+    EXPECT_LE(reads, 2);
+  } else if (l.line > 2000) {
+    EXPECT_GE(reads, 3);
+  }
+  EXPECT_FALSE(dosErrorOccurred());
+  EXPECT_EQ(fake::openHandleCount(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Lines, PlanJumpIndexTest,
+                         ::testing::Combine(::testing::Values(Before::Nothing, Before::Counted,
+                                                              Before::CountedThenChanged, Before::OtherFileCounted),
+                                            ::testing::Values(IndexedLine{"2", 2}, IndexedLine{"3", 3},
+                                                              IndexedLine{"614", 614}, IndexedLine{"30001", 30001},
+                                                              IndexedLine{"39999", 39999}, IndexedLine{"40000", 40000},
+                                                              IndexedLine{"40001", 40001},
+                                                              IndexedLine{"99999", 99999})));
 
 TEST(PlanJump, AFailedReadIsReportedAndLeavesTheWindow) {
   fake::resetAll();

@@ -4,6 +4,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "tests/fakes/fake_platform.h"
@@ -470,34 +471,51 @@ TEST_F(ScreenTest, StartAndStopTouchNeitherTheCellsNorTheCursor) {
 // The fake holds the screen services to their start and stop: an operation
 // before the start or after the stop is reported, and so are a second start
 // and a stop without a start.
-TEST(ScreenUseTest, OperationsOutsideStartAndStopAreReported) {
-  static void (*operation)();  // EXPECT_NONFATAL_FAILURE reaches no local variables
-  void (*const operations[])() = {
-      [] { PrintAt("a", 1, 1, 1, 0x07); },
-      [] { FillWindow(1, 1, 2, 2, 0x07); },
-      [] { ClearScreen(); },
-      [] { HideCursor(); },
-      [] { SetCursorPos(1, 1); },
-      [] {
-        WriteCell(0, 0, ScreenCell{'a', 0x07});
-      },
-      [] { MoveCells(0, 0, 1, 2); },
-      [] {
-        uint16_t rows, columns;
-        GetScreenSize(rows, columns);
-      },
-      [] { IsColourDisplay(); },
-      [] { ReadKey(); },
-  };
-  for (auto each : operations) {
-    operation = each;
+struct Operation {
+  const char* what;
+  void (*run)();
+};
+
+void PrintTo(const Operation& o, std::ostream* out) { *out << o.what; }
+
+class ScreenUseOperationTest : public ::testing::TestWithParam<Operation> {
+ protected:
+  void SetUp() override {
     fake::resetAll();
     fake::resetScreen();
-    EXPECT_NONFATAL_FAILURE(operation(), "not started");
-    StartScreen();
-    StopScreen();
-    EXPECT_NONFATAL_FAILURE(operation(), "not started");
   }
+};
+
+TEST_P(ScreenUseOperationTest, OperationsOutsideStartAndStopAreReported) {
+  static void (*operation)();  // EXPECT_NONFATAL_FAILURE reaches no local variables
+  operation = GetParam().run;
+  EXPECT_NONFATAL_FAILURE(operation(), "not started");
+  StartScreen();
+  StopScreen();
+  EXPECT_NONFATAL_FAILURE(operation(), "not started");
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, ScreenUseOperationTest,
+                         ::testing::Values(Operation{"PrintAt", [] { PrintAt("a", 1, 1, 1, 0x07); }},
+                                           Operation{"FillWindow", [] { FillWindow(1, 1, 2, 2, 0x07); }},
+                                           Operation{"ClearScreen", [] { ClearScreen(); }},
+                                           Operation{"HideCursor", [] { HideCursor(); }},
+                                           Operation{"SetCursorPos", [] { SetCursorPos(1, 1); }},
+                                           Operation{"WriteCell",
+                                                     [] {
+                                                       WriteCell(0, 0, ScreenCell{'a', 0x07});
+                                                     }},
+                                           Operation{"MoveCells", [] { MoveCells(0, 0, 1, 2); }},
+                                           Operation{"GetScreenSize",
+                                                     [] {
+                                                       uint16_t rows, columns;
+                                                       GetScreenSize(rows, columns);
+                                                     }},
+                                           Operation{"IsColourDisplay", [] { IsColourDisplay(); }},
+                                           Operation{"ReadKey", [] { ReadKey(); }}));
+
+TEST(ScreenUseTest, AStopWithoutAStartAndASecondStartAreReported) {
+  fake::resetAll();
   fake::resetScreen();
   EXPECT_NONFATAL_FAILURE(StopScreen(), "stopped while it was not started");
   StartScreen();
