@@ -33,16 +33,48 @@ ByteTest testOf(char textByte) {
   return ByteTest{0, static_cast<uint8_t>(textByte)};
 }
 
+bool passes(uint8_t c, ByteTest test) { return (c | test.mask) == test.value; }
+
+// The text searched for, with the tests of its first and last byte.
+struct SearchText {
+  const char* text;
+  uint16_t length;
+  ByteTest first;
+  ByteTest last;
+};
+
+SearchText searchTextOf(const FindRequest& request) {
+  return SearchText{request.text, request.length, testOf(request.text[0]), testOf(request.text[request.length - 1])};
+}
+
+// The places of a block where a match may still start, low to high - 1. A
+// search takes them from one side: from low forward, from high backward.
+struct Places {
+  uint16_t low;
+  uint16_t high;
+  bool backward;
+
+  uint16_t left() const { return static_cast<uint16_t>(high - low); }
+  // The first of the `count` places nearest the side the search comes from.
+  uint16_t nearest(uint16_t count) const { return backward ? static_cast<uint16_t>(high - count) : low; }
+  void passOver(uint16_t count) {
+    if (backward) {
+      high = static_cast<uint16_t>(high - count);
+    } else {
+      low = static_cast<uint16_t>(low + count);
+    }
+  }
+};
+
 // Where the vector registers allow (platform_limits.h), whole vectors of
 // places are passed over at a time while at none of them both the text's
-// first byte and its last byte (`lastAt` bytes further on) pass their
-// tests; a target without them (DOS) passes over nothing here. The
-// compiler's vector types of 16 bytes: one SSE2 register on x86-64, one
-// NEON register on ARM; a comparison gives all ones in every byte that is
-// equal.
+// first byte and its last byte pass their tests; a target without them
+// (DOS) passes over nothing here. The compiler's vector types of 16 bytes:
+// one SSE2 register on x86-64, one NEON register on ARM; a comparison
+// gives all ones in every byte that is equal.
 template <unsigned kBytes, typename = void>
 struct CandidateVectors {
-  static uint16_t skip(const uint8_t*, uint16_t at, uint16_t, ByteTest, ByteTest, uint16_t) { return at; }
+  static void skip(const uint8_t*, Places&, const SearchText&) {}
 };
 
 template <typename Unused>
@@ -55,44 +87,61 @@ struct CandidateVectors<16, Unused> {
     __builtin_memcpy(&v, at, sizeof v);
     return reinterpret_cast<Bytes>((v | test.mask) == test.value);
   }
-  // The first place from `at` of a vector in which some place may be a
-  // candidate; every place of the vector lies below `stop`.
-  static uint16_t skip(const uint8_t* data, uint16_t at, uint16_t stop, ByteTest first, ByteTest last,
-                       uint16_t lastAt) {
-    for (; at + 16 <= stop; at = static_cast<uint16_t>(at + 16)) {
-      const Quads both = reinterpret_cast<Quads>(passing(data + at, first) & passing(data + at + lastAt, last));
-      if ((both[0] | both[1]) != 0) break;
+  // Some place of the 16 from `at` may start a match.
+  static bool anyAt(const uint8_t* at, const SearchText& s) {
+    const Quads both = reinterpret_cast<Quads>(passing(at, s.first) & passing(at + s.length - 1, s.last));
+    return (both[0] | both[1]) != 0;
+  }
+  // The direction is settled outside the loops, which take most of the
+  // search's time.
+  static void skip(const uint8_t* data, Places& places, const SearchText& s) {
+    if (places.backward) {
+      while (places.left() >= 16 && !anyAt(data + places.high - 16, s))
+        places.high = static_cast<uint16_t>(places.high - 16);
+    } else {
+      while (places.left() >= 16 && !anyAt(data + places.low, s)) places.low = static_cast<uint16_t>(places.low + 16);
     }
-    return at;
   }
 };
 
 using Vectors = CandidateVectors<platform::kScanVectorBytes>;
 
-// The first place from `at` below `stop` whose byte passes the first
-// byte's test, a machine word at a time (4 bytes on DOS, 8 on Linux) after
-// the vectors; `stop` when none.
+// After the vectors, a machine word at a time (4 bytes on DOS, 8 on
+// Linux) by the first byte's test alone.
 using Word = uintptr_t;
+constexpr uint16_t kWordSize = sizeof(Word);
 constexpr Word kOnes = ~Word{0} / 0xFF;
 constexpr Word kHighBits = kOnes * 0x80;
 
-uint16_t nextCandidate(const uint8_t* data, uint16_t at, uint16_t stop, ByteTest first, ByteTest last,
-                       uint16_t lastAt) {
-  at = Vectors::skip(data, at, stop, first, last, lastAt);
-  const Word wordMask = kOnes * first.mask;
-  const Word wordValue = kOnes * first.value;
-  while (at + sizeof(Word) <= stop) {
-    Word w;
-    __builtin_memcpy(&w, data + at, sizeof w);
-    const Word x = (w | wordMask) ^ wordValue;
-    // Nonzero when some byte of x is 0 (a byte above a zero byte may show
-    // one too, never one below it: the bytes are checked one by one).
-    if (((x - kOnes) & ~x & kHighBits) != 0) break;
-    at = static_cast<uint16_t>(at + sizeof(Word));
+// Some byte of the word at `at` passes `test`.
+bool anyPassing(const uint8_t* at, ByteTest test) {
+  Word w;
+  __builtin_memcpy(&w, at, sizeof w);
+  const Word x = (w | kOnes * test.mask) ^ kOnes * test.value;
+  // Nonzero exactly when some byte of x is 0 (the bit may show in a byte
+  // above a zero byte too, so the bytes are then checked one by one).
+  return ((x - kOnes) & ~x & kHighBits) != 0;
+}
+
+// Passes over the places nearest the search's side whose byte fails the
+// first byte's test; false when no place is left.
+bool toCandidate(const uint8_t* data, Places& places, const SearchText& s) {
+  Vectors::skip(data, places, s);
+  while (places.left() >= kWordSize && !anyPassing(data + places.nearest(kWordSize), s.first))
+    places.passOver(kWordSize);
+  while (places.left() > 0 && !passes(data[places.nearest(1)], s.first)) places.passOver(1);
+  return places.left() > 0;
+}
+
+// The match among `places` nearest the search's side (the first forward,
+// the last backward): true, with `at` its place.
+bool nearestMatch(const uint8_t* data, Places places, const SearchText& s, uint16_t& at) {
+  while (toCandidate(data, places, s)) {
+    at = places.nearest(1);
+    if (matchesAt(data + at, s.text, s.length)) return true;
+    places.passOver(1);
   }
-  for (; at < stop; ++at)
-    if ((data[at] | first.mask) == first.value) return at;
-  return stop;
+  return false;
 }
 
 // ---- The two directions ----------------------------------------------------
@@ -101,8 +150,7 @@ FindOutcome findForward(uint8_t* work, uint16_t handle, const FindRequest& reque
                         FindProgress progress, FileOffset& matchOffset) {
   if (!seekFileTo(handle, request.lineStart)) return FindOutcome::Failed;
   const uint16_t length = request.length;
-  const ByteTest first = testOf(request.text[0]);
-  const ByteTest last = testOf(request.text[length - 1]);
+  const SearchText text = searchTextOf(request);
   FileOffset workOffset = request.lineStart;  // the file offset of work[0]
   uint16_t kept = 0;
   bool pastFirstLine = false;
@@ -120,15 +168,11 @@ FindOutcome findForward(uint8_t* work, uint16_t handle, const FindRequest& reque
         pastFirstLine = true;
       }
     }
-    if (pastFirstLine) {
-      for (uint16_t at = from; end - at >= length; ++at) {
-        at = nextCandidate(work, at, static_cast<uint16_t>(end - length + 1), first, last, length - 1);
-        if (end - at < length) break;
-        if (matchesAt(work + at, request.text, length)) {
-          matchOffset = workOffset + at;
-          return FindOutcome::Found;
-        }
-      }
+    uint16_t at = 0;
+    if (pastFirstLine && end - from >= length &&
+        nearestMatch(work, Places{from, static_cast<uint16_t>(end - length + 1), false}, text, at)) {
+      matchOffset = workOffset + at;
+      return FindOutcome::Found;
     }
     // The last bytes that may begin a match go in front of the next block.
     const uint16_t searchable = static_cast<uint16_t>(end - from);
@@ -142,6 +186,7 @@ FindOutcome findForward(uint8_t* work, uint16_t handle, const FindRequest& reque
 FindOutcome findBackward(uint8_t* work, uint16_t handle, const FindRequest& request, FileOffset size,
                          FindProgress progress, FileOffset& matchOffset) {
   const uint16_t length = request.length;
+  const SearchText text = searchTextOf(request);
   FileOffset blockStart = request.lineStart < size ? request.lineStart : size;
   const FileOffset total = blockStart;
   uint16_t kept = 0;  // bytes behind the block, from the block read before
@@ -159,11 +204,10 @@ FindOutcome findBackward(uint8_t* work, uint16_t handle, const FindRequest& requ
       return FindOutcome::Failed;
     }
     const uint16_t end = static_cast<uint16_t>(count + kept);
-    for (uint16_t at = static_cast<uint16_t>(end >= length ? end - length + 1 : 0); at > 0; --at) {
-      if (matchesAt(work + at - 1, request.text, length)) {
-        matchOffset = blockStart + at - 1;
-        return FindOutcome::Found;
-      }
+    uint16_t at = 0;
+    if (end >= length && nearestMatch(work, Places{0, static_cast<uint16_t>(end - length + 1), true}, text, at)) {
+      matchOffset = blockStart + at;
+      return FindOutcome::Found;
     }
     // The first bytes, which may end a match in the block before, stay
     // where they are.

@@ -9,11 +9,12 @@
 //
 // Matching: the letters a to z match their capitals; every other byte
 // matches only itself (so accented letters of the PC character set and
-// UTF-8 sequences are matched exactly). Forward, the places where a match
-// may start are found a machine word at a time by the text's first byte,
-// and where the target has vector registers (Linux) 16 places at a time by
-// its first and its last byte together, so that a text starting with a
-// common letter does not stop the search at every such letter of the file.
+// UTF-8 sequences are matched exactly). In both directions the places where
+// a match may start are found a machine word at a time by the text's first
+// byte, and where the target has vector registers (Linux) 16 places at a
+// time by its first and its last byte together, so that a text starting
+// with a common letter does not stop the search at every such letter of
+// the file. Only at those places is the whole text compared.
 #pragma once
 
 #include <cstdint>

@@ -3,8 +3,9 @@
 // fake):
 //
 //   the search for a text the file does not hold (it reads the whole file,
-//   as a search for a text of the last line does), in the viewer's block,
-//   against `wc -l` on the same file in the same iterations;
+//   as a search for a text of the last line does, or backward from the end
+//   one of the first line), in the viewer's block, against `wc -l` on the
+//   same file in the same iterations, forward and backward;
 //   go to a line nine tenths into the file and to 50 %, right after the
 //   count and the open: the line search from the line index and the
 //   engine's seek, the window drawn.
@@ -44,10 +45,12 @@ double wcSeconds(const std::string& path) {
 
 bool keepGoing(platform::FileOffset, platform::FileOffset) { return true; }
 
-void BM_FindAgainstWc(benchmark::State& state) {
+// The search reads the whole file, forward from its first line or
+// backward from its end, against `wc -l` in the same iterations.
+void findAgainstWc(benchmark::State& state, bool backward) {
   const std::string& path = bench::bigFile();
   static constexpr char kText[] = "Not in the file";
-  const FindRequest request{kText, sizeof kText - 1, 0, false};
+  const FindRequest request{kText, sizeof kText - 1, backward ? bench::kBigFileSize : 0, backward};
   std::vector<uint8_t> work(kFindWorkSize);
   wcSeconds(path);
   double wcTotal = 0;
@@ -66,7 +69,11 @@ void BM_FindAgainstWc(benchmark::State& state) {
   state.counters["wc_s"] = wcTotal / n;
   state.counters["find_over_wc"] = findTotal / wcTotal;
 }
+
+void BM_FindAgainstWc(benchmark::State& state) { findAgainstWc(state, false); }
+void BM_FindBackwardAgainstWc(benchmark::State& state) { findAgainstWc(state, true); }
 BENCHMARK(BM_FindAgainstWc)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindBackwardAgainstWc)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // The field's text: the number of the line nine tenths in, or the share.
 std::string fieldFor(const std::string& what, platform::LineNumber lines) {

@@ -108,6 +108,20 @@ const PlainCase kPlainCases[] = {
      kFindBlock * 2 + 5, true, kFindBlock - 3},
     {"backward: ending at a block edge", kBlockOfDots.substr(0, 10) + "needle" + kBlockOfDots + "\n", "needle",
      kFindBlock + 16, true, 10},
+    {"backward: overlapping prefixes", "aab aaab\nz\n", "aab", 9, true, 5},
+    {"backward: the last of overlapping matches", "aaaa\nz\n", "aa", 5, true, 2},
+    {"backward: a repeated prefix", "ababac abababa\nz\n", "ababac", 15, true, 0},
+    {"backward: a match ending at the top line's start", "ab\ncd\n", "b\n", 3, true, 1},
+    {"backward: a match running into the top line is passed over", "ab\ncd\nab\n", "b\nc", 3, true, -1},
+    {"backward: a match in the top line is passed over", "abc\nx abc\n", "abc", 4, true, 0},
+    {"backward: at the file's very start, blocks away", "Needle" + kLongLine + "\nneedle\n", "nEEDLE",
+     3 * kFindBlock + 24, true, 0},
+    {"backward: the file's first bytes, the top line next", "ab\ncd\n", "ab\n", 3, true, 0},
+    {"backward: the one-byte text", "ab\ncd\n", "A", 6, true, 0},
+    {"backward: small letters find capitals", "Hello World\nz\n", "hello wORLD", 12, true, 0},
+    {"backward: only a to z fold", "{X\n[x\nz\n", "{x", 6, true, 0},
+    {"backward: @ is not `", "@b\n`B\nz\n", "@B", 6, true, 0},
+    {"backward: from past the end", "ab\nab", "ab", 100, true, 3},
 };
 
 class FindTextPlainTest : public FindText, public ::testing::WithParamInterface<PlainCase> {};
@@ -171,14 +185,21 @@ INSTANTIATE_TEST_SUITE_P(Rounds, FindTextRandomTest, ::testing::ValuesIn(randomC
 
 // Places where only the first or only the last byte of the text matches
 // lie all around the one match, which comes at every place of a 16-byte
-// vector and of a machine word in turn.
+// vector and of a machine word in turn, counted from where the search
+// starts: forward, the line after the top line; backward, the top line
+// (a match in the top line too is passed over).
 struct NearMissCase {
   std::string text;
-  size_t place;  // of the match after the top line
+  size_t place;  // bytes between where the search starts and the match
+  bool backward;
   std::string file;
+  uint32_t lineStart;
+  int64_t expected;
 };
 
-void PrintTo(const NearMissCase& c, std::ostream* out) { *out << c.text << " at " << c.place; }
+void PrintTo(const NearMissCase& c, std::ostream* out) {
+  *out << c.text << (c.backward ? " backward, " : " forward, ") << c.place;
+}
 
 std::vector<NearMissCase> nearMissCases() {
   const struct {
@@ -196,8 +217,14 @@ std::vector<NearMissCase> nearMissCases() {
   for (const auto& t : texts) {
     std::string misses;
     while (misses.size() < 96) misses += t.misses;
-    for (size_t place = 0; place < 40; ++place)
-      cases.push_back({t.text, place, "top\n" + misses.substr(0, place) + t.shown + misses + "\n"});
+    for (size_t place = 0; place < 40; ++place) {
+      const std::string between = misses.substr(0, place);
+      cases.push_back(
+          {t.text, place, false, "top\n" + between + t.shown + misses + "\n", 0, static_cast<int64_t>(4 + place)});
+      const std::string before = misses + t.shown + between + "\n";
+      cases.push_back({t.text, place, true, before + t.shown + "\n", static_cast<uint32_t>(before.size()),
+                       static_cast<int64_t>(misses.size())});
+    }
   }
   return cases;
 }
@@ -207,11 +234,58 @@ class FindTextNearMissTest : public FindText, public ::testing::WithParamInterfa
 TEST_P(FindTextNearMissTest, FindsTheMatchAtEveryPlaceAmongNearMisses) {
   const NearMissCase& c = GetParam();
   fake::addFile("F.TXT", c.file);
-  ASSERT_EQ(modelFind(c.file, c.text, 0, false), static_cast<int64_t>(4 + c.place)) << "(the model)";
-  EXPECT_EQ(find(c.text, 0, false), static_cast<int64_t>(4 + c.place));
+  ASSERT_EQ(modelFind(c.file, c.text, c.lineStart, c.backward), c.expected) << "(the model)";
+  EXPECT_EQ(find(c.text, c.lineStart, c.backward), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, FindTextNearMissTest, ::testing::ValuesIn(nearMissCases()));
+
+// A match split by the edge between two blocks at every place of the
+// text (from wholly after the edge to wholly before it), in the order the
+// blocks are read, with a second match further on that must not be taken
+// first: forward one in the block after, backward one at the file's start.
+struct BlockEdgeCase {
+  size_t beforeEdge;  // bytes of the match before the edge
+  bool backward;
+};
+
+void PrintTo(const BlockEdgeCase& c, std::ostream* out) {
+  *out << (c.backward ? "backward, " : "forward, ") << c.beforeEdge << " bytes before the edge";
+}
+
+class FindTextBlockEdgeTest : public FindText, public ::testing::WithParamInterface<BlockEdgeCase> {};
+
+TEST_P(FindTextBlockEdgeTest, FindsTheMatchNearestTheStartWhereverTheEdgeSplitsIt) {
+  const BlockEdgeCase& c = GetParam();
+  // Forward, the blocks are read from the top line on: an edge at one
+  // block. Backward, from the top line's start back: an edge two blocks
+  // before it.
+  const size_t lineStart = c.backward ? 3 * kFindBlock : 0;
+  const size_t edge = c.backward ? lineStart - 2 * kFindBlock : kFindBlock;
+  const size_t place = edge - c.beforeEdge;
+  std::string file(c.backward ? lineStart + 7 : 2 * kFindBlock + 100, 'n');
+  if (c.backward) {
+    file.replace(0, 6, "needle");
+    file.replace(lineStart - 1, 8, "\nneedle");
+  } else {
+    file.replace(0, 4, "top\n");
+    file.replace(place + 60, 6, "needle");
+  }
+  file.replace(place, 6, "NEEDLE");
+  ASSERT_EQ(modelFind(file, "needle", static_cast<uint32_t>(lineStart), c.backward), static_cast<int64_t>(place))
+      << "(the model)";
+  fake::addFile("F.TXT", file);
+  EXPECT_EQ(find("needle", lineStart, c.backward), static_cast<int64_t>(place));
+}
+
+std::vector<BlockEdgeCase> blockEdgeCases() {
+  std::vector<BlockEdgeCase> cases;
+  for (const bool backward : {false, true})
+    for (size_t before = 0; before <= 6; ++before) cases.push_back({before, backward});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Splits, FindTextBlockEdgeTest, ::testing::ValuesIn(blockEdgeCases()));
 
 TEST_F(FindText, ReadsInBlocksThroughItsOwnHandleAndStopsWhenAsked) {
   const std::string file = "top\n" + std::string(10 * kFindBlock, 'x') + "end\n";
@@ -285,6 +359,7 @@ constexpr Press kF3{0, 61};
 constexpr Press kShiftF3{0, 86};
 constexpr Press kAltC{0, 46};
 constexpr Press kDown{0, 80};
+constexpr Press kEnd{0, 79};
 
 // 300 lines "Line n"; every 50th also holds "Target".
 std::string targetFile() {
@@ -407,28 +482,64 @@ TEST_F(FindInViewer, TheFieldHoldsTheLastTextAsTypedAndEscThereSearchesNothing) 
   EXPECT_TRUE(shown) << "the second prompt did not show the text as typed";
 }
 
-TEST_F(FindInViewer, ALongSearchShowsItsProgressAndEscStopsItWithTheWindowLeftAsItWas) {
-  std::string big = "first\r\n";
-  for (int i = 0; i < 40; ++i) big += std::string(kFindBlock, 'x') + "\r\n";
-  big += "needle\r\n";
-  fake::addFile("BIG.TXT", big);
+// A search over 40 lines of a block each, in either direction: its
+// progress shows, the Esc typed behind Enter stops it with the window left
+// where it was, and the same search again (F3, Shift+F3) without Esc finds
+// the match.
+struct LongSearchCase {
+  const char* what;
+  std::string file;
+  Press move;     // brings the top line to where the searches start
+  Press findKey;  // opens the prompt
+  Press again;
+  const char* startLine;  // the status's line number then
+  const char* foundLine;
+};
+
+void PrintTo(const LongSearchCase& c, std::ostream* out) { *out << c.what; }
+
+std::string blockLines() {
+  std::string lines;
+  for (int i = 0; i < 40; ++i) lines += std::string(kFindBlock, 'x') + "\r\n";
+  return lines;
+}
+
+std::string shortLines() {
+  std::string lines;
+  for (int i = 0; i < 30; ++i) lines += "short\r\n";
+  return lines;
+}
+
+class FindInViewerLongSearchTest : public FindInViewer, public ::testing::WithParamInterface<LongSearchCase> {};
+
+TEST_P(FindInViewerLongSearchTest, ShowsItsProgressAndEscStopsItWithTheWindowLeftAsItWas) {
+  const LongSearchCase& c = GetParam();
+  fake::addFile("BIG.TXT", c.file);
   fake::advanceTickOnEveryRead(true);
   std::string progress;
   fake::onKeyTaken([&](int) {
     if (progress.empty() && fake::rowText(kBottom).substr(0, 9) == "Searching") {
       progress = fake::rowText(kBottom);
-      // The clock stands still again, so the search of F3 takes no keys.
+      // The clock stands still again, so the search again takes no keys.
       fake::advanceTickOnEveryRead(false);
     }
   });
   // The Esc behind Enter is taken by the search.
-  run({{{kDown}}, {{kAltF}, "needle", {kEnter, kEsc}}, {{kF3}}}, "big.txt");
+  run({{{c.move}}, {{c.findKey}, "needle", {kEnter, kEsc}}, {{c.again}}}, "big.txt");
   ASSERT_EQ(seen.size(), 4u);
   ASSERT_FALSE(progress.empty()) << "no progress shown";
   EXPECT_NE(progress.find("% (Esc stops)"), std::string::npos) << progress;
-  EXPECT_EQ(seen[2].status, seen[1].status);  // stopped: still line 2
-  EXPECT_EQ(seen[1].status.substr(0, 8), "       2");
-  EXPECT_EQ(seen[3].status.substr(0, 8), "      42");  // F3 without Esc finds it
+  EXPECT_EQ(seen[1].status.substr(0, 8), c.startLine);
+  EXPECT_EQ(seen[2].status, seen[1].status);  // stopped: where it was
+  EXPECT_EQ(seen[3].status.substr(0, 8), c.foundLine);
 }
+
+INSTANTIATE_TEST_SUITE_P(Directions, FindInViewerLongSearchTest,
+                         ::testing::Values(LongSearchCase{"forward", "first\r\n" + blockLines() + "needle\r\n", kDown,
+                                                          kAltF, kF3, "       2", "      42"},
+                                           // Shift+F3 with no text yet opens the prompt; the top
+                                           // line after End is one of the short lines at the end.
+                                           LongSearchCase{"backward", "needle\r\n" + blockLines() + shortLines(), kEnd,
+                                                          kShiftF3, kShiftF3, "      50", "       1"}));
 
 }  // namespace
