@@ -77,4 +77,15 @@ const std::string& utf8File() {
   return path;
 }
 
+double secondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double wcSeconds(const std::string& path) {
+  const std::string command = "wc -l < '" + path + "' > /dev/null";
+  const auto start = std::chrono::steady_clock::now();
+  if (std::system(command.c_str()) != 0) std::abort();
+  return secondsSince(start);
+}
+
 }  // namespace bench

@@ -1,6 +1,7 @@
 // The large text file the benchmarks read.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -17,5 +18,12 @@ const std::string& bigFile();
 // A file of 4 MiB of UTF-8 lines (accented letters, wide CJK characters,
 // now and then a combining mark, tabs; LF line ends), in the same folder.
 const std::string& utf8File();
+
+// The seconds of wall time since `start`.
+double secondsSince(std::chrono::steady_clock::time_point start);
+
+// The wall time of `wc -l` on the file, as a shell runs it: the yardstick
+// every benchmark of a whole-file pass is measured against.
+double wcSeconds(const std::string& path);
 
 }  // namespace bench

@@ -31,6 +31,7 @@ namespace {
 
 using bench::bigFile;
 using bench::kBigFileSize;
+using bench::wcSeconds;
 uint8_t buffer[kBrowseBufferSize];
 
 long residentKiB() {
@@ -69,14 +70,6 @@ struct Session {
     call(BrowseAction::Continue, 0);
   }
 };
-
-// The wall time of `wc -l` on the file, as a shell runs it.
-double wcSeconds(const std::string& path) {
-  const std::string command = "wc -l < '" + path + "' > /dev/null";
-  const auto start = std::chrono::steady_clock::now();
-  if (std::system(command.c_str()) != 0) std::abort();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // End from the top, timed against `wc -l` in the same iterations; without
 // a line index (index_bench.cpp has End with one), so the engine scans the

@@ -25,20 +25,10 @@
 namespace {
 
 using namespace viewer;
+using bench::secondsSince;
+using bench::wcSeconds;
 
 uint8_t buffer[kBrowseBufferSize];
-
-double secondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// The wall time of `wc -l` on the file, as a shell runs it.
-double wcSeconds(const std::string& path) {
-  const std::string command = "wc -l < '" + path + "' > /dev/null";
-  const auto start = std::chrono::steady_clock::now();
-  if (std::system(command.c_str()) != 0) std::abort();
-  return secondsSince(start);
-}
 
 // The line count and the first window, as the viewer makes them when a
 // name is accepted, timed against `wc -l` in the same iterations. The
