@@ -127,7 +127,10 @@ void leaveOnSignal(int signalNumber) {
 
 void noteResize(int) { resized = 1; }
 
+// The message may go to a pipe whose reader has gone: the program still
+// ends with status 1, not by SIGPIPE.
 [[noreturn]] void failWithoutTerminal(const char* why) {
+  signal(SIGPIPE, SIG_IGN);
   fprintf(stderr, "tolo: %s\n", why);
   exit(1);
 }

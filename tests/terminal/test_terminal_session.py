@@ -188,6 +188,16 @@ class TerminalSession(unittest.TestCase):
         self.assertIn(b"no terminal", result.stderr)
         self.assertEqual(result.stdout, b"")
 
+    def test_without_a_terminal_and_a_closed_error_pipe_the_status_is_still_1(self):
+        reader, writer = os.pipe()
+        os.close(reader)
+        try:
+            result = subprocess.run([PROBE, "loop"], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                    stderr=writer, start_new_session=True, timeout=10)
+        finally:
+            os.close(writer)
+        self.assertEqual(result.returncode, 1)
+
     def test_unknown_terminal_type_is_reported(self):
         with PtySession([PROBE, "loop"], term="no-such-terminal") as session:
             self.assertEqual(session.wait(), 1)
