@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "platform/files.h"
-#include "viewer/browse_engine.h"
-#include "viewer/keyboard.h"
-#include "viewer/screen.h"
+#include "viewer/engine/browse_engine.h"
+#include "viewer/screen/keyboard.h"
+#include "viewer/screen/screen.h"
 
 namespace viewer {
 

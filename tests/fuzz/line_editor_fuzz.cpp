@@ -27,8 +27,8 @@
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_screen.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "viewer/line_editor.h"
-#include "viewer/screen.h"
+#include "viewer/screen/line_editor.h"
+#include "viewer/screen/screen.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The bottom bar (help bar, status line, DOS error notice) on the fake screen.
-#include "viewer/bottom_bar.h"
+#include "viewer/commands/bottom_bar.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "common/dos_error.h"
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_screen.h"
-#include "viewer/screen.h"
+#include "viewer/screen/screen.h"
 
 using namespace viewer;
 

@@ -1,5 +1,5 @@
 // The file prompt on the fake screen, keyboard and file system.
-#include "viewer/file_prompt.h"
+#include "viewer/commands/file_prompt.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "common/dos_error.h"
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_screen.h"
-#include "viewer/screen.h"
+#include "viewer/screen/screen.h"
 
 using namespace viewer;
 

@@ -12,7 +12,7 @@
 #include "common/dos_error.h"
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_screen.h"
-#include "viewer/find_text.h"
+#include "viewer/engine/find_text.h"
 #include "viewer/viewer.h"
 
 using namespace viewer;

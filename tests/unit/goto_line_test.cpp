@@ -1,7 +1,7 @@
 // Go to line: reading the field, the percentage arithmetic, the jump worked
 // out on files of every shape, and the whole viewer going to lines and
 // percentages with the status line exact.
-#include "viewer/goto_line.h"
+#include "viewer/commands/goto_line.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include "common/dos_error.h"
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_screen.h"
-#include "viewer/line_count.h"
-#include "viewer/line_index.h"
+#include "viewer/engine/line_count.h"
+#include "viewer/engine/line_index.h"
 #include "viewer/viewer.h"
 
 using namespace viewer;

@@ -2,7 +2,7 @@
 // as it was (on a full screen and on one smaller than the box), and in the
 // whole viewer: F1 and h open it, the key that closes it does nothing else,
 // and a new screen size while it is open lays the screen out again.
-#include "viewer/help_box.h"
+#include "viewer/commands/help_box.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_screen.h"
-#include "viewer/screen.h"
+#include "viewer/screen/screen.h"
 #include "viewer/viewer.h"
 
 using namespace viewer;

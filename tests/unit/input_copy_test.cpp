@@ -1,8 +1,8 @@
-// Standard input shown as a file (viewer/input_copy.h): the progress text,
+// Standard input shown as a file (viewer/commands/input_copy.h): the progress text,
 // when standard input is taken, and the whole viewer on the fakes with a
 // scripted pipe: the copy and its progress, Esc while it arrives, failures,
 // and the copy browsed like any file.
-#include "viewer/input_copy.h"
+#include "viewer/commands/input_copy.h"
 
 #include <gtest/gtest.h>
 

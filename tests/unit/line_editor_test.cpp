@@ -1,5 +1,5 @@
 // The line editor on the fake screen and keyboard.
-#include "viewer/line_editor.h"
+#include "viewer/screen/line_editor.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_screen.h"
-#include "viewer/keyboard.h"
-#include "viewer/screen.h"
+#include "viewer/screen/keyboard.h"
+#include "viewer/screen/screen.h"
 
 using namespace viewer;
 

@@ -1,7 +1,7 @@
 // The pager keys: what each stands for, and the whole viewer on the fakes
 // with them taken (the Linux habit) and not taken (DOS): q ends browsing,
 // the space bar and b page, and at the file prompt they are typed.
-#include "viewer/pager_keys.h"
+#include "viewer/commands/pager_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "common/dos_error.h"
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_screen.h"
-#include "viewer/screen.h"
+#include "viewer/screen/screen.h"
 
 using namespace viewer;
 
