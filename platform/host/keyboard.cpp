@@ -86,6 +86,11 @@ bool awaitKey(int idleMilliseconds) {
       case host::InputWait::Interrupted:
         host::refreshTerminal();
         break;
+      case host::InputWait::WokenUp:
+        // News for the program (platform/parallel_scan.h): a poll gives it
+        // back at once; a wait for a key goes on.
+        if (idleMilliseconds != kForever) return decodeInput(false);
+        break;
       case host::InputWait::Timeout:
         if (input.count > 0) {
           if (decodeInput(true)) return true;
