@@ -20,12 +20,10 @@
 
 #include <cstdint>
 
+#include "common/ascii.h"
 #include "platform/text.h"
 
 namespace viewer {
-
-constexpr uint8_t kBackspaceByte = 0x08;
-constexpr uint8_t kEscapeByte = 0x1B;
 
 constexpr uint8_t kMostSgrParameters = 32;
 constexpr uint16_t kLongestSgr = 160;
@@ -67,7 +65,7 @@ class EscapeScanner {
       case State::Link:
         if (length_ > kLongestLink) return EscapeVerdict::Mark;
         if (byte == 0x07) return EscapeVerdict::Hidden;
-        if (byte == kEscapeByte) return to(State::LinkEscape);
+        if (byte == kEscape) return to(State::LinkEscape);
         return byte < 0x20 || byte == 0x7F ? EscapeVerdict::Mark : EscapeVerdict::More;
       case State::LinkEscape:
         return byte == '\\' ? EscapeVerdict::Hidden : EscapeVerdict::Mark;

@@ -84,7 +84,7 @@ class Utf8Text {
     }
     if (!lineJudged_) judgeLine();
     if (formatting_) {
-      while (peek(0) == kEscapeByte) {
+      while (peek(0) == kEscape) {
         if (!takeEscape()) {
           take(1);
           pendingMark_ = true;
@@ -94,8 +94,7 @@ class Utf8Text {
     }
     TextCharacter<Cell> c = character();
     if (formatting_) {
-      if (c.width > 0 && c.byte != kTab && c.byte != kLineFeed && c.byte != kCarriageReturn &&
-          peek(0) == kBackspaceByte)
+      if (c.width > 0 && c.byte != kTab && c.byte != kLineFeed && c.byte != kCarriageReturn && peek(0) == kBackspace)
         overstrike(c);
       const uint32_t flags = c.cell.style.flags;
       c.cell.style = style_;
@@ -124,9 +123,6 @@ class Utf8Text {
   static bool isRightHalf(const Cell& cell) { return cell.unicode == platform::kRightHalf; }
 
  private:
-  static constexpr int16_t kTab = 9;
-  static constexpr int16_t kLineFeed = 10;
-  static constexpr int16_t kCarriageReturn = 13;
   // A character, a backspace and the longest sequence, with room to spare.
   static constexpr uint8_t kAhead = 8;
 
@@ -215,7 +211,7 @@ class Utf8Text {
   static TextCharacter<Cell> markCharacter(uint8_t sign) {
     Cell cell = pcCell(sign);
     cell.style.flags = platform::kStyleReverse;
-    return TextCharacter<Cell>{kEscapeByte, 1, cell};
+    return TextCharacter<Cell>{kEscape, 1, cell};
   }
 
   // At an ESC: takes the escape sequence it starts when it is formatting
@@ -273,7 +269,7 @@ class Utf8Text {
   // two make one, as on a printer: the same twice is bold, either with an
   // underscore is underlined, and two different ones show the second.
   void overstrike(TextCharacter<Cell>& c) {
-    while (peek(0) == kBackspaceByte) {
+    while (peek(0) == kBackspace) {
       uint32_t second = 0;
       const uint8_t length = overstrikingAt(1, second);
       if (length == 0) return;  // the backspace is shown as itself
