@@ -81,8 +81,9 @@ struct Output {
   char bytes[64 * 1024];
   size_t length;
   // What the terminal was last told, so that only changes are sent.
-  bool attrKnown;
+  bool lookKnown;
   platform::TextAttr attr;
+  platform::CellStyle style;
   bool placeKnown;  // the terminal's cursor stands at row, column
   int row, column;
 };
@@ -115,6 +116,9 @@ struct Capabilities {
   const char* moveTo;  // cup
   const char* normal;  // sgr0
   const char* bold;
+  const char* dim;
+  const char* italic;
+  const char* underline;
   const char* blink;
   const char* reverse;
   const char* foreground;   // setaf
@@ -131,6 +135,9 @@ const Capabilities& capabilities() {
   terminal.moveTo = capability("cup");
   terminal.normal = capability("sgr0");
   terminal.bold = capability("bold");
+  terminal.dim = capability("dim");
+  terminal.italic = capability("sitm");
+  terminal.underline = capability("smul");
   terminal.blink = capability("blink");
   terminal.reverse = capability("rev");
   terminal.foreground = capability("setaf");
@@ -151,33 +158,56 @@ void moveTo(int row, int column) {
   output.column = column;
 }
 
-// The attribute's colours and modes, from the normal state: in 16 colours
-// a bright foreground is its own colour, in 8 colours it is bold; without
-// colours a light background shows as reverse video, a bright foreground
-// as bold.
-void setAttr(platform::TextAttr attr) {
-  if (output.attrKnown && output.attr == attr) return;
+bool sameStyle(const platform::CellStyle& a, const platform::CellStyle& b) {
+  return a.foreground == b.foreground && a.background == b.background && a.flags == b.flags;
+}
+
+// The look of a cell, from the normal state: the attribute's colours and
+// modes (in 16 colours a bright foreground is its own colour, in 8 colours
+// it is bold; without colours a light background shows as reverse video, a
+// bright foreground as bold), then what the text's formatting asks for over
+// it: the style's modes, and its colours over the attribute's (each as the
+// nearest the terminal has).
+void setLook(platform::TextAttr attr, const platform::CellStyle& style) {
+  if (output.lookKnown && output.attr == attr && sameStyle(output.style, style)) return;
   const Capabilities& c = capabilities();
   const TerminalColours colours = terminalColours(attr);
+  const ColourMode mode = terminalTraits().colours;
   append(c.normal);
-  if (colours.blink) append(c.blink);
-  switch (terminalTraits().colours) {
+  const uint32_t flags = style.flags;
+  if (colours.blink || (flags & platform::kStyleBlink)) append(c.blink);
+  if (flags & platform::kStyleBold) append(c.bold);
+  if (flags & platform::kStyleDim) append(c.dim);
+  if (flags & platform::kStyleItalic) append(c.italic);
+  if (flags & platform::kStyleUnderline) append(c.underline);
+  if (flags & platform::kStyleReverse) append(c.reverse);
+  int foreground = colours.foreground + (mode == ColourMode::Sixteen && colours.bright ? 8 : 0);
+  int background = colours.background;
+  if (mode != ColourMode::None) {
+    const int palette = mode == ColourMode::Sixteen ? COLORS : 8;
+    const int styledForeground = terminalColourOf(style.foreground, palette);
+    const int styledBackground = terminalColourOf(style.background, palette);
+    if (styledForeground >= 0) foreground = styledForeground;
+    if (styledBackground >= 0) background = styledBackground;
+  }
+  switch (mode) {
     case ColourMode::Sixteen:
-      append(tiparm(c.foreground, colours.foreground + (colours.bright ? 8 : 0)));
-      append(tiparm(c.background, colours.background));
+      append(tiparm(c.foreground, foreground));
+      append(tiparm(c.background, background));
       break;
     case ColourMode::Eight:
       if (colours.bright) append(c.bold);
-      append(tiparm(c.foreground, colours.foreground));
-      append(tiparm(c.background, colours.background));
+      append(tiparm(c.foreground, foreground));
+      append(tiparm(c.background, background));
       break;
     case ColourMode::None:
       if (colours.background != 0) append(c.reverse);
       if (colours.bright) append(c.bold);
       break;
   }
-  output.attrKnown = true;
+  output.lookKnown = true;
   output.attr = attr;
+  output.style = style;
 }
 
 void appendCharacter(uint32_t unicode) {
@@ -212,7 +242,7 @@ void drawCell(int row, int column, int width, int visibleColumns, ScreenCell cel
   const Capabilities& c = capabilities();
   if (c.lastCellScrolls && row == terminalSize().rows - 1 && column + width >= visibleColumns) return;
   moveTo(row, column);
-  setAttr(cell.attr);
+  setLook(cell.attr, text.style);
   const bool utf8 = terminalTraits().utf8;
   if (text.unicode != 0) {
     if (utf8)
@@ -341,7 +371,7 @@ bool refreshTerminal() {
   if (image.redrawAll) {
     // After a start or a resize the terminal's state is not known: it is
     // cleared and told everything.
-    output.attrKnown = false;
+    output.lookKnown = false;
     output.placeKnown = false;
     image.cursorVisibility = -1;
     append(capability("sgr0"));
