@@ -112,9 +112,6 @@ class Utf8Text {
   static bool isRightHalf(const Cell& cell) { return cell.unicode == platform::kRightHalf; }
 
  private:
-  static constexpr int16_t kTab = 9;
-  static constexpr int16_t kLineFeed = 10;
-  static constexpr int16_t kCarriageReturn = 13;
   static constexpr uint8_t kAhead = 4;  // the longest sequence
 
   static Cell pcCell(uint8_t code) {
