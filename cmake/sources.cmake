@@ -14,6 +14,7 @@ set(VIEWER_SOURCES
     viewer/engine/browse_window.cpp
     viewer/commands/command_line.cpp
     viewer/commands/count_wait.cpp
+    viewer/commands/options.cpp
     viewer/screen/display_class.cpp
     viewer/commands/file_match.cpp
     viewer/commands/file_prompt.cpp
