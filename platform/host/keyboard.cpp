@@ -16,6 +16,7 @@
 #include "platform/host/key_decoding.h"
 #include "platform/host/terminal_image.h"
 #include "platform/host/terminal_session.h"
+#include "platform/host/typed_ahead.h"
 
 namespace {
 
@@ -102,6 +103,12 @@ bool awaitKey(int idleMilliseconds) {
 }
 
 }  // namespace
+
+namespace host {
+
+bool keysTypedAhead() { return input.keyReady || input.count > 0 || terminalInputWaiting(); }
+
+}  // namespace host
 
 namespace platform {
 

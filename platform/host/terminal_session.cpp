@@ -304,6 +304,11 @@ void writeToTerminal(const char* bytes, size_t length) {
   failWithoutTerminal("the terminal has gone away");
 }
 
+bool terminalInputWaiting() {
+  pollfd waiting{session.fd, POLLIN, 0};
+  return poll(&waiting, 1, 0) > 0;
+}
+
 InputWait readTerminalInput(int milliseconds, uint8_t* buffer, size_t room, size_t& got) {
   got = 0;
   pollfd waiting[2] = {{session.fd, POLLIN, 0}, {wakeUpDescriptor(), POLLIN, 0}};

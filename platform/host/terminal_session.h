@@ -58,6 +58,9 @@ void writeToTerminal(const char* bytes, size_t length);
 // Whether the terminal description has the string capability.
 bool hasCapability(const char* text);
 
+// Whether the terminal has sent bytes that are not read yet.
+bool terminalInputWaiting();
+
 enum class InputWait { Bytes, Timeout, Interrupted, WokenUp };
 // Waits up to `milliseconds` (-1: for ever) for bytes from the terminal and
 // reads what fits in `room` bytes at `buffer`, setting `got`. A signal (a

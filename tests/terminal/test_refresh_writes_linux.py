@@ -1,7 +1,7 @@
 """The Linux tolo in tmux: each picture goes to the terminal in one write
 (the window and the status line of a key together, not row by row), as
-soon as it is drawn. The writes are counted by the system (syscw of
-/proc/PID/io)."""
+soon as it is drawn, unless more keys are typed ahead. The writes are
+counted by the system (syscw of /proc/PID/io)."""
 
 import pathlib
 import shlex
@@ -85,7 +85,14 @@ class RefreshWritesOnLinux(unittest.TestCase):
             # A line down, after idling: one write too.
             session.send("Down")
             session.wait_for_row(24, f"      25/{LINES}", 10)
-            self.assertEqual(self.quiet_writes(pid) - after, 1)
+            before, after = after, self.quiet_writes(pid)
+            self.assertEqual(after - before, 1)
+            # Keys typed ahead: the pictures they would give one after the
+            # other are not sent, only the last one.
+            session.send(*["PageDown"] * 20)
+            rows = session.wait_for_row(24, f"     485/{LINES}", 10)
+            self.assertEqual(rows[1], "line 485 of the file")
+            self.assertLess(self.quiet_writes(pid) - after, 20)
             session.send("Escape")
 
 
