@@ -62,7 +62,8 @@ LineNumber countOpenFile(uint16_t handle, uint8_t* block, uint16_t blockLength) 
 // The parts of the file, read by the platform's threads (each part's record
 // written by one thread alone), taken in, in order, by followLineCount() on
 // the program's thread: into the line index as stretches, and into the
-// count.
+// count. Where the platform reads nothing beside the program (DOS) the
+// functions below are not called ([[maybe_unused]]).
 
 using platform::FileOffset;
 
@@ -88,7 +89,7 @@ struct Background {
 };
 Background background{false, 0, 0, 0, 0, 0, {0, 0}, kFailed};
 
-void countPartBlock(uint16_t part, FileOffset at, const uint8_t* bytes, uint16_t length) {
+[[maybe_unused]] void countPartBlock(uint16_t part, FileOffset at, const uint8_t* bytes, uint16_t length) {
   PartCount& count = parts[part];
   count.lineFeeds += countLineFeeds(bytes, 0, length);
   const uint16_t last = findLastLineFeed(bytes, 0, length);
@@ -99,7 +100,7 @@ void countPartBlock(uint16_t part, FileOffset at, const uint8_t* bytes, uint16_t
 
 // The part's bytes, after those taken in before, go into the count and the
 // index.
-void takeInPart(const PartCount& part) {
+[[maybe_unused]] void takeInPart(const PartCount& part) {
   if (part.length == 0) return;
   indexCountedStretch(part.length, part.lineFeeds, part.afterLastLineFeed);
   background.lineFeeds += part.lineFeeds;
@@ -113,7 +114,7 @@ void takeInPart(const PartCount& part) {
   line.lastByte = part.lastByte;
 }
 
-void endBackground(LineNumber result) {
+[[maybe_unused]] void endBackground(LineNumber result) {
   platform::closeFile(background.handle);
   background.running = false;
   background.result = result;
@@ -122,7 +123,7 @@ void endBackground(LineNumber result) {
 
 // The part length that cuts `size` bytes into at most kScanParts parts of
 // whole blocks, at least kSmallestBesideCount long.
-FileOffset partLengthFor(FileOffset size) {
+[[maybe_unused]] FileOffset partLengthFor(FileOffset size) {
   constexpr FileOffset kBlock = kSmallestBesideCount;
   FileOffset length = size / kPartRoom + 1;
   if (length < kSmallestBesideCount) length = kSmallestBesideCount;
@@ -131,7 +132,7 @@ FileOffset partLengthFor(FileOffset size) {
 
 // Starts the count of the open file beside the browsing; false when the
 // platform cannot (the caller counts at once).
-bool startBeside(const char* name, uint16_t handle, FileOffset size) {
+[[maybe_unused]] bool startBeside(const char* name, uint16_t handle, FileOffset size) {
   const FileOffset partLength = partLengthFor(size);
   const auto partCount = static_cast<uint16_t>(size / partLength + 1);
   for (uint16_t i = 0; i < partCount; ++i) parts[i] = PartCount{0, 0, 0, 0};
