@@ -26,12 +26,19 @@ using platform::FileOffset;
 
 bool keepGoing(FileOffset, FileOffset) { return true; }
 
-// -1: not found, -2: stopped, -3: failed.
+// -1: not found, -2: stopped, -3: failed, -4: the file got shorter. The
+// search reads F.TXT through a handle opened for it, as the engine holds
+// the file it shows: it leaves that handle open and opens no other.
 int64_t find(const std::string& text, FileOffset lineStart, bool backward, FindProgress progress = keepGoing) {
   FileOffset match = 0;
   const FindRequest request{text.data(), static_cast<uint16_t>(text.size()), lineStart, backward};
   std::vector<uint8_t> work(kFindWorkSize);
-  switch (findText("F.TXT", request, progress, work.data(), match)) {
+  uint16_t handle = 0;
+  EXPECT_EQ(platform::openForReading("F.TXT", handle), 0);
+  const FindOutcome outcome = findText(handle, request, progress, work.data(), match);
+  EXPECT_EQ(fake::openHandleCount(), 1);
+  EXPECT_EQ(platform::closeFile(handle), 0) << "the handle stays open";
+  switch (outcome) {
     case FindOutcome::Found:
       return static_cast<int64_t>(match);
     case FindOutcome::NotFound:
@@ -40,8 +47,10 @@ int64_t find(const std::string& text, FileOffset lineStart, bool backward, FindP
       return -2;
     case FindOutcome::Failed:
       return -3;
+    case FindOutcome::Shortened:
+      return -4;
   }
-  return -4;
+  return -5;
 }
 
 // The rules written out plainly: a to z match A to Z, nothing else folds.
@@ -134,7 +143,6 @@ TEST_P(FindTextPlainTest, FindsWhatThePlainRulesFind) {
   fake::addFile("F.TXT", c.file);
   EXPECT_EQ(find(c.text, c.lineStart, c.backward), c.expected);
   EXPECT_EQ(modelFind(c.file, c.text, c.lineStart, c.backward), c.expected) << "(the model)";
-  EXPECT_EQ(fake::openHandleCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, FindTextPlainTest, ::testing::ValuesIn(kPlainCases));
@@ -290,12 +298,11 @@ std::vector<BlockEdgeCase> blockEdgeCases() {
 
 INSTANTIATE_TEST_SUITE_P(Splits, FindTextBlockEdgeTest, ::testing::ValuesIn(blockEdgeCases()));
 
-TEST_F(FindText, ReadsInBlocksThroughItsOwnHandleAndStopsWhenAsked) {
+TEST_F(FindText, ReadsInBlocksThroughTheHandleItIsGivenAndStopsWhenAsked) {
   const std::string file = "top\n" + std::string(10 * kFindBlock, 'x') + "end\n";
   fake::addFile("F.TXT", file);
   EXPECT_EQ(find("END", 0, false), static_cast<int64_t>(file.size() - 4));
   EXPECT_EQ(fake::largestReadRequest(), kFindBlock);
-  EXPECT_EQ(fake::openHandleCount(), 0);
 
   static int calls;
   calls = 0;
@@ -304,7 +311,6 @@ TEST_F(FindText, ReadsInBlocksThroughItsOwnHandleAndStopsWhenAsked) {
   EXPECT_EQ(calls, 3);
   calls = 0;
   EXPECT_EQ(find("top", file.size(), true, stopAtThird), -2);
-  EXPECT_EQ(fake::openHandleCount(), 0);
 }
 
 // A 5 GiB file of 100-byte lines, "MARK" at the start of every 41st line
@@ -337,15 +343,38 @@ INSTANTIATE_TEST_SUITE_P(Places, FindTextHugeTest,
                              HugeCase{"backward from just past 4 GiB: the match below it", 4294967396, true,
                                       4294967200}));
 
-TEST_F(FindText, AReadErrorOrAMissingFileFailsWithTheErrorRecorded) {
+TEST_F(FindText, AReadErrorOrAClosedHandleFailsWithTheErrorRecorded) {
   fake::addFile("F.TXT", "a\n" + std::string(3 * kFindBlock, 'x') + "end\n");
   fake::failCall(fake::Call::Read, 2, 5);
   EXPECT_EQ(find("end", 0, false), -3);
   EXPECT_EQ(dosErrorNumber(), 75);  // the table's row for "access denied"
-  EXPECT_EQ(fake::openHandleCount(), 0);
-  fake::resetAll();
-  EXPECT_EQ(find("end", 0, false), -3);
+  const FindRequest request{"end", 3, 0, false};
+  std::vector<uint8_t> work(kFindWorkSize);
+  FileOffset match = 0;
+  EXPECT_EQ(findText(5, request, keepGoing, work.data(), match), FindOutcome::Failed);  // no file open
   EXPECT_TRUE(dosErrorOccurred());
+}
+
+// A file cut shorter while a backward search reads the blocks before the
+// one it has searched: the search says so rather than fail with an error,
+// whichever block the cut reaches.
+TEST_F(FindText, AFileThatGetsShorterDuringABackwardSearchSaysSo) {
+  const std::string file = "a\n" + std::string(5 * kFindBlock, 'x') + "end\n";
+  for (int cutAfter = 1; cutAfter <= 4; ++cutAfter) {
+    SCOPED_TRACE(cutAfter);
+    fake::resetAll();
+    fake::addFile("F.TXT", file);
+    static int blocks;
+    static int cutAt;
+    blocks = 0;
+    cutAt = cutAfter;
+    auto cutShort = [](FileOffset, FileOffset) {
+      if (++blocks == cutAt + 1) fake::changeFile("F.TXT", "a\n");
+      return true;
+    };
+    EXPECT_EQ(find("a\nb", file.size(), true, cutShort), -4);
+    EXPECT_FALSE(dosErrorOccurred());
+  }
 }
 
 // ---- The viewer --------------------------------------------------------------

@@ -102,7 +102,7 @@ void search(ViewerState& state, bool backward) {
   work.lastTick = platform::readTickLow();
   const FindRequest request{work.text, work.length, topLineOffset(state.params), backward};
   FileOffset match = 0;
-  const FindOutcome outcome = findText(state.fileName, request, showProgress, wholeFileBlock, match);
+  const FindOutcome outcome = findText(state.params.fileHandle, request, showProgress, wholeFileBlock, match);
   // A new screen size noticed meanwhile is followed now, before the window
   // moves to the match.
   if (platform::screenSizeCanChange() && work.sizeChanged) {
@@ -122,6 +122,8 @@ void search(ViewerState& state, bool backward) {
     showPromptMessage(state, kTextNotFound);
   } else if (outcome == FindOutcome::Failed) {
     showPromptMessage(state, errorMessage(dosErrorNumber()));
+  } else if (outcome == FindOutcome::Shortened) {
+    showPromptMessage(state, kFileShortened);
   }
 }
 

@@ -33,6 +33,7 @@ bool sameStamp(const platform::FileStamp& a, const platform::FileStamp& b) {
 
 struct LineIndex {
   bool valid;
+  bool stamped;    // `stamp` holds the file's stamp as the count began
   bool recording;  // checkpoints are still being taken
   bool hasTail;
   uint16_t count;
@@ -70,7 +71,8 @@ void record(const LineCheckpoint& at) {
 
 void startLineIndex(const char* name, uint16_t handle) {
   index = LineIndex{};
-  index.recording = platform::stampFile(handle, index.stamp) == 0;
+  index.stamped = platform::stampFile(handle, index.stamp) == 0;
+  index.recording = index.stamped;
   index.name = nameHash(name);
   index.spacing = kFirstSpacing;
   index.nextDue = kFirstSpacing;
@@ -80,8 +82,8 @@ uint32_t countAndIndexLineFeeds(const uint8_t* block, uint16_t length) {
   const uint32_t feeds = countLineFeeds(block, 0, length);
   // The start of the line after the block's last line feed: the tail, and
   // a checkpoint when the block reaches the offset where the next one is
-  // due.
-  const uint16_t last = findLastLineFeed(block, 0, length);
+  // due. A block without a line feed is not scanned again.
+  const uint16_t last = feeds == 0 ? length : findLastLineFeed(block, 0, length);
   if (last < length) {
     index.hasTail = true;
     index.tail = LineCheckpoint{index.position + last + 1, index.lineFeeds + feeds};
@@ -97,6 +99,17 @@ void completeLineIndex(uint16_t handle) {
   // A file with more lines than the engine numbers has no usable tail.
   if (index.lineFeeds > kMostLineFeeds) index.hasTail = false;
   index.valid = platform::stampFile(handle, now) == 0 && sameStamp(now, index.stamp);
+}
+
+void completeLineIndexAsWritten(uint16_t handle) {
+  if (index.lineFeeds > kMostLineFeeds) index.hasTail = false;
+  index.stamped = index.recording && platform::stampFile(handle, index.stamp) == 0;
+  index.valid = index.stamped;
+}
+
+bool fileStillAsCounted(uint16_t handle) {
+  platform::FileStamp now{};
+  return !index.stamped || platform::stampFile(handle, now) != 0 || sameStamp(now, index.stamp);
 }
 
 void forgetLineIndex() { index.valid = false; }
