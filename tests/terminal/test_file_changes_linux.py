@@ -63,7 +63,7 @@ class FileChanges(unittest.TestCase):
         session.wait_for_row(STATUS_ROW, "Go to line:")
         session.send("-l", str(number))
         session.send("Enter")
-        return session.wait_for_row(STATUS_ROW, status, ending="SHOWN.TXT")
+        return session.wait_for_row(STATUS_ROW, status, ending="shown.txt")
 
     def find(self, session, text, status):
         session.send("/")
@@ -85,7 +85,7 @@ class FileChanges(unittest.TestCase):
             rows = self.find(session, "Old line 018000", f"   18000/{OLD_LINES}     ")
             self.assertEqual(shown_line(rows), (18000, OLD_LINES, 18000))
             self.find(session, "New line 20000", "Text not found")
-            rows = session.wait_for_row(STATUS_ROW, f"   18000/{OLD_LINES}     ", ending="SHOWN.TXT")
+            rows = session.wait_for_row(STATUS_ROW, f"   18000/{OLD_LINES}     ", ending="shown.txt")
             self.assertTrue(rows[1].startswith("Old line 018000"), rows[1])
             session.send("End")
             rows = session.wait_for_row(STATUS_ROW, f"/{OLD_LINES}(EOF)")
