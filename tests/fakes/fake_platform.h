@@ -171,6 +171,9 @@ std::vector<uint8_t>& memoryImage();
 void setOwnPspSegment(uint16_t segment);
 // What firstMemoryControlBlock() gives; 0 after resetAll().
 void setFirstMemoryControlBlock(uint16_t segment);
+// What upperMemoryChainStart() gives; platform::kNoUpperMemory after
+// resetAll().
+void setUpperMemoryChainStart(uint16_t segment);
 // True when the code under test touched nothing outside [first, last] (as
 // linear addresses) since the last resetAll() or clearMemoryAccessLog().
 struct MemoryAccess {
