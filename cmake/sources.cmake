@@ -8,29 +8,29 @@ set(COMMON_SOURCES
     common/file_search.cpp
     common/wait_ticks.cpp)
 set(VIEWER_SOURCES
-    viewer/bottom_bar.cpp
-    viewer/browse_buffer.cpp
-    viewer/browse_engine.cpp
-    viewer/browse_window.cpp
-    viewer/command_line.cpp
-    viewer/display_class.cpp
-    viewer/file_match.cpp
-    viewer/file_prompt.cpp
-    viewer/find_command.cpp
-    viewer/find_text.cpp
-    viewer/goto_line.cpp
-    viewer/help_box.cpp
-    viewer/input_copy.cpp
-    viewer/keyboard.cpp
-    viewer/line_count.cpp
-    viewer/line_editor.cpp
-    viewer/line_feeds.cpp
-    viewer/line_index.cpp
-    viewer/pager_keys.cpp
-    viewer/screen.cpp
-    viewer/screen_layout.cpp
+    viewer/commands/bottom_bar.cpp
+    viewer/engine/browse_buffer.cpp
+    viewer/engine/browse_engine.cpp
+    viewer/engine/browse_window.cpp
+    viewer/commands/command_line.cpp
+    viewer/screen/display_class.cpp
+    viewer/commands/file_match.cpp
+    viewer/commands/file_prompt.cpp
+    viewer/commands/find_command.cpp
+    viewer/engine/find_text.cpp
+    viewer/commands/goto_line.cpp
+    viewer/commands/help_box.cpp
+    viewer/commands/input_copy.cpp
+    viewer/screen/keyboard.cpp
+    viewer/engine/line_count.cpp
+    viewer/screen/line_editor.cpp
+    viewer/engine/line_feeds.cpp
+    viewer/engine/line_index.cpp
+    viewer/commands/pager_keys.cpp
+    viewer/screen/screen.cpp
+    viewer/commands/screen_layout.cpp
     viewer/viewer.cpp
-    viewer/whole_file_block.cpp)
+    viewer/engine/whole_file_block.cpp)
 set(PATHSET_SOURCES
     pathset/console.cpp
     pathset/master_environment.cpp

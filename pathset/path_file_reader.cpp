@@ -1,17 +1,14 @@
 #include "pathset/path_file_reader.h"
 
+#include "common/ascii.h"
 #include "common/dos_error.h"
 
 namespace pathset {
 
 namespace {
 
-constexpr uint8_t kSpace = 0x20;
 constexpr uint8_t kQuote = 0x22;
 constexpr uint8_t kComma = 0x2C;
-constexpr uint8_t kCarriageReturn = 0x0D;
-constexpr uint8_t kLineFeed = 0x0A;
-constexpr uint8_t kCtrlZ = 0x1A;  // ends the data of a text file
 
 bool endsUnquotedRecord(uint8_t byte) { return byte == kComma || byte == kCarriageReturn || byte == kLineFeed; }
 
@@ -36,7 +33,6 @@ uint16_t failureOf(SystemCall call) {
 
 bool PathFileReader::open(const char* name) {
   failed_ = false;
-  failureErrorNumber_ = 0;
   failureErrorNumber_ = failureOf([&] { return platform::openForReading(name, handle_); });
   hasFile_ = failureErrorNumber_ == 0;
   return hasFile_;
@@ -103,7 +99,7 @@ bool PathFileReader::atEndOfFile() {
   uint8_t byte = 0;
   uint16_t got = 0;
   if (!read(&byte, 1, got)) return true;
-  if (got == 0 || byte == kCtrlZ) return true;
+  if (got == 0 || byte == kEndOfFileMark) return true;
   platform::FileOffset position = 0;
   return !seek(-1, platform::SeekFrom::Current, position);
 }
@@ -113,7 +109,7 @@ bool PathFileReader::atEndOfFile() {
 bool PathFileReader::nextByte(uint8_t& byte) {
   if (next_ == held_ && !readChunk()) return false;
   byte = static_cast<uint8_t>(room_[next_]);
-  return byte != kCtrlZ;
+  return byte != kEndOfFileMark;
 }
 
 void PathFileReader::keepByte(uint8_t byte) {

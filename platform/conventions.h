@@ -2,8 +2,8 @@
 // written to standard output ends, which characters separate directories in
 // a name, whether the viewer takes the keys of a Linux pager while a
 // file is shown (q quits, the space bar pages down, b pages up;
-// viewer/pager_keys.h), whether the viewer shows what another program
-// writes into its standard input (`command | tolo`, viewer/input_copy.h),
+// viewer/commands/pager_keys.h), whether the viewer shows what another program
+// writes into its standard input (`command | tolo`, viewer/commands/input_copy.h),
 // and whether routel's path file name must follow DOS's name syntax
 // (pathset/path_file_name.h).
 //

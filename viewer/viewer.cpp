@@ -11,7 +11,7 @@
 // Decisions of the main loop beyond the plain flow:
 // - A Ctrl-Break never ends the viewer: it goes on, and the key reads as 0.
 // - When the screen changes its size while a file is shown, the screen is
-//   laid out anew for it (viewer/screen_layout.h) and the status line drawn;
+//   laid out anew for it (viewer/commands/screen_layout.h) and the status line drawn;
 //   browsing goes on from the same top line.
 // - The DOS error notice reports a failed line count of an accepted name;
 //   Esc at the prompt (back to the file shown) brings none, though the
@@ -27,17 +27,17 @@
 //   open then, so Esc at that prompt ends the viewer as at the first one.
 // - Where the target's users expect a pager's keys (Linux), q, the space
 //   bar and b act as Esc, PgDn and PgUp while a file is shown
-//   (viewer/pager_keys.h); the prompt takes them as typed characters.
-// - Find (Alt+F, F3, Shift+F3; viewer/find_command.h) is carried out here
+//   (viewer/commands/pager_keys.h); the prompt takes them as typed characters.
+// - Find (Alt+F, F3, Shift+F3; viewer/commands/find_command.h) is carried out here
 //   between engine calls: it moves the window through the engine's seek
 //   request, and marks the matches after every call that drew.
 // - Alt+G (and g where the pager keys are taken) asks for a line to go to
-//   (viewer/goto_line.h). On DOS letters are never commands while a file
+//   (viewer/commands/goto_line.h). On DOS letters are never commands while a file
 //   is shown, so g there does nothing, as q and b do nothing.
 // - F1 (and h where the pager keys are taken) shows the keys in a box over
-//   the window until the next key (viewer/help_box.h).
+//   the window until the next key (viewer/commands/help_box.h).
 // - Where the viewer reads standard input (Linux), "-" or no name with a
-//   pipe on standard input shows what arrives there (viewer/input_copy.h):
+//   pipe on standard input shows what arrives there (viewer/commands/input_copy.h):
 //   the copy is made once the screen is laid out, then browsed without a
 //   prompt.
 #include "viewer/viewer.h"
@@ -49,21 +49,21 @@
 #include "platform/files.h"
 #include "platform/memory_block.h"
 #include "platform/process.h"
-#include "viewer/bottom_bar.h"
-#include "viewer/browse_engine.h"
-#include "viewer/command_line.h"
-#include "viewer/file_match.h"
-#include "viewer/file_prompt.h"
-#include "viewer/find_command.h"
-#include "viewer/goto_line.h"
-#include "viewer/help_box.h"
-#include "viewer/input_copy.h"
-#include "viewer/keyboard.h"
-#include "viewer/pager_keys.h"
-#include "viewer/screen.h"
-#include "viewer/screen_layout.h"
+#include "viewer/commands/bottom_bar.h"
+#include "viewer/commands/command_line.h"
+#include "viewer/commands/file_match.h"
+#include "viewer/commands/file_prompt.h"
+#include "viewer/commands/find_command.h"
+#include "viewer/commands/goto_line.h"
+#include "viewer/commands/help_box.h"
+#include "viewer/commands/input_copy.h"
+#include "viewer/commands/pager_keys.h"
+#include "viewer/commands/screen_layout.h"
+#include "viewer/engine/browse_engine.h"
+#include "viewer/engine/whole_file_block.h"
+#include "viewer/screen/keyboard.h"
+#include "viewer/screen/screen.h"
 #include "viewer/viewer_state.h"
-#include "viewer/whole_file_block.h"
 
 namespace viewer {
 namespace {
@@ -86,8 +86,8 @@ void writeMessage(const char* text) {
 }
 
 void setUpScreen(ViewerState& s) {
-  s.colors = s.monoSwitchPos == 0 && IsColourDisplay() ? kColourScheme : kMonochromeScheme;
-  s.params.textAttr = s.colors.windowAttr;
+  s.colours = s.monoSwitchPos == 0 && IsColourDisplay() ? kColourScheme : kMonochromeScheme;
+  s.params.textAttr = s.colours.windowAttr;
   s.params.tabWidth = kTabWidth;
   s.titleText = kTitle;
   s.helpText = kHelp;
@@ -127,7 +127,7 @@ void actOnViewerKey(ViewerState& s) {
 
 // Opens the accepted name and browses it until Esc or F2; false when it
 // could not be opened.
-bool browseFile(ViewerState& s) {
+bool viewFile(ViewerState& s) {
   if (s.fileShown) {
     s.action = BrowseAction::Close;
     browse(s);
@@ -173,7 +173,7 @@ void runLoop(ViewerState& s) {
     // After Esc it may still hold the error of a name the prompt rejected,
     // which the prompt has shown already.
     if (accepted && dosErrorOccurred()) showDosErrorNotice(s);
-    if (!browseFile(s)) {
+    if (!viewFile(s)) {
       s.newFileRequested = true;
       continue;
     }

@@ -2,8 +2,8 @@
 // viewer as it was before it had one (the count only counts, End, seeks and
 // jumps to a line scan from the top line or the file's start), so that the DOS figures of the benchmark can
 // time End with and without the index on the same files.
-#include "viewer/line_feeds.h"
-#include "viewer/line_index.h"
+#include "viewer/engine/line_feeds.h"
+#include "viewer/engine/line_index.h"
 
 namespace viewer {
 

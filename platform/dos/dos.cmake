@@ -112,7 +112,7 @@ add_com_program(ROUTEL ${PATHSET_SOURCES} ${CMAKE_SOURCE_DIR}/platform/dos/route
 # TOLONIX.COM: TOLO.COM without its line index (End and seeks scan the whole
 # way), for the DOS figures of the benchmark (bench/dos_end.py).
 set(VIEWER_SOURCES_WITHOUT_INDEX ${VIEWER_SOURCES})
-list(REMOVE_ITEM VIEWER_SOURCES_WITHOUT_INDEX ${CMAKE_SOURCE_DIR}/viewer/line_index.cpp)
+list(REMOVE_ITEM VIEWER_SOURCES_WITHOUT_INDEX ${CMAKE_SOURCE_DIR}/viewer/engine/line_index.cpp)
 add_com_program(TOLONIX ${VIEWER_SOURCES_WITHOUT_INDEX} ${CMAKE_SOURCE_DIR}/bench/dos/no_line_index.cpp
                 ${CMAKE_SOURCE_DIR}/platform/dos/tolo_main.cpp)
 

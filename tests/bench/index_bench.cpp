@@ -18,10 +18,10 @@
 
 #include "tests/bench/bench_files.h"
 #include "tests/fakes/fake_screen.h"
-#include "viewer/browse_engine.h"
-#include "viewer/line_count.h"
-#include "viewer/line_index.h"
-#include "viewer/screen.h"
+#include "viewer/engine/browse_engine.h"
+#include "viewer/engine/line_count.h"
+#include "viewer/engine/line_index.h"
+#include "viewer/screen/screen.h"
 
 namespace {
 

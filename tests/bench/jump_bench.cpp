@@ -20,11 +20,11 @@
 
 #include "tests/bench/bench_files.h"
 #include "tests/fakes/fake_screen.h"
-#include "viewer/browse_engine.h"
-#include "viewer/find_text.h"
-#include "viewer/goto_line.h"
-#include "viewer/line_count.h"
-#include "viewer/screen.h"
+#include "viewer/commands/goto_line.h"
+#include "viewer/engine/browse_engine.h"
+#include "viewer/engine/find_text.h"
+#include "viewer/engine/line_count.h"
+#include "viewer/screen/screen.h"
 
 namespace {
 

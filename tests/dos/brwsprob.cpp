@@ -11,9 +11,9 @@
 #include "common/ascii.h"
 #include "platform/process.h"
 #include "tests/dos/probe_output.h"
-#include "viewer/browse_engine.h"
-#include "viewer/keyboard.h"
-#include "viewer/screen.h"
+#include "viewer/engine/browse_engine.h"
+#include "viewer/screen/keyboard.h"
+#include "viewer/screen/screen.h"
 
 using namespace viewer;
 

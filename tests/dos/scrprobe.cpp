@@ -12,8 +12,8 @@
 #include "platform/process.h"
 #include "platform/video.h"
 #include "tests/dos/probe_output.h"
-#include "viewer/keyboard.h"
-#include "viewer/screen.h"
+#include "viewer/screen/keyboard.h"
+#include "viewer/screen/screen.h"
 
 using namespace viewer;
 

@@ -32,8 +32,8 @@
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/unit/browse_driver.h"
 #include "tests/unit/browse_model.h"
-#include "viewer/keyboard.h"
-#include "viewer/line_index.h"
+#include "viewer/engine/line_index.h"
+#include "viewer/screen/keyboard.h"
 
 namespace {
 

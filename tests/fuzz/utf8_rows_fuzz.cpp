@@ -1,5 +1,5 @@
 // Fuzz target: the window's rows composed from UTF-8 text (the row renderer
-// over Utf8Text, viewer/row_renderer.h and viewer/text_readers.h) on
+// over Utf8Text, viewer/engine/row_renderer.h and viewer/engine/text_readers.h) on
 // arbitrary bytes, in memory.
 //
 // Input: byte 0 the row width (1 to 256 cells), byte 1 the rows (0 to 63),
@@ -23,8 +23,8 @@
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_screen.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "viewer/row_renderer.h"
-#include "viewer/text_readers.h"
+#include "viewer/engine/row_renderer.h"
+#include "viewer/engine/text_readers.h"
 
 namespace {
 

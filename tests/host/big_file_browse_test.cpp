@@ -16,9 +16,9 @@
 
 #include "common/dos_error.h"
 #include "tests/fakes/fake_screen.h"
-#include "viewer/browse_engine.h"
-#include "viewer/line_count.h"
-#include "viewer/screen.h"
+#include "viewer/engine/browse_engine.h"
+#include "viewer/engine/line_count.h"
+#include "viewer/screen/screen.h"
 
 using namespace viewer;
 

@@ -16,7 +16,7 @@
 #include "common/dos_error.h"
 #include "platform/files.h"
 #include "platform/host/system_calls.h"
-#include "viewer/line_count.h"
+#include "viewer/engine/line_count.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "viewer/keyboard.h"
-#include "viewer/screen.h"
+#include "viewer/screen/keyboard.h"
+#include "viewer/screen/screen.h"
 
 using namespace viewer;
 

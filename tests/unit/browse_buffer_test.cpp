@@ -2,7 +2,7 @@
 // offset lies in the buffer, the forward and backward slides with the
 // re-reads after a failed read, and the line feed scans, on files in the
 // fake file system.
-#include "viewer/browse_buffer.h"
+#include "viewer/engine/browse_buffer.h"
 
 #include <gtest/gtest.h>
 

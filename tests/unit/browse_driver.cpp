@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "viewer/line_count.h"
-#include "viewer/screen.h"
+#include "viewer/engine/line_count.h"
+#include "viewer/screen/screen.h"
 
 uint8_t testBrowseBuffer[viewer::kBrowseBufferSize];
 

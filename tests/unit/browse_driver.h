@@ -8,8 +8,8 @@
 
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_screen.h"
-#include "viewer/browse_engine.h"
-#include "viewer/screen.h"
+#include "viewer/engine/browse_engine.h"
+#include "viewer/screen/screen.h"
 
 constexpr viewer::TextAttr kWindowAttr = 0x17;
 // What the screen holds outside the window: drawing must never touch it.

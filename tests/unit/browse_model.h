@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/text.h"
-#include "viewer/keyboard.h"
+#include "viewer/screen/keyboard.h"
 
 struct ModelWindow {
   int rows;

@@ -1,7 +1,7 @@
 // The viewer's command line: the name and the "/BW" switch, by the DOS rule
 // (a switch anywhere) and by the Linux rule (a switch only as an argument
 // of its own), on tails up to the longest the platform gives.
-#include "viewer/command_line.h"
+#include "viewer/commands/command_line.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The display class decision and the colour answer, for every combination
 // of hardware answers that leads to a different class.
-#include "viewer/display_class.h"
+#include "viewer/screen/display_class.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // countMatchingFiles and the parts of a name, on the fake file system.
-#include "viewer/file_match.h"
+#include "viewer/commands/file_match.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/unit/browse_driver.h"
-#include "viewer/line_count.h"
+#include "viewer/engine/line_count.h"
 
 using namespace viewer;
 

@@ -1,12 +1,12 @@
 // The key reading of the viewer on the fake keyboard.
-#include "viewer/keyboard.h"
+#include "viewer/screen/keyboard.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_screen.h"
-#include "viewer/screen.h"
+#include "viewer/screen/screen.h"
 
 using namespace viewer;
 

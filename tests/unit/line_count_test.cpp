@@ -1,6 +1,6 @@
 // countLines on the fake file system: what it counts, in which blocks, and
 // how it fails.
-#include "viewer/line_count.h"
+#include "viewer/engine/line_count.h"
 
 #include <gtest/gtest.h>
 

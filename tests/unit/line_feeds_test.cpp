@@ -3,7 +3,7 @@
 // and word alignment, the tails), however dense the line feeds are, and
 // past the point where the scans' per-byte counters must be summed (255
 // rounds).
-#include "viewer/line_feeds.h"
+#include "viewer/engine/line_feeds.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 //
 // The figures are the Linux target's: 512 entries, a first spacing of
 // 32 KiB.
-#include "viewer/line_index.h"
+#include "viewer/engine/line_index.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "tests/fakes/fake_platform.h"
-#include "viewer/line_count.h"
+#include "viewer/engine/line_count.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The screen and keyboard services on the fake video and keyboard hardware.
-#include "viewer/screen.h"
+#include "viewer/screen/screen.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_screen.h"
-#include "viewer/keyboard.h"
+#include "viewer/screen/keyboard.h"
 
 using namespace viewer;
 

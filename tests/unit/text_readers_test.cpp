@@ -4,7 +4,7 @@
 // right half after its wide character, no half glyph at an edge, and no
 // byte read after the end of the data. The fake's widths (fake_screen.h)
 // make 中 wide and U+0301 a mark.
-#include "viewer/text_readers.h"
+#include "viewer/engine/text_readers.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "tests/unit/browse_driver.h"
-#include "viewer/row_renderer.h"
+#include "viewer/engine/row_renderer.h"
 
 using namespace viewer;
 

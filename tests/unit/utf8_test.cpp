@@ -1,7 +1,7 @@
 // Well-formed UTF-8: lead bytes, the bytes that may follow them, and the
 // characters of complete sequences, against the table of the Unicode
 // standard written out here.
-#include "viewer/utf8.h"
+#include "viewer/engine/utf8.h"
 
 #include <gtest/gtest.h>
 

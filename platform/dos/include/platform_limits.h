@@ -32,7 +32,7 @@ using LineNumber = int32_t;
 // vector registers; the scans take 32-bit words.
 constexpr unsigned kScanVectorBytes = 0;
 
-// Entries of the line-position index (viewer/line_index.h): 64 of 8 bytes,
+// Entries of the line-position index (viewer/engine/line_index.h): 64 of 8 bytes,
 // 512 bytes of the .COM's one segment; checkpoints 256 to 512 KiB apart in
 // a file of 16 MiB.
 constexpr uint16_t kLineIndexEntries = 64;

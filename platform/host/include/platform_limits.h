@@ -33,7 +33,7 @@ using LineNumber = int64_t;
 // x86-64 (one NEON register on ARM).
 constexpr unsigned kScanVectorBytes = 16;
 
-// Entries of the line-position index (viewer/line_index.h): 512 of 16
+// Entries of the line-position index (viewer/engine/line_index.h): 512 of 16
 // bytes (a 64-bit offset and line count each), 8 KiB; checkpoints 2 to
 // 4 MiB apart in a file of 1 GiB.
 constexpr uint16_t kLineIndexEntries = 512;

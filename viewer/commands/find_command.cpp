@@ -1,0 +1,165 @@
+#include "viewer/commands/find_command.h"
+
+#include "common/ascii.h"
+#include "common/dos_error.h"
+#include "platform/ticks.h"
+#include "platform/video.h"
+#include "viewer/commands/bottom_bar.h"
+#include "viewer/commands/file_prompt.h"
+#include "viewer/commands/screen_layout.h"
+#include "viewer/engine/find_text.h"
+#include "viewer/engine/whole_file_block.h"
+#include "viewer/screen/line_editor.h"
+#include "viewer/screen/screen.h"
+
+namespace viewer {
+namespace {
+
+static_assert(kFindWorkSize <= kWholeFileBlockRoom, "the search works in the whole-file block");
+
+constexpr uint16_t kFindFieldColumn = sizeof kFindLabel;  // just after the label
+using platform::FileOffset;
+
+constexpr FileOffset kNothingLoaded = ~FileOffset{0};  // bufferFilePos before the engine read anything
+constexpr FileOffset kHalfBuffer = kBrowseBufferSize / 2;
+
+struct FindWork {
+  char text[kLongestFindText];  // the text searched for last
+  uint16_t length;              // 0: none yet
+  bool found;                   // it was found: its matches are marked
+  char field[kLongestFindText];
+  // The progress display of the running search.
+  const ViewerState* state;
+  uint8_t lastTick;
+  uint8_t turns;
+  bool sizeChanged;  // the screen changed its size during the search
+};
+FindWork work;
+
+uint16_t fieldWidthOn(const ViewerState& state) {
+  const uint16_t room =
+      state.screenCols > kFindFieldColumn ? static_cast<uint16_t>(state.screenCols - kFindFieldColumn + 1) : 1;
+  return room < kLongestFindText ? room : kLongestFindText;
+}
+
+// Asks for the text; false after Esc or a blank field.
+bool askForText(ViewerState& state) {
+  const uint16_t width = fieldWidthOn(state);
+  for (uint16_t i = 0; i < width; ++i) work.field[i] = i < work.length ? work.text[i] : ' ';
+  showOnBottomRow(state, kFindLabel, sizeof kFindLabel - 1, state.colours.barAttr);
+  KeyCode key = EditStart::Fresh;
+  uint16_t length = 0;
+  for (;;) {
+    EditField(work.field, width, length, key, FieldChars::Any, LetterCase::AsTyped, state.colours.barAttr,
+              state.colours.barAttr, state.screenRows, kFindFieldColumn);
+    if (key == Key::Esc) break;
+    if (isScreenSizeNotice(key)) layOutPromptAgain(state, kFindLabel, sizeof kFindLabel - 1, work.field, width);
+    if (key == Key::Enter) {
+      if (length == 0) break;
+      for (uint16_t i = 0; i < length; ++i) work.text[i] = work.field[i];
+      work.length = length;
+      HideCursor();
+      return true;
+    }
+    key = EditStart::ResumeAtCursor;
+  }
+  HideCursor();
+  return false;
+}
+
+// Called before every block: at each new timer tick the bottom row shows
+// how far the search has come, and a waiting Esc stops it. Keys are read
+// only once something was drawn, so a poll never waits on the terminal.
+bool showProgress(FileOffset done, FileOffset total) {
+  const uint8_t tick = platform::readTickLow();
+  if (tick == work.lastTick) return true;
+  work.lastTick = tick;
+  static constexpr char kTurning[] = "|/-\\";
+  char text[] = "Searching |  0% (Esc stops)";
+  const auto percent = static_cast<uint16_t>(total == 0 ? 0 : done / (total / 100 + 1));
+  text[10] = kTurning[work.turns++ & 3];
+  text[12] = percent >= 10 ? static_cast<char>('0' + percent / 10 % 10) : ' ';
+  text[13] = static_cast<char>('0' + percent % 10);
+  const ViewerState& state = *work.state;
+  showOnBottomRow(state, text, sizeof text - 1, state.colours.barAttr);
+  KeyCode key;
+  do {
+    key = ReadKey();
+    if (key == Key::Esc) return false;
+    if (isScreenSizeNotice(key)) work.sizeChanged = true;
+  } while (key != Key::None);
+  return true;
+}
+
+// The file offset of the top line's first byte.
+FileOffset topLineOffset(const BrowseParams& params) {
+  const FileOffset bufferStart = params.bufferFilePos == 0 ? 0 : params.bufferFilePos - kHalfBuffer;
+  return bufferStart + params.topPos;
+}
+
+void search(ViewerState& state, bool backward) {
+  work.state = &state;
+  work.lastTick = platform::readTickLow();
+  const FindRequest request{work.text, work.length, topLineOffset(state.params), backward};
+  FileOffset match = 0;
+  const FindOutcome outcome = findText(state.fileName, request, showProgress, wholeFileBlock, match);
+  // A new screen size noticed meanwhile is followed now, before the window
+  // moves to the match.
+  if (platform::screenSizeCanChange() && work.sizeChanged) {
+    work.sizeChanged = false;
+    layOutScreenAgain(state);
+  }
+  if (outcome == FindOutcome::Found) {
+    work.found = true;
+    // seekPos 0 asks for nothing: a match at the file's first byte is
+    // reached with Home.
+    if (match == 0) {
+      state.browseKey = Key::Home;
+    } else {
+      state.params.seekPos = match;
+    }
+  } else if (outcome == FindOutcome::NotFound) {
+    showPromptMessage(state, kTextNotFound);
+  } else if (outcome == FindOutcome::Failed) {
+    showPromptMessage(state, errorMessage(dosErrorNumber()));
+  }
+}
+
+TextAttr reversed(TextAttr attr) { return static_cast<TextAttr>(((attr & 0x07) << 4) | ((attr >> 4) & 0x07)); }
+
+}  // namespace
+
+void forgetFindText() { work = FindWork{}; }
+
+bool isFindKey(KeyCode key) { return key == Key::AltF || key == Key::F3 || key == Key::ShiftF3; }
+
+void runFindKey(ViewerState& state) {
+  const KeyCode key = state.browseKey;
+  state.browseKey = Key::None;
+  if (state.params.bufferFilePos == kNothingLoaded) return;
+  if ((key == Key::AltF || work.length == 0) && !askForText(state)) {
+    drawHelpBar(state);
+    return;
+  }
+  search(state, key == Key::ShiftF3);
+  drawHelpBar(state);
+}
+
+void markMatches(const ViewerState& state) {
+  if (!work.found) return;
+  const BrowseParams& p = state.params;
+  const TextAttr mark = reversed(static_cast<TextAttr>(p.textAttr));
+  for (uint16_t row = p.topRow; row <= p.bottomRow; ++row) {
+    for (uint16_t column = p.leftCol; column + work.length - 1 <= p.rightCol; ++column) {
+      uint16_t i = 0;
+      while (i < work.length &&
+             foldedByte(ReadCell(row - 1, column + i - 1).character) == foldedByte(static_cast<uint8_t>(work.text[i])))
+        ++i;
+      if (i < work.length) continue;
+      for (i = 0; i < work.length; ++i) WriteCellAttr(row - 1, column + i - 1, mark);
+      column = static_cast<uint16_t>(column + work.length - 1);
+    }
+  }
+}
+
+}  // namespace viewer

@@ -1,0 +1,17 @@
+// The keys of a Linux pager while a file is shown, where the target's users
+// expect them (platform::viewerTakesPagerKeys(): on Linux, not on DOS): q
+// (and Q) quit like Esc, the space bar pages down like PgDn, b pages up like
+// PgUp; "/" finds like Alt+F, n finds the next match like F3 and N the
+// previous one like Shift+F3; g goes to a line like Alt+G; h shows the keys
+// like F1. At the file prompt and the Find and Go to line prompts these keys
+// are typed as any other.
+#pragma once
+
+#include "viewer/screen/keyboard.h"
+
+namespace viewer {
+
+// The PC key a pager key stands for; any other key as it is.
+KeyCode pagerKeyMeaning(KeyCode key);
+
+}  // namespace viewer

@@ -1,0 +1,425 @@
+// The browse engine: the call protocol, opening, line positioning and keys.
+// The buffer and its scans are in browse_buffer.cpp, the drawing in
+// browse_window.cpp.
+//
+// Choices made here where the caller's rules leave room:
+// - Only the fields the caller owns (the window, the attribute, the tab
+//   width and seekPos) are taken from its record on each call; the position
+//   fields are the engine's own and only copied out to the record, so a
+//   record changed by mistake cannot make the engine read outside its
+//   buffer or through a stale handle.
+// - With no file open (before Open, after Esc or Close), Redraw and Continue
+//   read and draw nothing: Esc still gives Quit, other keys are ignored, and
+//   the keyboard is polled once as usual.
+// - A window of one or two rows: End and PgDn go up (rows - 2) lines only
+//   when that is more than 0, so End shows the last line on the top row. A
+//   window with no rows or no columns draws nothing; the keys still move.
+// - Where the screen can change its size, a Redraw whose key word holds the
+//   notice of a new size (Key::ScreenSizeChanged) is the redraw of a window the caller has
+//   resized: whether the end of the data shows is found anew from the
+//   drawing (a shorter window may no longer reach it), and the call returns
+//   with key 0 without polling the keyboard, so that it can run while
+//   another part of the viewer reads the keys (the file prompt).
+// - Right stops at a column offset of 32,767.
+// - lineNumber stops at the largest platform::LineNumber (2,147,483,647
+//   on DOS): a line feed after that line is taken as the end of the data,
+//   so the count never wraps.
+#include "viewer/engine/browse_engine.h"
+
+#include <limits>
+
+#include "common/ascii.h"
+#include "common/file_search.h"
+#include "platform/files.h"
+#include "viewer/engine/browse_buffer.h"
+#include "viewer/engine/browse_window.h"
+#include "viewer/engine/line_index.h"
+#include "viewer/screen/keyboard.h"
+#include "viewer/screen/screen.h"
+
+namespace viewer {
+
+namespace {
+
+constexpr int16_t kMaxColOffset = 32767;
+using platform::LineNumber;
+constexpr LineNumber kMaxLineNumber = std::numeric_limits<LineNumber>::max();
+// A jump to a checkpoint of the line index (or to the first line) is worth
+// it only when it saves more than the buffer holds: the jump re-reads the
+// whole buffer.
+constexpr FileOffset kJumpCost = kBrowseBufferSize;
+
+// ---- Keys ----------------------------------------------------------------
+enum class Move : uint8_t { Stay, Home, Up, PageUp, Left, Right, End, Down, PageDown };
+
+// Besides Esc, the engine acts on the extended keys from Home to PgDn,
+// whose codes run from -71 down to -81; every other key is passed back
+// untouched.
+constexpr KeyCode kFirstMoveKey = Key::Home;
+constexpr Move kKeyMoves[] = {
+    Move::Home,      // -71 Home
+    Move::Up,        // -72 Up
+    Move::PageUp,    // -73 PgUp
+    Move::Stay,      // -74 keypad minus
+    Move::Left,      // -75 Left
+    Move::Stay,      // -76 keypad 5
+    Move::Right,     // -77 Right
+    Move::Stay,      // -78 keypad plus
+    Move::End,       // -79 End
+    Move::Down,      // -80 Down
+    Move::PageDown,  // -81 PgDn
+};
+constexpr uint16_t kMoveKeyCount = sizeof kKeyMoves / sizeof kKeyMoves[0];
+
+// The existence test, a file operation of its own: the name must be 1 to
+// kLongestFileName characters and name an ordinary, read-only, hidden,
+// system or archive file. A name that is simply not found records nothing.
+constexpr SearchRules kExistenceTest = {
+    platform::FileAttr::FilesOnly, platform::kLongestFileName, 1, {platform::DosErrorCode::FileNotFound, 0}};
+
+bool fileExists(const char* fileName) {
+  const uint16_t length = textLengthUpTo(fileName, platform::kLongestFileName + 1);
+  return countDirectoryMatches(fileName, length, kExistenceTest) != 0;
+}
+
+// The engine between calls: the window, the buffer with its file, the top
+// line and its number, the end mark and the column offset. The caller's
+// record is read for the window and the seek request at the start of a
+// call, and written from here at its end (exportTo), nowhere else.
+class BrowseEngine {
+ public:
+  void call(const char* fileName, KeyCode& key, BrowseAction& action, BrowseParams& params, uint8_t* bytes);
+
+ private:
+  void takeCallerFields(const BrowseParams& params);
+  void exportTo(BrowseParams& params) const;
+  bool openFile(const char* fileName);
+  void draw();
+  void handleKeys(KeyCode& key, BrowseAction& action);
+  void runMove(Move move);
+
+  // Line positioning: each moves top_, the start of the top line.
+  void toFirstLine();
+  void rewind();
+  BackResult lineUp();
+  void setEndMark();
+  bool lineDown();
+  void linesUp(LineNumber count);
+  void startNearer(FileOffset goal);
+  void moveToEnd();
+  void pageDown();
+  void pageUp();
+  void seekToPos(FileOffset target);
+
+  // Before any file has been opened: attribute 7, the window rows 1 to 25
+  // and columns 1 to 80, line 1, no file, nothing loaded.
+  BrowseWindow window_ = {7, 1, 1, 25, 80, 0, 0, 0};
+  BrowseBuffer buffer_;
+  uint16_t top_ = 0;           // read position of the first byte of the top line
+  int16_t colOffset_ = 0;      // columns of every line hidden at the left (0 to 32,767)
+  LineNumber lineNumber_ = 1;  // the number of the top line, from 1
+  bool endMark_ = false;       // the end of the data shows in the window
+  FileOffset markedEnd_ = 0;   // where the data ended when the end mark was last set
+};
+
+// The one engine.
+BrowseEngine engine;
+
+// ---- Line positioning ----------------------------------------------------
+
+// The first line on top, with no horizontal offset; nothing is read.
+void BrowseEngine::toFirstLine() {
+  lineNumber_ = 1;
+  endMark_ = false;
+  colOffset_ = 0;
+  top_ = 0;
+}
+
+// Home: the first line becomes the top line, with no horizontal offset.
+void BrowseEngine::rewind() {
+  toFirstLine();
+  buffer_.loadFileStart();
+}
+
+// Moves to the start of the line before. Moved, or ReachedStart (top_ is
+// 0, line 1, the end mark cleared), or Unreadable (nothing changed).
+BackResult BrowseEngine::lineUp() {
+  const FileOffset from = buffer_.offsetOf(top_);
+  const BackResult result = buffer_.stepBackOneLine(top_);
+  if (result == BackResult::Moved) {
+    --lineNumber_;
+  } else if (result == BackResult::ReachedStart) {
+    top_ = 0;
+    lineNumber_ = 1;
+    endMark_ = false;
+  } else {
+    top_ = buffer_.positionOf(from);
+  }
+  return result;
+}
+
+// The end of the data shows (or no further line can be numbered): the
+// mark, and where the data ended.
+void BrowseEngine::setEndMark() {
+  endMark_ = true;
+  markedEnd_ = buffer_.endSeen();
+}
+
+// Moves to the start of the next line. When no further line exists the end
+// mark is set and the top becomes the line holding the data's last byte.
+// True when the top moved.
+bool BrowseEngine::lineDown() {
+  if (endMark_) return false;
+  const FileOffset from = buffer_.offsetOf(top_);
+  const bool lastNumber = lineNumber_ == kMaxLineNumber;
+  if (!lastNumber && buffer_.skipPastLineFeed(top_)) {
+    ++lineNumber_;
+    return true;
+  }
+  setEndMark();
+  if (!lastNumber && buffer_.offsetOf(top_) == from && lineNumber_ > 1) {
+    // The empty line after a final line feed: the line before it holds the
+    // last byte. The mark stays set.
+    if (buffer_.stepBackOneLine(top_) != BackResult::Unreadable) {
+      --lineNumber_;
+      return true;
+    }
+  }
+  top_ = buffer_.positionOf(from);
+  return false;
+}
+
+void BrowseEngine::linesUp(LineNumber count) {
+  for (LineNumber i = 0; i < count; ++i) lineUp();
+}
+
+// Before a scan towards file offset `goal` (a seek, End): moves the top to
+// the line index's checkpoint nearest before the goal, or to the first
+// line, when from there the goal lies more than a buffer nearer than from
+// the top (whether the top lies before the goal or after it: the scan
+// forward reads a block at a time, the way back steps over every line).
+// The checkpoint's line number is exact, so the result is the one the
+// scan from the top gives.
+void BrowseEngine::startNearer(FileOffset goal) {
+  LineCheckpoint from{0, 0};
+  if (!findLineCheckpoint(buffer_.handle(), goal, from)) from = LineCheckpoint{0, 0};
+  const FileOffset here = buffer_.offsetOf(top_);
+  const FileOffset fromHere = here <= goal ? goal - here : here - goal;
+  if (fromHere <= kJumpCost || goal - from.offset >= fromHere - kJumpCost) return;
+  endMark_ = false;
+  top_ = buffer_.positionOf(from.offset);
+  lineNumber_ = static_cast<LineNumber>(from.lineFeeds + 1);
+}
+
+// The last line, as lineDown again and again would reach it: from the line
+// index's last checkpoint when there is one far ahead, the line feeds on the
+// way counted a block at a time.
+//
+// While the end of the data shows, End moves nothing, unless the file has
+// grown past where its end was found: then End goes on to the end the file
+// has now, so that a log being written can be followed. (Down and PgDn
+// still move nothing while the end shows.)
+void BrowseEngine::moveToEnd() {
+  if (endMark_) {
+    const FileOffset topOffset = buffer_.offsetOf(top_);
+    const bool grown = buffer_.dataAt(markedEnd_);
+    top_ = buffer_.positionOf(topOffset);
+    if (!grown) return;
+    endMark_ = false;
+  }
+  startNearer(kDataLimit);
+  lineNumber_ += buffer_.skipLineFeedsBefore(top_, kDataLimit, kMaxLineNumber - lineNumber_);
+  while (lineDown()) {
+  }
+  linesUp(window_.height - 2);
+}
+
+void BrowseEngine::pageDown() {
+  if (endMark_) return;
+  const int32_t rows = window_.height;
+  for (int32_t i = 0; i < rows + 2 && !endMark_; ++i) lineDown();
+  linesUp(endMark_ ? rows - 2 : 2);
+}
+
+void BrowseEngine::pageUp() {
+  endMark_ = false;
+  linesUp(window_.height);
+}
+
+// Makes the line holding file offset `target` the top line: from the top
+// line, or from where startNearer() puts it. Forward, the line feeds before
+// the target are counted a block at a time and the line-by-line rule then
+// takes the last step; backward, the top goes up line by line. While the
+// end of the data shows, a seek ahead moves nothing.
+void BrowseEngine::seekToPos(FileOffset target) {
+  const FileOffset start = buffer_.offsetOf(top_);
+  if (start == target || (start < target && endMark_)) return;
+  startNearer(target);
+  if (buffer_.offsetOf(top_) > target) {
+    endMark_ = false;
+    while (lineUp() == BackResult::Moved && buffer_.offsetOf(top_) > target) {
+    }
+  } else {
+    lineNumber_ += buffer_.skipLineFeedsBefore(top_, target, kMaxLineNumber - lineNumber_);
+    while (!endMark_ && buffer_.offsetOf(top_) < target) lineDown();
+    if (buffer_.offsetOf(top_) > target) lineUp();
+  }
+}
+
+// ---- Drawing and keys ----------------------------------------------------
+
+// Draws the window from the top line; the end mark is set when the end of
+// the data comes into it.
+void BrowseEngine::draw() {
+  if (DrawWindow(buffer_, top_, window_, colOffset_)) setEndMark();
+}
+
+// Runs the movement of a key from the top line, then draws the window.
+void BrowseEngine::runMove(Move move) {
+  switch (move) {
+    case Move::Home:
+      rewind();
+      break;
+    case Move::Up:
+      endMark_ = false;
+      lineUp();
+      break;
+    case Move::PageUp:
+      pageUp();
+      break;
+    case Move::Left:
+      if (colOffset_ > 0) --colOffset_;
+      break;
+    case Move::Right:
+      if (colOffset_ < kMaxColOffset) ++colOffset_;
+      break;
+    case Move::End:
+      moveToEnd();
+      break;
+    case Move::Down:
+      lineDown();
+      break;
+    case Move::PageDown:
+      pageDown();
+      break;
+    case Move::Stay:
+      break;
+  }
+  draw();
+}
+
+// Handles the key in the key word and polls the keyboard once; in Modal,
+// again and again until Esc.
+void BrowseEngine::handleKeys(KeyCode& key, BrowseAction& action) {
+  for (;;) {
+    if (key == Key::Esc) {
+      action = BrowseAction::Quit;
+      return;
+    }
+    const uint16_t index = static_cast<uint16_t>(kFirstMoveKey - key);
+    if (index < kMoveKeyCount && buffer_.isOpen()) runMove(kKeyMoves[index]);
+    key = ReadKey();
+    if (action != BrowseAction::Modal) return;
+  }
+}
+
+// ---- Opening, and the caller's record -----------------------------------
+
+// Starts afresh on `fileName`: the engine's fields are reset, the name is
+// checked, the file opened and its first 32 KiB read, and the window drawn.
+// False when the file cannot be opened.
+bool BrowseEngine::openFile(const char* fileName) {
+  toFirstLine();
+  buffer_.forget();
+  keepLineIndexFor(fileName);
+  if (!fileExists(fileName) || !buffer_.open(fileName)) return false;
+  rewind();
+  draw();
+  return true;
+}
+
+// Takes the window the caller's record gives and works out its size.
+void BrowseEngine::takeCallerFields(const BrowseParams& params) {
+  window_.textAttr = params.textAttr;
+  window_.topRow = params.topRow;
+  window_.leftCol = params.leftCol;
+  window_.bottomRow = params.bottomRow;
+  window_.rightCol = params.rightCol;
+  window_.tabWidth = params.tabWidth;
+  const int32_t rows = static_cast<int32_t>(params.bottomRow) - params.topRow + 1;
+  int32_t columns = static_cast<int32_t>(params.rightCol) - params.leftCol + 1;
+  if (columns > kRowCells) columns = kRowCells;
+  window_.width = columns > 0 ? static_cast<uint16_t>(columns) : 0;
+  window_.height = rows > 0 && columns > 0 ? static_cast<uint16_t>(rows) : 0;
+}
+
+// The record as the caller sees it: the window it gave, where the window
+// stands, the end mark as the sign of lineNumber, and seekPos 0.
+void BrowseEngine::exportTo(BrowseParams& params) const {
+  params.textAttr = window_.textAttr;
+  params.topRow = window_.topRow;
+  params.leftCol = window_.leftCol;
+  params.bottomRow = window_.bottomRow;
+  params.rightCol = window_.rightCol;
+  params.colOffset = colOffset_;
+  params.topPos = top_;
+  params.fileHandle = buffer_.handle();
+  params.bufferEnd = buffer_.bufferEnd();
+  params.lineNumber = endMark_ ? -lineNumber_ : lineNumber_;
+  params.tabWidth = window_.tabWidth;
+  params.tabColumn = 0;
+  params.seekPos = 0;
+  params.bufferFilePos = buffer_.bufferFilePos();
+}
+
+void BrowseEngine::call(const char* fileName, KeyCode& key, BrowseAction& action, BrowseParams& params,
+                        uint8_t* bytes) {
+  buffer_.attach(bytes);
+  const bool newWindow = action == BrowseAction::Redraw && isScreenSizeNotice(key);
+  switch (action) {
+    case BrowseAction::Modal:
+    case BrowseAction::Open:
+    case BrowseAction::Redraw:
+    case BrowseAction::Continue: {
+      takeCallerFields(params);
+      if (action == BrowseAction::Modal || action == BrowseAction::Open) {
+        if (!openFile(fileName)) break;
+      } else if (action == BrowseAction::Redraw) {
+        if (buffer_.isOpen()) {
+          if (newWindow) endMark_ = false;
+          draw();
+        }
+      } else if (params.seekPos != 0 && buffer_.isOpen()) {
+        seekToPos(params.seekPos);
+        draw();
+      }
+      if (newWindow) {
+        key = Key::None;
+      } else {
+        handleKeys(key, action);
+      }
+      if (action == BrowseAction::Quit) {
+        buffer_.close();
+      } else {
+        action = BrowseAction::Continue;
+      }
+      break;
+    }
+    case BrowseAction::Quit:
+      action = BrowseAction::Continue;
+      break;
+    default:  // Close, and every value above it
+      buffer_.close();
+      break;
+  }
+  exportTo(params);
+}
+
+}  // namespace
+
+void BrowseFile(const char* fileName, KeyCode& key, BrowseAction& action, BrowseParams& params,
+                uint8_t (&buffer)[kBrowseBufferSize]) {
+  engine.call(fileName, key, action, params, buffer);
+}
+
+}  // namespace viewer

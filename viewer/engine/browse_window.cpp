@@ -1,0 +1,63 @@
+// Drawing the browse window. See browse_window.h.
+#include "viewer/engine/browse_window.h"
+
+#include "platform/text.h"
+#include "viewer/engine/text_readers.h"
+#include "viewer/screen/screen.h"
+
+namespace viewer {
+
+namespace {
+
+static_assert(kEndOfData == kEndOfText, "the buffer's end of data is the end of the text");
+
+// The browse buffer as the text readers read it, from the read position
+// `p` (a variable of the caller's, so that the source itself stays in
+// registers).
+struct BufferSource {
+  BrowseBuffer& buffer;
+  uint16_t& p;
+
+  int16_t nextByte() { return buffer.NextByte(p); }
+  bool skipPastLineFeed() { return buffer.skipPastLineFeed(p); }
+  FileOffset place() const { return buffer.offsetOf(p); }
+  void returnTo(FileOffset offset) { p = buffer.positionOf(offset); }
+};
+
+// The window's rows on the screen.
+struct ScreenRows {
+  static void write(const BrowseWindow& window, uint16_t row, const uint8_t* cells) {
+    PrintAt(reinterpret_cast<const char*>(cells), window.width, static_cast<uint16_t>(window.topRow + row),
+            window.leftCol, static_cast<TextAttr>(window.textAttr));
+  }
+  static void write(const BrowseWindow& window, uint16_t row, const platform::TextCell* cells) {
+    PrintTextAt(cells, window.width, static_cast<uint16_t>(window.topRow + row), window.leftCol,
+                static_cast<TextAttr>(window.textAttr));
+  }
+};
+
+// One drawing at a time; each kind of text has its own row of cells.
+RowRenderer<ByteText<BufferSource>, ScreenRows> byteRenderer;
+RowRenderer<Utf8Text<BufferSource>, ScreenRows> utf8Renderer;
+
+}  // namespace
+
+bool DrawWindow(BrowseBuffer& buffer, uint16_t& top, const BrowseWindow& window, int16_t colOffset) {
+  const platform::TextConventions conventions = platform::textConventions();
+  const FileOffset topOffset = buffer.offsetOf(top);
+  uint16_t p = top;
+  BufferSource source{buffer, p};
+  bool reachedEnd;
+  if (conventions.utf8) {
+    Utf8Text<BufferSource> text(source);
+    reachedEnd = utf8Renderer.draw(text, window, static_cast<uint16_t>(colOffset), conventions.lineEnd);
+  } else {
+    ByteText<BufferSource> text(source);
+    reachedEnd = byteRenderer.draw(text, window, static_cast<uint16_t>(colOffset), conventions.lineEnd);
+  }
+  // Find the top line again: the reading may have slid the buffer.
+  top = buffer.positionOf(topOffset);
+  return reachedEnd;
+}
+
+}  // namespace viewer

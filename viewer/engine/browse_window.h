@@ -1,0 +1,29 @@
+// Drawing the browse window: the bytes of the file from the top line onward
+// become the rows of the window, one screen write per row, by the rules of
+// row_renderer.h.
+//
+// The target chooses how its text is shown (platform/text.h): on DOS every
+// byte is one cell with its PC sign and a line feed acts as on a teletype
+// (down a row in the same column; lines ended by CR LF show one per row);
+// on Linux a line feed starts the next line at the first column, and with
+// a UTF-8 locale UTF-8 text is drawn character by character
+// (text_readers.h). Tabs go to the next stop every tabWidth cells of the
+// line; the first colOffset cells of every line are hidden; a line is cut
+// at the window's right edge.
+#pragma once
+
+#include <cstdint>
+
+#include "viewer/engine/browse_buffer.h"
+#include "viewer/engine/row_renderer.h"
+
+namespace viewer {
+
+// Draws every row of `window` from the line that starts at read position
+// `top` of `buffer`, with the first `colOffset` cells of every line
+// hidden. True when drawing needed a byte beyond the end of the data (the
+// engine's end mark). Afterwards `top` names the same file byte as before,
+// wherever the reading has slid the buffer.
+bool DrawWindow(BrowseBuffer& buffer, uint16_t& top, const BrowseWindow& window, int16_t colOffset);
+
+}  // namespace viewer

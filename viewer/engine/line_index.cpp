@@ -1,0 +1,150 @@
+// The line-position index: recording during the line count, lookups for the
+// engine. See line_index.h.
+#include "viewer/engine/line_index.h"
+
+#include <limits>
+#include <type_traits>
+
+#include "platform/files.h"
+#include "viewer/engine/line_feeds.h"
+
+namespace viewer {
+namespace {
+
+using platform::FileOffset;
+
+constexpr FileOffset kFirstSpacing = 32768;
+// A checkpoint's line must have a number the engine can show: the engine's
+// line number stops at the largest platform::LineNumber (2,147,483,647 on
+// DOS).
+constexpr LineFeedCount kMostLineFeeds =
+    static_cast<LineFeedCount>(std::numeric_limits<platform::LineNumber>::max()) - 1;
+
+// FNV-1a of a NUL-terminated name: which name the index was made for.
+uint32_t nameHash(const char* name) {
+  uint32_t hash = 2166136261u;
+  for (; *name != '\0'; ++name) hash = (hash ^ static_cast<uint8_t>(*name)) * 16777619u;
+  return hash;
+}
+
+bool sameStamp(const platform::FileStamp& a, const platform::FileStamp& b) {
+  return a.size == b.size && a.written == b.written;
+}
+
+struct LineIndex {
+  bool valid;
+  bool recording;  // checkpoints are still being taken
+  bool hasTail;
+  uint16_t count;
+  uint32_t name;
+  platform::FileStamp stamp;
+  FileOffset spacing;       // a power of two
+  FileOffset nextDue;       // the next checkpoint lies past this offset
+  FileOffset position;      // the file offset of the block being counted
+  LineFeedCount lineFeeds;  // line feeds before `position`
+  LineCheckpoint tail;      // the last line start seen
+};
+LineIndex index;
+LineCheckpoint entries[platform::kLineIndexEntries];
+
+// Records the checkpoint `at`. When the table is full, the later entry of
+// each pair stays and the spacing doubles first. The next checkpoint is
+// due one spacing further on.
+void record(const LineCheckpoint& at) {
+  if (at.lineFeeds > kMostLineFeeds) {
+    index.recording = false;
+    return;
+  }
+  if (index.count == platform::kLineIndexEntries) {
+    for (uint16_t i = 1; i < index.count; i += 2) entries[i / 2] = entries[i];
+    index.count = static_cast<uint16_t>(index.count / 2);
+    index.spacing *= 2;
+  }
+  entries[index.count++] = at;
+  const FileOffset next = at.offset + index.spacing;
+  index.recording = next > at.offset;  // else the next one would lie beyond the largest offset
+  index.nextDue = next;
+}
+
+}  // namespace
+
+void startLineIndex(const char* name, uint16_t handle) {
+  index = LineIndex{};
+  index.recording = platform::stampFile(handle, index.stamp) == 0;
+  index.name = nameHash(name);
+  index.spacing = kFirstSpacing;
+  index.nextDue = kFirstSpacing;
+}
+
+uint32_t countAndIndexLineFeeds(const uint8_t* block, uint16_t length) {
+  const uint32_t feeds = countLineFeeds(block, 0, length);
+  // The start of the line after the block's last line feed: the tail, and
+  // a checkpoint when the block reaches the offset where the next one is
+  // due.
+  const uint16_t last = findLastLineFeed(block, 0, length);
+  if (last < length) {
+    index.hasTail = true;
+    index.tail = LineCheckpoint{index.position + last + 1, index.lineFeeds + feeds};
+    if (index.recording && index.position + length > index.nextDue) record(index.tail);
+  }
+  index.position += length;
+  index.lineFeeds += feeds;
+  return feeds;
+}
+
+void completeLineIndex(uint16_t handle) {
+  platform::FileStamp now{};
+  // A file with more lines than the engine numbers has no usable tail.
+  if (index.lineFeeds > kMostLineFeeds) index.hasTail = false;
+  index.valid = platform::stampFile(handle, now) == 0 && sameStamp(now, index.stamp);
+}
+
+void forgetLineIndex() { index.valid = false; }
+
+void keepLineIndexFor(const char* name) {
+  if (nameHash(name) != index.name) index.valid = false;
+}
+
+namespace {
+
+// The last checkpoint whose `key` (its offset, or its count of line feeds)
+// is at most `goal`: the checkpoints grow in both, the tail last. Offsets
+// and counts of line feeds have one type on every platform, so one lookup
+// serves both keys.
+using Key = FileOffset LineCheckpoint::*;
+static_assert(std::is_same_v<FileOffset, LineFeedCount>, "one lookup serves both keys");
+bool findCheckpoint(uint16_t handle, Key key, FileOffset goal, LineCheckpoint& checkpoint) {
+  if (!index.valid) return false;
+  platform::FileStamp now{};
+  if (platform::stampFile(handle, now) != 0 || !sameStamp(now, index.stamp)) {
+    index.valid = false;
+    return false;
+  }
+  if (index.hasTail && index.tail.*key <= goal) {
+    checkpoint = index.tail;
+    return true;
+  }
+  for (uint16_t i = index.count; i > 0; --i) {
+    if (entries[i - 1].*key <= goal) {
+      checkpoint = entries[i - 1];
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool findLineCheckpoint(uint16_t handle, FileOffset goal, LineCheckpoint& checkpoint) {
+  return findCheckpoint(handle, &LineCheckpoint::offset, goal, checkpoint);
+}
+
+bool findLineCheckpointByLine(uint16_t handle, LineFeedCount lineFeeds, LineCheckpoint& checkpoint) {
+  return findCheckpoint(handle, &LineCheckpoint::lineFeeds, lineFeeds, checkpoint);
+}
+
+LineIndexView viewLineIndex() {
+  return LineIndexView{index.valid, index.spacing, index.count, entries, index.hasTail, index.tail};
+}
+
+}  // namespace viewer

@@ -1,0 +1,294 @@
+// Composing the rows of the browse window from the characters of a file:
+// the rules of the window, once for every target and every kind of text.
+//
+// A row is composed in memory and handed whole to the row writer. From the
+// window's top line on, each character acts by the first rule that fits:
+// - The end of the data: the rest of the row and every remaining row are
+//   written blank; draw() returns true (the engine's end mark). It does so
+//   exactly when drawing needs a byte beyond the data.
+// - A tab, while tabWidth is not 0: blanks up to the next stop (stops every
+//   tabWidth cells of the line), at most to the right edge.
+// - A line feed: the row is written and the next line starts on the next
+//   row: in the same column on a teletype (LineEnd::Teletype, where only a
+//   carriage return goes back: a file of CR LF lines shows one line per
+//   row), at the first column for LineEnd::NewLine (LF lines, and CR LF
+//   lines the same).
+// - Any character among the first colOffset cells of a line (a carriage
+//   return counts as one cell there): hidden.
+// - A carriage return: the cells from the column on are blanked and the
+//   column goes back to the first cell of the same row; what follows
+//   overwrites the row. The hidden cells count again from the left.
+// - Any other character is drawn at the column: one cell for a byte, one or
+//   two for a character of UTF-8 text. A wide character that the column
+//   offset or the right edge cuts shows as one blank cell, never as half a
+//   glyph, and so does one that a carriage return's overwriting splits; a
+//   character that takes no cell (a combining mark with nothing to go
+//   over) is dropped.
+// A full row is written, and the rest of its line, up to and including the
+// line feed, is read and dropped.
+//
+// The renderer works for any text reader (text_readers.h: bytes, or UTF-8)
+// and any row writer, so that it can be driven over bytes in memory as well
+// as over the browse buffer. Whatever the characters, it never puts a cell
+// outside its row of layout.width cells.
+#pragma once
+
+#include <cstdint>
+
+#include "common/ascii.h"
+#include "platform/text.h"
+
+namespace viewer {
+
+// The widest window drawn in full: a screen has at most 255 columns on
+// both targets, and one cell more keeps the row a round size. A wider
+// window shows its first kRowCells columns.
+constexpr uint16_t kRowCells = 256;
+
+// What a text reader gives instead of a character at the end of the data.
+constexpr int16_t kEndOfText = -1;
+
+// One character of the text, as a reader gives it to the renderer.
+template <typename Cell>
+struct TextCharacter {
+  // The byte of a one-byte character (tab, line feed and carriage return
+  // act on the row), kEndOfText, or the first byte of a UTF-8 sequence
+  // (never one of those three).
+  int16_t byte;
+  uint8_t width;  // cells it takes: 1, 2 (wide), or 0 (dropped)
+  Cell cell;      // what its first cell shows
+};
+
+// The window as the caller's record gives it, and the size drawn.
+struct BrowseWindow {
+  uint16_t textAttr;  // low byte: the TextAttr of every window cell
+  uint16_t topRow;    // 1-based, inclusive
+  uint16_t leftCol;
+  uint16_t bottomRow;
+  uint16_t rightCol;
+  uint8_t tabWidth;  // distance between tab stops; 0: a tab is an ordinary character
+  uint16_t height;   // rows drawn; 0 for a window with no rows or no columns
+  uint16_t width;    // cells of every row drawn: 1 to kRowCells (any while height is 0)
+};
+
+// Text: a reader with a Cell type (blank when zero-initialised), a
+// kMaxWidth of 1 or 2, startLine() (a new line starts here), next() (a
+// TextCharacter<Cell>), skipPastLineFeed() (false at the end of the data)
+// and, for kMaxWidth 2, rightHalf() (the cell right of a wide character)
+// and isRightHalf(cell).
+// Rows: a static write(window, rowIndex, cells) puts the row rowIndex
+// (from 0) of the window, window.width cells.
+template <typename Text, typename Rows>
+class RowRenderer {
+ public:
+  using Cell = typename Text::Cell;
+
+  // Writes every row of `window` from the text's start, with the first
+  // `colOffset` cells of every line hidden and `lineEnd` the rule of the
+  // line feed; true when the data ran out.
+  bool draw(Text& text, const BrowseWindow& window, uint16_t colOffset, platform::LineEnd lineEnd);
+
+ private:
+  void blankFrom(uint16_t column);
+  void splitWide(uint16_t first, uint16_t end);
+  void putBlanks(uint16_t count);
+  void startRow();
+  void restartLine();
+  void advanceTabColumn();
+  void putTab();
+  bool hide(uint8_t width);
+  void put(const TextCharacter<Cell>& character);
+  void emitRow();
+  void blankRemainingRows();
+
+  BrowseWindow window_;
+  uint16_t colOffset_;
+  // The row being composed. Blank between drawings: every row a drawing
+  // composes is written, and writing a row blanks it.
+  Cell cells_[kRowCells];
+  uint16_t rowsWritten_;  // rows written so far in this drawing
+  uint16_t column_;       // next cell to fill
+  uint16_t room_;         // cells left in the row
+  uint16_t skip_;         // cells of the line still to hide at the left
+  uint8_t tabColumn_;     // the cell of the line within its tab interval
+};
+
+template <typename Text, typename Rows>
+void RowRenderer<Text, Rows>::blankFrom(uint16_t column) {
+  for (uint16_t i = column; i < window_.width; ++i) cells_[i] = Cell{};
+}
+
+// Before cells [first, end) are written over (after a carriage return):
+// a wide character that loses one of its halves loses the other too.
+template <typename Text, typename Rows>
+void RowRenderer<Text, Rows>::splitWide(uint16_t first, uint16_t end) {
+  if (first > 0 && Text::isRightHalf(cells_[first])) cells_[first - 1] = Cell{};
+  if (end < window_.width && Text::isRightHalf(cells_[end])) cells_[end] = Cell{};
+}
+
+// `count` blank cells at the column (count at most the room).
+template <typename Text, typename Rows>
+void RowRenderer<Text, Rows>::putBlanks(uint16_t count) {
+  if constexpr (Text::kMaxWidth > 1) {
+    if (count > 0) splitWide(column_, static_cast<uint16_t>(column_ + count));
+  }
+  for (uint16_t i = 0; i < count; ++i) cells_[column_ + i] = Cell{};
+  column_ = static_cast<uint16_t>(column_ + count);
+  room_ = static_cast<uint16_t>(room_ - count);
+}
+
+template <typename Text, typename Rows>
+void RowRenderer<Text, Rows>::startRow() {
+  column_ = 0;
+  room_ = window_.width;
+  restartLine();
+}
+
+// The column offset hides the first cells of every line (and restarts on
+// every row a line feed or carriage return begins).
+template <typename Text, typename Rows>
+void RowRenderer<Text, Rows>::restartLine() {
+  skip_ = colOffset_;
+  tabColumn_ = 0;
+}
+
+template <typename Text, typename Rows>
+void RowRenderer<Text, Rows>::advanceTabColumn() {
+  ++tabColumn_;
+  if (tabColumn_ == window_.tabWidth) tabColumn_ = 0;
+}
+
+// A tab fills the cells up to the next stop (hidden cells first), at most
+// to the edge of the row.
+template <typename Text, typename Rows>
+void RowRenderer<Text, Rows>::putTab() {
+  uint16_t n = static_cast<uint16_t>(window_.tabWidth - tabColumn_);
+  if (n > room_) n = room_;
+  if (skip_ >= n) {
+    skip_ = static_cast<uint16_t>(skip_ - n);
+    n = 0;
+  } else {
+    n = static_cast<uint16_t>(n - skip_);
+    skip_ = 0;
+  }
+  putBlanks(n);
+  tabColumn_ = 0;
+}
+
+// A character among the hidden cells. True when it put a cell: the
+// visible half of a wide character that the offset cuts, as a blank.
+template <typename Text, typename Rows>
+bool RowRenderer<Text, Rows>::hide(uint8_t width) {
+  if constexpr (Text::kMaxWidth > 1) {
+    if (width == 0) return false;
+    if (width == 2) {
+      advanceTabColumn();
+      advanceTabColumn();
+      if (skip_ >= 2) {
+        skip_ = static_cast<uint16_t>(skip_ - 2);
+        return false;
+      }
+      skip_ = 0;
+      putBlanks(1);  // there is always room: a full row is never read on
+      return true;
+    }
+  }
+  --skip_;
+  advanceTabColumn();
+  return false;
+}
+
+template <typename Text, typename Rows>
+void RowRenderer<Text, Rows>::put(const TextCharacter<Cell>& character) {
+  if constexpr (Text::kMaxWidth > 1) {
+    if (character.width == 0) return;
+    if (character.width == 2) {
+      if (room_ < 2) {
+        // A wide character at the right edge: a blank, and the row is full.
+        putBlanks(room_);
+        return;
+      }
+      splitWide(column_, static_cast<uint16_t>(column_ + 2));
+      cells_[column_] = character.cell;
+      cells_[column_ + 1] = Text::rightHalf();
+      column_ = static_cast<uint16_t>(column_ + 2);
+      room_ = static_cast<uint16_t>(room_ - 2);
+      advanceTabColumn();
+      advanceTabColumn();
+      return;
+    }
+    splitWide(column_, static_cast<uint16_t>(column_ + 1));
+  }
+  cells_[column_++] = character.cell;
+  --room_;
+  advanceTabColumn();
+}
+
+// Writes the composed row to the next window row, then clears it.
+template <typename Text, typename Rows>
+void RowRenderer<Text, Rows>::emitRow() {
+  Rows::write(window_, rowsWritten_, cells_);
+  ++rowsWritten_;
+  blankFrom(0);
+}
+
+// Writes the rows not yet written as blank rows.
+template <typename Text, typename Rows>
+void RowRenderer<Text, Rows>::blankRemainingRows() {
+  while (rowsWritten_ < window_.height) emitRow();
+}
+
+template <typename Text, typename Rows>
+bool RowRenderer<Text, Rows>::draw(Text& text, const BrowseWindow& window, uint16_t colOffset,
+                                   platform::LineEnd lineEnd) {
+  // lineEnd stays a parameter, so that a target whose rule is a constant
+  // compiles only that rule.
+  window_ = window;
+  colOffset_ = colOffset;
+  rowsWritten_ = 0;
+  startRow();
+  text.startLine();
+  while (rowsWritten_ < window_.height) {
+    const TextCharacter<Cell> character = text.next();
+    const int16_t byte = character.byte;
+    if (byte == kEndOfText) {
+      blankFrom(column_);
+      blankRemainingRows();
+      return true;
+    }
+    if (byte == kTab && window_.tabWidth != 0) {
+      putTab();
+    } else if (byte == kLineFeed) {
+      emitRow();
+      if (lineEnd == platform::LineEnd::NewLine) {
+        startRow();
+      } else {
+        restartLine();  // down a row, in the same column
+      }
+      text.startLine();
+      continue;
+    } else if (skip_ != 0) {
+      if (!hide(character.width)) continue;
+    } else if (byte == kCarriageReturn) {
+      // Back to the first column; what follows overwrites the row.
+      blankFrom(column_);
+      startRow();
+      continue;
+    } else {
+      put(character);
+    }
+    if (room_ == 0) {
+      // The row is full: the rest of the line is not shown.
+      emitRow();
+      if (!text.skipPastLineFeed()) {
+        blankRemainingRows();
+        return true;
+      }
+      startRow();
+      text.startLine();
+    }
+  }
+  return false;
+}
+
+}  // namespace viewer

@@ -1,0 +1,219 @@
+// The characters of a file, as the window's rows take them (row_renderer.h):
+// ByteText, every byte one character of one cell shown with its PC sign
+// (DOS, and Linux without a UTF-8 locale), and Utf8Text, the characters of
+// UTF-8 text (Linux with a UTF-8 locale).
+//
+// Both read a Source: nextByte() (a byte, or kEndOfText at the end of the
+// data, from then on), skipPastLineFeed() (reads past the next line feed:
+// true, or to the end: false); Utf8Text also place() and returnTo(place),
+// to read a line ahead and come back.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/text.h"
+#include "viewer/engine/row_renderer.h"
+#include "viewer/engine/utf8.h"
+
+namespace viewer {
+
+template <typename Source>
+class ByteText {
+ public:
+  using Cell = uint8_t;  // the PC character code; 0, a blank, shows as a space
+  static constexpr uint8_t kMaxWidth = 1;
+
+  explicit ByteText(Source& source) : source_(source) {}
+  void startLine() {}
+  TextCharacter<Cell> next() {
+    const int16_t byte = source_.nextByte();
+    return TextCharacter<Cell>{byte, 1, static_cast<Cell>(byte)};
+  }
+  bool skipPastLineFeed() { return source_.skipPastLineFeed(); }
+
+ private:
+  Source& source_;
+};
+
+// UTF-8 text, judged a line at a time. A line whose bytes are all
+// well-formed UTF-8 (utf8.h) shows each character as itself, in as many
+// cells as platform::characterWidth() gives: a combining mark or other
+// zero-width character is drawn over the character before it (up to
+// kMarksPerCell of them, the rest dropped), or dropped where there is none
+// (at the start of a line, after a tab, a carriage return or a hidden
+// character: a byte order mark, for instance, does not show); a character
+// that cannot be shown (width -1, such as the C1 controls) shows its bytes
+// with their PC signs. A line holding anything that is not UTF-8 shows
+// every byte with its PC sign, as on DOS: a file in the PC character set
+// is not UTF-8, though a pair of its bytes may look like a character (the
+// box corner "─┐" is C4 BF, which UTF-8 reads as "Ŀ"), and one such
+// byte in a line is enough to tell. A line is judged on its first
+// kJudgedBytes bytes; past them, a byte that is not part of a character
+// shows with its PC sign.
+//
+// At most four bytes are read ahead, and never past the end of the data.
+template <typename Source>
+class Utf8Text {
+ public:
+  using Cell = platform::TextCell;
+  static constexpr uint8_t kMaxWidth = 2;
+  // Less than half the browse buffer: reading ahead over a line then slides
+  // the buffer at most once, and the line's start stays in it.
+  static constexpr uint16_t kJudgedBytes = 4096;
+
+  explicit Utf8Text(Source& source) : source_(source) {}
+
+  // The next character starts a line: it is judged before it is read.
+  void startLine() { lineJudged_ = false; }
+
+  TextCharacter<Cell> next() {
+    if (!lineJudged_) judgeLine();
+    const int16_t byte = peek(0);
+    if (byte == kEndOfText) return TextCharacter<Cell>{kEndOfText, 0, Cell{}};
+    if (byte < 0x80 || !utf8Line_) {
+      take(1);
+      Cell cell = pcCell(static_cast<uint8_t>(byte));
+      if (utf8Line_ && byte != kTab && byte != kLineFeed && byte != kCarriageReturn) addMarks(cell);
+      return TextCharacter<Cell>{byte, 1, cell};
+    }
+    uint32_t code = 0;
+    const uint8_t length = sequenceAhead(code);
+    const int8_t width = length == 0 ? -1 : platform::characterWidth(code);
+    if (width < 0) {
+      // Not a character that can be shown: its first byte, the rest after.
+      take(1);
+      return TextCharacter<Cell>{byte, 1, pcCell(static_cast<uint8_t>(byte))};
+    }
+    take(length);
+    if (width == 0) return TextCharacter<Cell>{byte, 0, Cell{}};
+    Cell cell{};
+    cell.unicode = code;
+    addMarks(cell);
+    return TextCharacter<Cell>{byte, static_cast<uint8_t>(width > 1 ? 2 : 1), cell};
+  }
+
+  bool skipPastLineFeed() {
+    while (count_ > 0) {
+      const int16_t byte = ahead_[0];
+      if (byte == kEndOfText) return false;
+      take(1);
+      if (byte == kLineFeed) return true;
+    }
+    if (source_.skipPastLineFeed()) return true;
+    ahead_[count_++] = kEndOfText;  // the end is kept, not asked for again
+    return false;
+  }
+
+  static Cell rightHalf() {
+    Cell cell{};
+    cell.unicode = platform::kRightHalf;
+    return cell;
+  }
+  static bool isRightHalf(const Cell& cell) { return cell.unicode == platform::kRightHalf; }
+
+ private:
+  static constexpr uint8_t kAhead = 4;  // the longest sequence
+
+  static Cell pcCell(uint8_t code) {
+    Cell cell{};
+    cell.pcCode = code;
+    return cell;
+  }
+
+  // Byte `i` (0 to 3) ahead of the reading, read in when needed; kEndOfText
+  // at and after the end of the data.
+  int16_t peek(uint8_t i) {
+    while (count_ <= i) {
+      if (count_ > 0 && ahead_[count_ - 1] == kEndOfText) return kEndOfText;
+      ahead_[count_++] = source_.nextByte();
+    }
+    return ahead_[i];
+  }
+
+  // Consumes `n` bytes read ahead.
+  void take(uint8_t n) {
+    for (uint8_t i = n; i < count_; ++i) ahead_[i - n] = ahead_[i];
+    count_ = static_cast<uint8_t>(count_ - n);
+  }
+
+  // The length of the well-formed sequence ahead, and its character in
+  // `code`; 0 when the bytes ahead are not one. Reads no further than the
+  // first byte that does not fit.
+  uint8_t sequenceAhead(uint32_t& code) {
+    const int16_t lead = peek(0);
+    if (lead < 0) return 0;
+    const uint8_t length = utf8Length(static_cast<uint8_t>(lead));
+    if (length < 2) return 0;
+    uint8_t bytes[kAhead] = {static_cast<uint8_t>(lead)};
+    for (uint8_t i = 1; i < length; ++i) {
+      const int16_t byte = peek(i);
+      if (byte < 0 || !utf8Follows(bytes[0], i, static_cast<uint8_t>(byte))) return 0;
+      bytes[i] = static_cast<uint8_t>(byte);
+    }
+    code = utf8Character(bytes, length);
+    return length;
+  }
+
+  // Takes the zero-width characters that follow into `cell`'s marks.
+  void addMarks(Cell& cell) {
+    uint8_t marks = 0;
+    for (;;) {
+      if (peek(0) < 0x80) return;  // ASCII, or the end
+      uint32_t code = 0;
+      const uint8_t length = sequenceAhead(code);
+      if (length == 0 || platform::characterWidth(code) != 0) return;
+      take(length);
+      if (marks < platform::kMarksPerCell) cell.marks[marks++] = code;
+    }
+  }
+
+  // Reads the line ahead, at most kJudgedBytes of it, and comes back: its
+  // characters are shown as UTF-8 when every byte is part of a well-formed
+  // sequence (one cut off by the limit counts as well-formed). Nothing is
+  // read ahead at the start of a line: a line feed is always the last byte
+  // read ahead (reading ahead stops at the first byte that does not
+  // continue a sequence), and the line starts after it.
+  void judgeLine() {
+    lineJudged_ = true;
+    const auto place = source_.place();
+    uint8_t lead = 0;
+    uint8_t index = 0;    // of the next byte in its sequence
+    uint8_t missing = 0;  // bytes the sequence still needs
+    bool wellFormed = true;
+    for (uint16_t n = 0; n < kJudgedBytes; ++n) {
+      const int16_t byte = source_.nextByte();
+      if (byte == kEndOfText || byte == kLineFeed) {
+        wellFormed = missing == 0;
+        break;
+      }
+      const uint8_t value = static_cast<uint8_t>(byte);
+      if (missing > 0) {
+        if (!utf8Follows(lead, index, value)) {
+          wellFormed = false;
+          break;
+        }
+        ++index;
+        --missing;
+        continue;
+      }
+      const uint8_t length = utf8Length(value);
+      if (length == 0) {
+        wellFormed = false;
+        break;
+      }
+      lead = value;
+      index = 1;
+      missing = static_cast<uint8_t>(length - 1);
+    }
+    source_.returnTo(place);
+    utf8Line_ = wellFormed;
+  }
+
+  Source& source_;
+  int16_t ahead_[kAhead] = {};
+  uint8_t count_ = 0;  // bytes read ahead
+  bool lineJudged_ = false;
+  bool utf8Line_ = false;
+};
+
+}  // namespace viewer

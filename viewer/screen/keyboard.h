@@ -1,0 +1,84 @@
+// Key reading of the viewer, over the PC keyboard service
+// (platform/keyboard.h).
+//
+// Keys are read between StartScreen() and StopScreen() (viewer/screen/screen.h).
+// ReadKey, WaitKeystroke, KeyCode and Keystroke are the names the rest of
+// the viewer is written against; everything else here follows the viewer's
+// own naming.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/keyboard.h"
+#include "platform/video.h"
+
+namespace viewer {
+
+using platform::Keystroke;
+
+// A key as the viewer sees it: an ordinary key gives its character code
+// (1 to 255); an extended key gives minus its PC BIOS scan code; 0 means no
+// key is waiting (Ctrl-Break also reads as 0).
+using KeyCode = int16_t;
+
+// The key codes the viewer acts on.
+namespace Key {
+constexpr KeyCode None = 0;
+constexpr KeyCode Backspace = 8;
+constexpr KeyCode Tab = 9;
+constexpr KeyCode Enter = 13;
+constexpr KeyCode Esc = 27;
+constexpr KeyCode AltR = -19;
+constexpr KeyCode AltF = -33;
+constexpr KeyCode AltG = -34;
+constexpr KeyCode AltC = -46;
+constexpr KeyCode F1 = -59;
+constexpr KeyCode F2 = -60;
+constexpr KeyCode F3 = -61;
+constexpr KeyCode Home = -71;
+constexpr KeyCode Up = -72;
+constexpr KeyCode PgUp = -73;
+constexpr KeyCode KeypadMinus = -74;
+constexpr KeyCode Left = -75;
+constexpr KeyCode Keypad5 = -76;
+constexpr KeyCode Right = -77;
+constexpr KeyCode KeypadPlus = -78;
+constexpr KeyCode End = -79;
+constexpr KeyCode Down = -80;
+constexpr KeyCode PgDn = -81;
+constexpr KeyCode Ins = -82;
+constexpr KeyCode Del = -83;
+constexpr KeyCode ShiftF3 = -86;
+// Not a key: the screen has a new size (platform/keyboard.h). It comes as a
+// key so that every wait for a key ends with it.
+constexpr KeyCode ScreenSizeChanged = -static_cast<KeyCode>(platform::kScreenSizeChangedScanCode);
+}  // namespace Key
+
+// Whether `key` is the notice of a new screen size. Where the screen keeps
+// its size (DOS) it never is, and the code that handles the notice is
+// compiled away.
+inline bool isScreenSizeNotice(KeyCode key) { return platform::screenSizeCanChange() && key == Key::ScreenSizeChanged; }
+
+// Takes one waiting key press without waiting and gives its key code; 0
+// when none waits. Ctrl-Break is taken from the queue and reads as 0 too.
+KeyCode ReadKey();
+// Waits for a key press and takes it, as asExtendedKey() gives it.
+Keystroke WaitKeystroke();
+
+// Some clone BIOSes deliver the grey cursor and editing keys with character
+// code E0h instead of 0. A key press with character E0h and a scan code
+// other than 0 is therefore taken as the extended key of that scan code;
+// with scan code 0 it is the character E0h typed with Alt and the keypad.
+inline Keystroke asExtendedKey(Keystroke key) {
+  if (key.character == 0xE0 && key.scanCode != 0) key.character = 0;
+  return key;
+}
+
+// The key code of a key press: its character code, or minus its scan code
+// for an extended key (character code 0, or E0h as asExtendedKey() says).
+inline KeyCode keyCodeOf(Keystroke key) {
+  key = asExtendedKey(key);
+  return key.character != 0 ? key.character : static_cast<KeyCode>(-static_cast<KeyCode>(key.scanCode));
+}
+
+}  // namespace viewer
