@@ -5,7 +5,8 @@
 // (terminal_image.h). startVideo() starts the terminal session
 // (terminal_session.h) and makes the image ready; stopVideo() ends the
 // session. Drawing only changes the image; the terminal shows it when the
-// program polls for a key, waits for one (keyboard.cpp) or pauses.
+// program presents the screen (presentScreen), and before it waits for a
+// key (keyboard.cpp) or pauses.
 #include "platform/video.h"
 
 #include "platform/host/terminal_image.h"
@@ -33,6 +34,11 @@ void startVideo() {
 void stopVideo() {
   host::setPauseHook(nullptr);
   host::stopSession();
+}
+
+void presentScreen() {
+  host::requireSession();
+  host::refreshTerminal();
 }
 
 bool screenSizeCanChange() { return true; }
@@ -115,10 +121,12 @@ void writeVideoChar(uint16_t index, uint8_t character) {
 }
 
 // A new attribute keeps what the cell shows, text written from UTF-8
-// included.
+// included; the style of its formatting gives way to the attribute.
 void writeVideoAttr(uint16_t index, TextAttr attr) {
   host::requireSession();
-  host::setImageText(index, ScreenCell{imageCell(index).character, attr}, host::imageText(index));
+  host::CellText text = host::imageText(index);
+  text.style = platform::CellStyle{};
+  host::setImageText(index, ScreenCell{imageCell(index).character, attr}, text);
 }
 
 void writeVideoText(uint16_t index, const char* text, uint16_t length, TextAttr attr) {
