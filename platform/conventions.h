@@ -4,8 +4,11 @@
 // file is shown (q quits, the space bar pages down, b pages up;
 // viewer/commands/pager_keys.h), whether the viewer shows what another program
 // writes into its standard input (`command | tolo`, viewer/commands/input_copy.h),
-// and whether routel's path file name must follow DOS's name syntax
-// (pathset/path_file_name.h).
+// whether routel's path file name must follow DOS's name syntax
+// (pathset/path_file_name.h), and whether routel writes the new PATH into
+// its parent's environment (DOS) or hands it to the shell as an assignment
+// on standard output, its messages on standard error (Linux;
+// platform/shell_path.h).
 //
 // Each target's choice is in its own platform_conventions.h: constants on
 // DOS (CR LF; "\" alone; no pager keys; no standard input; DOS syntax), so
@@ -31,6 +34,6 @@ struct LineEndText {
 }  // namespace platform
 
 // The target's choices: standardOutputLineEnd(), isDirectorySeparator(c),
-// viewerTakesPagerKeys(), viewerReadsStandardInput() and
-// pathFileNameFollowsDosSyntax().
+// viewerTakesPagerKeys(), viewerReadsStandardInput(),
+// pathFileNameFollowsDosSyntax() and routelHandsPathToShell().
 #include "platform_conventions.h"

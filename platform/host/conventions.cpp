@@ -2,7 +2,9 @@
 // output end as Linux text lines do, with LF alone, tolo takes the keys
 // every Linux pager takes and shows what a pipe brings to its standard
 // input, and routel takes a path file name as the shell gives it (dots
-// anywhere, any length the host takes), not by DOS's syntax.
+// anywhere, any length the host takes), not by DOS's syntax, and hands the
+// new PATH to the shell, since no program can change its parent's
+// environment there.
 #include "platform/conventions.h"
 
 namespace platform {
@@ -14,5 +16,7 @@ bool viewerTakesPagerKeys() { return true; }
 bool viewerReadsStandardInput() { return true; }
 
 bool pathFileNameFollowsDosSyntax() { return false; }
+
+bool routelHandsPathToShell() { return true; }
 
 }  // namespace platform

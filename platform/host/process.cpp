@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/host/command_line.h"
+#include "platform/shell_path.h"
 
 namespace {
 char tail[platform::kLongestCommandTail + 1];
@@ -68,7 +69,8 @@ bool switchMayStandAt(uint16_t start, uint16_t length) {
 // write is made with SIGPIPE blocked, and the signal it raised is taken
 // back before SIGPIPE is unblocked. Whatever the program does with SIGPIPE
 // otherwise is left as it is.
-void writeStandardOutput(const char* text, uint16_t length) {
+namespace {
+void writeWhole(int descriptor, const char* text, uint16_t length) {
   sigset_t pipeSignal;
   sigset_t previousMask;
   sigemptyset(&pipeSignal);
@@ -76,7 +78,7 @@ void writeStandardOutput(const char* text, uint16_t length) {
   sigprocmask(SIG_BLOCK, &pipeSignal, &previousMask);
   bool pipeClosed = false;
   while (length > 0) {
-    const ssize_t written = ::write(STDOUT_FILENO, text, length);
+    const ssize_t written = ::write(descriptor, text, length);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
       pipeClosed = written < 0 && errno == EPIPE;
@@ -92,6 +94,13 @@ void writeStandardOutput(const char* text, uint16_t length) {
   }
   sigprocmask(SIG_SETMASK, &previousMask, nullptr);
 }
+}  // namespace
+
+void writeStandardOutput(const char* text, uint16_t length) { writeWhole(STDOUT_FILENO, text, length); }
+
+// routel's messages, while its standard output carries the PATH for the
+// shell (platform/shell_path.h); written as standard output is.
+void writeStandardError(const char* text, uint16_t length) { writeWhole(STDERR_FILENO, text, length); }
 
 void exitProcess(uint8_t status) { exit(status); }
 

@@ -10,6 +10,7 @@ bool linuxLineEnds = false;
 bool pagerKeys = false;
 bool standardInputRead = false;
 bool linuxPathFileNames = false;
+bool pathToShell = false;
 
 }  // namespace
 
@@ -18,12 +19,14 @@ void resetConventions() {
   pagerKeys = false;
   standardInputRead = false;
   linuxPathFileNames = false;
+  pathToShell = false;
 }
 
 void useLinuxLineEnds(bool on) { linuxLineEnds = on; }
 void usePagerKeys(bool on) { pagerKeys = on; }
 void readStandardInput(bool on) { standardInputRead = on; }
 void useLinuxPathFileNames(bool on) { linuxPathFileNames = on; }
+void handPathToShell(bool on) { pathToShell = on; }
 
 }  // namespace fake
 
@@ -36,5 +39,7 @@ bool viewerTakesPagerKeys() { return fake::pagerKeys; }
 bool viewerReadsStandardInput() { return fake::standardInputRead; }
 
 bool pathFileNameFollowsDosSyntax() { return !fake::linuxPathFileNames; }
+
+bool routelHandsPathToShell() { return fake::pathToShell; }
 
 }  // namespace platform

@@ -101,11 +101,23 @@ void clearStandardOutput();
 // file name follows DOS's syntax. Each can be switched to the Linux habit:
 // LF alone; q, the space bar and b while a file is shown; standard input
 // shown when it is not a terminal or "-" names it; a path file name as the
-// shell gives it.
+// shell gives it. handPathToShell() makes routel hand its PATH to the
+// shell (platform/shell_path.h) as on Linux.
 void useLinuxLineEnds(bool on);
 void usePagerKeys(bool on);
 void readStandardInput(bool on);
 void useLinuxPathFileNames(bool on);
+void handPathToShell(bool on);
+
+// ---- The PATH handed to the shell (platform/shell_path.h) ----------------
+// Every entry is kept but those a test refuses, each with its reason. The
+// assignment goes to standard output as the kept entries joined by ":" and
+// a line end, unless a test makes it fail.
+void refusePathEntry(const std::string& entry, const char* reason);
+void failPathAssignment(const char* reason);
+const std::vector<std::string>& keptPathEntries();
+int pathAssignmentsWritten();
+const std::string& standardError();
 
 // ---- Standard input (platform/standard_input.h) --------------------------
 // After resetAll() standard input is a terminal, and no copy exists.

@@ -2,7 +2,8 @@
 // standard output end with CR LF, "\" alone separates directories, the
 // viewer takes only the PC keys and never reads standard input (the
 // services of platform/standard_input.h do not exist here), and routel's
-// path file name follows DOS's name syntax.
+// path file name follows DOS's name syntax; routel writes the new PATH into
+// its parent's environment (platform/shell_path.h does not exist here).
 #pragma once
 
 namespace platform {
@@ -12,5 +13,6 @@ constexpr bool isDirectorySeparator(char c) { return c == '\\'; }
 constexpr bool viewerTakesPagerKeys() { return false; }
 constexpr bool viewerReadsStandardInput() { return false; }
 constexpr bool pathFileNameFollowsDosSyntax() { return true; }
+constexpr bool routelHandsPathToShell() { return false; }
 
 }  // namespace platform

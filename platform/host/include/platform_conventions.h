@@ -2,7 +2,8 @@
 // standard output end with LF alone, "/" separates directories as well as
 // "\", the viewer takes a pager's keys too and shows its standard input
 // when it is a pipe, and routel takes any path file name the host can
-// open. Functions, so that the test fakes can answer either target's
+// open and hands the new PATH to the shell (platform/shell_path.h).
+// Functions, so that the test fakes can answer either target's
 // choice.
 #pragma once
 
@@ -13,5 +14,6 @@ bool isDirectorySeparator(char c);
 bool viewerTakesPagerKeys();
 bool viewerReadsStandardInput();
 bool pathFileNameFollowsDosSyntax();
+bool routelHandsPathToShell();
 
 }  // namespace platform
