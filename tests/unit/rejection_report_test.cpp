@@ -13,6 +13,7 @@
 namespace {
 
 using pathset::playTone;
+using pathset::reportRefusedEntry;
 using pathset::reportRejectedRecord;
 using pathset::startToneRun;
 using pathset::warningBeep;
@@ -107,6 +108,44 @@ TEST_F(TonesTest, RejectionReportBeepsPrintsAndPauses) {
   EXPECT_EQ(outputAtTick[5].second, 0u);
   EXPECT_EQ(outputAtTick[6].second, fake::standardOutput().size());
   EXPECT_EQ(fake::portWrites().size(), 13u);
+}
+
+// A path file must not drive the terminal through the report of its own
+// records: every control character shows as a mark, on both targets.
+TEST_F(TonesTest, ControlCharactersOfARejectedRecordShowAsMarks) {
+  const struct {
+    std::string record;
+    const char* shown;
+  } cases[] = {
+      {"C:\\\x1b[2J\x1b[31mRED", "C:\\^[[2J^[[31mRED"},  // clear the screen, red text
+      {"\x1b[0;59;\"DIR\";13p", "^[[0;59;\"DIR\";13p"},  // an ANSI.SYS key redefinition
+      {std::string("A\0B", 3), "A^@B"},
+      {"\x01\x1f\x7f", "^A^_^?"},
+      {"TAB\tBEL\aBS\b", "TAB^IBEL^GBS^H"},
+      {"C:\\^[", "C:\\^["},                      // a mark's own characters stay as they are
+      {"\x80\x9b\xe1\xff", "\x80\x9b\xe1\xff"},  // PC characters above 7Fh stay
+  };
+  for (const auto& c : cases) {
+    fake::clearStandardOutput();
+    reportRejectedRecord(c.record.data(), static_cast<uint16_t>(c.record.size()), 3);
+    EXPECT_EQ(fake::standardOutput(), std::string("Routel - invalid drive specification: ") + c.shown +
+                                          "\r\nPath file record #3 \r\nContinuing with next record\r\n")
+        << c.shown;
+  }
+}
+
+TEST_F(TonesTest, RefusedEntryIsReportedWithItsReasonAndNeitherTonesNorPause) {
+  fake::handPathToShell(true);
+  fake::useLinuxLineEnds(true);
+  const std::string record = "~/bin\x1b]0;owned\x07";
+  reportRefusedEntry(record.data(), static_cast<uint16_t>(record.size()), 12, "directory not found");
+  EXPECT_EQ(fake::standardError(),
+            "Routel - directory not found: ~/bin^[]0;owned^G\n"
+            "Path file record #12 \n"
+            "Continuing with next record\n");
+  EXPECT_EQ(fake::standardOutput(), "");
+  EXPECT_EQ(fake::elapsedTicks(), 0u);
+  EXPECT_TRUE(fake::portWrites().empty());
 }
 
 }  // namespace
