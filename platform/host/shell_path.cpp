@@ -1,15 +1,16 @@
 // The PATH handed to the shell on Linux (platform/shell_path.h): the
 // entries checked by the rules of path_entries.h, the accepted ones kept in
 // memory, and the assignment written in the form the user chose
-// (path_assignment.h) in one piece to standard output.
+// (path_assignment.h) to standard output, a failed write reported.
 #include "platform/shell_path.h"
 
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include "platform/host/path_assignment.h"
 #include "platform/host/path_entries.h"
-#include "platform/process.h"
+#include "platform/host/standard_streams.h"
 
 namespace {
 
@@ -19,21 +20,12 @@ host::NameList accepted;
 
 constexpr char kOutOfMemory[] = "not enough memory for the new PATH";
 constexpr char kCurrentPathUnfit[] = "the current PATH holds a control character";
+constexpr char kNotWritten[] = "the PATH could not be written to standard output";
 
 bool holdsControlCharacter(const char* text) {
   for (const char* p = text; *p != '\0'; ++p)
     if (static_cast<unsigned char>(*p) < 0x20 || *p == 0x7F) return true;
   return false;
-}
-
-// Standard output takes at most 65,535 bytes a call.
-void writeAll(const char* text, size_t length) {
-  while (length > 0) {
-    const uint16_t part = length > 0xFFFF ? 0xFFFF : static_cast<uint16_t>(length);
-    platform::writeStandardOutput(text, part);
-    text += part;
-    length -= part;
-  }
 }
 
 }  // namespace
@@ -65,8 +57,7 @@ const char* writePathAssignment() {
   if (!host::newPathDirectories(accepted, placement, current, directories) ||
       !host::formatPathAssignment(family, directories, assignment))
     return kOutOfMemory;
-  writeAll(assignment.text(), assignment.length());
-  return nullptr;
+  return host::writeWhole(STDOUT_FILENO, assignment.text(), assignment.length()) ? nullptr : kNotWritten;
 }
 
 }  // namespace platform
