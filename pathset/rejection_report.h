@@ -6,8 +6,14 @@
 // The record is shown with each control character (00h to 1Fh, 7Fh) as a
 // visible mark, "^" and the character 40h above it ("^[" for ESC, "^@" for
 // NUL) or "^?" for DEL, so that a path file cannot drive the terminal (an
-// escape sequence, or an ANSI.SYS key redefinition on DOS). A "^" of the
-// record shows as itself: the report is for reading, not for taking back.
+// escape sequence, or an ANSI.SYS key redefinition on DOS). On DOS the
+// bytes from 80h up are PC characters and show as such; where the text
+// written is UTF-8 (Linux, platform::standardStreamsCarryUtf8) a byte that
+// is not part of a well-formed character, and a C1 control (U+0080 to
+// U+009F, which terminals obey as they obey ESC), shows as cat -v writes
+// it: "M-" and the mark or the character of its low seven bits ("M-^[" for
+// 9Bh). A "^" of the record shows as itself: the report is for reading,
+// not for taking back.
 #pragma once
 
 #include <cstdint>

@@ -8,7 +8,9 @@
 // (pathset/path_file_name.h), and whether routel writes the new PATH into
 // its parent's environment (DOS) or hands it to the shell as an assignment
 // on standard output, its messages on standard error (Linux;
-// platform/shell_path.h).
+// platform/shell_path.h), and whether the text the programs write to their
+// standard output and error is read as UTF-8 (Linux) or as PC characters
+// (DOS), which decides what an echoed record must not pass on as it is.
 //
 // Each target's choice is in its own platform_conventions.h: constants on
 // DOS (CR LF; "\" alone; no pager keys; no standard input; DOS syntax), so
@@ -35,5 +37,6 @@ struct LineEndText {
 
 // The target's choices: standardOutputLineEnd(), isDirectorySeparator(c),
 // viewerTakesPagerKeys(), viewerReadsStandardInput(),
-// pathFileNameFollowsDosSyntax() and routelHandsPathToShell().
+// pathFileNameFollowsDosSyntax(), routelHandsPathToShell() and
+// standardStreamsCarryUtf8().
 #include "platform_conventions.h"

@@ -19,4 +19,7 @@ bool pathFileNameFollowsDosSyntax() { return false; }
 
 bool routelHandsPathToShell() { return true; }
 
+// Linux text is UTF-8, whatever the locale of the moment says.
+bool standardStreamsCarryUtf8() { return true; }
+
 }  // namespace platform

@@ -11,6 +11,7 @@ bool pagerKeys = false;
 bool standardInputRead = false;
 bool linuxPathFileNames = false;
 bool pathToShell = false;
+bool utf8Streams = false;
 
 }  // namespace
 
@@ -20,6 +21,7 @@ void resetConventions() {
   standardInputRead = false;
   linuxPathFileNames = false;
   pathToShell = false;
+  utf8Streams = false;
 }
 
 void useLinuxLineEnds(bool on) { linuxLineEnds = on; }
@@ -27,6 +29,7 @@ void usePagerKeys(bool on) { pagerKeys = on; }
 void readStandardInput(bool on) { standardInputRead = on; }
 void useLinuxPathFileNames(bool on) { linuxPathFileNames = on; }
 void handPathToShell(bool on) { pathToShell = on; }
+void useUtf8Streams(bool on) { utf8Streams = on; }
 
 }  // namespace fake
 
@@ -41,5 +44,7 @@ bool viewerReadsStandardInput() { return fake::standardInputRead; }
 bool pathFileNameFollowsDosSyntax() { return !fake::linuxPathFileNames; }
 
 bool routelHandsPathToShell() { return fake::pathToShell; }
+
+bool standardStreamsCarryUtf8() { return fake::utf8Streams; }
 
 }  // namespace platform

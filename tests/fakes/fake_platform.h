@@ -102,12 +102,14 @@ void clearStandardOutput();
 // LF alone; q, the space bar and b while a file is shown; standard input
 // shown when it is not a terminal or "-" names it; a path file name as the
 // shell gives it. handPathToShell() makes routel hand its PATH to the
-// shell (platform/shell_path.h) as on Linux.
+// shell (platform/shell_path.h) as on Linux; useUtf8Streams() makes what is
+// written to standard output and error UTF-8 text, as on Linux.
 void useLinuxLineEnds(bool on);
 void usePagerKeys(bool on);
 void readStandardInput(bool on);
 void useLinuxPathFileNames(bool on);
 void handPathToShell(bool on);
+void useUtf8Streams(bool on);
 
 // ---- The PATH handed to the shell (platform/shell_path.h) ----------------
 // Every entry is kept but those a test refuses, each with its reason. The

@@ -102,7 +102,7 @@ class HostileInputs(unittest.TestCase):
              "ESCAPES.LST", b"\x1b]0;owned\x07\n\"\x1b[2J\x1b[H\"\nlists\x9b31m\nlists\n", 0, [b"lists"],
              report(b"contains a control character", b"^[]0;owned^G", 1) +
              report(b"contains a control character", b"^[[2J^[[H", 2) +
-             report(b"directory not found", b"lists\x9b31m", 3) + written(1)),
+             report(b"directory not found", b"listsM-^[31m", 3) + written(1)),
         ]
         for _, name, contents, *_ in cases:
             (self.folder / name).write_bytes(contents)

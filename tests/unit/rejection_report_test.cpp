@@ -134,6 +134,37 @@ TEST_F(TonesTest, ControlCharactersOfARejectedRecordShowAsMarks) {
   }
 }
 
+// Where what is written is UTF-8 (Linux), its characters pass, and every
+// other byte from 80h up shows as cat -v writes it, C1 controls among them.
+TEST_F(TonesTest, BytesThatAreNoUtf8CharacterShowAsMarksWhereTheTextIsUtf8) {
+  fake::useUtf8Streams(true);
+  const struct {
+    const char* record;
+    const char* shown;
+  } cases[] = {
+      {"/home/jos\xc3\xa9/\xe2\x82\xac/\xf0\x9f\x93\x81", "/home/jos\xc3\xa9/\xe2\x82\xac/\xf0\x9f\x93\x81"},
+      {"\xc2\xa0nbsp", "\xc2\xa0nbsp"},  // U+00A0, the first character after the C1 controls
+      {"\xc2\x9b"
+       "31m",
+       "M-BM-^[31m"},  // U+009B, the C1 control sequence introducer
+      {"\x9b"
+       "31m",
+       "M-^[31m"},  // the same as a byte alone
+      {"\x1b[1m\xc2\x85", "^[[1mM-BM-^E"},
+      {"\xff\xa0", "M-^?M- "},
+      {"\xe2\x82", "M-bM-^B"},         // cut short
+      {"\xc0\xaf", "M-@M-/"},          // an overlong "/"
+      {"\xed\xa0\x80", "M-mM- M-^@"},  // a surrogate
+  };
+  for (const auto& c : cases) {
+    fake::clearStandardOutput();
+    reportRejectedRecord(c.record, static_cast<uint16_t>(std::string(c.record).size()), 1);
+    const std::string out = fake::standardOutput();
+    const std::string head = "Routel - invalid drive specification: ";
+    EXPECT_EQ(out.substr(head.size(), out.find("\r\n") - head.size()), c.shown) << c.shown;
+  }
+}
+
 TEST_F(TonesTest, RefusedEntryIsReportedWithItsReasonAndNeitherTonesNorPause) {
   fake::handPathToShell(true);
   fake::useLinuxLineEnds(true);

@@ -3,7 +3,8 @@
 // viewer takes only the PC keys and never reads standard input (the
 // services of platform/standard_input.h do not exist here), and routel's
 // path file name follows DOS's name syntax; routel writes the new PATH into
-// its parent's environment (platform/shell_path.h does not exist here).
+// its parent's environment (platform/shell_path.h does not exist here); what
+// the programs write is read as PC characters.
 #pragma once
 
 namespace platform {
@@ -14,5 +15,6 @@ constexpr bool viewerTakesPagerKeys() { return false; }
 constexpr bool viewerReadsStandardInput() { return false; }
 constexpr bool pathFileNameFollowsDosSyntax() { return true; }
 constexpr bool routelHandsPathToShell() { return false; }
+constexpr bool standardStreamsCarryUtf8() { return false; }
 
 }  // namespace platform

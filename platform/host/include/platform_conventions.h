@@ -2,7 +2,8 @@
 // standard output end with LF alone, "/" separates directories as well as
 // "\", the viewer takes a pager's keys too and shows its standard input
 // when it is a pipe, and routel takes any path file name the host can
-// open and hands the new PATH to the shell (platform/shell_path.h).
+// open and hands the new PATH to the shell (platform/shell_path.h); what the
+// programs write is read as UTF-8.
 // Functions, so that the test fakes can answer either target's
 // choice.
 #pragma once
@@ -15,5 +16,6 @@ bool viewerTakesPagerKeys();
 bool viewerReadsStandardInput();
 bool pathFileNameFollowsDosSyntax();
 bool routelHandsPathToShell();
+bool standardStreamsCarryUtf8();
 
 }  // namespace platform
