@@ -86,8 +86,8 @@ void writeMessage(const char* text) {
 }
 
 void setUpScreen(ViewerState& s) {
-  s.colors = s.monoSwitchPos == 0 && IsColourDisplay() ? kColourScheme : kMonochromeScheme;
-  s.params.textAttr = s.colors.windowAttr;
+  s.colours = s.monoSwitchPos == 0 && IsColourDisplay() ? kColourScheme : kMonochromeScheme;
+  s.params.textAttr = s.colours.windowAttr;
   s.params.tabWidth = kTabWidth;
   s.titleText = kTitle;
   s.helpText = kHelp;
@@ -127,7 +127,7 @@ void actOnViewerKey(ViewerState& s) {
 
 // Opens the accepted name and browses it until Esc or F2; false when it
 // could not be opened.
-bool browseFile(ViewerState& s) {
+bool viewFile(ViewerState& s) {
   if (s.fileShown) {
     s.action = BrowseAction::Close;
     browse(s);
@@ -173,7 +173,7 @@ void runLoop(ViewerState& s) {
     // After Esc it may still hold the error of a name the prompt rejected,
     // which the prompt has shown already.
     if (accepted && dosErrorOccurred()) showDosErrorNotice(s);
-    if (!browseFile(s)) {
+    if (!viewFile(s)) {
       s.newFileRequested = true;
       continue;
     }

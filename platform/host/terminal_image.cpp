@@ -71,17 +71,17 @@ bool rowHoldsWide(uint32_t first) {
   return false;
 }
 
-void drawCell(int row, int column, ScreenCell cell, const CellText& text) {
-  const PcGlyph glyph = pcGlyph(cell.character);
-  const TerminalColours colours = terminalColours(cell.attr);
-  attr_t attributes = colours.blink ? A_BLINK : A_NORMAL;
-  short pair = 0;
+// The colour pair and attributes of a cell in its PC attribute alone.
+void pcLook(platform::TextAttr attr, attr_t& attributes, int& pair) {
+  const TerminalColours colours = terminalColours(attr);
+  attributes = colours.blink ? A_BLINK : A_NORMAL;
+  pair = 0;
   switch (terminalTraits().colours) {
     case ColourMode::Sixteen:
-      pair = static_cast<short>(colours.background * 16 + colours.foreground + (colours.bright ? 8 : 0));
+      pair = colours.background * 16 + colours.foreground + (colours.bright ? 8 : 0);
       break;
     case ColourMode::Eight:
-      pair = static_cast<short>(colours.background * 8 + colours.foreground);
+      pair = colours.background * 8 + colours.foreground;
       if (colours.bright) attributes |= A_BOLD;
       break;
     case ColourMode::None:
@@ -89,6 +89,51 @@ void drawCell(int row, int column, ScreenCell cell, const CellText& text) {
       if (colours.background != 0) attributes |= A_REVERSE;
       if (colours.bright) attributes |= A_BOLD;
       break;
+  }
+}
+
+// The look of a cell whose text's formatting asks for a style: its colours
+// over those of the attribute, the style's attributes besides the
+// attribute's blink. A pair of colours the PC scheme has no pair for is
+// allocated (and reused) through ncurses.
+void styledLook(platform::TextAttr attr, const platform::CellStyle& style, attr_t& attributes, int& pair) {
+  pcLook(attr, attributes, pair);
+  const uint32_t flags = style.flags;
+  if (flags & platform::kStyleBold) attributes |= A_BOLD;
+  if (flags & platform::kStyleDim) attributes |= A_DIM;
+  if (flags & platform::kStyleItalic) attributes |= A_ITALIC;
+  if (flags & platform::kStyleUnderline) attributes |= A_UNDERLINE;
+  if (flags & platform::kStyleBlink) attributes |= A_BLINK;
+  if (flags & platform::kStyleReverse) attributes |= A_REVERSE;
+  const ColourMode mode = terminalTraits().colours;
+  if (mode == ColourMode::None || (style.foreground == 0 && style.background == 0)) return;
+  const TerminalColours colours = terminalColours(attr);
+  const int palette = mode == ColourMode::Sixteen ? COLORS : 8;
+  int foreground = terminalColourOf(style.foreground, palette);
+  int background = terminalColourOf(style.background, palette);
+  if (foreground < 0) foreground = colours.foreground + (mode == ColourMode::Sixteen && colours.bright ? 8 : 0);
+  if (background < 0) background = colours.background;
+  if (mode == ColourMode::Eight) {
+    pair = background * 8 + foreground;
+    return;
+  }
+  if (foreground < 16 && background < 8) {
+    pair = background * 16 + foreground;
+    return;
+  }
+  const int allocated = alloc_pair(foreground, background);
+  if (allocated > 0) pair = allocated;
+}
+
+void drawCell(int row, int column, ScreenCell cell, const CellText& text) {
+  const PcGlyph glyph = pcGlyph(cell.character);
+  attr_t attributes;
+  int pair;
+  const platform::CellStyle& style = text.style;
+  if (style.flags == 0 && style.foreground == 0 && style.background == 0) {
+    pcLook(cell.attr, attributes, pair);
+  } else {
+    styledLook(cell.attr, style, attributes, pair);
   }
   const bool utf8 = terminalTraits().utf8;
   wchar_t chars[2 + platform::kMarksPerCell] = {};
@@ -102,7 +147,7 @@ void drawCell(int row, int column, ScreenCell cell, const CellText& text) {
     for (const uint32_t mark : text.marks)
       if (mark != 0) chars[count++] = static_cast<wchar_t>(mark);
   cchar_t shown;
-  setcchar(&shown, chars, attributes, pair, nullptr);
+  setcchar(&shown, chars, attributes, static_cast<short>(pair < 0x8000 ? pair : 0), &pair);
   mvwadd_wch(stdscr, row, column, &shown);  // the last cell reports an error but is drawn
 }
 

@@ -37,10 +37,13 @@ using platform::ScreenCell;
 
 // What a cell shows instead of its PC character's glyph: a Unicode
 // character (0: none, the PC glyph; platform::kRightHalf), and the marks
-// drawn over it (over the PC glyph where unicode is 0). Zero: the PC glyph.
+// drawn over it (over the PC glyph where unicode is 0), and the style that
+// the text's formatting asks for over the cell's attribute. Zero: the PC
+// glyph in its attribute.
 struct CellText {
   uint32_t unicode;
   uint32_t marks[platform::kMarksPerCell];
+  platform::CellStyle style;
 };
 
 // Makes the image ready after the session has started: at the first start

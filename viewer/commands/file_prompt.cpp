@@ -28,18 +28,6 @@ struct PromptWork {
 };
 PromptWork work;
 
-void copyName(char* to, const char* from) {
-  uint16_t i = 0;
-  for (; from[i] != '\0' && i + 1 < kNameStorage; ++i) to[i] = from[i];
-  to[i] = '\0';
-}
-
-bool sameText(const char* a, const char* b, uint16_t length) {
-  for (uint16_t i = 0; i < length; ++i)
-    if (a[i] != b[i]) return false;
-  return true;
-}
-
 // The field's width: 60 characters, fewer where the screen ends before
 // (40 columns leave 24), so that the whole field is on the screen.
 uint16_t fieldWidthOn(const ViewerState& state) {
@@ -80,7 +68,7 @@ bool fieldBlank() {
 }
 
 void drawPrompt(const ViewerState& state) {
-  showOnBottomRow(state, kPromptLabel, sizeof kPromptLabel - 1, state.colors.barAttr);
+  showOnBottomRow(state, kPromptLabel, sizeof kPromptLabel - 1, state.colours.barAttr);
 }
 
 // The screen changed its size while the field was edited: the screen is
@@ -99,8 +87,8 @@ void followScreenSize(ViewerState& state) {
 bool editName(ViewerState& state) {
   for (;;) {
     uint16_t trimmedLength = 0;
-    EditField(work.field, work.width, trimmedLength, state.promptKey, 0, 1, state.colors.barAttr, state.colors.barAttr,
-              state.screenRows, kFieldColumn);
+    EditField(work.field, work.width, trimmedLength, state.promptKey, FieldChars::Any, LetterCase::Upper,
+              state.colours.barAttr, state.colours.barAttr, state.screenRows, kFieldColumn);
     if (state.promptKey == Key::Esc) return false;
     if (isScreenSizeNotice(state.promptKey)) {
       followScreenSize(state);
@@ -146,8 +134,8 @@ const char* checkCandidate() {
 }
 
 void accept(ViewerState& state) {
-  copyName(state.fileName, work.candidate);
-  copyName(state.displayName, state.fileName + directoryPartLength(state.fileName));
+  copyText(state.fileName, work.candidate, kNameStorage);
+  copyText(state.displayName, state.fileName + directoryPartLength(state.fileName), kNameStorage);
   state.totalLines = countLines(state.fileName, wholeFileBlock, kLineCountBlock);
   HideCursor();
 }
@@ -155,7 +143,7 @@ void accept(ViewerState& state) {
 }  // namespace
 
 void showPromptMessage(const ViewerState& state, const char* message) {
-  showOnBottomRow(state, message, textLength(message), state.colors.errorAttr);
+  showOnBottomRow(state, message, textLength(message), state.colours.errorAttr);
   waitTicks(kMessagePause);
 }
 
@@ -163,7 +151,7 @@ void promptForFile(ViewerState& state) {
   // The field starts with the name of the file shown; the copy of standard
   // input has no name to edit, so there it starts blank.
   const bool copyShown = platform::viewerReadsStandardInput() && isInputCopy(state.fileName);
-  copyName(work.candidate, copyShown ? "" : state.fileName);
+  copyText(work.candidate, copyShown ? "" : state.fileName, kNameStorage);
   work.width = fieldWidthOn(state);
   bool checkAtOnce = state.acceptGivenName;
   state.acceptGivenName = false;
@@ -173,7 +161,7 @@ void promptForFile(ViewerState& state) {
       drawPrompt(state);
       if (!editName(state)) return;
       // A field left as it was shown keeps the whole name it showed.
-      if (!sameText(work.field, work.shown, work.width)) takeField();
+      if (!sameBytes(work.field, work.shown, work.width)) takeField();
     }
     checkAtOnce = false;
     const char* message = checkCandidate();
