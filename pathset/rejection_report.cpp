@@ -4,7 +4,7 @@
 #include "pathset/console.h"
 #include "pathset/tones.h"
 #include "platform/conventions.h"
-// The rules of well-formed UTF-8, written once for both programs.
+// The viewer's rules of well-formed UTF-8, so that the tree has one of them.
 #include "viewer/engine/utf8.h"
 
 namespace pathset {
@@ -76,10 +76,8 @@ void printVisibly(const char* record, uint16_t length) {
   printText(record + start, static_cast<uint16_t>(length - start));
 }
 
-void printReport(const char* record, uint16_t length, uint32_t recordNumber, const char* reason) {
-  printText("Routel - ");
-  printText(reason);
-  printText(": ");
+// The record, after the head of the first line, and the two lines behind it.
+void printRecordLines(const char* record, uint16_t length, uint32_t recordNumber) {
   printVisibly(record, length);
   printLine("");
   printText("Path file record #");
@@ -91,12 +89,16 @@ void printReport(const char* record, uint16_t length, uint32_t recordNumber, con
 
 void reportRejectedRecord(const char* record, uint16_t length, uint32_t recordNumber) {
   warningBeep();
-  printReport(record, length, recordNumber, "invalid drive specification");
+  printText("Routel - invalid drive specification: ");
+  printRecordLines(record, length, recordNumber);
   waitTicks(kPauseTicks);
 }
 
 void reportRefusedEntry(const char* record, uint16_t length, uint32_t recordNumber, const char* reason) {
-  printReport(record, length, recordNumber, reason);
+  printText("Routel - ");
+  printText(reason);
+  printText(": ");
+  printRecordLines(record, length, recordNumber);
 }
 
 }  // namespace pathset
