@@ -73,7 +73,6 @@ constexpr char kTitle[] = "TOLO 1.0 Text Viewer";
 constexpr char kHelp[] = " \x1B\x18\x19\x1A   F2=Load New File     <Esc>=Quit TOLO";
 constexpr char kInvalidName[] = "You must use a valid file name";
 constexpr uint16_t kOutOfMemory = 7;  // the message table's "Out of memory"
-constexpr uint8_t kTabWidth = 4;
 
 ViewerState state;
 
@@ -85,10 +84,19 @@ void writeMessage(const char* text) {
   platform::writeStandardOutput(end.text, end.length);
 }
 
+// A refused option on standard output: the reason and the argument.
+void writeRefusal(const OptionsOutcome& refusal) {
+  const platform::LineEndText end = platform::standardOutputLineEnd();
+  const char* text = refusalText(refusal.result);
+  platform::writeStandardOutput(text, textLength(text));
+  platform::writeStandardOutput(refusal.argument, textLength(refusal.argument));
+  platform::writeStandardOutput(end.text, end.length);
+}
+
 void setUpScreen(ViewerState& s) {
   s.colours = s.monoSwitchPos == 0 && IsColourDisplay() ? kColourScheme : kMonochromeScheme;
   s.params.textAttr = s.colours.windowAttr;
-  s.params.tabWidth = kTabWidth;
+  s.params.tabWidth = s.options.tabWidth;
   s.titleText = kTitle;
   s.helpText = kHelp;
   layOutScreen(s);
@@ -140,10 +148,14 @@ bool viewFile(ViewerState& s) {
     showPromptMessage(s, openFailure(s.fileName));
     return false;
   }
+  // The first window shows at once, with its status line.
+  drawStatusLine(s);
+  ShowScreen();
   // The opening call has polled the keyboard already: a key waiting then
   // (typed ahead, or fed by a script) is acted on like any later one. The
   // viewer's own keys (find, go to line) are carried out before the engine
-  // sees them.
+  // sees them. Each round's picture, the window and the status line, goes
+  // to the display as one.
   for (;;) {
     if (s.browseKey == Key::Esc || s.browseKey == Key::F2) return true;
     if (isScreenSizeNotice(s.browseKey)) {
@@ -156,6 +168,7 @@ bool viewFile(ViewerState& s) {
     browse(s);
     if (drawing) markMatches(s);
     drawStatusLine(s);
+    ShowScreen();
   }
 }
 
@@ -196,7 +209,13 @@ uint8_t runViewer(const char* commandTail, uint16_t length) {
     writeMessage(errorMessage(kOutOfMemory));
     return 0;
   }
-  readCommandLine(commandTail, length, s);
+  const OptionsOutcome options = readCommandLine(commandTail, length, s);
+  if (options.result != OptionsRead::Taken) {
+    // Only where the target takes options (Linux): the refusal and the
+    // argument it refuses, and status 1, as a command-line error is there.
+    writeRefusal(options);
+    return 1;
+  }
   const bool fromInput = platform::viewerReadsStandardInput() && showsStandardInput(s);
   if (fromInput) {
     if (!createInputCopy()) {

@@ -4,7 +4,9 @@
 // input, and routel takes a path file name as the shell gives it (dots
 // anywhere, any length the host takes), not by DOS's syntax, and hands the
 // new PATH to the shell, since no program can change its parent's
-// environment there.
+// environment there. The viewer
+// follows Linux text and pagers: names keep their case, tab stops every 8
+// columns, the options -S and -x N, long lines wrapped.
 #include "platform/conventions.h"
 
 namespace platform {
@@ -21,5 +23,13 @@ bool routelHandsPathToShell() { return true; }
 
 // Linux text is UTF-8, whatever the locale of the moment says.
 bool standardStreamsCarryUtf8() { return true; }
+
+bool namesKeepTheirCase() { return true; }
+
+uint8_t viewerTabWidth() { return 8; }
+
+bool viewerTakesOptions() { return true; }
+
+bool viewerWrapsLongLines() { return true; }
 
 }  // namespace platform

@@ -12,6 +12,7 @@ bool standardInputRead = false;
 bool linuxPathFileNames = false;
 bool pathToShell = false;
 bool utf8Streams = false;
+bool linuxViewer = false;
 
 }  // namespace
 
@@ -22,6 +23,7 @@ void resetConventions() {
   linuxPathFileNames = false;
   pathToShell = false;
   utf8Streams = false;
+  linuxViewer = false;
 }
 
 void useLinuxLineEnds(bool on) { linuxLineEnds = on; }
@@ -30,6 +32,7 @@ void readStandardInput(bool on) { standardInputRead = on; }
 void useLinuxPathFileNames(bool on) { linuxPathFileNames = on; }
 void handPathToShell(bool on) { pathToShell = on; }
 void useUtf8Streams(bool on) { utf8Streams = on; }
+void useLinuxViewerWays(bool on) { linuxViewer = on; }
 
 }  // namespace fake
 
@@ -46,5 +49,13 @@ bool pathFileNameFollowsDosSyntax() { return !fake::linuxPathFileNames; }
 bool routelHandsPathToShell() { return fake::pathToShell; }
 
 bool standardStreamsCarryUtf8() { return fake::utf8Streams; }
+
+bool namesKeepTheirCase() { return fake::linuxViewer; }
+
+uint8_t viewerTabWidth() { return fake::linuxViewer ? 8 : 4; }
+
+bool viewerTakesOptions() { return fake::linuxViewer; }
+
+bool viewerWrapsLongLines() { return fake::linuxViewer; }
 
 }  // namespace platform

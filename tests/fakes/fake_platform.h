@@ -108,6 +108,9 @@ void useLinuxLineEnds(bool on);
 void usePagerKeys(bool on);
 void readStandardInput(bool on);
 void useLinuxPathFileNames(bool on);
+// The Linux viewer's ways (platform/conventions.h): names as given, tabs
+// of 8, the options -S and -x N, long lines wrapped.
+void useLinuxViewerWays(bool on);
 void handPathToShell(bool on);
 void useUtf8Streams(bool on);
 
