@@ -13,8 +13,12 @@
 namespace host {
 namespace {
 
-constexpr uint16_t kMinimumRows = 25;
-constexpr uint16_t kMinimumColumns = 80;
+// The smallest screen the viewer lays out: a title, one row of text and
+// the bottom bar, 40 columns wide (the bottom bar's status starts in
+// column 40). A smaller terminal shows kTooSmall instead.
+constexpr uint16_t kMinimumRows = 3;
+constexpr uint16_t kMinimumColumns = 40;
+constexpr char kTooSmall[] = "Terminal too small: tolo needs 40 x 3";
 constexpr uint16_t kMaximumRows = 255;
 constexpr uint16_t kMaximumColumns = 255;
 constexpr uint32_t kMaximumCells = kMaximumRows * kMaximumColumns;
@@ -32,6 +36,7 @@ struct Image {
   bool anyChanged;
   bool redrawAll;          // the next refresh sends every visible cell
   bool sizeChangePending;  // the terminal's size calls for other dimensions; not told yet
+  bool tooSmallShown;      // the terminal shows kTooSmall instead of the image
 
   ImageCursor cursor;
   ImageCursor shownCursor;  // where and how the terminal shows it
@@ -194,6 +199,28 @@ void showCursor(const TerminalSize& visible) {
   setCursorStyle(tall ? 1 : 3);  // blinking block, blinking underline
 }
 
+// A terminal smaller than the smallest screen: kTooSmall on its first row,
+// as much of it as fits, the rest blank, and no cursor. True when it is.
+// What changes in the image meanwhile is sent once the terminal is large
+// enough again (then every cell is).
+bool showTooSmall(const TerminalSize& visible, bool& sent) {
+  if (visible.rows >= kMinimumRows && visible.columns >= kMinimumColumns) return false;
+  sent = !image.tooSmallShown || image.redrawAll;
+  if (sent) {
+    werase(stdscr);
+    attrset(A_NORMAL);
+    mvaddnstr(0, 0, kTooSmall, visible.columns);
+    setCursorVisibility(0);
+    image.tooSmallShown = true;
+    wnoutrefresh(stdscr);
+    doupdate();
+  }
+  for (bool& changed : image.rowChanged) changed = false;
+  image.anyChanged = false;
+  image.redrawAll = false;
+  return true;
+}
+
 }  // namespace
 
 void openImage() {
@@ -244,8 +271,16 @@ bool refreshTerminal() {
   }
   const bool cursorMoved = memcmp(&image.shownCursor, &image.cursor, sizeof image.cursor) != 0;
   if (!image.anyChanged && !image.redrawAll && !cursorMoved) return false;
-  bool sent = image.redrawAll || cursorMoved;
   const TerminalSize visible = terminalSize();
+  bool sentMessage = false;
+  if (showTooSmall(visible, sentMessage)) return sentMessage;
+  if (image.tooSmallShown) {
+    // Large enough again: the whole image, where the message was.
+    image.tooSmallShown = false;
+    image.redrawAll = true;
+    image.cursorVisibility = -1;
+  }
+  bool sent = image.redrawAll || cursorMoved;
   const int rows = image.rows < visible.rows ? image.rows : visible.rows;
   const int columns = image.columns < visible.columns ? image.columns : visible.columns;
   for (int row = 0; row < rows; ++row) {

@@ -48,8 +48,10 @@ void fillField(const char* name) {
     const char* tail = name + length - (width - 1);
     for (uint16_t i = 1; i < width; ++i) work.field[i] = tail[i - 1];
   }
-  // The editor shows and hands back letters upper-cased.
-  for (uint16_t i = 0; i < width; ++i) work.shown[i] = upperCaseByte(work.field[i]);
+  // The editor shows and hands back letters upper-cased, as DOS shows
+  // names; where names keep their case, as they are.
+  for (uint16_t i = 0; i < width; ++i)
+    work.shown[i] = platform::namesKeepTheirCase() ? work.field[i] : upperCaseByte(work.field[i]);
 }
 
 // The field's text without its trailing blanks and NULs becomes the
@@ -87,7 +89,8 @@ void followScreenSize(ViewerState& state) {
 bool editName(ViewerState& state) {
   for (;;) {
     uint16_t trimmedLength = 0;
-    EditField(work.field, work.width, trimmedLength, state.promptKey, FieldChars::Any, LetterCase::Upper,
+    const LetterCase letterCase = platform::namesKeepTheirCase() ? LetterCase::AsTyped : LetterCase::Upper;
+    EditField(work.field, work.width, trimmedLength, state.promptKey, FieldChars::Any, letterCase,
               state.colours.barAttr, state.colours.barAttr, state.screenRows, kFieldColumn);
     if (state.promptKey == Key::Esc) return false;
     if (isScreenSizeNotice(state.promptKey)) {
