@@ -80,21 +80,27 @@ class FormattingOnLinux(unittest.TestCase):
             self.assertEqual(plain.strip(), "NAME")
 
     def test_find_matches_a_bold_heading_as_it_reads(self):
-        page = self.man_page()
-        command = f"MANPAGER={shlex.quote(str(self.program))} MANWIDTH=80 man -l {shlex.quote(str(page))}"
+        self.man_page()
+        # A page of the test's own, whose words come only in its heading.
+        page = self.folder / "shell.1"
+        filler = "".join(f"Line {i} of the text.\n.br\n" for i in range(60))
+        page.write_text(".TH SHELL 1\n.SH NAME\nshell \\- a test\n.SH DESCRIPTION\n" + filler +
+                        ".SH SHELL BUILTIN COMMANDS\nThe commands.\n")
+        command = f"MANPAGER={shlex.quote(str(self.program))} MANWIDTH=80 man -l shell.1"
         with self.session(command) as session:
-            session.wait_until(lambda s: "SYNOPSIS" in s, "the man page")
+            session.wait_until(lambda s: "DESCRIPTION" in s, "the man page")
             session.send("/")
             session.wait_for("Find: ")
-            session.send("-l", "exit status")
+            session.send("-l", "shell builtin commands")
             session.send("Enter")
-            screen = session.wait_until(lambda s: s.split("\n")[1].strip() == "EXIT STATUS", "the heading at the top")
+            screen = session.wait_until(lambda s: s.split("\n")[1].strip() == "SHELL BUILTIN COMMANDS",
+                                        "the heading at the top")
             self.assertNotIn("Text not found", screen)
             coloured = session.capture(escapes=True).split("\n")[1]
             # The match is marked over the bold heading: drawn reversed, the
             # window's blue its foreground.
-            self.assertRegex(attributes_before(coloured, "EXIT"), r"\[(?:[0-9;]*;)?(?:47|7|34)[;m]")
-            self.assertNotRegex(attributes_before(coloured, "EXIT"), r"\[(?:[0-9;]*;)?44[;m]")
+            self.assertRegex(attributes_before(coloured, "SHELL"), r"\[(?:[0-9;]*;)?(?:47|7|34)[;m]")
+            self.assertNotRegex(attributes_before(coloured, "SHELL"), r"\[(?:[0-9;]*;)?44[;m]")
 
     def test_git_log_in_colour_shows_its_commit_line_yellow(self):
         if shutil.which("git") is None:
