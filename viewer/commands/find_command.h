@@ -21,8 +21,9 @@
 //   is one stop for F3 and Shift+F3.
 // - No match: "Text not found" on the bottom row in the error attribute
 //   for the prompt's pause; the window stays as it was. A read error shows
-//   its DOS message the same way, and a file that got shorter during a
-//   backward search "The file got shorter".
+//   its DOS message the same way, and a file that got shorter during the
+//   search (so that the part still to search is gone) "The file got
+//   shorter".
 // - The search reads the file the window shows, through the engine's
 //   handle: a file replaced by another under its name (renamed over, as
 //   editors save and logs rotate) is searched as the window shows it,
