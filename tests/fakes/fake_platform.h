@@ -48,6 +48,10 @@ void addDirectory(const std::string& name);
 // Gives the file `name` new contents, as a program writing it would: files
 // open on it read the new bytes, and its stamp (stampFile) changes.
 void changeFile(const std::string& name, const std::string& contents);
+// Puts a new file with `contents` in the place of `name`, as renaming
+// another file over it does: files open on the old one go on reading it
+// (its stamp stays), the name opens the new one.
+void replaceFile(const std::string& name, const std::string& contents);
 // Drive letters that exist, for instance "ABC"; the current drive is kept
 // when it is among them, else the first becomes current.
 void setDrives(const std::string& letters);
