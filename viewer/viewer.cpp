@@ -230,7 +230,8 @@ uint8_t runViewer(const char* commandTail, uint16_t length) {
     writeRefusal(options);
     return 1;
   }
-  const bool fromInput = platform::viewerReadsStandardInput() && showsStandardInput(s);
+  const bool fromInput =
+      platform::viewerReadsStandardInput() && (showsStandardInput(s) || showsCompressedFile(s));
   if (fromInput) {
     if (!createInputCopy()) {
       writeMessage(errorMessage(dosErrorNumber()));

@@ -6,6 +6,7 @@
 #include "platform/standard_input.h"
 #include "platform/ticks.h"
 #include "viewer/commands/bottom_bar.h"
+#include "viewer/commands/file_match.h"
 #include "viewer/commands/pager_keys.h"
 #include "viewer/commands/screen_layout.h"
 #include "viewer/engine/line_count.h"
@@ -21,6 +22,13 @@ using platform::FileOffset;
 constexpr char kReading[] = "Reading standard input: ";
 constexpr char kStopHint[] = " (Esc stops)";
 constexpr char kRead[] = "Standard input: ";
+constexpr char kDecompressing[] = "Decompressing: ";
+constexpr char kDecompressed[] = "Decompressed: ";
+constexpr char kDamageNotice[] = "Damaged compressed data: the text ends there (press any key...)";
+
+// Whether the copy is of a compressed file's text rather than standard
+// input.
+bool decompressing = false;
 
 // "N bytes" or "1 byte".
 uint16_t putCount(char* out, FileOffset count, const char* unit) {
@@ -39,7 +47,7 @@ struct Arrival {
 
 void showArrival(const ViewerState& state, const Arrival& arrival, bool reading = true) {
   char text[kArrivalTextRoom];
-  const uint16_t length = formatArrival(arrival.bytes, arrival.lines, reading, text);
+  const uint16_t length = formatArrival(arrival.bytes, arrival.lines, reading, text, decompressing);
   showOnBottomRow(state, text, length, state.colours.barAttr);
 }
 
@@ -104,7 +112,36 @@ void copyArrivals(ViewerState& state) {
   showArrival(state, arrival, false);
 }
 
+// The notice that the compressed data broke off, until a key is typed.
+void showDamageNotice(ViewerState& state) {
+  const uint16_t length = textLength(kDamageNotice);
+  showOnBottomRow(state, kDamageNotice, length, state.colours.barAttr);
+  for (;;) {
+    const KeyCode key = ReadKey();
+    if (isScreenSizeNotice(key)) {
+      layOutScreenAgain(state);
+      showOnBottomRow(state, kDamageNotice, length, state.colours.barAttr);
+    } else if (key != Key::None) {
+      break;
+    }
+  }
+}
+
 }  // namespace
+
+bool showsCompressedFile(const ViewerState& state) {
+  decompressing = false;
+  if (!platform::viewerReadsStandardInput() || state.fileName[0] == '\0') return false;
+  // A file that cannot be read here is left to the ordinary open, which
+  // says why.
+  bool compressed = false;
+  beginFileOperation();
+  const FileCallResult opening =
+      fileCall([&] { return platform::openCompressedInput(state.fileName, compressed); });
+  endFileOperation();
+  decompressing = !opening.abandoned && opening.code == 0 && compressed;
+  return decompressing;
+}
 
 bool showsStandardInput(ViewerState& state) {
   if (!platform::viewerReadsStandardInput()) return false;
@@ -123,8 +160,10 @@ bool createInputCopy() {
   return !dosErrorOccurred();
 }
 
-uint16_t formatArrival(FileOffset bytes, FileOffset lines, bool reading, char* text) {
-  uint16_t length = putText(text, reading ? kReading : kRead);
+uint16_t formatArrival(FileOffset bytes, FileOffset lines, bool reading, char* text, bool decompressed) {
+  const char* start = reading ? kReading : kRead;
+  if (decompressed) start = reading ? kDecompressing : kDecompressed;
+  uint16_t length = putText(text, start);
   length = static_cast<uint16_t>(length + putCount(text + length, bytes, "byte"));
   text[length++] = ',';
   text[length++] = ' ';
@@ -136,9 +175,12 @@ uint16_t formatArrival(FileOffset bytes, FileOffset lines, bool reading, char* t
 void copyStandardInput(ViewerState& state) {
   copyArrivals(state);
   if (dosErrorOccurred()) showDosErrorNotice(state);
-  const char* name = platform::inputCopyName();
-  copyText(state.fileName, name, kNameStorage);
-  copyText(state.displayName, kStandardInputDisplayName, kNameStorage);
+  if (decompressing && platform::inputDamaged()) showDamageNotice(state);
+  // A compressed file keeps its own name on the bottom bar.
+  const char* shownName = kStandardInputDisplayName;
+  if (decompressing) shownName = state.fileName + directoryPartLength(state.fileName);
+  copyText(state.displayName, shownName, kNameStorage);
+  copyText(state.fileName, platform::inputCopyName(), kNameStorage);
   state.totalLines = countLines(state.fileName, wholeFileBlock, kLineCountBlock);
   drawHelpBar(state);
 }

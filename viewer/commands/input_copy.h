@@ -52,6 +52,15 @@ constexpr uint16_t kArrivalTextRoom = 96;
 // so that the prompt asks.
 bool showsStandardInput(ViewerState& state);
 
+// Whether the file the command line names (state.fileName) is compressed
+// in a form the platform decompresses (Linux: gzip, bzip2, xz, zstd, told
+// by their first bytes). Its text is then copied as standard input is,
+// with "Decompressing: ..." as the progress, and shown under the file's
+// own name. Where the data is damaged or cut off, what came before shows
+// and the bottom row says "Damaged compressed data: the text ends there
+// (press any key...)" until a key is typed.
+bool showsCompressedFile(const ViewerState& state);
+
 // Creates the copy, as a file operation: false, with the error recorded,
 // when it cannot be.
 bool createInputCopy();
@@ -60,7 +69,9 @@ bool createInputCopy();
 // kArrivalTextRoom bytes, no terminator); its length. While `reading`:
 // "Reading standard input: 5 bytes, 1 line (Esc stops)"; once the copy
 // has ended, while it is counted: "Standard input: 5 bytes, 1 line".
-uint16_t formatArrival(platform::FileOffset bytes, platform::FileOffset lines, bool reading, char* text);
+// With `decompressed` the text starts "Decompressing: " and "Decompressed: ".
+uint16_t formatArrival(platform::FileOffset bytes, platform::FileOffset lines, bool reading, char* text,
+                       bool decompressed = false);
 
 // With the screen laid out: copies standard input until it ends, a key
 // stops it or a call fails, showing the progress. Then fileName is the
