@@ -230,8 +230,7 @@ uint8_t runViewer(const char* commandTail, uint16_t length) {
     writeRefusal(options);
     return 1;
   }
-  const bool fromInput =
-      platform::viewerReadsStandardInput() && (showsStandardInput(s) || showsCompressedFile(s));
+  const bool fromInput = platform::viewerReadsStandardInput() && (showsStandardInput(s) || showsCompressedFile(s));
   if (fromInput) {
     if (!createInputCopy()) {
       writeMessage(errorMessage(dosErrorNumber()));

@@ -81,11 +81,21 @@ void endStream() {
   Source& s = source;
   if (!s.started) return;
   switch (s.kind) {
-    case Compression::Gzip: inflateEnd(&s.gzip); break;
-    case Compression::Bzip2: BZ2_bzDecompressEnd(&s.bzip2); break;
-    case Compression::Xz: lzma_end(&s.xz); break;
-    case Compression::Zstd: ZSTD_freeDStream(s.zstd); s.zstd = nullptr; break;
-    case Compression::None: break;
+    case Compression::Gzip:
+      inflateEnd(&s.gzip);
+      break;
+    case Compression::Bzip2:
+      BZ2_bzDecompressEnd(&s.bzip2);
+      break;
+    case Compression::Xz:
+      lzma_end(&s.xz);
+      break;
+    case Compression::Zstd:
+      ZSTD_freeDStream(s.zstd);
+      s.zstd = nullptr;
+      break;
+    case Compression::None:
+      break;
   }
   s.started = false;
 }
@@ -159,11 +169,16 @@ Step zstdStep(uint8_t* out, size_t room, size_t& produced) {
 
 Step step(uint8_t* out, size_t room, size_t& produced) {
   switch (source.kind) {
-    case Compression::Gzip: return gzipStep(out, room, produced);
-    case Compression::Bzip2: return bzip2Step(out, room, produced);
-    case Compression::Xz: return xzStep(out, room, produced);
-    case Compression::Zstd: return zstdStep(out, room, produced);
-    case Compression::None: break;
+    case Compression::Gzip:
+      return gzipStep(out, room, produced);
+    case Compression::Bzip2:
+      return bzip2Step(out, room, produced);
+    case Compression::Xz:
+      return xzStep(out, room, produced);
+    case Compression::Zstd:
+      return zstdStep(out, room, produced);
+    case Compression::None:
+      break;
   }
   return Step::Failed;
 }

@@ -2,6 +2,8 @@
 // platform/host/decompression.h), on real files made here through each
 // library: whole files, several streams one after the other, files cut off
 // and files damaged in the middle, and files that only look compressed.
+#include "platform/host/decompression.h"
+
 #include <bzlib.h>
 #include <gtest/gtest.h>
 #include <lzma.h>
@@ -14,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/decompression.h"
 #include "platform/standard_input.h"
 
 namespace {
@@ -49,8 +50,8 @@ std::string gzipOf(const std::string& text) {
 std::string bzip2Of(const std::string& text) {
   std::string out(text.size() + text.size() / 100 + 1024, '\0');
   unsigned length = static_cast<unsigned>(out.size());
-  BZ2_bzBuffToBuffCompress(&out[0], &length, const_cast<char*>(text.data()), static_cast<unsigned>(text.size()), 9,
-                           0, 0);
+  BZ2_bzBuffToBuffCompress(&out[0], &length, const_cast<char*>(text.data()), static_cast<unsigned>(text.size()), 9, 0,
+                           0);
   out.resize(length);
   return out;
 }
@@ -209,7 +210,10 @@ TEST_F(DecompressionTest, TheFirstBytesDecideNotTheName) {
       {"BZ", false},
       {std::string("\x1F\x8Bnot gzip at all", 16), true},
       {"BZhnot bzip2", true},
-      {std::string("\xFD" "7zXZ\0rest", 10), true},
+      {std::string("\xFD"
+                   "7zXZ\0rest",
+                   10),
+       true},
       {"\x28\xB5\x2F\xFDrest", true},
   };
   for (const Case& c : cases) {

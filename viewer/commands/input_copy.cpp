@@ -136,8 +136,7 @@ bool showsCompressedFile(const ViewerState& state) {
   // says why.
   bool compressed = false;
   beginFileOperation();
-  const FileCallResult opening =
-      fileCall([&] { return platform::openCompressedInput(state.fileName, compressed); });
+  const FileCallResult opening = fileCall([&] { return platform::openCompressedInput(state.fileName, compressed); });
   endFileOperation();
   decompressing = !opening.abandoned && opening.code == 0 && compressed;
   return decompressing;
