@@ -394,13 +394,21 @@ class Machine:
                 raise FreeDosError(f"timed out waiting for {what}\n{screen.dump()}")
             time.sleep(0.05)
 
+    def _key_buffer_tail(self):
+        return self._memory(0x41C, 2)
+
     def press(self, *names):
-        """Presses keys by name (see _NAMED_KEYS), each released before the
-        next one goes down."""
+        """Presses keys by name (see _NAMED_KEYS) or single characters.
+        After each, waits (up to a few seconds) until the BIOS has stored
+        it in its key buffer, so that a busy host cannot make keys pile up
+        in the emulated keyboard, whose queue is short, and be lost."""
         for name in names:
             codes = _NAMED_KEYS[name] if name in _NAMED_KEYS else _key_codes(name)
+            tail = self._key_buffer_tail()
             self._command("send-key", keys=[{"type": "qcode", "data": code} for code in codes], **{"hold-time": 10})
-            time.sleep(0.01)
+            deadline = time.monotonic() + 3
+            while self._key_buffer_tail() == tail and time.monotonic() < deadline:
+                time.sleep(0.005)
 
     def type(self, text):
         for character in text:
