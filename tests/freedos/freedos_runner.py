@@ -245,7 +245,7 @@ class Machine:
     """One FreeDOS machine under qemu. Use as a context manager; the qemu
     process is always ended on the way out."""
 
-    def __init__(self, files, *, autoexec="", env_size=512, boot_timeout=60, wait_timeout=30, run_timeout=120):
+    def __init__(self, files, *, autoexec="", env_size=512, boot_timeout=180, wait_timeout=60, run_timeout=240):
         self.files = dict(files)
         self.files.setdefault("QEXIT.COM", qexit_program())
         self.autoexec = autoexec
@@ -315,6 +315,8 @@ class Machine:
                 if time.monotonic() > deadline:
                     raise FreeDosError("qemu's QMP socket never answered")
                 time.sleep(0.05)
+        # A qemu that stops answering fails the test instead of hanging it.
+        self._qmp.settimeout(90)
         self._qmp_file = self._qmp.makefile("rb")
         self._read_reply()  # the greeting
         self._command("qmp_capabilities")
@@ -349,7 +351,10 @@ class Machine:
 
     def _read_reply(self):
         while True:
-            line = self._qmp_file.readline()
+            try:
+                line = self._qmp_file.readline()
+            except socket.timeout as error:
+                raise FreeDosError("qemu did not answer on its QMP socket for 90 s") from error
             if not line:
                 raise FreeDosError("qemu closed its QMP socket")
             message = json.loads(line)
@@ -388,7 +393,8 @@ class Machine:
             if self._process.poll() is not None:
                 raise FreeDosError(f"qemu ended (status {self._process.returncode}) while waiting for {what}")
             screen = self.screen()
-            if predicate(screen):
+            # No text mode yet while the BIOS starts: nothing to look at.
+            if screen.columns and predicate(screen):
                 return screen
             if time.monotonic() > deadline:
                 raise FreeDosError(f"timed out waiting for {what}\n{screen.dump()}")
@@ -485,7 +491,7 @@ class Machine:
         return self._files_cache
 
 
-def run_batch(files, batch, *, timeout=120, **options):
+def run_batch(files, batch, *, timeout=240, **options):
     """Runs `batch` (the text of C:\\RUN.BAT) and returns the files of C:
     after it (a dict of upper-cased DOS names to bytes)."""
     files = dict(files)

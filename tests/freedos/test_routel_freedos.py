@@ -99,19 +99,34 @@ class RoutelOnFreeDos(unittest.TestCase):
         self.assertEqual(path_line(out, "G"), OTHER_PATH)
         self.assertEqual(out["O.PTH"].rstrip(b"\r\n"), FIRST_PATH)
 
+    def test_blank_before_a_redirection(self):
+        # FreeCOM leaves the blank in front of "> FILE" in the command tail;
+        # it is not part of the name. Tabs behind the name go too.
+        sub = "\r\n".join(step("T", "ROUTEL OTHER.LST\t", blank_before_redirection=True)).encode("ascii")
+        batch = step("R", "ROUTEL GOOD.LST", blank_before_redirection=True) + ["COMMAND /C SUB.BAT"] + \
+            ["ROUTEL GOOD.LST > NUL", "IF ERRORLEVEL 1 GOTO NF", "ECHO 0>N.ERL", "GOTO NE", ":NF", "ECHO 1>N.ERL",
+             ":NE"]
+        out = run_batch(self.files(**{"SUB.BAT": sub}), "\n".join(batch))
+        self.assertEqual(out["R.OUT"], b"\r\n" + success(3, GOOD_PATH))
+        self.assertEqual(status(out, "R"), 0)
+        self.assertEqual(path_line(out, "R"), GOOD_PATH)
+        self.assertEqual(out["T.OUT"], b"\r\n" + success(2, OTHER_PATH))
+        self.assertEqual(status(out, "T"), 0)
+        self.assertEqual(status(out, "N"), 0)
+
     def test_at_the_prompt_and_in_a_second_shell(self):
         with Machine(self.files()) as machine:
             machine.enter("ENVDUMP>B.ENV")
             machine.enter("ROUTEL GOOD.LST>R.OUT")
             self.assertEqual(machine.output_of("IF ERRORLEVEL 1 ECHO errorlevel 1"), [])
             self.assertEqual(machine.output_of("PATH"), [GOOD_PATH.decode()])
-            machine.enter("ROUTEL NONE.LST>N.OUT")
+            machine.enter("ROUTEL NONE.LST > N.OUT")
             self.assertEqual(machine.output_of("IF ERRORLEVEL 1 ECHO errorlevel 1"), ["errorlevel 1"])
             machine.enter("ENVDUMP>A.ENV")
             # A second shell started at the prompt: ROUTEL changes its
             # block; EXIT brings back the first one's PATH.
             machine.enter("COMMAND")
-            machine.enter("ROUTEL OTHER.LST>S.OUT")
+            machine.enter("ROUTEL OTHER.LST > S.OUT")
             self.assertEqual(machine.output_of("IF NOT ERRORLEVEL 1 ECHO errorlevel 0"), ["errorlevel 0"])
             self.assertEqual(machine.output_of("PATH"), [OTHER_PATH.decode()])
             machine.enter("EXIT")

@@ -93,6 +93,16 @@ class ToloOnFreeDos(ScreenAssertions, unittest.TestCase):
             self.assertEqual(machine.output_of("ECHO the prompt works"), ["the prompt works"])
             machine.quit()
 
+    def test_blanks_and_tabs_behind_the_name(self):
+        # FreeCOM leaves the blank in front of "> NUL" in the command tail,
+        # and a tab typed there in a batch file: neither is part of the name.
+        files = self.files()
+        files["T.BAT"] = b"TOLO lines.txt \t > NUL\r\n"
+        with Machine(files, autoexec="CALL T.BAT\n") as machine:
+            self.assertBrowsing(machine, LINES, 1, "LINES.TXT")
+            machine.press("Esc")
+            machine.quit()
+
 
 if __name__ == "__main__":
     skip_or_run()

@@ -10,13 +10,13 @@ namespace viewer {
 // Reads the command tail (at most platform::kLongestCommandTail bytes, as
 // platform::commandTail gives it; a longer one is cut there) into
 // state.fileName and state.monoSwitchPos. The tail is taken as both
-// programs take it (trimCommandTail: without its leading blanks and tabs,
-// upper-cased, only a to z changing) and loses its trailing blanks and
-// NULs. Then the first "/BW" that the platform takes as a switch there (on
+// programs take it (trimCommandTail: without its leading and trailing
+// blanks and tabs, upper-cased, only a to z changing) and loses its
+// trailing NULs too. Then the first "/BW" that the platform takes as a switch there (on
 // DOS anywhere, also inside a name; on Linux only as an argument of its
 // own) is noted by its 1-based position in that text and blanked; what
-// remains, without leading blanks and tabs and trailing blanks and NULs,
-// is the name. So "/BW FILE.TXT" and "FILE.TXT /BW" both name FILE.TXT,
+// remains, without leading blanks and tabs and trailing blanks, tabs and
+// NULs, is the name. So "/BW FILE.TXT" and "FILE.TXT /BW" both name FILE.TXT,
 // and on DOS "A/BWC.TXT" names "A   C.TXT". A name too long for the name
 // storage is kept long enough to be refused by the file operations, never
 // cut into a shorter name.
