@@ -16,6 +16,37 @@ uint16_t textLengthUpTo(const char* text, uint16_t limit) {
   return length;
 }
 
+uint16_t putBytes(char* out, const char* text, uint16_t length) {
+  for (uint16_t i = 0; i < length; ++i) out[i] = text[i];
+  return length;
+}
+
+uint16_t putText(char* out, const char* text) {
+  uint16_t length = 0;
+  for (; text[length] != '\0'; ++length) out[length] = text[length];
+  return length;
+}
+
+void copyText(char* to, const char* from, uint16_t capacity) {
+  uint16_t i = 0;
+  for (; from[i] != '\0' && i + 1 < capacity; ++i) to[i] = from[i];
+  to[i] = '\0';
+}
+
+bool sameBytes(const char* a, const char* b, uint16_t length) {
+  for (uint16_t i = 0; i < length; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+bool sameText(const char* a, const char* b) {
+  while (*a != '\0' && *a == *b) {
+    ++a;
+    ++b;
+  }
+  return *a == *b;
+}
+
 uint16_t formatDecimal(int32_t value, char* out) {
   // The magnitude as unsigned, so that the most negative value works too.
   if (value >= 0) return formatUnsignedDecimal(static_cast<uint32_t>(value), out);

@@ -3,6 +3,15 @@
 
 #include <cstdint>
 
+// The control characters and blanks that text files and path files hold.
+constexpr uint8_t kBackspace = 0x08;  // overstrike in formatted text
+constexpr uint8_t kTab = 0x09;
+constexpr uint8_t kLineFeed = 0x0A;
+constexpr uint8_t kCarriageReturn = 0x0D;
+constexpr uint8_t kEndOfFileMark = 0x1A;  // Ctrl-Z: ends the data of a DOS text file
+constexpr uint8_t kEscape = 0x1B;         // starts an escape sequence
+constexpr uint8_t kSpace = 0x20;
+
 // Upper-casing as both programs do it: only the bytes 'a' to 'z' change.
 constexpr char upperCaseByte(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c; }
 
@@ -14,6 +23,20 @@ uint16_t textLength(const char* text);
 // Length of a NUL-terminated byte string, looking at no more than `limit`
 // bytes: `limit` when no NUL lies among them.
 uint16_t textLengthUpTo(const char* text, uint16_t limit);
+
+// Copies `length` bytes of `text` to `out`; returns `length`.
+uint16_t putBytes(char* out, const char* text, uint16_t length);
+// Copies the NUL-terminated `text` to `out` without its terminator;
+// returns its length.
+uint16_t putText(char* out, const char* text);
+// Copies the NUL-terminated `from` to `to`, which holds `capacity` bytes
+// (at least 1), cut to fit, with the terminator.
+void copyText(char* to, const char* from, uint16_t capacity);
+
+// Whether the first `length` bytes of `a` and `b` are the same.
+bool sameBytes(const char* a, const char* b, uint16_t length);
+// Whether the NUL-terminated `a` and `b` are the same.
+bool sameText(const char* a, const char* b);
 
 // Writes `value` in decimal (with a leading '-' when negative) into `out`,
 // which must hold 11 bytes; returns the number of characters written. No

@@ -1,17 +1,14 @@
 #include "pathset/path_file_reader.h"
 
+#include "common/ascii.h"
 #include "common/dos_error.h"
 
 namespace pathset {
 
 namespace {
 
-constexpr uint8_t kSpace = 0x20;
 constexpr uint8_t kQuote = 0x22;
 constexpr uint8_t kComma = 0x2C;
-constexpr uint8_t kCarriageReturn = 0x0D;
-constexpr uint8_t kLineFeed = 0x0A;
-constexpr uint8_t kCtrlZ = 0x1A;  // ends the data of a text file
 
 bool endsUnquotedRecord(uint8_t byte) { return byte == kComma || byte == kCarriageReturn || byte == kLineFeed; }
 
@@ -92,7 +89,7 @@ bool PathFileReader::atEndOfFile() {
     noteFailure(code);
     return true;
   }
-  if (got == 0 || byte == kCtrlZ) return true;
+  if (got == 0 || byte == kEndOfFileMark) return true;
   platform::FileOffset position = 0;
   const platform::DosCode back = platform::seekFile(handle_, -1, platform::SeekFrom::Current, position);
   if (back != 0) {
@@ -107,7 +104,7 @@ bool PathFileReader::atEndOfFile() {
 bool PathFileReader::nextByte(uint8_t& byte) {
   if (next_ == held_ && !readChunk()) return false;
   byte = static_cast<uint8_t>(room_[next_]);
-  return byte != kCtrlZ;
+  return byte != kEndOfFileMark;
 }
 
 void PathFileReader::keepByte(uint8_t byte) {

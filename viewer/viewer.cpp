@@ -73,7 +73,6 @@ constexpr char kTitle[] = "TOLO 1.0 Text Viewer";
 constexpr char kHelp[] = " \x1B\x18\x19\x1A   F2=Load New File     <Esc>=Quit TOLO";
 constexpr char kInvalidName[] = "You must use a valid file name";
 constexpr uint16_t kOutOfMemory = 7;  // the message table's "Out of memory"
-constexpr uint8_t kTabWidth = 4;
 
 ViewerState state;
 
@@ -85,10 +84,19 @@ void writeMessage(const char* text) {
   platform::writeStandardOutput(end.text, end.length);
 }
 
+// A refused option on standard output: the reason and the argument.
+void writeRefusal(const OptionsOutcome& refusal) {
+  const platform::LineEndText end = platform::standardOutputLineEnd();
+  const char* text = refusalText(refusal.result);
+  platform::writeStandardOutput(text, textLength(text));
+  platform::writeStandardOutput(refusal.argument, textLength(refusal.argument));
+  platform::writeStandardOutput(end.text, end.length);
+}
+
 void setUpScreen(ViewerState& s) {
-  s.colors = s.monoSwitchPos == 0 && IsColourDisplay() ? kColourScheme : kMonochromeScheme;
-  s.params.textAttr = s.colors.windowAttr;
-  s.params.tabWidth = kTabWidth;
+  s.colours = s.monoSwitchPos == 0 && IsColourDisplay() ? kColourScheme : kMonochromeScheme;
+  s.params.textAttr = s.colours.windowAttr;
+  s.params.tabWidth = s.options.tabWidth;
   s.titleText = kTitle;
   s.helpText = kHelp;
   layOutScreen(s);
@@ -127,7 +135,7 @@ void actOnViewerKey(ViewerState& s) {
 
 // Opens the accepted name and browses it until Esc or F2; false when it
 // could not be opened.
-bool browseFile(ViewerState& s) {
+bool viewFile(ViewerState& s) {
   if (s.fileShown) {
     s.action = BrowseAction::Close;
     browse(s);
@@ -173,7 +181,7 @@ void runLoop(ViewerState& s) {
     // After Esc it may still hold the error of a name the prompt rejected,
     // which the prompt has shown already.
     if (accepted && dosErrorOccurred()) showDosErrorNotice(s);
-    if (!browseFile(s)) {
+    if (!viewFile(s)) {
       s.newFileRequested = true;
       continue;
     }
@@ -196,7 +204,13 @@ uint8_t runViewer(const char* commandTail, uint16_t length) {
     writeMessage(errorMessage(kOutOfMemory));
     return 0;
   }
-  readCommandLine(commandTail, length, s);
+  const OptionsOutcome options = readCommandLine(commandTail, length, s);
+  if (options.result != OptionsRead::Taken) {
+    // Only where the target takes options (Linux): the refusal and the
+    // argument it refuses, and status 1, as a command-line error is there.
+    writeRefusal(options);
+    return 1;
+  }
   const bool fromInput = platform::viewerReadsStandardInput() && showsStandardInput(s);
   if (fromInput) {
     if (!createInputCopy()) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/files.h"
+#include "viewer/commands/options.h"
 #include "viewer/engine/browse_engine.h"
 #include "viewer/screen/keyboard.h"
 #include "viewer/screen/screen.h"
@@ -18,14 +19,14 @@ namespace viewer {
 constexpr uint16_t kNameStorage = platform::kLongestFileName + 2;
 
 // The three attributes of the screen.
-struct ColorScheme {
+struct ColourScheme {
   TextAttr barAttr;     // title bar, bottom bar, prompt, status line, DOS error notice
   TextAttr windowAttr;  // the screen when it is first cleared, and the text window
   TextAttr errorAttr;   // the prompt's error messages
 };
 
-constexpr ColorScheme kColourScheme{0x70, 0x17, 0x4F};
-constexpr ColorScheme kMonochromeScheme{0x70, 0x0F, 0x0F};
+constexpr ColourScheme kColourScheme{0x70, 0x17, 0x4F};
+constexpr ColourScheme kMonochromeScheme{0x70, 0x0F, 0x0F};
 
 struct ViewerState {
   // The engine's text buffer, obtained once at start-up, zero-filled.
@@ -40,7 +41,7 @@ struct ViewerState {
   platform::LineNumber totalLines;  // shown after "/" in the status line; -1: the count failed
   uint16_t screenRows;
   uint16_t screenCols;
-  ColorScheme colors;
+  ColourScheme colours;
   uint16_t monoSwitchPos;  // 1-based position of "/BW" in the command tail; 0 = none
   bool acceptGivenName;    // the next prompt checks fileName without showing the field
   bool newFileRequested;   // F2 ended browsing
@@ -49,6 +50,7 @@ struct ViewerState {
   KeyCode promptKey;       // the key word shared with the line editor (27 = Esc)
   BrowseAction action;
   BrowseParams params;
+  ViewerOptions options;  // from the command line (commands/options.h)
   const char* titleText;
   const char* helpText;
 };

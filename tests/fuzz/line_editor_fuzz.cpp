@@ -54,8 +54,8 @@ constexpr Shape kInsert{3, 7};
 struct Edit {
   KeyCode startMode;
   std::string text;
-  uint16_t numericOnly;
-  uint16_t upperCase;
+  viewer::FieldChars chars;
+  viewer::LetterCase letters;
   TextAttr exitAttr;
   TextAttr editAttr;
   uint16_t row;
@@ -131,7 +131,7 @@ class EditorModel {
   void freshStart(const Edit& edit) {
     savedShape_ = edit.shapeAtStart;
     insert_ = static_cast<int8_t>(static_cast<uint8_t>(edit.shapeAtStart.end - edit.shapeAtStart.start)) >= 4;
-    upper_ = edit.upperCase == 1;
+    upper_ = edit.letters == viewer::LetterCase::Upper;
     editAttr_ = edit.editAttr;
     row_ = edit.row - 1;
     first_ = edit.column - 1;
@@ -180,7 +180,9 @@ class EditorModel {
     }
     if (ch != 0) {
       const bool numeric = (ch >= '0' && ch <= '9') || ch == '-' || ch == '+' || ch == '.' || ch == 'E' || ch == 'e';
-      if (edit.numericOnly == 1 && !numeric) return false;
+      const bool count = (ch >= '0' && ch <= '9') || ch == '%';
+      if (edit.chars == viewer::FieldChars::Numeric && !numeric) return false;
+      if (edit.chars == viewer::FieldChars::LineCount && !count) return false;
       if (insert_)
         for (int c = last_; c > cursor_; --c) cell(c) = cell(c - 1);
       const uint8_t typed = static_cast<uint8_t>(shown(static_cast<char>(ch), upper_));
@@ -291,8 +293,10 @@ Edit readEdit(fuzz::Input& input) {
   edit.row = static_cast<uint16_t>(input.byte() % 64);
   edit.column = static_cast<uint16_t>(input.byte() + (input.byte() & 0x3F));
   const uint8_t flags = input.byte();
-  edit.numericOnly = flags & 1 ? 1 : flags & 2 ? 2 : 0;
-  edit.upperCase = flags & 4 ? 1 : flags & 8 ? 3 : 0;
+  edit.chars = flags & 1   ? viewer::FieldChars::Numeric
+               : flags & 2 ? viewer::FieldChars::LineCount
+                           : viewer::FieldChars::Any;
+  edit.letters = flags & 4 ? viewer::LetterCase::Upper : viewer::LetterCase::AsTyped;
   edit.exitAttr = input.byte();
   edit.editAttr = input.byte();
   edit.shapeAtStart = Shape{input.byte(), input.byte()};
@@ -325,7 +329,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     char none = 0;
     uint16_t ignoredLength = 0;
     KeyCode freshStart = 0;
-    viewer::EditField(&none, 0, ignoredLength, freshStart, 0, 0, 0, 0, 1, 1);
+    viewer::EditField(&none, 0, ignoredLength, freshStart, viewer::FieldChars::Any, viewer::LetterCase::AsTyped, 0, 0,
+                      1, 1);
   }
 
   KeyCode editKey = 0;
@@ -345,8 +350,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     editKey = edit.startMode;
     const Outcome expected = model.run(edit, editKey, trimmedLength);
     const int queuedBefore = fake::keysQueued();  // with any Enter the model queued
-    viewer::EditField(text, static_cast<uint16_t>(edit.text.size()), trimmedLength, editKey, edit.numericOnly,
-                      edit.upperCase, edit.exitAttr, edit.editAttr, edit.row, edit.column);
+    viewer::EditField(text, static_cast<uint16_t>(edit.text.size()), trimmedLength, editKey, edit.chars, edit.letters,
+                      edit.exitAttr, edit.editAttr, edit.row, edit.column);
 
     for (size_t i = 0; i < kGuard; ++i)
       check(storage[i] == kGuardByte && storage[kGuard + edit.text.size() + i] == kGuardByte,

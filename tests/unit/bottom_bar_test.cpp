@@ -10,11 +10,14 @@
 #include "common/dos_error.h"
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_screen.h"
+#include "tests/unit/pc_keys.h"
 #include "viewer/screen/screen.h"
 
 using namespace viewer;
 
 namespace {
+
+using namespace pc_keys;
 
 // One blank, the arrows left, up, down, right, then the keys: 44 characters.
 const std::string kHelp = std::string(" \x1B\x18\x19\x1A") + "   F2=Load New File     <Esc>=Quit TOLO";
@@ -38,7 +41,7 @@ class BottomBarTest : public ::testing::Test {
     state = ViewerState{};
     state.screenRows = rows;
     state.screenCols = columns;
-    state.colors = viewer::kColourScheme;
+    state.colours = viewer::kColourScheme;
     state.helpText = kHelp.c_str();
   }
 
@@ -265,7 +268,7 @@ TEST_P(DosErrorNoticeTest, TheDosErrorNoticeShowsTheMessageWaitsForAKeyAndBrings
     if (polls == 3) {
       seen = bottomRow();
       EXPECT_EQ(barCellsFrom(1), seen);
-      fake::pushKey(27, 1);  // Esc only dismisses the notice
+      push(kEsc);  // Esc only dismisses the notice
     }
   });
   viewer::showDosErrorNotice(state);
@@ -287,8 +290,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(BottomBarTest, CtrlBreakDoesNotDismissTheNoticeTheNextKeyDoes) {
   recordDosError(2);
-  fake::pushKey(0, 0);   // Ctrl-Break reads as no key
-  fake::pushKey(0, 60);  // F2
+  fake::pushKey(0, 0);  // Ctrl-Break reads as no key
+  push(kF2);            // F2
   fake::pushKey('x', 45);
   viewer::showDosErrorNotice(state);
   EXPECT_EQ(fake::keysQueued(), 1);  // F2 dismissed it; the x waits

@@ -13,10 +13,13 @@
 #include "common/dos_error.h"
 #include "tests/unit/browse_driver.h"
 #include "tests/unit/browse_model.h"
+#include "tests/unit/pc_keys.h"
 
 using namespace viewer;
 
 namespace {
+
+using namespace pc_keys;
 
 using namespace std::string_literals;
 
@@ -101,7 +104,7 @@ TEST_F(BrowseEngineTest, OpenOfAFileThatFitsSetsTheEndMark) {
 
 TEST_F(BrowseEngineTest, OpenTakesThePendingKeyAndPollsOnce) {
   fake::addFile("FILE.TXT", numberedLines(20));
-  fake::pushKey(0, 80);                      // Down, waiting
+  push(kDown);                               // Down, waiting
   driver.call(BrowseAction::Open, Key::F2);  // the F2 that led to the prompt is ignored
   EXPECT_EQ(driver.key, Key::Down);
   EXPECT_EQ(driver.params.lineNumber, 1);
@@ -128,7 +131,7 @@ TEST_P(BrowseOpenFailureTest, ReturnsAtOnceWithTheActionAndKeyUnchanged) {
   fake::addFile("FILE.TXT", numberedLines(9));
   fake::addDirectory("SUB");
   c.arrange();
-  fake::pushKey('q', 16);
+  push(kQ);
   driver.name = c.name;
   driver.call(BrowseAction::Open, 'x');
   EXPECT_EQ(driver.action, BrowseAction::Open);
@@ -180,10 +183,10 @@ TEST_F(BrowseEngineTest, ANameOf64CharactersIsAccepted) {
 
 TEST_F(BrowseEngineTest, ModalBrowsesUntilEscAndClosesTheFile) {
   fake::addFile("FILE.TXT", numberedLines(20));
-  fake::pushKey(0, 80);
-  fake::pushKey(0, 80);
-  fake::pushKey('q', 16);
-  fake::pushKey(27, 1);
+  push(kDown);
+  push(kDown);
+  push(kQ);
+  push(kEsc);
   driver.call(BrowseAction::Modal);
   EXPECT_EQ(driver.action, BrowseAction::Quit);
   EXPECT_EQ(driver.key, Key::Esc);
@@ -212,7 +215,7 @@ TEST_F(BrowseEngineTest, EscQuitsAtOnceWithoutPollingAndClosesTheFile) {
   driver.open(numberedLines(20));
   driver.press(Key::Down);
   const BrowseParams before = driver.params;
-  fake::pushKey(0, 80);
+  push(kDown);
   driver.markWindow();
   driver.press(Key::Esc);
   EXPECT_EQ(driver.action, BrowseAction::Quit);
@@ -232,7 +235,7 @@ TEST_F(BrowseEngineTest, EscQuitsAtOnceWithoutPollingAndClosesTheFile) {
 TEST_F(BrowseEngineTest, UnhandledKeysComeBackInTheKeyWordOfThePollingCall) {
   driver.open(numberedLines(20));
   driver.markWindow();
-  fake::pushKey(0, 60);  // F2
+  push(kF2);  // F2
   driver.press(0);
   EXPECT_EQ(driver.key, Key::F2);
   for (KeyCode key : {Key::F2, KeyCode{'a'}, Key::Ins, Key::Del, Key::Enter, KeyCode{-59}, KeyCode{-82}}) {
@@ -299,7 +302,7 @@ TEST_P(BrowseEngineNewWindowTest, ARedrawForANewWindowSizeFindsTheEndAnewAndTake
   ASSERT_EQ(driver.params.lineNumber, c.lineBefore);
   fake::fillScreen(kMarkerCell);
   driver.setWindow(2, 1, c.rowsAfter, 20);
-  fake::pushKey(0, 72);  // Up, waiting: the redraw must leave it
+  push(kUp);  // Up, waiting: the redraw must leave it
   driver.call(BrowseAction::Redraw, Key::ScreenSizeChanged);
   EXPECT_EQ(driver.params.lineNumber, c.lineAfter);
   EXPECT_EQ(driver.key, Key::None);
@@ -328,7 +331,7 @@ TEST_F(BrowseEngineTest, ARedrawForANewWindowSizeWithNoFileOpenDrawsNothingAndTa
   driver.open(numberedLines(20));
   driver.call(BrowseAction::Close);
   fake::fillScreen(kMarkerCell);
-  fake::pushKey(0, 72);
+  push(kUp);
   driver.setWindow(2, 1, 8, 30);
   driver.call(BrowseAction::Redraw, Key::ScreenSizeChanged);
   EXPECT_EQ(driver.key, Key::None);
@@ -359,7 +362,7 @@ TEST_F(BrowseEngineTest, WithNoFileOpenRedrawAndContinueReadAndDrawNothing) {
   fake::fillScreen(kMarkerCell);
   const int reads = fake::callCount(fake::Call::Read);
   const int seeks = fake::callCount(fake::Call::Seek);
-  fake::pushKey(0, 72);
+  push(kUp);
   driver.call(BrowseAction::Redraw, Key::Down);
   EXPECT_EQ(driver.action, BrowseAction::Continue);
   EXPECT_EQ(driver.key, Key::Up) << "the keyboard is still polled once";

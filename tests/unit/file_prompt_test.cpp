@@ -11,45 +11,17 @@
 #include "common/dos_error.h"
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_screen.h"
+#include "tests/unit/pc_keys.h"
 #include "viewer/screen/screen.h"
 
 using namespace viewer;
 
 namespace {
 
+using namespace pc_keys;
+
 constexpr uint8_t kBottom = 24;  // 0-based bottom row of 25
 const std::string kLabel = "File to browse: ";
-
-struct K {
-  uint8_t character;
-  uint8_t scan;
-};
-constexpr K kEnter{13, 28};
-constexpr K kEsc{27, 1};
-constexpr K kCtrlA{1, 30};
-constexpr K kRight{0, 77};
-constexpr K kAltC{0, 46};
-constexpr K kAltR{0, 19};
-constexpr K kDown{0, 80};
-
-struct Piece {
-  Piece(const char* typedText) : text(typedText), isText(true) {}
-  Piece(const std::string& typedText) : text(typedText), isText(true) {}
-  Piece(K k) : key(k), isText(false) {}
-  std::string text;
-  K key{};
-  bool isText;
-};
-
-void pushKeys(const std::vector<Piece>& pieces) {
-  for (const Piece& piece : pieces) {
-    if (piece.isText) {
-      for (char c : piece.text) fake::pushKey(static_cast<uint8_t>(c), 0);
-    } else {
-      fake::pushKey(piece.key.character, piece.key.scan);
-    }
-  }
-}
 
 // The bottom row with each cell's attribute class: text in the bar
 // attribute as is, a message in the error attribute in brackets.
@@ -76,7 +48,7 @@ class FilePromptTest : public ::testing::Test {
     state = ViewerState{};
     state.screenRows = 25;
     state.screenCols = 80;
-    state.colors = viewer::kColourScheme;
+    state.colours = viewer::kColourScheme;
     messages.clear();
     fake::onPause([this](uint32_t) {
       const std::string row = bottomRow();

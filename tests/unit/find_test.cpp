@@ -12,12 +12,15 @@
 #include "common/dos_error.h"
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_screen.h"
+#include "tests/unit/pc_keys.h"
 #include "viewer/engine/find_text.h"
 #include "viewer/viewer.h"
 
 using namespace viewer;
 
 namespace {
+
+using namespace pc_keys;
 
 using platform::FileOffset;
 
@@ -348,18 +351,6 @@ TEST_F(FindText, AReadErrorOrAMissingFileFailsWithTheErrorRecorded) {
 // ---- The viewer --------------------------------------------------------------
 
 constexpr uint16_t kBottom = 24;
-struct Press {
-  uint8_t character;
-  uint8_t scanCode;
-};
-constexpr Press kEsc{27, 1};
-constexpr Press kEnter{13, 28};
-constexpr Press kAltF{0, 33};
-constexpr Press kF3{0, 61};
-constexpr Press kShiftF3{0, 86};
-constexpr Press kAltC{0, 46};
-constexpr Press kDown{0, 80};
-constexpr Press kEnd{0, 79};
 
 // 300 lines "Line n"; every 50th also holds "Target".
 std::string targetFile() {
@@ -406,12 +397,12 @@ class FindInViewer : public ::testing::Test {
       for (uint16_t c = 0; c < 20; ++c) attrs.push_back(static_cast<char>(fake::cellAt(1, c).attr));
       seen.push_back({status(), rowStart(1, 20), attrs});
       if (next < steps.size()) {
-        for (const Press& p : steps[next].keys) fake::pushKey(p.character, p.scanCode);
+        for (const Press& p : steps[next].keys) push(p);
         fake::pushText(steps[next].typed);
-        for (const Press& p : steps[next].after) fake::pushKey(p.character, p.scanCode);
+        for (const Press& p : steps[next].after) push(p);
         ++next;
       } else {
-        fake::pushKey(kEsc.character, kEsc.scanCode);
+        push(kEsc);
       }
     });
     uint16_t length = 0;

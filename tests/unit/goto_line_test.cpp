@@ -13,6 +13,7 @@
 #include "common/dos_error.h"
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_screen.h"
+#include "tests/unit/pc_keys.h"
 #include "viewer/engine/line_count.h"
 #include "viewer/engine/line_index.h"
 #include "viewer/viewer.h"
@@ -20,6 +21,8 @@
 using namespace viewer;
 
 namespace {
+
+using namespace pc_keys;
 
 using Kind = GotoRequest::Kind;
 
@@ -312,22 +315,6 @@ std::string topLineText() {
   return row.substr(0, blank);
 }
 
-struct Press {
-  uint8_t character;
-  uint8_t scanCode;
-};
-constexpr Press kEsc{27, 1};
-constexpr Press kEnter{13, 0x1C};
-constexpr Press kAltG{0, 34};
-constexpr Press kEnd{0, 79};
-constexpr Press kG{'g', 0x22};
-
-std::vector<Press> typed(const std::string& text) {
-  std::vector<Press> presses;
-  for (char c : text) presses.push_back({static_cast<uint8_t>(c), 0});
-  return presses;
-}
-
 std::vector<Press> goTo(const std::string& text, Press opener = kAltG) {
   std::vector<Press> presses{opener};
   for (const Press& p : typed(text)) presses.push_back(p);
@@ -359,7 +346,7 @@ class GotoViewerTest : public ::testing::Test {
       reads.push_back(fake::callCount(fake::Call::Read));
       bottoms.push_back(fake::rowText(kBottom).substr(0, 20));
       const std::vector<Press>& keys = next < steps.size() ? steps[next] : std::vector<Press>{kEsc};
-      for (const Press& press : keys) fake::pushKey(press.character, press.scanCode);
+      for (const Press& press : keys) push(press);
       ++next;
     });
     uint16_t length = 0;

@@ -12,12 +12,15 @@
 
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_screen.h"
+#include "tests/unit/pc_keys.h"
 #include "viewer/screen/screen.h"
 #include "viewer/viewer.h"
 
 using namespace viewer;
 
 namespace {
+
+using namespace pc_keys;
 
 // A cell different in character and attribute from its neighbours and from
 // the box's blank cells.
@@ -45,7 +48,7 @@ std::vector<std::string> mismatchesWithPattern(uint16_t rows, uint16_t columns) 
 
 ViewerState windowOf(uint16_t rows, uint16_t columns) {
   ViewerState state{};
-  state.colors = kColourScheme;
+  state.colours = kColourScheme;
   state.screenRows = rows;
   state.screenCols = columns;
   state.params.topRow = 2;
@@ -132,14 +135,6 @@ std::string numberedLines(int count) {
   return text;
 }
 
-struct Press {
-  uint8_t character;
-  uint8_t scanCode;
-};
-constexpr Press kF1{0, 59};
-constexpr Press kH{'h', 0x23};
-constexpr Press kPgDn{0, 81};
-
 // The whole viewer on LINES.TXT (120 lines): once the loop idles, `open` is
 // pressed; the screen is noted when the key after it is about to be taken
 // (the box is up then) and again once the loop idles after that key.
@@ -165,15 +160,15 @@ ViewerRun runWithBox(Press open, Press close, bool resize) {
     lastPush = polls;
     if (step == 0) {
       run.before = screenRows(25);
-      fake::pushKey(open.character, open.scanCode);
+      push(open);
       if (resize) {
         fake::resizeScreen(30, 100);
       } else {
-        fake::pushKey(close.character, close.scanCode);
+        push(close);
       }
     } else if (step == 1) {
       run.after = screenRows(resize ? 30 : 25);
-      fake::pushKey(27, 1);
+      push(kEsc);
     }
     ++step;
   });

@@ -13,27 +13,16 @@
 
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_screen.h"
+#include "tests/unit/pc_keys.h"
 #include "viewer/viewer.h"
 
 using namespace viewer;
 
 namespace {
 
+using namespace pc_keys;
+
 constexpr uint16_t kBottom = 24;
-
-struct K {
-  uint8_t character;
-  uint8_t scan;
-};
-constexpr K kEsc{27, 1};
-constexpr K kEnd{0, 79};
-constexpr K kPgDn{0, 81};
-constexpr K kF2{0, 60};
-constexpr K kQ{'q', 0x10};
-constexpr K kSlash{'/', 0x35};
-constexpr K kEnter{13, 28};
-
-void push(const K& key) { fake::pushKey(key.character, key.scan); }
 
 std::string lines(int first, int last) {
   std::string text;
@@ -125,7 +114,7 @@ class InputCopyTest : public ::testing::Test {
  protected:
   struct Step {
     std::function<void()> check;
-    std::vector<K> keys;
+    std::vector<Press> keys;
     std::string typed = "";
   };
 
@@ -156,7 +145,7 @@ class InputCopyTest : public ::testing::Test {
       }
       Step& step = steps[next++];
       if (step.check) step.check();
-      for (const K& k : step.keys) push(k);
+      for (const Press& k : step.keys) push(k);
       for (char c : step.typed) fake::pushKey(static_cast<uint8_t>(c), 0);
     });
     uint16_t length = 0;
@@ -227,7 +216,7 @@ TEST_F(InputCopyTest, BetweenTicksTheCopyNeverWaitsOnTheKeyboard) {
 }
 
 TEST_F(InputCopyTest, EscOrQWhileItArrivesStopsReadingAndShowsWhatHasArrived) {
-  for (const K& stop : {kEsc, kQ}) {
+  for (const Press& stop : {kEsc, kQ}) {
     SetUp();
     pipe({lines(1, 30), "", lines(31, 40), "", lines(41, 100)});
     fake::onStandardInputRead([&](int readsMade) {

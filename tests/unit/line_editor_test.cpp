@@ -9,6 +9,7 @@
 
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_screen.h"
+#include "tests/unit/pc_keys.h"
 #include "viewer/screen/keyboard.h"
 #include "viewer/screen/screen.h"
 
@@ -16,50 +17,19 @@ using namespace viewer;
 
 namespace {
 
+using namespace pc_keys;
+
 // The field as the viewer's prompt places it: bottom row, column 17.
 constexpr uint16_t kRow = 25;
 constexpr uint16_t kColumn = 17;
 constexpr uint16_t kFirst = kColumn - 1;  // 0-based
 constexpr TextAttr kEditAttr = 0x3B;
 constexpr TextAttr kExitAttr = 0x1E;
-
-struct K {
-  uint8_t character;
-  uint8_t scan;
-};
-constexpr K kEnter{13, 28};
-constexpr K kEsc{27, 1};
-constexpr K kBackspace{8, 14};
-constexpr K kCtrlA{1, 30};
-constexpr K kCtrlB{2, 48};
-constexpr K kLeft{0, 75};
-constexpr K kRight{0, 77};
-constexpr K kHome{0, 71};
-constexpr K kEnd{0, 79};
-constexpr K kDel{0, 83};
-constexpr K kIns{0, 82};
-constexpr K kAltC{0, 46};
-constexpr K kAltR{0, 19};
-
-// A key script: a text stands for its characters typed one by one.
-struct Piece {
-  Piece(const char* typedText) : text(typedText), isText(true) {}
-  Piece(const std::string& typedText) : text(typedText), isText(true) {}
-  Piece(K k) : key(k), isText(false) {}
-  std::string text;
-  K key{};
-  bool isText;
-};
-
-void pushKeys(const std::vector<Piece>& pieces) {
-  for (const Piece& piece : pieces) {
-    if (piece.isText) {
-      for (char c : piece.text) fake::pushKey(static_cast<uint8_t>(c), 0);
-    } else {
-      fake::pushKey(piece.key.character, piece.key.scan);
-    }
-  }
-}
+constexpr FieldChars kAny = FieldChars::Any;
+constexpr FieldChars kNumeric = FieldChars::Numeric;
+constexpr FieldChars kLineCount = FieldChars::LineCount;
+constexpr LetterCase kUpper = LetterCase::Upper;
+constexpr LetterCase kAsTyped = LetterCase::AsTyped;
 
 std::string padded(const std::string& text, size_t width) { return text + std::string(width - text.size(), ' '); }
 
@@ -94,11 +64,11 @@ class LineEditorTest : public ::testing::Test {
   };
 
   // One edit of `text` at the prompt's place.
-  static Outcome edit(std::string text, KeyCode startMode = 0, uint16_t upperCase = 1, uint16_t numericOnly = 0,
+  static Outcome edit(std::string text, KeyCode startMode = 0, LetterCase letters = kUpper, FieldChars chars = kAny,
                       uint16_t column = kColumn) {
     Outcome outcome{"", startMode, 0xFFFF};
-    EditField(text.data(), static_cast<uint16_t>(text.size()), outcome.trimmed, outcome.key, numericOnly, upperCase,
-              kExitAttr, kEditAttr, kRow, column);
+    EditField(text.data(), static_cast<uint16_t>(text.size()), outcome.trimmed, outcome.key, chars, letters, kExitAttr,
+              kEditAttr, kRow, column);
     outcome.text = text;
     return outcome;
   }
@@ -116,8 +86,8 @@ struct EditCase {
   const char* what;
   std::string initial;
   bool insert;
-  uint16_t upperCase;
-  uint16_t numericOnly;
+  LetterCase letters;
+  FieldChars chars;
   std::vector<Piece> keys;
   std::string text;  // the field's text afterwards, without its padding
   KeyCode key;
@@ -128,38 +98,73 @@ struct EditCase {
 void PrintTo(const EditCase& c, std::ostream* out) { *out << c.what; }
 
 const EditCase kEditCases[] = {
-    {"typing shows capitals", "", false, 1, 0, {"abc", kEnter}, "ABC", 13, 3, 3},
-    {"typing without upper-casing", "", false, 0, 0, {"abc", kEnter}, "abc", 13, 3, 3},
-    {"bytes above 127 are typed", "", false, 1, 0, {"\xE9\x80\xFF", kEnter}, "\xE9\x80\xFF", 13, 3, 3},
-    {"the last column ends editing in overwrite", "123456789", false, 1, 0, {kEnd, "x"}, "123456789X", 'X', 10, 9},
-    {"the last column ends editing in insert", "12345678", true, 1, 0, {kEnd, "yz"}, "12345678YZ", 'Z', 10, 9},
-    {"insert next to the last cell", "ABCDEFGHIJ", true, 1, 0, {kEnd, kLeft, "x", kEnter}, "ABCDEFGHXI", 13, 10, 9},
-    {"insert loses the last cell", "ABCDEFGHIJ", true, 1, 0, {kRight, kRight, "x", kEnter}, "ABXCDEFGHI", 13, 10, 3},
-    {"overwrite replaces", "ABCDEFGHIJ", false, 1, 0, {kRight, kRight, "x", kEnter}, "ABXDEFGHIJ", 13, 10, 3},
-    {"Del closes the gap", "ABCDEF", false, 1, 0, {kRight, kDel, kEnter}, "ACDEF", 13, 5, 1},
-    {"Del deletes in insert too", "ABCDEF", true, 1, 0, {kRight, kDel, kEnter}, "ACDEF", 13, 5, 1},
-    {"Del on the last column", "ABCDEFGHIJ", false, 1, 0, {kEnd, kDel, kEnter}, "ABCDEFGHI", 13, 9, 9},
-    {"Backspace deletes to the left", "ABCDEF", false, 1, 0, {kRight, kRight, kBackspace, kEnter}, "ACDEF", 13, 5, 1},
-    {"Backspace on the first column ends", "ABC", false, 1, 0, {kBackspace}, "ABC", 8, 3, 0},
-    {"Left on the first column ends", "ABC", false, 1, 0, {kLeft}, "ABC", -75, 3, 0},
-    {"Right on the last column ends", "ABCDEFGHIJ", false, 1, 0, {kEnd, kRight}, "ABCDEFGHIJ", -77, 10, 9},
-    {"Left and Right move", "ABC", false, 1, 0, {kRight, kRight, kLeft, "x", kEnter}, "AXC", 13, 3, 2},
-    {"Home goes to the first column", "ABC", false, 1, 0, {kEnd, kHome, "x", kEnter}, "XBC", 13, 3, 1},
-    {"End on a blank field", "", false, 1, 0, {kRight, kRight, kEnd, kEnter}, "", 13, 0, 0},
-    {"End after two letters", "AB", false, 1, 0, {kEnd, kEnter}, "AB", 13, 2, 2},
-    {"End passes inner blanks", "A B", false, 1, 0, {kEnd, kEnter}, "A B", 13, 3, 3},
-    {"End on a full field", "ABCDEFGHIJ", false, 1, 0, {kEnd, kEnter}, "ABCDEFGHIJ", 13, 10, 9},
-    {"a NUL cell is text", std::string("A\0", 2), false, 1, 0, {kEnd, kEnter}, std::string("A\0", 2), 13, 2, 2},
-    {"Alt+C blanks the field", "ABC", false, 1, 0, {kRight, kAltC, kEnter}, "", 13, 0, 0},
-    {"Alt+R restores, upper-cased", "abcdef", false, 1, 0, {"zz", kDel, kAltR, kEnter}, "ABCDEF", 13, 6, 2},
-    {"Alt+R after Alt+C", "ABC", false, 1, 0, {kAltC, kAltR, kEnter}, "ABC", 13, 3, 0},
-    {"Ins turns overwrite into insert", "ABC", false, 1, 0, {kIns, "x", kEnter}, "XABC", 13, 4, 1},
-    {"Ins turns insert into overwrite", "ABC", true, 1, 0, {kIns, "x", kEnter}, "XBC", 13, 3, 1},
-    {"numeric field refuses others", "", false, 1, 1, {"x1e-5+.E?a", kEnter}, "1E-5+.E", 13, 7, 7},
-    {"only 1 makes a field numeric", "", false, 1, 2, {"x", kEnter}, "X", 13, 1, 1},
-    {"only 1 upper-cases", "", false, 2, 0, {"x", kEnter}, "x", 13, 1, 1},
-    {"numeric field, e as typed", "", false, 0, 1, {"e", kEnter}, "e", 13, 1, 1},
-    {"Esc ends; the field is copied", "AB", false, 1, 0, {kEnd, "c", kEsc}, "ABC", 27, 3, 3},
+    {"typing shows capitals", "", false, kUpper, kAny, {"abc", kEnter}, "ABC", 13, 3, 3},
+    {"typing without upper-casing", "", false, kAsTyped, kAny, {"abc", kEnter}, "abc", 13, 3, 3},
+    {"bytes above 127 are typed", "", false, kUpper, kAny, {"\xE9\x80\xFF", kEnter}, "\xE9\x80\xFF", 13, 3, 3},
+    {"the last column ends editing in overwrite",
+     "123456789",
+     false,
+     kUpper,
+     kAny,
+     {kEnd, "x"},
+     "123456789X",
+     'X',
+     10,
+     9},
+    {"the last column ends editing in insert", "12345678", true, kUpper, kAny, {kEnd, "yz"}, "12345678YZ", 'Z', 10, 9},
+    {"insert next to the last cell",
+     "ABCDEFGHIJ",
+     true,
+     kUpper,
+     kAny,
+     {kEnd, kLeft, "x", kEnter},
+     "ABCDEFGHXI",
+     13,
+     10,
+     9},
+    {"insert loses the last cell",
+     "ABCDEFGHIJ",
+     true,
+     kUpper,
+     kAny,
+     {kRight, kRight, "x", kEnter},
+     "ABXCDEFGHI",
+     13,
+     10,
+     3},
+    {"overwrite replaces", "ABCDEFGHIJ", false, kUpper, kAny, {kRight, kRight, "x", kEnter}, "ABXDEFGHIJ", 13, 10, 3},
+    {"Del closes the gap", "ABCDEF", false, kUpper, kAny, {kRight, kDel, kEnter}, "ACDEF", 13, 5, 1},
+    {"Del deletes in insert too", "ABCDEF", true, kUpper, kAny, {kRight, kDel, kEnter}, "ACDEF", 13, 5, 1},
+    {"Del on the last column", "ABCDEFGHIJ", false, kUpper, kAny, {kEnd, kDel, kEnter}, "ABCDEFGHI", 13, 9, 9},
+    {"Backspace deletes to the left",
+     "ABCDEF",
+     false,
+     kUpper,
+     kAny,
+     {kRight, kRight, kBackspace, kEnter},
+     "ACDEF",
+     13,
+     5,
+     1},
+    {"Backspace on the first column ends", "ABC", false, kUpper, kAny, {kBackspace}, "ABC", 8, 3, 0},
+    {"Left on the first column ends", "ABC", false, kUpper, kAny, {kLeft}, "ABC", -75, 3, 0},
+    {"Right on the last column ends", "ABCDEFGHIJ", false, kUpper, kAny, {kEnd, kRight}, "ABCDEFGHIJ", -77, 10, 9},
+    {"Left and Right move", "ABC", false, kUpper, kAny, {kRight, kRight, kLeft, "x", kEnter}, "AXC", 13, 3, 2},
+    {"Home goes to the first column", "ABC", false, kUpper, kAny, {kEnd, kHome, "x", kEnter}, "XBC", 13, 3, 1},
+    {"End on a blank field", "", false, kUpper, kAny, {kRight, kRight, kEnd, kEnter}, "", 13, 0, 0},
+    {"End after two letters", "AB", false, kUpper, kAny, {kEnd, kEnter}, "AB", 13, 2, 2},
+    {"End passes inner blanks", "A B", false, kUpper, kAny, {kEnd, kEnter}, "A B", 13, 3, 3},
+    {"End on a full field", "ABCDEFGHIJ", false, kUpper, kAny, {kEnd, kEnter}, "ABCDEFGHIJ", 13, 10, 9},
+    {"a NUL cell is text", std::string("A\0", 2), false, kUpper, kAny, {kEnd, kEnter}, std::string("A\0", 2), 13, 2, 2},
+    {"Alt+C blanks the field", "ABC", false, kUpper, kAny, {kRight, kAltC, kEnter}, "", 13, 0, 0},
+    {"Alt+R restores, upper-cased", "abcdef", false, kUpper, kAny, {"zz", kDel, kAltR, kEnter}, "ABCDEF", 13, 6, 2},
+    {"Alt+R after Alt+C", "ABC", false, kUpper, kAny, {kAltC, kAltR, kEnter}, "ABC", 13, 3, 0},
+    {"Ins turns overwrite into insert", "ABC", false, kUpper, kAny, {kIns, "x", kEnter}, "XABC", 13, 4, 1},
+    {"Ins turns insert into overwrite", "ABC", true, kUpper, kAny, {kIns, "x", kEnter}, "XBC", 13, 3, 1},
+    {"numeric field refuses others", "", false, kUpper, kNumeric, {"x1e-5+.E?a", kEnter}, "1E-5+.E", 13, 7, 7},
+    {"line count field takes digits and %", "", false, kUpper, kLineCount, {"1x%e-9", kEnter}, "1%9", 13, 3, 3},
+    {"numeric field, e as typed", "", false, kAsTyped, kNumeric, {"e", kEnter}, "e", 13, 1, 1},
+    {"Esc ends; the field is copied", "AB", false, kUpper, kAny, {kEnd, "c", kEsc}, "ABC", 27, 3, 3},
 };
 
 class KeyScriptTest : public LineEditorTest, public ::testing::WithParamInterface<EditCase> {};
@@ -168,7 +173,7 @@ TEST_P(KeyScriptTest, KeysEditTheFieldInPlace) {
   const EditCase& c = GetParam();
   fake::setCursor(c.insert ? kInsertCursor : kOverwriteCursor);
   pushKeys(c.keys);
-  const Outcome outcome = edit(padded(c.initial, 10), 0, c.upperCase, c.numericOnly);
+  const Outcome outcome = edit(padded(c.initial, 10), 0, c.letters, c.chars);
   EXPECT_EQ(outcome.text, padded(c.text, 10));
   EXPECT_EQ(outcome.key, c.key);
   EXPECT_EQ(outcome.trimmed, c.trimmed);
@@ -181,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(Scripts, KeyScriptTest, ::testing::ValuesIn(kEditCases)
 
 struct EndingKeyCase {
   const char* what;
-  K key;
+  Press key;
   KeyCode code;
 };
 
@@ -282,7 +287,7 @@ TEST_F(LineEditorTest, AltCAndAltRUseTheAttributeOfTheFreshStart) {
   std::string text = "wxyz";
   uint16_t trimmed = 0;
   KeyCode key = viewer::EditStart::ResumeAtCursor;
-  EditField(text.data(), 4, trimmed, key, 0, 1, kExitAttr, 0x34, kRow, kColumn);
+  EditField(text.data(), 4, trimmed, key, kAny, kUpper, kExitAttr, 0x34, kRow, kColumn);
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[0], "A/52 B/52 C/52 D/52 ");  // the resume: this call's edit attribute
   EXPECT_EQ(seen[1], " /59  /59  /59  /59 ");  // Alt+C
@@ -391,7 +396,7 @@ TEST_P(ResumeColumnTest, ResumeAtAColumnPutsTheCursorThereWithinTheField) {
   pushKeys({kEnd, kCtrlB});
   edit("abcdef");
   pushKeys({"x", kEnter});
-  const Outcome outcome = edit("abcdef", viewer::EditStart::ResumeAtColumn, 1, 0, c.column);
+  const Outcome outcome = edit("abcdef", viewer::EditStart::ResumeAtColumn, kUpper, kAny, c.column);
   // Typing on the last column ends the edit before the Enter.
   EXPECT_EQ(outcome.key, c.expected < 5 ? 13 : 'X');
   EXPECT_EQ(cursorAtLastKey(), c.expected < 5 ? c.expected + 1 : 5);
@@ -412,13 +417,13 @@ INSTANTIATE_TEST_SUITE_P(Columns, ResumeColumnTest,
 TEST_F(LineEditorTest, AResumeKeepsTheFreshStartsCaseRuleAndModeButTakesNumericOnlyAndTheExitAttribute) {
   fake::setCursor(kInsertCursor);
   pushKeys({kCtrlB});
-  edit("ab", 0, 1, 0);
+  edit("ab", 0, kUpper, kAny);
   fake::setCursor({0x26, 7, 0, 0});  // hidden: a fresh start would overwrite
   pushKeys({"a", "?", "1", kEnter});
   std::string text = "ab";
   uint16_t trimmed = 0;
   KeyCode key = viewer::EditStart::ResumeAtColumn;
-  EditField(text.data(), 2, trimmed, key, 1, 0, 0x5A, 0x34, kRow, kColumn);
+  EditField(text.data(), 2, trimmed, key, kNumeric, kAsTyped, 0x5A, 0x34, kRow, kColumn);
   EXPECT_EQ(text, "1A");  // 'a' refused, "1" inserted in front of the A
   EXPECT_EQ(key, 13);
   EXPECT_EQ(fake::cellAt(kRow - 1, kFirst).attr, 0x5A);
@@ -433,7 +438,7 @@ TEST_F(LineEditorTest, AnEmptyTextReturnsAtOnceAndAResumeAfterItStartsAfresh) {
   std::string empty;
   uint16_t trimmed = 77;
   KeyCode key = 5;
-  EditField(empty.data(), 0, trimmed, key, 0, 1, kExitAttr, kEditAttr, kRow, kColumn);
+  EditField(empty.data(), 0, trimmed, key, kAny, kUpper, kExitAttr, kEditAttr, kRow, kColumn);
   EXPECT_EQ(trimmed, 77);
   EXPECT_EQ(key, 5);
   EXPECT_EQ(fake::cursor().startLine, 0x26);
@@ -474,7 +479,7 @@ TEST_F(LineEditorTest, AFieldIsCutAtTheScreensLastColumn) {
   std::string text = "abcdefghij";
   uint16_t trimmed = 0;
   KeyCode key = 0;
-  EditField(text.data(), 10, trimmed, key, 0, 1, kExitAttr, kEditAttr, kRow - 1, 75);
+  EditField(text.data(), 10, trimmed, key, kAny, kUpper, kExitAttr, kEditAttr, kRow - 1, 75);
   EXPECT_EQ(key, 'Z');  // the sixth cell was the last
   EXPECT_EQ(text, "UVWXYZghij");
   EXPECT_EQ(trimmed, 6);

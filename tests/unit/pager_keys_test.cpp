@@ -10,11 +10,14 @@
 
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_screen.h"
+#include "tests/unit/pc_keys.h"
 #include "viewer/viewer.h"
 
 using namespace viewer;
 
 namespace {
+
+using namespace pc_keys;
 
 TEST(PagerKeyMeaning, PagerKeysStandForPcKeysAndEveryOtherKeyStaysAsItIs) {
   const struct {
@@ -54,17 +57,6 @@ std::string numberedLines(int count) {
 // The status text from column 40: line field, "/", total, and the marks.
 std::string status() { return fake::rowText(kBottom).substr(39, 24); }
 
-struct Press {
-  uint8_t character;
-  uint8_t scanCode;
-};
-constexpr Press kEsc{27, 1};
-constexpr Press kF2{0, 60};
-constexpr Press kAltC{0, 46};
-constexpr Press kSpace{' ', 0x39};
-constexpr Press kQ{'q', 0x10};
-constexpr Press kB{'b', 0x30};
-
 // Runs the viewer on LINES.TXT (120 lines) and presses the keys of one step
 // at a time, each step once the loop has polled three times with nothing
 // waiting (keys for the prompt go with the step that opens it, since the
@@ -88,11 +80,11 @@ class PagerKeysTest : public ::testing::Test {
       lastPush = polls;
       statuses.push_back(status());
       if (next < steps.size()) {
-        for (const Press& press : steps[next]) fake::pushKey(press.character, press.scanCode);
+        for (const Press& press : steps[next]) push(press);
         ++next;
       } else {
         endedWithEsc = true;
-        fake::pushKey(kEsc.character, kEsc.scanCode);
+        push(kEsc);
       }
     });
     uint16_t length = 0;
@@ -106,7 +98,7 @@ class PagerKeysTest : public ::testing::Test {
 
 TEST_F(PagerKeysTest, WhereTakenQuitsLikeEscAndSpaceAndBPageLikePgDnAndPgUp) {
   fake::usePagerKeys(true);
-  EXPECT_EQ(run({{kSpace}, {kSpace}, {kB}, {kQ}}), 0);
+  EXPECT_EQ(run({{kSpaceBar}, {kSpaceBar}, {kB}, {kQ}}), 0);
   EXPECT_EQ(statuses, (std::vector<std::string>{"       1/120(TOF)       ", "      24/120            ",
                                                 "      47/120            ", "      24/120            "}));
   EXPECT_FALSE(endedWithEsc) << "q ended the viewer";
@@ -114,7 +106,7 @@ TEST_F(PagerKeysTest, WhereTakenQuitsLikeEscAndSpaceAndBPageLikePgDnAndPgUp) {
 }
 
 TEST_F(PagerKeysTest, WhereNotTakenTheyDoNothingWhileAFileIsShown) {
-  EXPECT_EQ(run({{kSpace}, {kB}, {kQ}}), 0);
+  EXPECT_EQ(run({{kSpaceBar}, {kB}, {kQ}}), 0);
   EXPECT_EQ(statuses, std::vector<std::string>(4, "       1/120(TOF)       "));
   EXPECT_TRUE(endedWithEsc) << "q did not end the viewer";
 }
@@ -128,7 +120,7 @@ TEST_F(PagerKeysTest, AtTheFilePromptTheyAreTypedAsCharacters) {
   // Space pages; at the prompt F2 opened: Alt+C, q, space, b, q, then Esc
   // back to the file, shown again from its first line, where q ends the
   // viewer.
-  EXPECT_EQ(run({{kSpace}, {kF2, kAltC, kQ, kSpace, kB, kQ, kEsc}, {kQ}}), 0);
+  EXPECT_EQ(run({{kSpaceBar}, {kF2, kAltC, kQ, kSpaceBar, kB, kQ, kEsc}, {kQ}}), 0);
   EXPECT_EQ(field, "File to browse: Q BQ  ");  // the field upper-cases what is typed
   EXPECT_EQ(statuses, (std::vector<std::string>{"       1/120(TOF)       ", "      24/120            ",
                                                 "       1/120(TOF)       "}));

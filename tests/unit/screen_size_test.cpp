@@ -14,6 +14,7 @@
 #include "common/dos_error.h"
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_screen.h"
+#include "tests/unit/pc_keys.h"
 #include "viewer/engine/find_text.h"
 #include "viewer/screen/screen.h"
 #include "viewer/viewer.h"
@@ -22,29 +23,10 @@ using namespace viewer;
 
 namespace {
 
+using namespace pc_keys;
+
 const std::string kTitle = "TOLO 1.0 Text Viewer";
 const std::string kHelp = std::string(" \x1B\x18\x19\x1A") + "   F2=Load New File     <Esc>=Quit TOLO";
-
-struct K {
-  uint8_t character;
-  uint8_t scan;
-};
-constexpr K kEnter{13, 28};
-constexpr K kEsc{27, 1};
-constexpr K kF2{0, 60};
-constexpr K kEnd{0, 79};
-constexpr K kPgDn{0, 81};
-constexpr K kDown{0, 80};
-constexpr K kLeft{0, 75};
-constexpr K kIns{0, 82};
-constexpr K kAltC{0, 46};
-constexpr K kAltR{0, 19};
-constexpr K kAltF{0, 33};
-constexpr K kAltG{0, 34};
-
-void push(std::initializer_list<K> keys) {
-  for (const K& k : keys) fake::pushKey(k.character, k.scan);
-}
 
 // `count` lines "Line 1" ... with CR LF.
 std::string numberedLines(int count) {
@@ -174,7 +156,7 @@ struct EndMarkCase {
   const char* what;
   int lines;
   uint16_t rows, columns;  // at the start
-  K key;                   // before the resize
+  Press key;               // before the resize
   std::string before;      // the status text then
   uint16_t newRows, newColumns;
   std::string after;      // the status text after the resize
@@ -400,7 +382,7 @@ TEST_F(ScreenSizeTest, WhereTheScreenKeepsItsSizeTheNoticesKeyIsAnOrdinaryExtend
   fake::useResizableScreen(false);  // as on DOS
   fake::addFile("GUIDE.TXT", numberedLines(120));
   fake::addFile("OTHER", numberedLines(5));
-  const K notice{0, platform::kScreenSizeChangedScanCode};
+  const Press notice{0, platform::kScreenSizeChangedScanCode};
   run("GUIDE.TXT", {
                        [&] {
                          push({kPgDn, notice});

@@ -13,29 +13,18 @@
 #include "common/dos_error.h"
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_screen.h"
+#include "tests/unit/pc_keys.h"
 #include "viewer/screen/screen.h"
 
 using namespace viewer;
 
 namespace {
 
+using namespace pc_keys;
+
 constexpr uint16_t kRows = 25;
 constexpr uint16_t kBottom = kRows - 1;
 const std::string kHelp = std::string(" \x1B\x18\x19\x1A") + "   F2=Load New File     <Esc>=Quit TOLO";
-
-struct K {
-  uint8_t character;
-  uint8_t scan;
-};
-constexpr K kEnter{13, 28};
-constexpr K kEsc{27, 1};
-constexpr K kF2{0, 60};
-constexpr K kEnd{0, 79};
-constexpr K kPgDn{0, 81};
-constexpr K kDown{0, 80};
-constexpr K kRight{0, 77};
-constexpr K kAltC{0, 46};
-constexpr K kAltG{0, 34};
 
 // `count` lines "Line 1" ... with CR LF.
 std::string numberedLines(int count) {
@@ -67,9 +56,9 @@ class ViewerTest : public ::testing::Test {
  protected:
   struct Step {
     std::function<void()> check;
-    std::vector<K> keys;
+    std::vector<Press> keys;
     std::string typed = "";  // typed after the keys
-    std::vector<K> after = {};
+    std::vector<Press> after = {};
   };
 
   void SetUp() override {
@@ -79,10 +68,10 @@ class ViewerTest : public ::testing::Test {
   }
 
   // `keys` are queued before the start (for a prompt that comes first).
-  uint8_t run(const std::string& tail, std::vector<Step> steps, const std::vector<K>& keys = {},
+  uint8_t run(const std::string& tail, std::vector<Step> steps, const std::vector<Press>& keys = {},
               const std::string& typed = "") {
     fake::setCommandTail(tail);
-    for (const K& k : keys) fake::pushKey(k.character, k.scan);
+    for (const Press& k : keys) push(k);
     for (char c : typed) fake::pushKey(static_cast<uint8_t>(c), 0);
     steps_ = std::move(steps);
     next_ = 0;
@@ -92,16 +81,16 @@ class ViewerTest : public ::testing::Test {
       // end: it is stopped with Esc, and the test fails.
       if (next_ >= steps_.size() && polls - lastPush_ > kStrayPolls) {
         ADD_FAILURE() << "the viewer still runs " << kStrayPolls << " polls after the last step";
-        fake::pushKey(kEsc.character, kEsc.scan);
+        push(kEsc);
         lastPush_ = polls;
       }
       if (polls - lastPush_ < 3 || next_ >= steps_.size()) return;
       Step& step = steps_[next_++];
       lastPush_ = polls;
       if (step.check) step.check();
-      for (const K& k : step.keys) fake::pushKey(k.character, k.scan);
+      for (const Press& k : step.keys) push(k);
       for (char c : step.typed) fake::pushKey(static_cast<uint8_t>(c), 0);
-      for (const K& k : step.after) fake::pushKey(k.character, k.scan);
+      for (const Press& k : step.after) push(k);
     });
     uint16_t length = 0;
     const char* commandTail = platform::commandTail(length);
@@ -305,7 +294,7 @@ TEST_F(ViewerTest, F2AndANewNameShowTheOtherFile) {
 // on any later key.
 struct TypedAheadCase {
   const char* what;
-  std::vector<K> keys;
+  std::vector<Press> keys;
   std::string typed;
   std::string status;
   std::string name;
@@ -319,9 +308,9 @@ TEST_P(ViewerTypedAheadTest, KeysAlreadyWaitingWhenTheFileOpensAreActedOn) {
   const TypedAheadCase& c = GetParam();
   fake::addFile("ONE.TXT", numberedLines(30));
   fake::addFile("TWO.TXT", numberedLines(5));
-  for (const K& k : c.keys) fake::pushKey(k.character, k.scan);
+  for (const Press& k : c.keys) push(k);
   for (char ch : c.typed) fake::pushKey(static_cast<uint8_t>(ch), 0);
-  fake::pushKey(kEnter.character, kEnter.scan);
+  push(kEnter);
   run("ONE.TXT", {{[&] {
                      EXPECT_EQ(statusAs(c.status), c.status);
                      EXPECT_EQ(bottom().substr(80 - c.name.size()), c.name);

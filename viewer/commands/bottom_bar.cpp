@@ -24,18 +24,12 @@ constexpr char kNoticeEnd[] = " (press any key...)";
 
 uint16_t rowWidth(const ViewerState& state) { return state.screenCols < kWidestRow ? state.screenCols : kWidestRow; }
 
-// Copies `length` bytes to `out` and returns the length written.
-uint16_t put(char* out, const char* text, uint16_t length) {
-  for (uint16_t i = 0; i < length; ++i) out[i] = text[i];
-  return length;
-}
-
 void fill(char* out, char c, uint16_t count) {
   for (uint16_t i = 0; i < count; ++i) out[i] = c;
 }
 
 void printRow(const ViewerState& state, const char* text, uint16_t length) {
-  PrintAt(text, length, state.screenRows, 1, state.colors.barAttr);
+  PrintAt(text, length, state.screenRows, 1, state.colours.barAttr);
 }
 
 // "DOS Error: ", the message and " (press any key...)" on the bottom row.
@@ -46,7 +40,7 @@ void drawDosErrorNotice(const ViewerState& state) {
   for (const char* part : parts) {
     for (const char* p = part; *p != '\0' && length < sizeof notice; ++p) notice[length++] = *p;
   }
-  showOnBottomRow(state, notice, length, state.colors.barAttr);
+  showOnBottomRow(state, notice, length, state.colours.barAttr);
 }
 
 }  // namespace
@@ -57,12 +51,12 @@ void drawHelpBar(const ViewerState& state) {
   fill(bar, ' ', width);
   const uint16_t nameLength = textLength(state.displayName);
   if (nameLength >= width) {
-    put(bar, state.displayName, width);
+    putBytes(bar, state.displayName, width);
   } else {
-    put(bar + width - nameLength, state.displayName, nameLength);
+    putBytes(bar + width - nameLength, state.displayName, nameLength);
   }
   const uint16_t helpLength = state.helpText == nullptr ? 0 : textLength(state.helpText);
-  put(bar, state.helpText, helpLength < width ? helpLength : width);
+  putBytes(bar, state.helpText, helpLength < width ? helpLength : width);
   printRow(state, bar, width);
 }
 
@@ -83,30 +77,30 @@ void drawStatusLine(const ViewerState& state) {
   }
   if (count == 1 && magnitude[0] == '1') mark = "(TOF)";
   if (count >= kLineFieldWidth) {
-    length += put(text, magnitude + count - kLineFieldWidth, kLineFieldWidth);
+    length += putBytes(text, magnitude + count - kLineFieldWidth, kLineFieldWidth);
   } else {
     fill(text, ' ', static_cast<uint16_t>(kLineFieldWidth - count));
     length = static_cast<uint16_t>(kLineFieldWidth - count);
-    length += put(text + length, magnitude, count);
+    length += putBytes(text + length, magnitude, count);
   }
 
   text[length++] = '/';
   length += formatDecimal(state.totalLines, text + length);
-  length += put(text + length, mark, kMarkWidth);
+  length += putBytes(text + length, mark, kMarkWidth);
 
   fill(text + length, ' ', kOffsetFieldWidth);
   if (state.params.colOffset > 0) {
     char offset[12];
     offset[0] = '+';
     const uint16_t offsetLength = static_cast<uint16_t>(1 + formatDecimal(state.params.colOffset, offset + 1));
-    put(text + length + 2, offset, offsetLength < kOffsetShown ? offsetLength : kOffsetShown);
+    putBytes(text + length + 2, offset, offsetLength < kOffsetShown ? offsetLength : kOffsetShown);
   }
   length += kOffsetFieldWidth;
 
   const uint16_t width = rowWidth(state);
   if (width < kStatusColumn) return;
   const uint16_t room = static_cast<uint16_t>(width - kStatusColumn + 1);
-  PrintAt(text, length < room ? length : room, state.screenRows, kStatusColumn, state.colors.barAttr);
+  PrintAt(text, length < room ? length : room, state.screenRows, kStatusColumn, state.colours.barAttr);
 }
 
 void showOnBottomRow(const ViewerState& state, const char* text, uint16_t length, TextAttr attr) {

@@ -28,18 +28,6 @@ struct PromptWork {
 };
 PromptWork work;
 
-void copyName(char* to, const char* from) {
-  uint16_t i = 0;
-  for (; from[i] != '\0' && i + 1 < kNameStorage; ++i) to[i] = from[i];
-  to[i] = '\0';
-}
-
-bool sameText(const char* a, const char* b, uint16_t length) {
-  for (uint16_t i = 0; i < length; ++i)
-    if (a[i] != b[i]) return false;
-  return true;
-}
-
 // The field's width: 60 characters, fewer where the screen ends before
 // (40 columns leave 24), so that the whole field is on the screen.
 uint16_t fieldWidthOn(const ViewerState& state) {
@@ -60,8 +48,10 @@ void fillField(const char* name) {
     const char* tail = name + length - (width - 1);
     for (uint16_t i = 1; i < width; ++i) work.field[i] = tail[i - 1];
   }
-  // The editor shows and hands back letters upper-cased.
-  for (uint16_t i = 0; i < width; ++i) work.shown[i] = upperCaseByte(work.field[i]);
+  // The editor shows and hands back letters upper-cased, as DOS shows
+  // names; where names keep their case, as they are.
+  for (uint16_t i = 0; i < width; ++i)
+    work.shown[i] = platform::namesKeepTheirCase() ? work.field[i] : upperCaseByte(work.field[i]);
 }
 
 // The field's text without its trailing blanks and NULs becomes the
@@ -80,7 +70,7 @@ bool fieldBlank() {
 }
 
 void drawPrompt(const ViewerState& state) {
-  showOnBottomRow(state, kPromptLabel, sizeof kPromptLabel - 1, state.colors.barAttr);
+  showOnBottomRow(state, kPromptLabel, sizeof kPromptLabel - 1, state.colours.barAttr);
 }
 
 // The screen changed its size while the field was edited: the screen is
@@ -99,8 +89,9 @@ void followScreenSize(ViewerState& state) {
 bool editName(ViewerState& state) {
   for (;;) {
     uint16_t trimmedLength = 0;
-    EditField(work.field, work.width, trimmedLength, state.promptKey, 0, 1, state.colors.barAttr, state.colors.barAttr,
-              state.screenRows, kFieldColumn);
+    const LetterCase letterCase = platform::namesKeepTheirCase() ? LetterCase::AsTyped : LetterCase::Upper;
+    EditField(work.field, work.width, trimmedLength, state.promptKey, FieldChars::Any, letterCase,
+              state.colours.barAttr, state.colours.barAttr, state.screenRows, kFieldColumn);
     if (state.promptKey == Key::Esc) return false;
     if (isScreenSizeNotice(state.promptKey)) {
       followScreenSize(state);
@@ -146,8 +137,8 @@ const char* checkCandidate() {
 }
 
 void accept(ViewerState& state) {
-  copyName(state.fileName, work.candidate);
-  copyName(state.displayName, state.fileName + directoryPartLength(state.fileName));
+  copyText(state.fileName, work.candidate, kNameStorage);
+  copyText(state.displayName, state.fileName + directoryPartLength(state.fileName), kNameStorage);
   state.totalLines = countLines(state.fileName, wholeFileBlock, kLineCountBlock);
   HideCursor();
 }
@@ -155,7 +146,7 @@ void accept(ViewerState& state) {
 }  // namespace
 
 void showPromptMessage(const ViewerState& state, const char* message) {
-  showOnBottomRow(state, message, textLength(message), state.colors.errorAttr);
+  showOnBottomRow(state, message, textLength(message), state.colours.errorAttr);
   waitTicks(kMessagePause);
 }
 
@@ -163,7 +154,7 @@ void promptForFile(ViewerState& state) {
   // The field starts with the name of the file shown; the copy of standard
   // input has no name to edit, so there it starts blank.
   const bool copyShown = platform::viewerReadsStandardInput() && isInputCopy(state.fileName);
-  copyName(work.candidate, copyShown ? "" : state.fileName);
+  copyText(work.candidate, copyShown ? "" : state.fileName, kNameStorage);
   work.width = fieldWidthOn(state);
   bool checkAtOnce = state.acceptGivenName;
   state.acceptGivenName = false;
@@ -173,7 +164,7 @@ void promptForFile(ViewerState& state) {
       drawPrompt(state);
       if (!editName(state)) return;
       // A field left as it was shown keeps the whole name it showed.
-      if (!sameText(work.field, work.shown, work.width)) takeField();
+      if (!sameBytes(work.field, work.shown, work.width)) takeField();
     }
     checkAtOnce = false;
     const char* message = checkCandidate();

@@ -46,12 +46,12 @@ uint16_t fieldWidthOn(const ViewerState& state) {
 bool askForText(ViewerState& state) {
   const uint16_t width = fieldWidthOn(state);
   for (uint16_t i = 0; i < width; ++i) work.field[i] = i < work.length ? work.text[i] : ' ';
-  showOnBottomRow(state, kFindLabel, sizeof kFindLabel - 1, state.colors.barAttr);
-  KeyCode key = Key::None;
+  showOnBottomRow(state, kFindLabel, sizeof kFindLabel - 1, state.colours.barAttr);
+  KeyCode key = EditStart::Fresh;
   uint16_t length = 0;
   for (;;) {
-    EditField(work.field, width, length, key, 0, 0, state.colors.barAttr, state.colors.barAttr, state.screenRows,
-              kFindFieldColumn);
+    EditField(work.field, width, length, key, FieldChars::Any, LetterCase::AsTyped, state.colours.barAttr,
+              state.colours.barAttr, state.screenRows, kFindFieldColumn);
     if (key == Key::Esc) break;
     if (isScreenSizeNotice(key)) layOutPromptAgain(state, kFindLabel, sizeof kFindLabel - 1, work.field, width);
     if (key == Key::Enter) {
@@ -81,7 +81,7 @@ bool showProgress(FileOffset done, FileOffset total) {
   text[12] = percent >= 10 ? static_cast<char>('0' + percent / 10 % 10) : ' ';
   text[13] = static_cast<char>('0' + percent % 10);
   const ViewerState& state = *work.state;
-  showOnBottomRow(state, text, sizeof text - 1, state.colors.barAttr);
+  showOnBottomRow(state, text, sizeof text - 1, state.colours.barAttr);
   KeyCode key;
   do {
     key = ReadKey();

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "common/ascii.h"
 #include "common/dos_error.h"
 #include "platform/files.h"
 #include "viewer/commands/bottom_bar.h"
@@ -18,7 +19,6 @@ namespace viewer {
 namespace {
 
 constexpr LineNumber kLastLineNumber = std::numeric_limits<LineNumber>::max();
-constexpr uint8_t kLineFeed = 0x0A;
 
 // The field's storage.
 char field[kGotoFieldWidth];
@@ -84,13 +84,13 @@ Jump planOnOpenFile(uint16_t handle, GotoRequest request, uint8_t* block, uint16
 // When the screen changes its size, the screen is laid out anew and the
 // edit goes on where it was, on the new bottom row.
 bool askForLine(ViewerState& state) {
-  showOnBottomRow(state, kGotoLabel, sizeof kGotoLabel - 1, state.colors.barAttr);
+  showOnBottomRow(state, kGotoLabel, sizeof kGotoLabel - 1, state.colours.barAttr);
   for (uint16_t i = 0; i < kGotoFieldWidth; ++i) field[i] = ' ';
-  KeyCode key = 0;  // a fresh start
+  KeyCode key = EditStart::Fresh;
   for (;;) {
     uint16_t trimmed = 0;
-    EditCountField(field, kGotoFieldWidth, trimmed, key, state.colors.barAttr, state.colors.barAttr, state.screenRows,
-                   sizeof kGotoLabel);
+    EditField(field, kGotoFieldWidth, trimmed, key, FieldChars::LineCount, LetterCase::AsTyped, state.colours.barAttr,
+              state.colours.barAttr, state.screenRows, sizeof kGotoLabel);
     if (key == Key::Esc || key == Key::Enter) break;
     if (isScreenSizeNotice(key)) layOutPromptAgain(state, kGotoLabel, sizeof kGotoLabel - 1, field, kGotoFieldWidth);
     key = EditStart::ResumeAtCursor;

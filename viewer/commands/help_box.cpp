@@ -40,7 +40,7 @@ void showHelpBox(ViewerState& state) {
   const uint16_t columns = smaller(kHelpBoxColumns, state.screenCols);
   const uint16_t top = static_cast<uint16_t>(state.params.topRow - 1);  // 0-based from here on
   const uint16_t left = static_cast<uint16_t>((state.screenCols - columns) / 2);
-  const ScreenCell blank{' ', state.colors.barAttr};
+  const ScreenCell blank{' ', state.colours.barAttr};
   for (uint16_t r = 0; r < rows; ++r) {
     const uint16_t row = static_cast<uint16_t>(top + r);
     for (uint16_t c = 0; c < columns; ++c) savedCells[r][c] = ReadCell(row, static_cast<uint16_t>(left + c));
@@ -49,7 +49,7 @@ void showHelpBox(ViewerState& state) {
     if (r == 0 || line >= lines || columns < 3) continue;
     const char* text = line < kKeyLineCount ? kKeyLines[line] : kPagerKeyLines[line - kKeyLineCount];
     const uint16_t length = smaller(textLength(text), static_cast<uint16_t>(columns - 2));
-    PrintAt(text, length, static_cast<uint16_t>(row + 1), static_cast<uint16_t>(left + 2), state.colors.barAttr);
+    PrintAt(text, length, static_cast<uint16_t>(row + 1), static_cast<uint16_t>(left + 2), state.colours.barAttr);
   }
   const KeyCode key = keyCodeOf(WaitKeystroke());
   if (isScreenSizeNotice(key)) {

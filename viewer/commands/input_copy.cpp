@@ -22,25 +22,11 @@ constexpr char kReading[] = "Reading standard input: ";
 constexpr char kStopHint[] = " (Esc stops)";
 constexpr char kRead[] = "Standard input: ";
 
-bool sameText(const char* a, const char* b) {
-  while (*a != '\0' && *a == *b) {
-    ++a;
-    ++b;
-  }
-  return *a == *b;
-}
-
-uint16_t put(char* out, const char* text) {
-  uint16_t length = 0;
-  for (; text[length] != '\0'; ++length) out[length] = text[length];
-  return length;
-}
-
 // "N bytes" or "1 byte".
 uint16_t putCount(char* out, FileOffset count, const char* unit) {
   uint16_t length = formatUnsignedDecimal(count, out);
   out[length++] = ' ';
-  length = static_cast<uint16_t>(length + put(out + length, unit));
+  length = static_cast<uint16_t>(length + putText(out + length, unit));
   if (count != 1) out[length++] = 's';
   return length;
 }
@@ -54,7 +40,7 @@ struct Arrival {
 void showArrival(const ViewerState& state, const Arrival& arrival, bool reading = true) {
   char text[kArrivalTextRoom];
   const uint16_t length = formatArrival(arrival.bytes, arrival.lines, reading, text);
-  showOnBottomRow(state, text, length, state.colors.barAttr);
+  showOnBottomRow(state, text, length, state.colours.barAttr);
 }
 
 // Takes the keys typed meanwhile: true when one of them stops the reading.
@@ -138,12 +124,12 @@ bool createInputCopy() {
 }
 
 uint16_t formatArrival(FileOffset bytes, FileOffset lines, bool reading, char* text) {
-  uint16_t length = put(text, reading ? kReading : kRead);
+  uint16_t length = putText(text, reading ? kReading : kRead);
   length = static_cast<uint16_t>(length + putCount(text + length, bytes, "byte"));
   text[length++] = ',';
   text[length++] = ' ';
   length = static_cast<uint16_t>(length + putCount(text + length, lines, "line"));
-  if (reading) length = static_cast<uint16_t>(length + put(text + length, kStopHint));
+  if (reading) length = static_cast<uint16_t>(length + putText(text + length, kStopHint));
   return length;
 }
 
@@ -151,8 +137,8 @@ void copyStandardInput(ViewerState& state) {
   copyArrivals(state);
   if (dosErrorOccurred()) showDosErrorNotice(state);
   const char* name = platform::inputCopyName();
-  for (uint16_t i = 0; i <= textLength(name); ++i) state.fileName[i] = name[i];
-  for (uint16_t i = 0; i < sizeof kStandardInputDisplayName; ++i) state.displayName[i] = kStandardInputDisplayName[i];
+  copyText(state.fileName, name, kNameStorage);
+  copyText(state.displayName, kStandardInputDisplayName, kNameStorage);
   state.totalLines = countLines(state.fileName, wholeFileBlock, kLineCountBlock);
   drawHelpBar(state);
 }

@@ -22,10 +22,10 @@ uint16_t titleColumn(uint16_t columns, uint16_t titleLength) {
 void drawFrame(const ViewerState& s) {
   ClearScreen();
   HideCursor();
-  FillWindow(1, 1, s.screenRows, s.screenCols, s.colors.windowAttr);
-  FillWindow(1, 1, 1, s.screenCols, s.colors.barAttr);
+  FillWindow(1, 1, s.screenRows, s.screenCols, s.colours.windowAttr);
+  FillWindow(1, 1, 1, s.screenCols, s.colours.barAttr);
   const uint16_t titleLength = textLength(s.titleText);
-  PrintAt(s.titleText, titleLength, 1, titleColumn(s.screenCols, titleLength), s.colors.barAttr);
+  PrintAt(s.titleText, titleLength, 1, titleColumn(s.screenCols, titleLength), s.colours.barAttr);
   drawHelpBar(s);
 }
 
@@ -52,8 +52,8 @@ void layOutScreenAgain(ViewerState& state) {
 
 void layOutPromptAgain(ViewerState& state, const char* label, uint16_t labelLength, const char* field, uint16_t width) {
   layOutScreenAgain(state);
-  showOnBottomRow(state, label, labelLength, state.colors.barAttr);
-  PrintAt(field, width, state.screenRows, static_cast<uint16_t>(labelLength + 1), state.colors.barAttr);
+  showOnBottomRow(state, label, labelLength, state.colours.barAttr);
+  PrintAt(field, width, state.screenRows, static_cast<uint16_t>(labelLength + 1), state.colours.barAttr);
   moveEditField(state.screenRows);
 }
 

@@ -1,5 +1,6 @@
 #include "viewer/engine/find_text.h"
 
+#include "common/ascii.h"
 #include "common/dos_error.h"
 #include "platform_limits.h"
 #include "viewer/engine/whole_file_block.h"
@@ -8,8 +9,6 @@ namespace viewer {
 namespace {
 
 using platform::FileOffset;
-
-constexpr uint8_t kLineFeed = 0x0A;
 
 // ---- Matching --------------------------------------------------------------
 

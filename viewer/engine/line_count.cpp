@@ -12,7 +12,6 @@
 namespace viewer {
 namespace {
 
-constexpr uint8_t kEndOfFileMark = 0x1A;  // Ctrl-Z
 using platform::LineNumber;
 constexpr LineNumber kFailed = -1;
 constexpr LineFeedCount kMostLines = static_cast<LineFeedCount>(std::numeric_limits<LineNumber>::max());

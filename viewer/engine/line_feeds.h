@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-namespace viewer {
+#include "common/ascii.h"
 
-constexpr uint8_t kLineFeed = 0x0A;
+namespace viewer {
 
 // The number of line feeds in [from, to).
 uint32_t countLineFeeds(const uint8_t* data, uint16_t from, uint16_t to);

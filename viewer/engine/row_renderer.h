@@ -35,6 +35,7 @@
 
 #include <cstdint>
 
+#include "common/ascii.h"
 #include "platform/text.h"
 
 namespace viewer {
@@ -240,9 +241,6 @@ void RowRenderer<Text, Rows>::blankRemainingRows() {
 template <typename Text, typename Rows>
 bool RowRenderer<Text, Rows>::draw(Text& text, const BrowseWindow& window, uint16_t colOffset,
                                    platform::LineEnd lineEnd) {
-  constexpr int16_t kTab = 9;
-  constexpr int16_t kLineFeed = 10;
-  constexpr int16_t kCarriageReturn = 13;
   // lineEnd stays a parameter, so that a target whose rule is a constant
   // compiles only that rule.
   window_ = window;

@@ -7,20 +7,7 @@
 namespace viewer {
 namespace {
 
-constexpr uint8_t kSpace = 0x20;
 constexpr uint16_t kLastFieldColumn = 255;  // field columns are 8-bit
-
-// Scan codes of the keys the editor handles itself.
-namespace Scan {
-constexpr uint8_t AltR = 19;
-constexpr uint8_t AltC = 46;
-constexpr uint8_t Home = 71;
-constexpr uint8_t Left = 75;
-constexpr uint8_t Right = 77;
-constexpr uint8_t End = 79;
-constexpr uint8_t Ins = 82;
-constexpr uint8_t Del = 83;
-}  // namespace Scan
 
 // Cursor shapes (start and end scan line) of the two modes.
 struct ModeShapes {
@@ -49,9 +36,6 @@ struct SavedState {
 SavedState saved;  // zero-initialised: no field yet
 
 char shownChar(char c, bool upperCase) { return upperCase ? upperCaseByte(c) : c; }
-
-// Which characters can be typed into the field.
-enum class Typed : uint8_t { Any, Numeric, Count };
 
 // A line number or a percentage: digits and "%".
 bool countChar(uint8_t c) { return (c >= '0' && c <= '9') || c == '%'; }
@@ -84,7 +68,7 @@ uint16_t fieldWidth(uint16_t row, uint16_t first, uint16_t length) {
   return length < room ? length : room;
 }
 
-void freshStart(const char* text, uint16_t length, uint16_t upperCase, TextAttr editAttr, uint16_t row,
+void freshStart(const char* text, uint16_t length, LetterCase letters, TextAttr editAttr, uint16_t row,
                 uint16_t column) {
   const DisplayClass displayClass = GetDisplayClass();
   const bool monochrome = displayClass == DisplayClass::Monochrome || displayClass == DisplayClass::Hercules;
@@ -96,7 +80,7 @@ void freshStart(const char* text, uint16_t length, uint16_t upperCase, TextAttr 
   saved.firstColumn = static_cast<uint8_t>(first);
   saved.width = fieldWidth(row, first, length);
   saved.lastColumn = static_cast<uint8_t>(first + saved.width - 1);
-  saved.upperCase = upperCase == 1;
+  saved.upperCase = letters == LetterCase::Upper;
   saved.editAttr = editAttr;
   saved.fieldSet = saved.width > 0;
   for (uint16_t i = 0; i < saved.width; ++i) {
@@ -170,7 +154,7 @@ void finish(char* text, uint16_t length, uint16_t& trimmedLength, KeyCode& editK
 
 // Acts on one key; true, with the ending code in `endingKey`, when it ends
 // editing.
-bool handleKey(Keystroke key, Typed typed, const char* text, uint16_t length, KeyCode& endingKey) {
+bool handleKey(Keystroke key, FieldChars chars, const char* text, uint16_t length, KeyCode& endingKey) {
   uint8_t& cursor = saved.cursorColumn;
   if (key.character == Key::Backspace) {
     if (cursor == saved.firstColumn) {
@@ -186,8 +170,8 @@ bool handleKey(Keystroke key, Typed typed, const char* text, uint16_t length, Ke
     return true;
   }
   if (key.character != 0) {
-    if (typed == Typed::Numeric && !numericChar(key.character)) return false;
-    if (typed == Typed::Count && !countChar(key.character)) return false;
+    if (chars == FieldChars::Numeric && !numericChar(key.character)) return false;
+    if (chars == FieldChars::LineCount && !countChar(key.character)) return false;
     if (saved.insertMode && cursor < saved.lastColumn)
       MoveCells(saved.row, cursor, static_cast<uint16_t>(cursor + 1), static_cast<uint16_t>(saved.lastColumn - cursor));
     const uint8_t shown = static_cast<uint8_t>(shownChar(static_cast<char>(key.character), saved.upperCase));
@@ -199,63 +183,40 @@ bool handleKey(Keystroke key, Typed typed, const char* text, uint16_t length, Ke
     ++cursor;
     return false;
   }
-  switch (key.scanCode) {
-    case Scan::Left:
+  const KeyCode code = keyCodeOf(key);
+  switch (code) {
+    case Key::Left:
       if (cursor == saved.firstColumn) break;
       --cursor;
       return false;
-    case Scan::Right:
+    case Key::Right:
       if (cursor == saved.lastColumn) break;
       ++cursor;
       return false;
-    case Scan::Del:
+    case Key::Del:
       deleteAtCursor();
       return false;
-    case Scan::Home:
+    case Key::Home:
       cursor = saved.firstColumn;
       return false;
-    case Scan::End:
+    case Key::End:
       moveToEnd();
       return false;
-    case Scan::AltC:
+    case Key::AltC:
       clearField();
       return false;
-    case Scan::AltR:
+    case Key::AltR:
       restoreField(text, length);
       return false;
-    case Scan::Ins:
+    case Key::Ins:
       saved.insertMode = !saved.insertMode;
       setModeShape();
       return false;
     default:
       break;
   }
-  endingKey = static_cast<KeyCode>(-static_cast<KeyCode>(key.scanCode));
+  endingKey = code;
   return true;
-}
-
-void edit(char* text, uint16_t length, uint16_t& trimmedLength, KeyCode& editKey, Typed typed, uint16_t upperCase,
-          TextAttr exitAttr, TextAttr editAttr, uint16_t row, uint16_t column) {
-  const bool resuming =
-      (editKey == EditStart::ResumeAtCursor || editKey == EditStart::ResumeAtColumn) && saved.fieldSet;
-  if (resuming) {
-    resume(editKey, editAttr, column);
-  } else {
-    freshStart(text, length, upperCase, editAttr, row, column);
-    if (length == 0 || !saved.fieldSet) {
-      SetCursorShape(saved.savedShape.start, saved.savedShape.end);
-      return;
-    }
-  }
-  setModeShape();
-  for (;;) {
-    SetCursorPos(saved.cursorRow, saved.cursorColumn);
-    KeyCode endingKey = Key::None;
-    if (handleKey(WaitKeystroke(), typed, text, length, endingKey)) {
-      finish(text, length, trimmedLength, editKey, endingKey, exitAttr);
-      return;
-    }
-  }
 }
 
 }  // namespace
@@ -265,15 +226,28 @@ void moveEditField(uint16_t row) {
   saved.cursorRow = saved.row;
 }
 
-void EditField(char* text, uint16_t length, uint16_t& trimmedLength, KeyCode& editKey, uint16_t numericOnly,
-               uint16_t upperCase, TextAttr exitAttr, TextAttr editAttr, uint16_t row, uint16_t column) {
-  edit(text, length, trimmedLength, editKey, numericOnly == 1 ? Typed::Numeric : Typed::Any, upperCase, exitAttr,
-       editAttr, row, column);
-}
-
-void EditCountField(char* text, uint16_t length, uint16_t& trimmedLength, KeyCode& editKey, TextAttr exitAttr,
-                    TextAttr editAttr, uint16_t row, uint16_t column) {
-  edit(text, length, trimmedLength, editKey, Typed::Count, 0, exitAttr, editAttr, row, column);
+void EditField(char* text, uint16_t length, uint16_t& trimmedLength, KeyCode& editKey, FieldChars chars,
+               LetterCase letters, TextAttr exitAttr, TextAttr editAttr, uint16_t row, uint16_t column) {
+  const bool resuming =
+      (editKey == EditStart::ResumeAtCursor || editKey == EditStart::ResumeAtColumn) && saved.fieldSet;
+  if (resuming) {
+    resume(editKey, editAttr, column);
+  } else {
+    freshStart(text, length, letters, editAttr, row, column);
+    if (length == 0 || !saved.fieldSet) {
+      SetCursorShape(saved.savedShape.start, saved.savedShape.end);
+      return;
+    }
+  }
+  setModeShape();
+  for (;;) {
+    SetCursorPos(saved.cursorRow, saved.cursorColumn);
+    KeyCode endingKey = Key::None;
+    if (handleKey(WaitKeystroke(), chars, text, length, endingKey)) {
+      finish(text, length, trimmedLength, editKey, endingKey, exitAttr);
+      return;
+    }
+  }
 }
 
 }  // namespace viewer

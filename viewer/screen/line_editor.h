@@ -36,9 +36,23 @@ namespace viewer {
 
 // Start modes of EditField's editKey: any other value is a fresh start.
 namespace EditStart {
+constexpr KeyCode Fresh = 0;           // the field drawn anew from the text
 constexpr KeyCode ResumeAtCursor = 1;  // where the last edit left the cursor
 constexpr KeyCode ResumeAtColumn = 2;  // on the column the call gives
 }  // namespace EditStart
+
+// Which characters can be typed into a field.
+enum class FieldChars : uint8_t {
+  Any,        // every character 32 to 255
+  Numeric,    // 0-9, "-", "+", ".", "E" and "e"
+  LineCount,  // 0-9 and "%": a line number or a percentage
+};
+
+// How the letters a-z are shown and stored in a field.
+enum class LetterCase : uint8_t {
+  AsTyped,
+  Upper,  // shown and stored as A-Z
+};
 
 // Edits the field of `length` cells (the length of `text`) at the 1-based
 // `row` and `column`, and returns when a key ends editing.
@@ -49,18 +63,12 @@ constexpr KeyCode ResumeAtColumn = 2;  // on the column the call gives
 // - editKey: in, the start mode (EditStart); out, the key that ended the
 //   edit: its character code, or minus its scan code for an extended key
 //   (0 for Ctrl-Break).
-// - numericOnly 1: only 0-9, "-", "+", ".", "E" and "e" can be typed.
-// - upperCase 1: a-z are shown and stored as A-Z.
+// - chars: what can be typed; letters: how a-z are shown and stored.
 // - exitAttr: every field cell's attribute when editing ends; editAttr:
 //   the field's attribute while it is edited.
 // An empty text returns at once and changes nothing.
-void EditField(char* text, uint16_t length, uint16_t& trimmedLength, KeyCode& editKey, uint16_t numericOnly,
-               uint16_t upperCase, TextAttr exitAttr, TextAttr editAttr, uint16_t row, uint16_t column);
-
-// EditField for a line number or a percentage: only 0-9 and "%" can be
-// typed, and they are shown as typed.
-void EditCountField(char* text, uint16_t length, uint16_t& trimmedLength, KeyCode& editKey, TextAttr exitAttr,
-                    TextAttr editAttr, uint16_t row, uint16_t column);
+void EditField(char* text, uint16_t length, uint16_t& trimmedLength, KeyCode& editKey, FieldChars chars,
+               LetterCase letters, TextAttr exitAttr, TextAttr editAttr, uint16_t row, uint16_t column);
 
 // Moves the field that the last fresh start set up to the 1-based `row`,
 // its columns and the cursor's column unchanged: the caller has drawn the

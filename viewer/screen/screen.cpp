@@ -9,6 +9,7 @@
 // display_class.h's.
 #include "viewer/screen/screen.h"
 
+#include "common/ascii.h"
 #include "platform/ports.h"
 #include "platform/text.h"
 #include "platform/video.h"
@@ -21,8 +22,7 @@ constexpr uint8_t kVerticalSyncBit = 0x80;
 constexpr uint16_t kHerculesProbeReads = 32768;
 constexpr uint8_t kCursorHiddenBit = 0x20;
 constexpr uint8_t kCursorLineBits = 0x1F;  // clearing bits 5-7 shows the cursor
-constexpr uint8_t kBlank = 0x20;
-constexpr ScreenCell kOutsideCell{kBlank, Attr::Default};
+constexpr ScreenCell kOutsideCell{kSpace, Attr::Default};
 
 // What StartScreen() found (zero before the first start).
 DisplayChoice display;
@@ -67,7 +67,12 @@ void changeCursorStartLine(uint8_t keep, uint8_t set) {
 
 // ---- Cell runs, clipped to the image ---------------------------------------
 
-uint16_t screenRows() { return screenRowCount(display.egaAnswered, platform::biosRowsMinusOne()); }
+// A PC text mode has 25 rows at least; a screen that can change its size
+// (a Linux terminal) has as many as it gives.
+uint16_t screenRows() {
+  if (platform::screenSizeCanChange()) return static_cast<uint16_t>(platform::biosRowsMinusOne() + 1);
+  return screenRowCount(display.egaAnswered, platform::biosRowsMinusOne());
+}
 
 // Cells of the image, within what a 16-bit cell index can address.
 int32_t imageCellCount(uint16_t columns) {
@@ -180,7 +185,7 @@ void FillWindow(uint16_t top, uint16_t left, uint16_t bottom, uint16_t right, Te
   const int32_t width = static_cast<int32_t>(right) - left + 1;
   for (uint32_t row = top; row <= bottom; ++row) {
     const Run run = clipRun(indexOf1Based(static_cast<uint16_t>(row), left, columns), width, cellCount);
-    if (run.count > 0) platform::fillVideoCells(run.first, run.count, ScreenCell{kBlank, attr});
+    if (run.count > 0) platform::fillVideoCells(run.first, run.count, ScreenCell{kSpace, attr});
   }
 }
 
