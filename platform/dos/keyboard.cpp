@@ -3,26 +3,26 @@
 // grey keys' own codes, which the programs must not see.
 #include "platform/keyboard.h"
 
+#include "platform/process.h"
+
 namespace {
 
 // INT 2Fh AX=1680h gives the rest of the time slice back to a multitasking
 // host (Windows, OS/2, DOSEMU, DOSBox and the like), so that a program
 // polling for keys does not keep the host busy. Plain DOS leaves the call
 // unanswered and returns at once. The multiplex interrupt exists from DOS 3
-// on (under DOS 2 its vector may point anywhere), so the DOS version (INT
-// 21h AH=30h, which changes BX and CX as well) is asked first.
+// on (under DOS 2 its vector may point anywhere), so the DOS version is
+// asked first, once: a poll makes no DOS call, and so gives DOS no chance
+// to echo "^C" for a Ctrl-Break into the screen.
+enum class Multiplex : uint8_t { NotAsked, Missing, There };
+Multiplex multiplex = Multiplex::NotAsked;  // zero-initialised
+
 void releaseTimeSlice() {
-  uint16_t ax = 0x3000;
-  asm volatile(
-      "int $0x21\n"
-      "cmpb $3, %%al\n"
-      "jb 1f\n"
-      "movw $0x1680, %%ax\n"
-      "int $0x2F\n"
-      "1:"
-      : "+a"(ax)
-      :
-      : "bx", "cx", "cc", "memory");
+  if (multiplex == Multiplex::NotAsked)
+    multiplex = platform::dosVersion().major >= 3 ? Multiplex::There : Multiplex::Missing;
+  if (multiplex == Multiplex::Missing) return;
+  uint16_t ax = 0x1680;
+  asm volatile("int $0x2F" : "+a"(ax) : : "cc", "memory");
 }
 
 }  // namespace

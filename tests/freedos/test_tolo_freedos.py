@@ -93,6 +93,28 @@ class ToloOnFreeDos(ScreenAssertions, unittest.TestCase):
             self.assertEqual(machine.output_of("ECHO the prompt works"), ["the prompt works"])
             machine.quit()
 
+    def test_ctrl_break_leaves_the_screen_whole(self):
+        # FreeDOS checks for Ctrl-Break at every DOS call (BREAK ON) and
+        # echoes "^C" and a line end at the BIOS cursor: the viewer's screen
+        # must not show it, at the title row where the cursor stands at the
+        # start, nor after the file prompt has left it on the bottom row.
+        with Machine(self.files()) as machine:
+            self.assertEqual(machine.output_of("BREAK"), ["BREAK is on"])
+            machine.enter("TOLO lines.txt", wait=False)
+            self.assertBrowsing(machine, LINES, 1, "LINES.TXT")
+            machine.press("Ctrl+Break", "Down")
+            self.assertBrowsing(machine, LINES, 2, "LINES.TXT")
+            machine.press("F2")
+            machine.wait_for(lambda s: s.text(25) == prompt_row("LINES.TXT"), "the file prompt")
+            machine.press("Esc")
+            self.assertBrowsing(machine, LINES, 1, "LINES.TXT")
+            machine.press("Ctrl+Break", "Ctrl+Break", "Down", "Down")
+            self.assertBrowsing(machine, LINES, 3, "LINES.TXT")
+            machine.press("Esc")
+            # DOS's own setting as it was, and a prompt that works.
+            self.assertEqual(machine.output_of("BREAK"), ["BREAK is on"])
+            machine.quit()
+
     def test_blanks_and_tabs_behind_the_name(self):
         # FreeCOM leaves the blank in front of "> NUL" in the command tail,
         # and a tab typed there in a batch file: neither is part of the name.
