@@ -1,8 +1,10 @@
 // The PC keyboard service, INT 16h functions 00h and 01h only. The enhanced
 // functions (10h, 11h) are never used: they would deliver F11, F12 and the
-// grey keys' own codes, which the programs must not see.
+// grey keys' own codes, which the programs must not see. Each call keeps
+// all 32-bit registers as bios_call.h says.
 #include "platform/keyboard.h"
 
+#include "platform/dos/bios_call.h"
 #include "platform/process.h"
 
 namespace {
@@ -32,14 +34,14 @@ namespace platform {
 bool keystrokeWaiting() {
   uint16_t ax = 0x0100;  // AX comes back with the waiting key, if any
   bool empty;
-  asm volatile("int $0x16" : "+a"(ax), "=@ccz"(empty) : : "memory");
+  asm volatile(BIOS_INT("0x16") : "+a"(ax), "=@ccz"(empty) : : "bx", "cx", "dx", "si", "di", "memory");
   if (empty) releaseTimeSlice();
   return !empty;
 }
 
 Keystroke takeKeystroke() {
   uint16_t ax = 0x0000;
-  asm volatile("int $0x16" : "+a"(ax) : : "cc", "memory");
+  asm volatile(BIOS_INT("0x16") : "+a"(ax) : : "bx", "cx", "dx", "si", "di", "cc", "memory");
   return Keystroke{static_cast<uint8_t>(ax), static_cast<uint8_t>(ax >> 8)};
 }
 

@@ -93,6 +93,33 @@ class ToloOnFreeDos(ScreenAssertions, unittest.TestCase):
             self.assertEqual(machine.output_of("ECHO the prompt works"), ["the prompt works"])
             machine.quit()
 
+    def test_a_bios_that_changes_the_upper_halves_of_registers(self):
+        # CLOBBER.COM stays resident and changes the upper halves of the
+        # 32-bit registers in every INT 10h and INT 16h call, as some BIOSes
+        # do: the viewer works as before.
+        files = self.files()
+        files["CLOBBER.COM"] = dos_program(DIRS.dos_dir, "CLOBBER.COM")
+        with Machine(files) as machine:
+            machine.enter("CLOBBER")
+            machine.enter("TOLO lines.txt", wait=False)
+            self.assertBrowsing(machine, LINES, 1, "LINES.TXT")
+            machine.press("Down", "PgDn")
+            self.assertBrowsing(machine, LINES, 2 + WINDOW, "LINES.TXT")
+            machine.press("End")
+            self.assertBrowsing(machine, LINES, len(LINES) - WINDOW + 2, "LINES.TXT", "(EOF)")
+            machine.press("Up", "Up", "Home")
+            self.assertBrowsing(machine, LINES, 1, "LINES.TXT")
+            machine.press("F2")
+            machine.wait_for(lambda s: s.text(25) == prompt_row("LINES.TXT"), "the file prompt")
+            machine.press("Alt+C")
+            machine.type("other.txt")
+            machine.wait_for(lambda s: s.text(25) == prompt_row("OTHER.TXT"), "the typed name")
+            machine.press("Enter")
+            self.assertBrowsing(machine, OTHER, 1, "OTHER.TXT")
+            machine.press("Esc")
+            self.assertEqual(machine.output_of("ECHO the prompt works"), ["the prompt works"])
+            machine.quit()
+
     def test_ctrl_break_leaves_the_screen_whole(self):
         # FreeDOS checks for Ctrl-Break at every DOS call (BREAK ON) and
         # echoes "^C" and a line end at the BIOS cursor: the viewer's screen
