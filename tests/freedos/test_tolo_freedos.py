@@ -1,6 +1,9 @@
 """TOLO.COM on FreeDOS with FreeCOM, typed at the prompt and checked on the
 screen of the machine: the first screen, Down, PgDn, End, Home, F2 with
-another name, Find, and Esc back to a prompt that still works."""
+another name, Find, and Esc back to a prompt that still works; Ctrl-Break
+under FreeDOS's break checks, a name with blanks and tabs behind it, the
+viewer on display page 1 and under a BIOS that changes the upper halves of
+the 32-bit registers."""
 
 import unittest
 
@@ -117,6 +120,26 @@ class ToloOnFreeDos(ScreenAssertions, unittest.TestCase):
             machine.press("Enter")
             self.assertBrowsing(machine, OTHER, 1, "OTHER.TXT")
             machine.press("Esc")
+            self.assertEqual(machine.output_of("ECHO the prompt works"), ["the prompt works"])
+            machine.quit()
+
+    def test_on_another_display_page(self):
+        # PAGE1.COM makes display page 1 the active one (INT 10h AX=0501h)
+        # and the shell goes on there: the viewer must show itself on that
+        # page, and the shell find its page and cursor after it.
+        files = self.files()
+        files["PAGE1.COM"] = bytes([0xB8, 0x01, 0x05, 0xCD, 0x10, 0xB8, 0x00, 0x4C, 0xCD, 0x21])
+        with Machine(files) as machine:
+            screen = machine.enter("PAGE1")
+            self.assertEqual(screen.page, 1)
+            machine.enter("TOLO lines.txt", wait=False)
+            screen = self.assertBrowsing(machine, LINES, 1, "LINES.TXT")
+            self.assertEqual(screen.page, 1)
+            machine.press("Down")
+            self.assertBrowsing(machine, LINES, 2, "LINES.TXT")
+            machine.press("Esc")
+            screen = machine.wait_prompt()
+            self.assertEqual((screen.page, screen.cursor), (1, (2, 5)))
             self.assertEqual(machine.output_of("ECHO the prompt works"), ["the prompt works"])
             machine.quit()
 
