@@ -121,6 +121,7 @@ void startVideo() {
   video.pageStart = readMemoryWord(kBiosDataSegment, 0x4E);
 }
 void stopVideo() {}
+void presentScreen() {}
 void adoptNewScreenSize() {}
 
 // ---- BIOS data area ----------------------------------------------------------
