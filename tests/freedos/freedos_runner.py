@@ -21,7 +21,9 @@ bytes, and CI's checkout lies deep).
 
 Waits are for what the screen shows, never for a fixed time, so the tests
 hold when the machine is loaded: each wait has a generous bound, and only a
-machine that never gets there fails.
+machine that never gets there fails. A boot that stalls before the command
+interpreter starts (the kernel's disk set-up does, rarely, on a loaded
+host) is tried afresh.
 """
 
 import json
@@ -62,6 +64,11 @@ CONFIG_SYS = ("SWITCHES=/N\r\nDOS=HIGH\r\nFILES=20\r\nBUFFERS=20\r\n"
               "SHELL=A:\\COMMAND.COM /E:{env} /MSG /P\r\n")
 
 PROMPT = "C:\\>"
+
+# A boot takes about a second; a try that has not reached the command
+# interpreter by this time is given up and the machine booted afresh.
+BOOT_TRY_TIMEOUT = 40
+BOOT_ATTEMPTS = 3
 
 
 class FreeDosError(Exception):
@@ -277,6 +284,42 @@ class Machine:
         return False
 
     def _start(self):
+        self._prepare_disks()
+        # Now and then the kernel stalls for minutes in its disk set-up
+        # ("InitDisk") on a host that is heavily loaded; a fresh boot of the
+        # same disks goes through. Nothing has been written to them by then.
+        for attempt in range(BOOT_ATTEMPTS):
+            self._launch()
+            if self._wait_booted():
+                return
+            self._process.kill()
+            self._process.wait()
+            self._qmp.close()
+            self._qmp = None
+        raise FreeDosError(f"FreeDOS did not boot in {BOOT_ATTEMPTS} tries of {BOOT_TRY_TIMEOUT} s")
+
+    def _wait_booted(self):
+        """Waits until the command interpreter has started (its banner
+        shows, or the kernel's messages have gone from the screen) or qemu
+        has ended; False when that takes longer than a try may."""
+        deadline = time.monotonic() + BOOT_TRY_TIMEOUT
+        kernel_seen = False
+        while time.monotonic() < deadline:
+            if self._process.poll() is not None:
+                return True
+            try:
+                screen = self.screen()
+            except (FreeDosError, OSError):
+                return True  # qemu ended meanwhile: the caller's wait tells
+            if screen.columns:  # else no text mode yet
+                text = "\n".join(screen.lines())
+                if "FreeCom version" in text or (kernel_seen and "FreeDOS kernel" not in text):
+                    return True
+                kernel_seen = kernel_seen or "FreeDOS kernel" in text
+            time.sleep(0.02)
+        return False
+
+    def _prepare_disks(self):
         floppy = self.work / "a.img"
         shutil.copyfile(BOOT_FLOPPY, floppy)
         floppy.chmod(0o644)
@@ -289,7 +332,12 @@ class Machine:
             _mtools("mcopy", "-o", "-i", str(floppy), str(staging / name), "::" + name)
         self.disk = self.work / "c.img"
         _make_disk(self.disk, self.files)
+
+    def _launch(self):
+        floppy = self.work / "a.img"
         self.socket_path = self.work / "q"
+        if self.socket_path.exists():
+            self.socket_path.unlink()
         command = [
             QEMU, "-accel", "tcg", "-m", "16", "-vga", "std", "-display", "none",
             "-drive", f"file={floppy},if=floppy,index=0,format=raw",
@@ -298,6 +346,8 @@ class Machine:
             "-device", f"isa-debug-exit,iobase={DEBUG_EXIT_PORT:#x},iosize=1",
             "-qmp", f"unix:{self.socket_path},server=on,wait=off",
         ]
+        if getattr(self, "_log", None):
+            self._log.close()
         self._log = open(self.work / "qemu.log", "wb")
         self._process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=self._log,
                                          stderr=subprocess.STDOUT)
