@@ -48,9 +48,32 @@ void addDirectory(const std::string& name);
 // Gives the file `name` new contents, as a program writing it would: files
 // open on it read the new bytes, and its stamp (stampFile) changes.
 void changeFile(const std::string& name, const std::string& contents);
+// Puts a new file with `contents` in the place of `name`, as renaming
+// another file over it does: files open on the old one go on reading it
+// (its stamp stays), the name opens the new one.
+void replaceFile(const std::string& name, const std::string& contents);
 // Drive letters that exist, for instance "ABC"; the current drive is kept
 // when it is among them, else the first becomes current.
 void setDrives(const std::string& letters);
+
+// ---- Reading a file's parts beside the program (platform/parallel_scan.h) ----
+// The parts are read in order on the test's thread, through the job's
+// handle (so planned read faults hit them): all of them at the first
+// scanProgress() after startScan(), unless the scan is held; a held scan
+// reads only the parts the test releases.
+void holdScan(bool held);
+void releaseScanParts(uint16_t parts);
+// startScan() fails with `code` from now on (0: it starts again).
+void refuseScan(platform::DosCode code);
+struct ScanRecord {
+  int starts;  // scans started since the reset
+  int stops;   // scans stopped before their end
+  bool running;
+  uint16_t parts;  // of the last scan started
+  platform::FileOffset partLength;
+  uint16_t partsDone;
+};
+ScanRecord scanRecord();
 
 enum class Call { FindFirst, FindNext, Open, Read, Seek, Close, Stamp };
 // The nth call (1 = the next one) of that kind from now fails with `code`.

@@ -133,7 +133,7 @@ void search(ViewerState& state, bool backward) {
   const FindRequest request{work.searched, work.searchedLength, topLineOffset(state.params), backward,
                             conventions.formatting};
   FileOffset match = 0;
-  const FindOutcome outcome = findText(state.fileName, request, showProgress, wholeFileBlock, match);
+  const FindOutcome outcome = findText(state.params.fileHandle, request, showProgress, wholeFileBlock, match);
   // A new screen size noticed meanwhile is followed now, before the window
   // moves to the match.
   if (platform::screenSizeCanChange() && work.sizeChanged) {
@@ -153,6 +153,8 @@ void search(ViewerState& state, bool backward) {
     showPromptMessage(state, kTextNotFound);
   } else if (outcome == FindOutcome::Failed) {
     showPromptMessage(state, errorMessage(dosErrorNumber()));
+  } else if (outcome == FindOutcome::Shortened) {
+    showPromptMessage(state, kFileShortened);
   }
 }
 

@@ -6,6 +6,7 @@
 #include "common/dos_error.h"
 #include "platform/files.h"
 #include "viewer/commands/bottom_bar.h"
+#include "viewer/commands/count_wait.h"
 #include "viewer/commands/file_prompt.h"
 #include "viewer/commands/screen_layout.h"
 #include "viewer/engine/line_count.h"
@@ -126,15 +127,10 @@ FileOffset percentOfSize(FileOffset size, uint32_t percent) {
   return (size / 100) * percent + (size % 100) * percent / 100;
 }
 
-Jump planJump(const char* name, GotoRequest request, uint8_t* block, uint16_t blockLength) {
+Jump planJump(uint16_t handle, GotoRequest request, uint8_t* block, uint16_t blockLength) {
   if (request.kind == GotoRequest::Kind::None) return Jump{Jump::Kind::Stay, 0};
   beginFileOperation();
-  Jump jump{Jump::Kind::Stay, 0};
-  uint16_t handle = 0;
-  if (openToRead(name, handle)) {
-    jump = planOnOpenFile(handle, request, block, blockLength);
-    closeAfterReading(handle);
-  }
+  const Jump jump = planOnOpenFile(handle, request, block, blockLength);
   endFileOperation();
   return jump;
 }
@@ -143,7 +139,15 @@ void goToLine(ViewerState& state) {
   state.browseKey = Key::None;
   if (askForLine(state)) {
     const GotoRequest request = readGotoField(field, kGotoFieldWidth);
-    const Jump jump = planJump(state.fileName, request, wholeFileBlock, kLineCountBlock);
+    // A line beyond what the count beside the browsing has read: the
+    // count's end is nearer than that line, read for from the last
+    // checkpoint.
+    if (request.kind == GotoRequest::Kind::Line && lineNeedsWholeCount(state, request.number) &&
+        !awaitLineCount(state)) {
+      drawHelpBar(state);
+      return;
+    }
+    const Jump jump = planJump(state.params.fileHandle, request, wholeFileBlock, kLineCountBlock);
     if (request.kind != GotoRequest::Kind::None && dosErrorOccurred())
       showPromptMessage(state, errorMessage(dosErrorNumber()));
     switch (jump.kind) {
