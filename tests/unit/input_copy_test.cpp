@@ -342,3 +342,31 @@ TEST_F(InputCopyTest, ANewScreenSizeWhileItArrivesLaysTheScreenOutAnew) {
 }
 
 }  // namespace
+
+// A compressed file named on the command line: its text goes through the
+// copy as standard input does, under the file's own name, and damage is
+// said on the bottom row before what came before it shows.
+TEST_F(InputCopyTest, ACompressedFileIsCopiedAsItsTextUnderItsOwnName) {
+  for (const bool damaged : {false, true}) {
+    SCOPED_TRACE(damaged ? "damaged" : "whole");
+    SetUp();
+    fake::compressFile("logs/app.log.gz", {lines(1, 10), "", lines(11, 40)}, damaged);
+    std::vector<std::string> shown;
+    fake::onStandardInputRead([&](int) { shown.push_back(bottom().substr(0, 13)); });
+    std::vector<Step> steps;
+    if (damaged) {
+      steps.push_back(
+          {[] { EXPECT_EQ(bottom().substr(0, 44), "Damaged compressed data: the text ends there"); }, {kSpaceBar}});
+    }
+    steps.push_back({[] {
+                       EXPECT_EQ(rowStart(1, 7), "Line 1 ");
+                       EXPECT_EQ(statusAs("       1/40(TOF)"), "       1/40(TOF)");
+                       EXPECT_EQ(bottom().substr(70), "app.log.gz");
+                     },
+                     {kQ}});
+    EXPECT_EQ(run("logs/app.log.gz", steps), 0);
+    EXPECT_EQ(fake::inputCopy(), lines(1, 40));
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown[0], "Decompressing");
+  }
+}
