@@ -350,7 +350,7 @@ TEST_F(InputCopyTest, ACompressedFileIsCopiedAsItsTextUnderItsOwnName) {
   for (const bool damaged : {false, true}) {
     SCOPED_TRACE(damaged ? "damaged" : "whole");
     SetUp();
-    fake::compressFile("logs/app.log.gz", {lines(1, 10), "", lines(11, 40)}, damaged);
+    fake::compressFile("LOGS/APP.LOG.GZ", {lines(1, 10), "", lines(11, 40)}, damaged);
     std::vector<std::string> shown;
     fake::onStandardInputRead([&](int) { shown.push_back(bottom().substr(0, 13)); });
     std::vector<Step> steps;
@@ -361,10 +361,10 @@ TEST_F(InputCopyTest, ACompressedFileIsCopiedAsItsTextUnderItsOwnName) {
     steps.push_back({[] {
                        EXPECT_EQ(rowStart(1, 7), "Line 1 ");
                        EXPECT_EQ(statusAs("       1/40(TOF)"), "       1/40(TOF)");
-                       EXPECT_EQ(bottom().substr(70), "app.log.gz");
+                       EXPECT_EQ(bottom().substr(70), "APP.LOG.GZ");
                      },
                      {kQ}});
-    EXPECT_EQ(run("logs/app.log.gz", steps), 0);
+    EXPECT_EQ(run("LOGS/APP.LOG.GZ", steps), 0);
     EXPECT_EQ(fake::inputCopy(), lines(1, 40));
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown[0], "Decompressing");
