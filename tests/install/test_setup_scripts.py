@@ -21,7 +21,8 @@ from tmux_session import TmuxSession  # noqa: E402
 ROOT = pathlib.Path(__file__).resolve().parent.parent.parent
 INSTALL = ROOT / "scripts" / "install-packages"
 
-BUILD_PACKAGES = ["cmake", "g++", "make", "libncurses-dev", "zlib1g-dev", "libbz2-dev", "liblzma-dev", "libzstd-dev"]
+BUILD_PACKAGES = ["cmake", "g++", "make", "libncurses-dev",
+                  "zlib1g-dev", "libbz2-dev", "liblzma-dev", "libzstd-dev"]
 BENCH_PACKAGES = ["python3", "tmux", "less", "dosbox"]
 # Beside the build's and the benchmarks' (python3, tmux and dosbox are named
 # there).
