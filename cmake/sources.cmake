@@ -14,6 +14,7 @@ set(VIEWER_SOURCES
     viewer/engine/browse_window.cpp
     viewer/commands/command_line.cpp
     viewer/commands/options.cpp
+    viewer/commands/option_keys.cpp
     viewer/screen/display_class.cpp
     viewer/commands/file_match.cpp
     viewer/commands/file_prompt.cpp

@@ -19,6 +19,9 @@ void drawHelpBar(const ViewerState& state);
 // its last 8 digits when it has more), "/", the total, "(TOF)" when the top
 // line is line 1 or else "(EOF)" when the end of the file shows (or five
 // blanks), and 7 columns of horizontal offset ("  +8   "; blank for 0).
+// Where long lines wrap, a top row that continues its line shows " (cont)"
+// in place of the offset, and no "(TOF)" (the line number stays the one
+// of that line).
 // The text always has the same length for one total, so it overwrites the
 // previous one; what passes the last column is not shown.
 void drawStatusLine(const ViewerState& state);

@@ -37,4 +37,7 @@ constexpr unsigned kScanVectorBytes = 0;
 // a file of 16 MiB.
 constexpr uint16_t kLineIndexEntries = 64;
 
+// Long lines are cut on DOS, never wrapped: no row starts are kept.
+constexpr uint16_t kRowCheckpoints = 1;
+
 }  // namespace platform
