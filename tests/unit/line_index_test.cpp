@@ -285,4 +285,144 @@ TEST_F(LineIndexTest, AFileThatChangesWhileItIsCountedGivesNoIndex) {
   EXPECT_FALSE(viewer::viewLineIndex().valid);
 }
 
+// Whether the file open is still the one counted, as it was: what the
+// viewer asks before it uses the count's total and index again.
+struct StillCountedCase {
+  const char* what;
+  void (*before)();    // before the count
+  void (*change)();    // after it
+  const char* opened;  // the name opened afterwards: the file as it is now
+  bool still;
+};
+
+void PrintTo(const StillCountedCase& c, std::ostream* out) { *out << c.what; }
+
+class LineIndexStillCountedTest : public LineIndexTest, public ::testing::WithParamInterface<StillCountedCase> {};
+
+TEST_P(LineIndexStillCountedTest, TellsWhetherTheFileOpenIsStillAsCounted) {
+  const StillCountedCase& c = GetParam();
+  fake::addFile("F.TXT", lines(1000, 200));
+  fake::addFile("G.TXT", lines(1000, 200));
+  uint16_t shown = 0;  // open since before the change, as the engine holds the file
+  ASSERT_EQ(platform::openForReading("F.TXT", shown), 0);
+  c.before();
+  count();
+  c.change();
+  uint16_t handle = 0;
+  ASSERT_EQ(platform::openForReading(c.opened, handle), 0);
+  EXPECT_EQ(viewer::fileStillAsCounted(handle), c.still);
+  platform::closeFile(handle);
+  // The file held open since before the change is the one counted unless
+  // it was written: a rename over its name leaves it as it was.
+  const bool written = std::string(c.what).find("written") != std::string::npos;
+  EXPECT_EQ(viewer::fileStillAsCounted(shown), !written);
+  platform::closeFile(shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, LineIndexStillCountedTest,
+    ::testing::Values(StillCountedCase{"unchanged", [] {}, [] {}, "F.TXT", true},
+                      StillCountedCase{"written longer in place", [] {},
+                                       [] { fake::changeFile("F.TXT", lines(1000, 201)); }, "F.TXT", false},
+                      StillCountedCase{"written shorter in place", [] {},
+                                       [] { fake::changeFile("F.TXT", lines(10, 5)); }, "F.TXT", false},
+                      StillCountedCase{"written again with the same size", [] {},
+                                       [] { fake::changeFile("F.TXT", lines(500, 400)); }, "F.TXT", false},
+                      StillCountedCase{"replaced by a rename: its name opens another file", [] {},
+                                       [] { fake::replaceFile("F.TXT", lines(1000, 200)); }, "F.TXT", false},
+                      StillCountedCase{"another file", [] {}, [] {}, "G.TXT", false},
+                      StillCountedCase{"the count took no stamp", [] { fake::failCall(fake::Call::Stamp, 1, 6); },
+                                       [] {}, "F.TXT", true}));
+
+// The copy of standard input is indexed block by block while it is
+// written: the index then holds for the file as it was written, and the
+// file's stamp from then on.
+TEST_F(LineIndexTest, AFileIndexedWhileItWasWrittenHasAnIndexOnceItIsComplete) {
+  fake::addFile("COPY", "");
+  uint16_t handle = 0;
+  ASSERT_EQ(platform::openForReading("COPY", handle), 0);
+  viewer::startLineIndex("COPY", handle);
+  const std::string part = lines(1000, 50);
+  std::string written;
+  for (int i = 0; i < 8; ++i) {
+    written += part;
+    fake::changeFile("COPY", written);
+    viewer::countAndIndexLineFeeds(reinterpret_cast<const uint8_t*>(part.data()), static_cast<uint16_t>(part.size()));
+  }
+  viewer::completeLineIndexAsWritten(handle);
+  platform::closeFile(handle);
+  EXPECT_TRUE(viewer::viewLineIndex().valid);
+  viewer::keepLineIndexFor("COPY");
+  LineCheckpoint found{};
+  ASSERT_TRUE(lookUp(250000, found, "COPY"));
+  EXPECT_LE(found.offset, 250000u);
+  EXPECT_EQ(found.offset % 1000, 0u);
+  EXPECT_EQ(found.lineFeeds, found.offset / 1000);
+  ASSERT_TRUE(lookUp(0xFFFFFFFF, found, "COPY"));
+  EXPECT_EQ(found.offset, 400000u);  // the tail: the line after the last line feed
+  ASSERT_EQ(platform::openForReading("COPY", handle), 0);
+  EXPECT_TRUE(viewer::fileStillAsCounted(handle));
+  platform::closeFile(handle);
+}
+
+// A count made elsewhere in stretches (the parts of a count beside the
+// browsing) records as the blocks do; while it goes on, the lookups take
+// the checkpoints recorded so far, never the tail, which is only where the
+// counted part ends; once the count has ended the tail serves End.
+TEST_F(LineIndexTest, WhileTheCountGoesOnTheCheckpointsSoFarServeButNotTheTail) {
+  fake::addFile("F.TXT", lines(1000, 400));  // 400,000 bytes
+  uint16_t handle = 0;
+  ASSERT_EQ(platform::openForReading("F.TXT", handle), 0);
+  viewer::startLineIndex("F.TXT", handle);
+  // Two stretches of 100,000 bytes, each with 100 line feeds, the last
+  // one ending each stretch.
+  viewer::indexCountedStretch(100000, 100, 100000);
+  viewer::indexCountedStretch(100000, 100, 200000);
+  LineIndexView view = viewer::viewLineIndex();
+  EXPECT_FALSE(view.valid);
+  EXPECT_TRUE(view.growing);
+  EXPECT_EQ(viewer::lineIndexReach().offset, 200000u);
+  EXPECT_EQ(viewer::lineIndexReach().lineFeeds, 200u);
+  LineCheckpoint found{};
+  ASSERT_TRUE(lookUp(399000, found));
+  EXPECT_EQ(found.offset, 200000u);  // the second stretch's checkpoint, the last one so far
+  EXPECT_EQ(found.lineFeeds, 200u);
+  ASSERT_TRUE(lookUp(150, found, "F.TXT", true));
+  EXPECT_EQ(found.offset, 100000u);
+  // A stretch without a line feed moves the reach, not the checkpoints.
+  viewer::indexCountedStretch(50000, 0, 0);
+  EXPECT_EQ(viewer::lineIndexReach().offset, 250000u);
+  // A checkpoint at 399,000 (the spacing reached), then the last line
+  // feed a line later, too close to it for a checkpoint: only the tail.
+  viewer::indexCountedStretch(149000, 149, 399000);
+  viewer::indexCountedStretch(1000, 1, 400000);
+  ASSERT_TRUE(lookUp(400000, found));
+  EXPECT_EQ(found.offset, 399000u) << "the tail waits for the end of the count";
+  viewer::completeLineIndex(handle);
+  platform::closeFile(handle);
+  view = viewer::viewLineIndex();
+  EXPECT_TRUE(view.valid);
+  EXPECT_FALSE(view.growing);
+  ASSERT_TRUE(lookUp(400000, found));
+  EXPECT_EQ(found.offset, 400000u);
+  EXPECT_EQ(found.lineFeeds, 350u);
+}
+
+TEST_F(LineIndexTest, AFileChangedWhileTheCountGoesOnLosesTheIndexForGood) {
+  fake::addFile("F.TXT", lines(1000, 400));
+  uint16_t handle = 0;
+  ASSERT_EQ(platform::openForReading("F.TXT", handle), 0);
+  viewer::startLineIndex("F.TXT", handle);
+  viewer::indexCountedStretch(100000, 100, 100000);
+  fake::changeFile("F.TXT", lines(1000, 401));  // written meanwhile
+  LineCheckpoint found{};
+  EXPECT_FALSE(lookUp(150000, found));
+  EXPECT_FALSE(viewer::viewLineIndex().growing);
+  viewer::indexCountedStretch(300000, 300, 400000);
+  viewer::completeLineIndex(handle);
+  platform::closeFile(handle);
+  EXPECT_FALSE(viewer::viewLineIndex().valid);
+  EXPECT_FALSE(lookUp(150000, found));
+}
+
 }  // namespace

@@ -127,6 +127,8 @@ void StartScreen() {
 
 void StopScreen() { platform::stopVideo(); }
 
+void ShowScreen() { platform::presentScreen(); }
+
 // ---- Screen size and display -----------------------------------------------
 
 void GetScreenSize(uint16_t& rows, uint16_t& columns) {
@@ -194,6 +196,11 @@ void FillWindow(uint16_t top, uint16_t left, uint16_t bottom, uint16_t right, Te
 ScreenCell ReadCell(uint16_t row, uint16_t column) {
   uint16_t index;
   return cellInside(row, column, index) ? platform::readVideoCell(index) : kOutsideCell;
+}
+
+uint32_t ReadCellCharacter(uint16_t row, uint16_t column) {
+  uint16_t index;
+  return cellInside(row, column, index) ? platform::readVideoCharacter(index) : 0x20;
 }
 
 void WriteCell(uint16_t row, uint16_t column, ScreenCell cell) {

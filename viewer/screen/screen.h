@@ -48,6 +48,11 @@ void StartScreen();
 // Hands the display back. The screen is left as the program last drew it
 // (on Linux the terminal shows again what it showed before the start).
 void StopScreen();
+// Makes the display show what was drawn so far (on Linux the picture goes
+// to the terminal in one write; on DOS drawing is showing already). Drawing
+// is shown before every wait for a key and every pause anyway; the main
+// loop calls this when a whole picture is drawn, so that it shows at once.
+void ShowScreen();
 
 void GetScreenSize(uint16_t& rows, uint16_t& columns);
 // After the notice of a new screen size (Key::ScreenSizeChanged), once what
@@ -76,6 +81,9 @@ void PrintTextAt(const platform::TextCell* cells, uint16_t length, uint16_t row,
 void FillWindow(uint16_t top, uint16_t left, uint16_t bottom, uint16_t right, TextAttr attr);
 
 ScreenCell ReadCell(uint16_t row, uint16_t column);
+// The character the cell shows, as Unicode (platform::readVideoCharacter;
+// only where the screen shows UTF-8): U+0020 outside the screen.
+uint32_t ReadCellCharacter(uint16_t row, uint16_t column);
 void WriteCell(uint16_t row, uint16_t column, ScreenCell cell);
 void WriteCellChar(uint16_t row, uint16_t column, uint8_t character);
 void WriteCellAttr(uint16_t row, uint16_t column, TextAttr attr);
