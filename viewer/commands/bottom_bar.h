@@ -8,6 +8,8 @@ namespace viewer {
 
 // The status text starts in this column on every screen width.
 constexpr uint16_t kStatusColumn = 40;
+// The total while the line count goes on.
+constexpr char kTotalNotKnownYet = '?';
 
 // The bottom row: the help text from column 1, the display name
 // right-justified at the far end (the help text wins where they overlap;
@@ -22,6 +24,9 @@ void drawHelpBar(const ViewerState& state);
 // Where long lines wrap, a top row that continues its line shows " (cont)"
 // in place of the offset, and no "(TOF)" (the line number stays the one
 // of that line).
+// While the count goes on beside the browsing (viewer/engine/line_count.h)
+// the total shows as kTotalNotKnownYet, "?": never a number that is not
+// the total.
 // The text always has the same length for one total, so it overwrites the
 // previous one; what passes the last column is not shown.
 void drawStatusLine(const ViewerState& state);

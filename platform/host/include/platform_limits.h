@@ -43,4 +43,9 @@ constexpr uint16_t kLineIndexEntries = 512;
 // every 64 rows, so a row up is found again from at most 64 rows before.
 constexpr uint16_t kRowCheckpoints = 4096;
 
+// The most parts a file is read in by the line count beside the browsing
+// (platform/parallel_scan.h): parts of 64 KiB or more, so that a file of
+// 1 GiB has 4,096 parts of 256 KiB and a larger file larger parts.
+constexpr uint16_t kScanParts = 4096;
+
 }  // namespace platform
