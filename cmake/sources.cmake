@@ -15,6 +15,7 @@ set(VIEWER_SOURCES
     viewer/commands/command_line.cpp
     viewer/commands/options.cpp
     viewer/screen/display_class.cpp
+    viewer/commands/file_change.cpp
     viewer/commands/file_match.cpp
     viewer/commands/file_prompt.cpp
     viewer/commands/find_command.cpp

@@ -36,6 +36,10 @@
 //   is shown, so g there does nothing, as q and b do nothing.
 // - F1 (and h where the pager keys are taken) shows the keys in a box over
 //   the window until the next key (viewer/commands/help_box.h).
+// - A file written while it is shown is counted again before the next key
+//   is acted on; the window, Find and go to line keep reading the file the
+//   engine opened, also when another file takes its name
+//   (viewer/commands/file_change.h).
 // - Where the viewer reads standard input (Linux), "-" or no name with a
 //   pipe on standard input shows what arrives there (viewer/commands/input_copy.h):
 //   the copy is made once the screen is laid out, then browsed without a
@@ -51,6 +55,7 @@
 #include "platform/process.h"
 #include "viewer/commands/bottom_bar.h"
 #include "viewer/commands/command_line.h"
+#include "viewer/commands/file_change.h"
 #include "viewer/commands/file_match.h"
 #include "viewer/commands/file_prompt.h"
 #include "viewer/commands/find_command.h"
@@ -148,6 +153,9 @@ bool viewFile(ViewerState& s) {
     showPromptMessage(s, openFailure(s.fileName));
     return false;
   }
+  // A file written (or replaced) between its count and its open is counted
+  // again as the window shows it (viewer/commands/file_change.h).
+  countAgainIfWritten(s);
   // The first window shows at once, with its status line.
   drawStatusLine(s);
   ShowScreen();
@@ -163,6 +171,9 @@ bool viewFile(ViewerState& s) {
       layOutScreenAgain(s);
       drawStatusLine(s);
     }
+    // Before a key is acted on, a file written since its count is counted
+    // again, so that what the key shows is numbered as the file is now.
+    if (s.browseKey != Key::None) countAgainIfWritten(s);
     actOnViewerKey(s);
     const bool drawing = s.browseKey != Key::None || s.params.seekPos != 0;
     browse(s);

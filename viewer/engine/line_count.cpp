@@ -16,44 +16,17 @@ using platform::LineNumber;
 constexpr LineNumber kFailed = -1;
 constexpr LineFeedCount kMostLines = static_cast<LineFeedCount>(std::numeric_limits<LineNumber>::max());
 
-// What the bytes after the last line feed seen so far are: how many (2 and
-// more count as 2) and the last of them.
-struct LastLine {
-  uint8_t length;
-  uint8_t lastByte;
-};
-
-// Follows the last line through the next block of the file, which holds
-// `lineFeeds` line feeds: a block without one (NUL bytes, a long line) is
-// not scanned again.
-void followLastLine(LastLine& line, const uint8_t* data, uint16_t length, uint32_t lineFeeds) {
-  if (length == 0) return;
-  uint16_t tail = length;  // bytes after the block's last line feed
-  if (lineFeeds > 0) {
-    tail = static_cast<uint16_t>(length - findLastLineFeed(data, 0, length) - 1);
-    line.length = 0;
-  }
-  line.length = static_cast<uint8_t>(line.length + tail > 2 ? 2 : line.length + tail);
-  line.lastByte = data[length - 1];
-}
-
-// Reads the open file to its end; the count, or kFailed with the error
-// recorded.
+// Reads the open file to its end, from where it stands; the count, or
+// kFailed with the error recorded.
 LineNumber countOpenFile(uint16_t handle, uint8_t* block, uint16_t blockLength) {
-  LineFeedCount lineFeeds = 0;
-  LastLine lastLine{0, 0};
+  LineTally tally;
   uint16_t got = blockLength;
   while (got == blockLength) {  // a block cut short ends the file
     if (!readUpTo(handle, block, blockLength, got)) return kFailed;
-    const uint32_t inBlock = countAndIndexLineFeeds(block, got);
-    lineFeeds += inBlock;
-    followLastLine(lastLine, block, got, inBlock);
+    tally.add(block, got);
   }
   completeLineIndex(handle);
-  const bool lastLineCounts = lastLine.length > 0 && !(lastLine.length == 1 && lastLine.lastByte == kEndOfFileMark);
-  const LineFeedCount lines = lineFeeds + (lastLineCounts ? 1 : 0);
-  // A file can hold more; the count stops where the line number does.
-  return lines > kMostLines || lines < lineFeeds ? static_cast<LineNumber>(kMostLines) : static_cast<LineNumber>(lines);
+  return tally.lines();
 }
 
 LineNumber countIn(const char* name, uint8_t* block, uint16_t blockLength) {
@@ -77,6 +50,44 @@ LineNumber countIn(const char* name, uint8_t* block, uint16_t blockLength) {
 }
 
 }  // namespace
+
+uint32_t LineTally::add(const uint8_t* block, uint16_t length) {
+  const uint32_t feeds = countAndIndexLineFeeds(block, length);
+  lineFeeds_ += feeds;
+  if (length == 0) return 0;
+  // The bytes after the block's last line feed; a block without one (NUL
+  // bytes, a long line) is not scanned again.
+  uint16_t tail = length;
+  if (feeds > 0) {
+    tail = static_cast<uint16_t>(length - findLastLineFeed(block, 0, length) - 1);
+    lastLength_ = 0;
+  }
+  lastLength_ = static_cast<uint8_t>(lastLength_ + tail > 2 ? 2 : lastLength_ + tail);
+  lastByte_ = block[length - 1];
+  return feeds;
+}
+
+LineNumber LineTally::lines() const {
+  const bool lastLineCounts = lastLength_ > 0 && !(lastLength_ == 1 && lastByte_ == kEndOfFileMark);
+  const LineFeedCount lines = lineFeeds_ + (lastLineCounts ? 1 : 0);
+  // A file can hold more; the count stops where the line number does.
+  return lines > kMostLines || lines < lineFeeds_ ? static_cast<LineNumber>(kMostLines)
+                                                  : static_cast<LineNumber>(lines);
+}
+
+LineNumber countLinesOfOpenFile(const char* name, uint16_t handle, uint8_t* block, uint16_t blockLength) {
+  beginFileOperation();
+  LineNumber result = kFailed;
+  startLineIndex(name, handle);
+  if (blockLength < kSmallestCountBlock) {
+    recordDosError(platform::DosErrorCode::ReadBufferTooSmall);
+  } else if (seekFileTo(handle, 0)) {
+    result = countOpenFile(handle, block, blockLength);
+  }
+  if (result == kFailed) forgetLineIndex();
+  endFileOperation();
+  return result;
+}
 
 LineNumber countLines(const char* name, uint8_t* block, uint16_t blockLength) {
   beginFileOperation();
