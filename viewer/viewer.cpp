@@ -40,6 +40,12 @@
 //   is acted on; the window, Find and go to line keep reading the file the
 //   engine opened, also when another file takes its name
 //   (viewer/commands/file_change.h).
+// - Where the line count goes on beside the browsing (Linux, files larger
+//   than 1 MiB; viewer/engine/line_count.h), the first window shows before
+//   the total: the status line shows "?" for it until the count ends, and
+//   each round of the loop takes in what the count has done. End, and a
+//   jump beyond the part counted so far, wait for the count with its
+//   progress on the bottom row (viewer/commands/count_wait.h).
 // - Where the viewer reads standard input (Linux), "-" or no name with a
 //   pipe on standard input shows what arrives there (viewer/commands/input_copy.h):
 //   the copy is made once the screen is laid out, then browsed without a
@@ -55,6 +61,7 @@
 #include "platform/process.h"
 #include "viewer/commands/bottom_bar.h"
 #include "viewer/commands/command_line.h"
+#include "viewer/commands/count_wait.h"
 #include "viewer/commands/file_change.h"
 #include "viewer/commands/file_match.h"
 #include "viewer/commands/file_prompt.h"
@@ -175,9 +182,16 @@ bool viewFile(ViewerState& s) {
     // again, so that what the key shows is numbered as the file is now.
     if (s.browseKey != Key::None) countAgainIfWritten(s);
     actOnViewerKey(s);
+    // End, and a jump beyond what the count beside the browsing has read,
+    // wait for the count (Esc there leaves the window where it is).
+    if (needsWholeCount(s) && !awaitLineCount(s)) {
+      s.browseKey = Key::None;
+      s.params.seekPos = 0;
+    }
     const bool drawing = s.browseKey != Key::None || s.params.seekPos != 0;
     browse(s);
     if (drawing) markMatches(s);
+    followCount(s);
     drawStatusLine(s);
     ShowScreen();
   }

@@ -5,6 +5,7 @@
 #include "common/ascii.h"
 #include "common/dos_error.h"
 #include "viewer/commands/screen_layout.h"
+#include "viewer/engine/line_count.h"
 #include "viewer/screen/keyboard.h"
 #include "viewer/screen/screen.h"
 
@@ -85,7 +86,12 @@ void drawStatusLine(const ViewerState& state) {
   }
 
   text[length++] = '/';
-  length += formatDecimal(state.totalLines, text + length);
+  // While the count goes on beside the browsing the total is not known yet.
+  if (state.totalLines == kCountGoesOn) {
+    text[length++] = kTotalNotKnownYet;
+  } else {
+    length += formatDecimal(state.totalLines, text + length);
+  }
   length += putBytes(text + length, mark, kMarkWidth);
 
   fill(text + length, ' ', kOffsetFieldWidth);
