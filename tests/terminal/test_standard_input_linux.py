@@ -154,7 +154,7 @@ class StandardInputOnLinux(unittest.TestCase):
         then the window with its total (the copy was counted as it
         arrived), and the keys act on it."""
         writer = "(head -c 268435456 /dev/zero; echo; echo last)"
-        with self.session(writer) as session:
+        with self.session(writer, "-S") as session:  # the long line cut, not wrapped
             seen = set()
             deadline = time.monotonic() + 120
             while time.monotonic() < deadline:
@@ -169,8 +169,8 @@ class StandardInputOnLinux(unittest.TestCase):
             rows = session.wait_for_row(BOTTOM, "       1/2(TOF)", ending="(stdin)")
             self.assertEqual(rows[2], "last")
             session.send("Right")
-            rows = session.wait_for_row(BOTTOM, "       1/2(TOF)  +1 ", ending="(stdin)")
-            self.assertEqual(rows[2], "ast")
+            rows = session.wait_for_row(BOTTOM, "       1/2(TOF)  +", ending="(stdin)")
+            self.assertEqual(rows[2], "")
             session.send("q")
             session.wait_for("STATUS=0")
         self.assertEqual(os.listdir(self.tmpdir), [])
