@@ -22,6 +22,7 @@ struct Entry {
   uint8_t attributes;
   uint64_t size;                   // contents.size(), or the size of a repeating file
   uint32_t written = nextWrite();  // its stamp's written word
+  bool named = true;               // false once another file took its name: only handles reach it
 };
 
 using platform::FileDistance;
@@ -137,12 +138,16 @@ bool faultFor(Call call, platform::DosCode& code) {
     const Fault hit = fault;
     files.faults.erase(files.faults.begin() + static_cast<long>(i));
     if (hit.critical) {
-      raiseCriticalErrorNow(hit.deviceCode, hit.extendedCode);
-      code = platform::DosErrorCode::FailedOnCriticalError;  // what DOS returns after an ignored critical error
-      // DOS keeps the device's error as the call's extended error.
-      files.lastExtended = hit.extendedCode != 0
-                               ? hit.extendedCode
-                               : static_cast<uint16_t>(platform::ExtendedErrorCode::FirstDeviceError + hit.deviceCode);
+      // The handler's extended error, asked for inside the critical error.
+      raiseCriticalErrorNow(
+          hit.deviceCode, hit.extendedCode != 0
+                              ? hit.extendedCode
+                              : static_cast<uint16_t>(platform::ExtendedErrorCode::FirstDeviceError + hit.deviceCode));
+      // What the call returns once the critical error was answered "fail",
+      // and what MS-DOS then keeps as its extended error: the device's own
+      // error is known only to the critical-error handler.
+      code = platform::DosErrorCode::FailedOnCriticalError;
+      files.lastExtended = platform::DosErrorCode::FailedOnCriticalError;
     } else {
       code = hit.code;
       files.lastExtended = hit.code;
@@ -156,7 +161,7 @@ bool searchNextMatch(platform::DirEntry& out) {
   files.found = false;
   while (files.searchNext < files.entries.size()) {
     const Entry& entry = files.entries[files.searchNext++];
-    if (!nameMatches(files.pattern, entry.name)) continue;
+    if (!entry.named || !nameMatches(files.pattern, entry.name)) continue;
     if (!attributesPass(entry.attributes, files.mask)) continue;
     out.attributes = entry.attributes;
     out.size = presentedSize(entry);
@@ -182,13 +187,23 @@ void addFile(const std::string& name, const std::string& contents, uint8_t attri
 
 void changeFile(const std::string& name, const std::string& contents) {
   for (Entry& entry : files.entries) {
-    if (entry.name != name) continue;
+    if (!entry.named || entry.name != name) continue;
     entry.contents = contents;
     entry.size = contents.size();
     entry.written = nextWrite();
     return;
   }
   reportMisuse(("changeFile: no file " + name).c_str());
+}
+
+void replaceFile(const std::string& name, const std::string& contents) {
+  for (Entry& entry : files.entries) {
+    if (!entry.named || entry.name != name) continue;
+    entry.named = false;
+    files.entries.push_back(Entry{name, contents, entry.attributes, contents.size()});
+    return;
+  }
+  reportMisuse(("replaceFile: no file " + name).c_str());
 }
 
 void addRepeatingFile(const std::string& name, const std::string& pattern, uint64_t size) {
@@ -260,7 +275,7 @@ DosCode openForReading(const char* name, uint16_t& handle) {
   if (fake::faultFor(fake::Call::Open, code)) return code;
   for (size_t i = 0; i < fake::files.entries.size(); ++i) {
     const fake::Entry& entry = fake::files.entries[i];
-    if (entry.name == name) {
+    if (entry.named && entry.name == name) {
       if (entry.attributes & (FileAttr::Directory | FileAttr::Volume)) return DosErrorCode::AccessDenied;
       handle = fake::files.nextHandle++;
       fake::files.open[handle] = fake::OpenFile{i, 0};

@@ -22,6 +22,7 @@ void resetMemoryBlock();
 void resetConventions();
 void resetStandardInput();
 void resetParallelScan();
+void resetShellPath();
 
 // A planned Ctrl-Break (breakAtOutput) is noticed before this write; the
 // program may have ended then.

@@ -15,6 +15,7 @@ void resetAll() {
   resetConventions();
   resetStandardInput();
   resetParallelScan();
+  resetShellPath();
 }
 
 }  // namespace fake

@@ -48,6 +48,10 @@ void addDirectory(const std::string& name);
 // Gives the file `name` new contents, as a program writing it would: files
 // open on it read the new bytes, and its stamp (stampFile) changes.
 void changeFile(const std::string& name, const std::string& contents);
+// Puts a new file with `contents` in the place of `name`, as renaming
+// another file over it does: files open on the old one go on reading it
+// (its stamp stays), the name opens the new one.
+void replaceFile(const std::string& name, const std::string& contents);
 // Drive letters that exist, for instance "ABC"; the current drive is kept
 // when it is among them, else the first becomes current.
 void setDrives(const std::string& letters);
@@ -78,9 +82,11 @@ void failCall(Call which, int nth, platform::DosCode code);
 // program's handler installed the call fails and the error can be taken;
 // without it the operating system would ask the user: that is counted by
 // osPromptsShown() and the call fails, as after the answer "Fail". Either
-// way lastExtendedError() then reports `extendedCode`, or, when that is 0,
-// the device's error (19 + deviceCode), as DOS 3 and later do; a planned
-// failure reports its code, and a call without a fault 0.
+// way the call fails with code 83 (fail on a critical error), which
+// lastExtendedError() then reports too, as MS-DOS does: only the handler
+// learns the device's error (`deviceCode`, and `extendedCode`, or, when
+// that is 0, 19 + deviceCode, as its extended error). A planned failure
+// reports its code, and a call without a fault 0.
 void raiseCriticalError(Call which, int nth, uint8_t deviceCode, uint16_t extendedCode = 0);
 // Reads of bytes at or beyond `offset` of any file fail (error 30) from now;
 // kNoReadFailure (as after resetAll()) ends that.
@@ -120,7 +126,9 @@ void clearStandardOutput();
 // file name follows DOS's syntax. Each can be switched to the Linux habit:
 // LF alone; q, the space bar and b while a file is shown; standard input
 // shown when it is not a terminal or "-" names it; a path file name as the
-// shell gives it.
+// shell gives it. handPathToShell() makes routel hand its PATH to the
+// shell (platform/shell_path.h) as on Linux; useUtf8Streams() makes what is
+// written to standard output and error UTF-8 text, as on Linux.
 void useLinuxLineEnds(bool on);
 void usePagerKeys(bool on);
 void readStandardInput(bool on);
@@ -128,6 +136,18 @@ void useLinuxPathFileNames(bool on);
 // The Linux viewer's ways (platform/conventions.h): names as given, tabs
 // of 8, the options -S and -x N, long lines wrapped.
 void useLinuxViewerWays(bool on);
+void handPathToShell(bool on);
+void useUtf8Streams(bool on);
+
+// ---- The PATH handed to the shell (platform/shell_path.h) ----------------
+// Every entry is kept but those a test refuses, each with its reason. The
+// assignment goes to standard output as the kept entries joined by ":" and
+// a line end, unless a test makes it fail.
+void refusePathEntry(const std::string& entry, const char* reason);
+void failPathAssignment(const char* reason);
+const std::vector<std::string>& keptPathEntries();
+int pathAssignmentsWritten();
+const std::string& standardError();
 
 // ---- Standard input (platform/standard_input.h) --------------------------
 // After resetAll() standard input is a terminal, and no copy exists.
@@ -193,6 +213,9 @@ std::vector<uint8_t>& memoryImage();
 void setOwnPspSegment(uint16_t segment);
 // What firstMemoryControlBlock() gives; 0 after resetAll().
 void setFirstMemoryControlBlock(uint16_t segment);
+// What upperMemoryChainStart() gives; platform::kNoUpperMemory after
+// resetAll().
+void setUpperMemoryChainStart(uint16_t segment);
 // True when the code under test touched nothing outside [first, last] (as
 // linear addresses) since the last resetAll() or clearMemoryAccessLog().
 struct MemoryAccess {

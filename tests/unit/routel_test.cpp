@@ -168,16 +168,13 @@ TEST_P(RoutelOpenFailureTest, FileFoundButNotOpenedIsReportedWithWhatWentWrong) 
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RoutelOpenFailureTest,
-    ::testing::Values(
-        FileFailureCase{"no permission",
-                        [] { fake::failCall(fake::Call::Open, 1, platform::DosErrorCode::AccessDenied); },
-                        "Routel - error reading path file: Access denied"},
-        FileFailureCase{"no handle left",
-                        [] { fake::failCall(fake::Call::Open, 1, platform::DosErrorCode::TooManyOpenFiles); },
-                        "Routel - error reading path file: Too many handles"},
-        FileFailureCase{"a drive that fails, answered Fail",
-                        [] { fake::raiseCriticalError(fake::Call::Open, 1, platform::DeviceErrorCode::DriveNotReady); },
-                        "Routel - error reading path file: Drive not ready"}));
+    ::testing::Values(FileFailureCase{"no permission",
+                                      [] { fake::failCall(fake::Call::Open, 1, platform::DosErrorCode::AccessDenied); },
+                                      "Routel - error reading path file: Access denied"},
+                      FileFailureCase{
+                          "no handle left",
+                          [] { fake::failCall(fake::Call::Open, 1, platform::DosErrorCode::TooManyOpenFiles); },
+                          "Routel - error reading path file: Too many handles"}));
 
 TEST_F(RoutelTest, RejectedRecordsAreReportedWithTheirNumberAndDropped) {
   // Record 2 is empty: it counts for the numbers but gets no report.
@@ -262,27 +259,77 @@ INSTANTIATE_TEST_SUITE_P(
         FileFailureCase{"in the second record",
                         [] { fake::failCall(fake::Call::Read, 3, platform::DosErrorCode::InvalidHandle); },
                         "Routel - error reading path file: Bad file number"},
-        // A disk that fails, and the user answers "Fail" at the system's
-        // own prompt: what the device reported, though the file is closed
-        // (another system call) before the message is printed.
-        FileFailureCase{"drive not ready in the first record",
-                        [] { fake::raiseCriticalError(fake::Call::Read, 1, platform::DeviceErrorCode::DriveNotReady); },
-                        "Routel - error reading path file: Drive not ready"},
-        FileFailureCase{"read fault in the second record",
-                        [] { fake::raiseCriticalError(fake::Call::Read, 3, platform::DeviceErrorCode::ReadFault); },
-                        "Routel - error reading path file: Device I/O error"},
-        FileFailureCase{"sharing violation in the end test",
-                        [] {
-                          fake::raiseCriticalError(fake::Call::Read, 2, platform::DeviceErrorCode::GeneralFailure,
-                                                   platform::ExtendedErrorCode::SharingViolation);
-                        },
-                        "Routel - error reading path file: Sharing conflict"},
-        FileFailureCase{"drive not ready on DOS 2, which keeps no extended error",
-                        [] {
-                          fake::setDosVersion(2, 11);
-                          fake::raiseCriticalError(fake::Call::Read, 1, platform::DeviceErrorCode::DriveNotReady);
-                        },
+        FileFailureCase{"code 83 in the second record, though no device failed",
+                        [] { fake::failCall(fake::Call::Read, 3, platform::DosErrorCode::FailedOnCriticalError); },
                         "Routel - error reading path file: Undefined error"}));
+
+// ---- Disks and devices that fail -------------------------------------------
+// Whichever of routel's file calls a disk or device fails in, routel answers
+// the critical error itself: the system never asks "Abort, Retry, Fail?"
+// (Abort would end the run with status 0, no message and no PATH), and the
+// run ends with status 1 and a line that names what the device reported,
+// not the code 83 that the failed call and MS-DOS's extended error give.
+struct DeviceFailureCase {
+  const char* what;
+  fake::Call call;
+  int nth;
+  uint8_t deviceCode;
+  uint16_t extendedCode;  // 0: the device's own
+  uint8_t dosMajor;
+  const char* message;
+};
+
+void PrintTo(const DeviceFailureCase& c, std::ostream* out) { *out << c.what; }
+
+class RoutelDeviceFailureTest : public RoutelTest, public ::testing::WithParamInterface<DeviceFailureCase> {};
+
+TEST_P(RoutelDeviceFailureTest, IsAnsweredByRoutelAndReportedWithStatus1) {
+  const DeviceFailureCase& c = GetParam();
+  fake::setDosVersion(c.dosMajor, 0);
+  fake::addFile("PATHS.LST", "C:\\DOS\r\nC:\\UTIL\r\nC:\\BIN\r\n");
+  fake::raiseCriticalError(c.call, c.nth, c.deviceCode, c.extendedCode);
+  EXPECT_EQ(run("PATHS.LST"), 1);
+  EXPECT_EQ(output(), "\r\nRoutel - error reading path file: " + std::string(c.message) + "\r\n");
+  EXPECT_EQ(fake::osPromptsShown(), 0) << "the system asked the user";
+  EXPECT_FALSE(fake::criticalHandlerInstalled()) << "the system's handler is back";
+  EXPECT_EQ(shellEntries(), kShellEntries);
+  EXPECT_EQ(fake::openHandleCount(), 0);
+}
+
+namespace Device = platform::DeviceErrorCode;
+using Call = fake::Call;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RoutelDeviceFailureTest,
+    ::testing::Values(DeviceFailureCase{"the search for the path file", Call::FindFirst, 1, Device::DriveNotReady, 0, 5,
+                                        "Drive not ready"},
+                      DeviceFailureCase{"the open", Call::Open, 1, Device::DriveNotReady, 0, 5, "Drive not ready"},
+                      DeviceFailureCase{"the move to the end that finds the length", Call::Seek, 2, Device::SeekError,
+                                        0, 5, "Device I/O error"},
+                      DeviceFailureCase{"the first record", Call::Read, 1, Device::DriveNotReady, 0, 5,
+                                        "Drive not ready"},
+                      DeviceFailureCase{"the end test after the first record", Call::Read, 2, Device::ReadFault, 0, 5,
+                                        "Device I/O error"},
+                      DeviceFailureCase{"the move back over what the first record read ahead", Call::Seek, 4,
+                                        Device::SectorNotFound, 0, 5, "Device I/O error"},
+                      DeviceFailureCase{"the second record, a medium not recognised", Call::Read, 3,
+                                        Device::UnknownMedia, 0, 5, "Disk media error"},
+                      DeviceFailureCase{"a sharing violation in the end test", Call::Read, 2, Device::GeneralFailure,
+                                        platform::ExtendedErrorCode::SharingViolation, 5, "Sharing conflict"},
+                      DeviceFailureCase{"a write-protected disk on DOS 3", Call::Read, 1, Device::WriteProtected, 0, 3,
+                                        "Write protect violation"},
+                      DeviceFailureCase{"drive not ready on DOS 2, which keeps no extended error", Call::Read, 1,
+                                        Device::DriveNotReady, 0, 2, "Drive not ready"}));
+
+TEST_F(RoutelTest, DeviceFailureInARecordCheckRejectsThatRecordAlone) {
+  // The directory probe of the second record meets a drive that is not
+  // ready: that record is reported and left out, the rest are written.
+  fake::addFile("PATHS.LST", "C:\\DOS\r\nA:\\UTIL\r\nC:\\BIN\r\n");
+  fake::raiseCriticalError(fake::Call::FindFirst, 3, platform::DeviceErrorCode::DriveNotReady);
+  EXPECT_EQ(run("PATHS.LST"), 0);
+  EXPECT_EQ(fake::osPromptsShown(), 0);
+  EXPECT_EQ(output(), "\r\n" + report("A:\\UTIL", 2) + success(2, "PATH=C:\\DOS;C:\\BIN").substr(2));
+}
 
 TEST_F(RoutelTest, RecordNumbersPast32767PrintAsTheyAre) {
   // Records 1 to 32767 and 32769 to 65535 are empty (each a comma); X is
@@ -343,7 +390,7 @@ TEST_P(RoutelUpdateFailureTest, UpdateFailuresAreReportedAfterTheRecords) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RoutelUpdateFailureTest,
-    ::testing::Values(UpdateFailureCase{"no parent (as on Linux)", [] { dos_image::putPsp(kOwnPsp, 0, 0x2800); },
+    ::testing::Values(UpdateFailureCase{"no parent", [] { dos_image::putPsp(kOwnPsp, 0, 0x2800); },
                                         "Routel - unable to access DOS environment"},
                       UpdateFailureCase{"another owner", [] { dos_image::putMcb(kBlock, 0x4444, kParagraphs); },
                                         "Routel - unable to access DOS environment"},
@@ -362,5 +409,113 @@ INSTANTIATE_TEST_SUITE_P(
                                           dos_image::putBytes(kBlock, std::string(32, 'X'));
                                         },
                                         "Routel - internal error or invalid DOS environment"}));
+
+TEST_F(RoutelTest, ControlCharactersOfARejectedRecordShowAsMarks) {
+  // Upper-cased first: an ANSI.SYS key redefinition, then a clear screen.
+  fake::addFile("PATHS.LST", "C:\\DOS\r\n\x1b[0;68;\"dir\";13p\r\n\"\x1b[2J\"\r\n");
+  EXPECT_EQ(run("PATHS.LST"), 0);
+  EXPECT_EQ(output(), "\r\n" + report("^[[0;68;\"DIR\";13P", 2) + report("^[[2J", 3) +
+                          "\r\nRoutel - New DOS PATH created, total entries: 1 \r\n\r\nPATH=C:\\DOS\r\n");
+}
+
+// Where the PATH goes to the shell (Linux): records as the file holds them,
+// checked by the host, the assignment alone on standard output, the
+// messages on standard error without DOS's empty lines, no tones, no pause.
+class RoutelShellTest : public RoutelTest {
+ protected:
+  void SetUp() override {
+    RoutelTest::SetUp();
+    fake::handPathToShell(true);
+    fake::useLinuxLineEnds(true);
+    fake::useLinuxPathFileNames(true);
+    fake::useSlashAsSeparator(true);
+  }
+
+  uint8_t runWith(const std::vector<std::string>& arguments) {
+    fake::setCommandArguments(arguments);
+    return runRoutel();
+  }
+
+  static std::string refusal(const std::string& record, const std::string& reason, int number) {
+    return "Routel - " + reason + ": " + record + "\nPath file record #" + std::to_string(number) +
+           " \nContinuing with next record\n";
+  }
+  static const std::string& errors() { return fake::standardError(); }
+};
+
+TEST_F(RoutelShellTest, AcceptedEntriesGoToTheShellAndEveryMessageToStandardError) {
+  fake::addFile("PATHS.LST", "/usr/bin\r\n~/bin, \"My Dir\"\n\n/nowhere\nbin/\n$(touch X)\n");
+  fake::refusePathEntry("/nowhere", "directory not found");
+  fake::refusePathEntry("$(touch X)", "directory not found");
+  EXPECT_EQ(runWith({"paths.lst"}), 0);
+  EXPECT_EQ(fake::keptPathEntries(), (Entries{"/usr/bin", "~/bin", "My Dir", "bin/"}));
+  EXPECT_EQ(output(), "/usr/bin:~/bin:My Dir:bin/\n");
+  EXPECT_EQ(errors(), refusal("/nowhere", "directory not found", 5) + refusal("$(touch X)", "directory not found", 7) +
+                          "Routel - New PATH created, total entries: 4 \n");
+  EXPECT_EQ(fake::elapsedTicks(), 0u) << "no pause";
+  EXPECT_TRUE(fake::portWrites().empty()) << "no tones";
+  EXPECT_EQ(shellEntries(), kShellEntries) << "no DOS environment is touched";
+  EXPECT_EQ(fake::openHandleCount(), 0);
+}
+
+TEST_F(RoutelShellTest, ARecordTooLongToHoldIsRefusedAsAWhole) {
+  fake::addFile("PATHS.LST", "/bin\n" + std::string(5000, 'L') + "/usr/bin\n/sbin\n");
+  EXPECT_EQ(runWith({"paths.lst"}), 0);
+  EXPECT_EQ(fake::keptPathEntries(), (Entries{"/bin", "/sbin"}));
+  EXPECT_EQ(errors().compare(0, 29, "Routel - name too long: LLLLL"), 0) << errors().substr(0, 80);
+  EXPECT_NE(errors().find("L\nPath file record #2 \nContinuing with next record\n"), std::string::npos);
+  EXPECT_EQ(errors().find("/usr/bin"), std::string::npos);
+}
+
+struct ShellRefusalCase {
+  const char* what;
+  std::vector<std::string> arguments;
+  std::string message;  // standard error, after any reports
+};
+
+void PrintTo(const ShellRefusalCase& c, std::ostream* out) { *out << c.what; }
+
+class RoutelShellRefusalTest : public RoutelShellTest, public ::testing::WithParamInterface<ShellRefusalCase> {
+ protected:
+  void SetUp() override {
+    RoutelShellTest::SetUp();
+    fake::addFile("EMPTY.LST", "");
+    fake::addFile("BLANK.LST", "\n  \n,,\"\"\n");
+    fake::addFile("BAD.LST", "/nowhere\n");
+    fake::refusePathEntry("/nowhere", "directory not found");
+    fake::addFile("GOOD.LST", "/usr/bin\n");
+  }
+};
+
+TEST_P(RoutelShellRefusalTest, NothingGoesToStandardOutputAndTheStatusIs1) {
+  const ShellRefusalCase& c = GetParam();
+  if (c.message.find("too big") != std::string::npos) fake::failPathAssignment("the PATH is too big");
+  EXPECT_EQ(runWith(c.arguments), 1);
+  EXPECT_EQ(output(), "");
+  EXPECT_EQ(errors(), c.message);
+  EXPECT_EQ(fake::openHandleCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RoutelShellRefusalTest,
+    ::testing::Values(
+        ShellRefusalCase{"a wildcard", {"*.lst"}, "Routel - invalid path file specification\n"},
+        ShellRefusalCase{"no such file", {"none.lst"}, "Routel - cannot find path file: NONE.LST\n"},
+        ShellRefusalCase{"an empty file", {"empty.lst"}, "Routel - null input file\n"},
+        ShellRefusalCase{"only empty records", {"blank.lst"}, "Routel - no valid records in path file\n"},
+        ShellRefusalCase{"every record refused",
+                         {"bad.lst"},
+                         "Routel - directory not found: /nowhere\nPath file record #1 \nContinuing with next record\n"
+                         "Routel - no valid records in path file\n"},
+        ShellRefusalCase{"the assignment cannot be written", {"good.lst"}, "Routel - the PATH is too big\n"}));
+
+TEST_F(RoutelShellTest, AReadFailureWritesNoPath) {
+  fake::addFile("PATHS.LST", "/usr/bin\n/bin\n/sbin\n");
+  fake::failCall(fake::Call::Read, 3, platform::DosErrorCode::AccessDenied);
+  EXPECT_EQ(runWith({"paths.lst"}), 1);
+  EXPECT_EQ(output(), "");
+  EXPECT_EQ(fake::pathAssignmentsWritten(), 0);
+  EXPECT_EQ(errors(), "Routel - error reading path file: Access denied\n");
+}
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "common/ascii.h"
 #include "common/dos_error.h"
+#include "platform/text.h"
 #include "platform/ticks.h"
 #include "platform/video.h"
 #include "viewer/commands/bottom_bar.h"
@@ -24,10 +25,14 @@ constexpr FileOffset kNothingLoaded = ~FileOffset{0};  // bufferFilePos before t
 constexpr FileOffset kHalfBuffer = kBrowseBufferSize / 2;
 
 struct FindWork {
-  char text[kLongestFindText];  // the text searched for last
-  uint16_t length;              // 0: none yet
-  bool found;                   // it was found: its matches are marked
-  char field[kLongestFindText];
+  char text[kFindFieldWidth];  // the text searched for last, as typed (PC codes)
+  uint16_t length;             // 0: none yet
+  bool found;                  // it was found: its matches are marked
+  char field[kFindFieldWidth];
+  // The text as the search compares it: as typed, or its UTF-8 where the
+  // screen shows UTF-8.
+  char searched[kLongestFindText];
+  uint16_t searchedLength;
   // The progress display of the running search.
   const ViewerState* state;
   uint8_t lastTick;
@@ -39,7 +44,7 @@ FindWork work;
 uint16_t fieldWidthOn(const ViewerState& state) {
   const uint16_t room =
       state.screenCols > kFindFieldColumn ? static_cast<uint16_t>(state.screenCols - kFindFieldColumn + 1) : 1;
-  return room < kLongestFindText ? room : kLongestFindText;
+  return room < kFindFieldWidth ? room : kFindFieldWidth;
 }
 
 // Asks for the text; false after Esc or a blank field.
@@ -97,12 +102,38 @@ FileOffset topLineOffset(const BrowseParams& params) {
   return bufferStart + params.topPos;
 }
 
+// The typed text as the search compares it: where the screen shows UTF-8
+// (a UTF-8 terminal), the characters the field shows, in UTF-8, so that
+// an é typed there finds the é of UTF-8 text; elsewhere the PC codes.
+void prepareSearchedText(const platform::TextConventions& conventions) {
+  uint16_t n = 0;
+  for (uint16_t i = 0; i < work.length; ++i) {
+    const uint8_t code = static_cast<uint8_t>(work.text[i]);
+    if (!conventions.utf8 || code < 0x80) {
+      work.searched[n++] = static_cast<char>(code);
+      continue;
+    }
+    const uint32_t unicode = platform::pcCharacterUnicode(code);
+    if (unicode < 0x800) {
+      work.searched[n++] = static_cast<char>(0xC0 | (unicode >> 6));
+    } else {
+      work.searched[n++] = static_cast<char>(0xE0 | (unicode >> 12));
+      work.searched[n++] = static_cast<char>(0x80 | ((unicode >> 6) & 0x3F));
+    }
+    work.searched[n++] = static_cast<char>(0x80 | (unicode & 0x3F));
+  }
+  work.searchedLength = n;
+}
+
 void search(ViewerState& state, bool backward) {
   work.state = &state;
   work.lastTick = platform::readTickLow();
-  const FindRequest request{work.text, work.length, topLineOffset(state.params), backward};
+  const platform::TextConventions conventions = platform::textConventions();
+  prepareSearchedText(conventions);
+  const FindRequest request{work.searched, work.searchedLength, topLineOffset(state.params), backward,
+                            conventions.formatting};
   FileOffset match = 0;
-  const FindOutcome outcome = findText(state.fileName, request, showProgress, wholeFileBlock, match);
+  const FindOutcome outcome = findText(state.params.fileHandle, request, showProgress, wholeFileBlock, match);
   // A new screen size noticed meanwhile is followed now, before the window
   // moves to the match.
   if (platform::screenSizeCanChange() && work.sizeChanged) {
@@ -122,6 +153,8 @@ void search(ViewerState& state, bool backward) {
     showPromptMessage(state, kTextNotFound);
   } else if (outcome == FindOutcome::Failed) {
     showPromptMessage(state, errorMessage(dosErrorNumber()));
+  } else if (outcome == FindOutcome::Shortened) {
+    showPromptMessage(state, kFileShortened);
   }
 }
 
@@ -145,19 +178,53 @@ void runFindKey(ViewerState& state) {
   drawHelpBar(state);
 }
 
+namespace {
+
+// Whether the window cell (row, column), 1-based, starts a match: cells
+// from there show the typed text (a to z as A to Z) as Unicode
+// characters; where it does, `end` is the column after the match (the
+// right half of a wide character in it included).
+bool utf8MatchAt(uint16_t row, uint16_t column, uint16_t rightCol, uint16_t& end) {
+  uint16_t c = column;
+  for (uint16_t i = 0; i < work.length; ++i) {
+    if (c > rightCol) return false;
+    uint32_t shown = ReadCellCharacter(row - 1, c - 1);
+    if (shown == platform::kRightHalf) return false;
+    const uint32_t typed = platform::pcCharacterUnicode(static_cast<uint8_t>(work.text[i]));
+    if (shown < 0x80) shown = foldedByte(static_cast<uint8_t>(shown));
+    if (shown != (typed < 0x80 ? foldedByte(static_cast<uint8_t>(typed)) : typed)) return false;
+    ++c;
+    if (c <= rightCol && ReadCellCharacter(row - 1, c - 1) == platform::kRightHalf) ++c;
+  }
+  end = c;
+  return true;
+}
+
+// The same for a screen of PC characters: the bytes as typed.
+bool pcMatchAt(uint16_t row, uint16_t column, uint16_t rightCol, uint16_t& end) {
+  if (column + work.length - 1 > rightCol) return false;
+  for (uint16_t i = 0; i < work.length; ++i)
+    if (foldedByte(ReadCell(row - 1, column + i - 1).character) != foldedByte(static_cast<uint8_t>(work.text[i])))
+      return false;
+  end = static_cast<uint16_t>(column + work.length);
+  return true;
+}
+
+}  // namespace
+
+// The window shows the text without its formatting, so the marks go over
+// the characters shown wherever formatting sat between them.
 void markMatches(const ViewerState& state) {
   if (!work.found) return;
+  const bool utf8 = platform::textConventions().utf8;
   const BrowseParams& p = state.params;
   const TextAttr mark = reversed(static_cast<TextAttr>(p.textAttr));
   for (uint16_t row = p.topRow; row <= p.bottomRow; ++row) {
-    for (uint16_t column = p.leftCol; column + work.length - 1 <= p.rightCol; ++column) {
-      uint16_t i = 0;
-      while (i < work.length &&
-             foldedByte(ReadCell(row - 1, column + i - 1).character) == foldedByte(static_cast<uint8_t>(work.text[i])))
-        ++i;
-      if (i < work.length) continue;
-      for (i = 0; i < work.length; ++i) WriteCellAttr(row - 1, column + i - 1, mark);
-      column = static_cast<uint16_t>(column + work.length - 1);
+    for (uint16_t column = p.leftCol; column <= p.rightCol; ++column) {
+      uint16_t end = 0;
+      if (!(utf8 ? utf8MatchAt(row, column, p.rightCol, end) : pcMatchAt(row, column, p.rightCol, end))) continue;
+      for (uint16_t c = column; c < end; ++c) WriteCellAttr(row - 1, c - 1, mark);
+      column = static_cast<uint16_t>(end - 1);
     }
   }
 }

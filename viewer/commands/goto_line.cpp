@@ -127,15 +127,10 @@ FileOffset percentOfSize(FileOffset size, uint32_t percent) {
   return (size / 100) * percent + (size % 100) * percent / 100;
 }
 
-Jump planJump(const char* name, GotoRequest request, uint8_t* block, uint16_t blockLength) {
+Jump planJump(uint16_t handle, GotoRequest request, uint8_t* block, uint16_t blockLength) {
   if (request.kind == GotoRequest::Kind::None) return Jump{Jump::Kind::Stay, 0};
   beginFileOperation();
-  Jump jump{Jump::Kind::Stay, 0};
-  uint16_t handle = 0;
-  if (openToRead(name, handle)) {
-    jump = planOnOpenFile(handle, request, block, blockLength);
-    closeAfterReading(handle);
-  }
+  const Jump jump = planOnOpenFile(handle, request, block, blockLength);
   endFileOperation();
   return jump;
 }
@@ -152,7 +147,7 @@ void goToLine(ViewerState& state) {
       drawHelpBar(state);
       return;
     }
-    const Jump jump = planJump(state.fileName, request, wholeFileBlock, kLineCountBlock);
+    const Jump jump = planJump(state.params.fileHandle, request, wholeFileBlock, kLineCountBlock);
     if (request.kind != GotoRequest::Kind::None && dosErrorOccurred())
       showPromptMessage(state, errorMessage(dosErrorNumber()));
     switch (jump.kind) {

@@ -1,7 +1,9 @@
 // Finding a text in a file: the search behind the viewer's Find, F3 and
 // Shift+F3, apart from the screen so that it can be tested on its own.
 //
-// The search reads the file through a handle of its own, in blocks of
+// The search reads the file through the handle it is given (the viewer's:
+// the file the window shows, even when its name has come to name another
+// file meanwhile), seeking before it reads, in blocks of
 // kFindBlock bytes (4,096 on DOS, the platform's whole-file block on Linux)
 // into the caller's work storage of kFindWorkSize bytes; it never touches
 // the browse engine's buffer. A match may span two blocks: the last bytes of one block (one
@@ -9,7 +11,17 @@
 //
 // Matching: the letters a to z match their capitals; every other byte
 // matches only itself (so accented letters of the PC character set and
-// UTF-8 sequences are matched exactly). In both directions the places where
+// UTF-8 sequences are matched exactly).
+//
+// Where the text's formatting is drawn (platform/text.h) and the request
+// asks for it, the search compares the text the window shows: escape sequences and overstrike are
+// taken out first (formatting.h, as the window's reader takes them: an
+// escape's mark is not matched), so that a bold heading written as
+// overstrike or a coloured word is found as it reads. Each block is then
+// read with up to kVisibleEdge bytes on each side, decoded from the last
+// line start before it, and searched for matches that start in the block;
+// a match across the edge of a block with more than that of formatting in
+// it is not found. In both directions the places where
 // a match may start are found a machine word at a time by the text's first
 // byte, and where the target has vector registers (Linux) 16 places at a
 // time by its first and its last byte together, so that a text starting
@@ -20,16 +32,28 @@
 #include <cstdint>
 
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace viewer {
 
-// The longest text a search takes (the width of the Find field).
-constexpr uint16_t kLongestFindText = 60;
+// The width of the Find field, and the longest text a search takes in
+// bytes: the field's characters as UTF-8 where the text may be UTF-8 (a PC
+// character takes at most 3 bytes there), as PC codes elsewhere.
+constexpr uint16_t kFindFieldWidth = 60;
+constexpr uint16_t kLongestFindText = platform::kTextMayBeUtf8 ? 3 * kFindFieldWidth : kFindFieldWidth;
 constexpr uint16_t kFindBlock = platform::kWholeFileReadBlock;
+// The bytes read on each side of a block when the visible text is
+// searched (2,048 with Linux's block), and the block then.
+constexpr uint16_t kVisibleEdge = kFindBlock / 30;
+constexpr uint16_t kVisibleBlock = kFindBlock - 2 * kVisibleEdge;
 // The storage a search works in: a block and the bytes kept beside it.
 constexpr uint16_t kFindWorkSize = kFindBlock + kLongestFindText;
 
-enum class FindOutcome : uint8_t { Found, NotFound, Stopped, Failed };
+// Shortened: the file got shorter during the search, so that a block it
+// meant to read is gone (a backward search reads the blocks before the
+// one it has searched, the search of the visible text up to the size it
+// began with).
+enum class FindOutcome : uint8_t { Found, NotFound, Stopped, Failed, Shortened };
 
 // Asked before every block is read; false stops the search (Stopped).
 // `done` and `total` tell how far the search has come, in bytes.
@@ -40,15 +64,18 @@ struct FindRequest {
   uint16_t length;
   platform::FileOffset lineStart;  // file offset of the start of the line searched from
   bool backward;
+  // The text the window shows is searched, its formatting taken out (only
+  // where the text may be UTF-8; elsewhere the bytes are).
+  bool visibleText = false;
 };
 
-// Searches the file `fileName` (opened for reading for this search alone).
+// Searches the file open as `handle`; its file position is left anywhere.
 // Forward: the first match that starts after the first line feed at or
 // after `lineStart` (the line after that line onward). Backward: the last
 // match that ends at or before `lineStart`. `matchOffset` is then the file
-// offset of the match's first byte. A file operation: Failed when the file
-// cannot be opened or a seek or read fails, with the error recorded.
-FindOutcome findText(const char* fileName, const FindRequest& request, FindProgress progress, uint8_t* work,
+// offset of the match's first byte. A file operation: Failed when a seek
+// or read fails, with the error recorded.
+FindOutcome findText(uint16_t handle, const FindRequest& request, FindProgress progress, uint8_t* work,
                      platform::FileOffset& matchOffset);
 
 // The byte as the search compares it: a to z as A to Z.
