@@ -64,6 +64,7 @@
 #include "viewer/commands/goto_line.h"
 #include "viewer/commands/help_box.h"
 #include "viewer/commands/input_copy.h"
+#include "viewer/commands/option_keys.h"
 #include "viewer/commands/pager_keys.h"
 #include "viewer/commands/screen_layout.h"
 #include "viewer/engine/browse_engine.h"
@@ -104,6 +105,7 @@ void setUpScreen(ViewerState& s) {
   s.colours = s.monoSwitchPos == 0 && IsColourDisplay() ? kColourScheme : kMonochromeScheme;
   s.params.textAttr = s.colours.windowAttr;
   s.params.tabWidth = s.options.tabWidth;
+  s.params.wrapLongLines = platform::viewerWrapsLongLines() && !s.options.chopLongLines ? 1 : 0;
   s.titleText = kTitle;
   s.helpText = kHelp;
   layOutScreen(s);
@@ -137,6 +139,8 @@ void actOnViewerKey(ViewerState& s) {
     goToLine(s);
   } else if (s.browseKey == Key::F1) {
     showHelpBox(s);
+  } else if (platform::viewerTakesOptions() && s.browseKey == kOptionKey) {
+    changeOptionByKey(s);
   }
 }
 
