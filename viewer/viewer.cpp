@@ -36,6 +36,10 @@
 //   is shown, so g there does nothing, as q and b do nothing.
 // - F1 (and h where the pager keys are taken) shows the keys in a box over
 //   the window until the next key (viewer/commands/help_box.h).
+// - A file written while it is shown is counted again before the next key
+//   is acted on; the window, Find and go to line keep reading the file the
+//   engine opened, also when another file takes its name
+//   (viewer/commands/file_change.h).
 // - Where the line count goes on beside the browsing (Linux, files larger
 //   than 1 MiB; viewer/engine/line_count.h), the first window shows before
 //   the total: the status line shows "?" for it until the count ends, and
@@ -58,6 +62,7 @@
 #include "viewer/commands/bottom_bar.h"
 #include "viewer/commands/command_line.h"
 #include "viewer/commands/count_wait.h"
+#include "viewer/commands/file_change.h"
 #include "viewer/commands/file_match.h"
 #include "viewer/commands/file_prompt.h"
 #include "viewer/commands/find_command.h"
@@ -159,6 +164,9 @@ bool viewFile(ViewerState& s) {
     showPromptMessage(s, openFailure(s.fileName));
     return false;
   }
+  // A file written (or replaced) between its count and its open is counted
+  // again as the window shows it (viewer/commands/file_change.h).
+  countAgainIfWritten(s);
   // The first window shows at once, with its status line.
   drawStatusLine(s);
   ShowScreen();
@@ -174,6 +182,9 @@ bool viewFile(ViewerState& s) {
       layOutScreenAgain(s);
       drawStatusLine(s);
     }
+    // Before a key is acted on, a file written since its count is counted
+    // again, so that what the key shows is numbered as the file is now.
+    if (s.browseKey != Key::None) countAgainIfWritten(s);
     actOnViewerKey(s);
     // End, and a jump beyond what the count beside the browsing has read,
     // wait for the count (Esc there leaves the window where it is).

@@ -14,6 +14,8 @@
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_screen.h"
 #include "tests/unit/pc_keys.h"
+#include "viewer/engine/line_count.h"
+#include "viewer/engine/line_index.h"
 #include "viewer/viewer.h"
 
 using namespace viewer;
@@ -213,6 +215,29 @@ TEST_F(InputCopyTest, BetweenTicksTheCopyNeverWaitsOnTheKeyboard) {
   run("", {{nullptr, {kEsc}}});
   EXPECT_EQ(pollsAtLastRead, 0);
   EXPECT_EQ(fake::inputCopy(), lines(1, 1000));
+}
+
+// The copy is counted and indexed as it arrives: once the input has ended
+// the window shows with the total and nothing of the copy is read to count
+// it (no read of the count's block), and End jumps by the index.
+TEST_F(InputCopyTest, NothingIsLeftToCountOnceTheInputHasEnded) {
+  pipe({lines(1, 6000), "", lines(6001, 12500), "", "", lines(12501, 12600)});
+  int readsBeforeEnd = 0;
+  run("", {{[&] {
+              EXPECT_EQ(statusAs("       1/12600(TOF)"), "       1/12600(TOF)");
+              EXPECT_LT(fake::largestReadRequest(), kLineCountBlock) << "the copy was read again to count it";
+              EXPECT_TRUE(viewLineIndex().valid);
+              readsBeforeEnd = fake::callCount(fake::Call::Read);
+            },
+            {kEnd}},
+           {[&] {
+              EXPECT_EQ(statusAs("   12579/12600(EOF)"), "   12579/12600(EOF)");
+              // From the index's last checkpoint: not the copy's 9 blocks
+              // of 16 KiB from its start.
+              EXPECT_LE(fake::callCount(fake::Call::Read) - readsBeforeEnd, 5) << "End read the copy";
+            },
+            {kQ}}});
+  EXPECT_EQ(fake::inputCopy(), lines(1, 12600));
 }
 
 TEST_F(InputCopyTest, EscOrQWhileItArrivesStopsReadingAndShowsWhatHasArrived) {

@@ -10,6 +10,7 @@
 #include "viewer/commands/screen_layout.h"
 #include "viewer/engine/line_count.h"
 #include "viewer/engine/line_feeds.h"
+#include "viewer/engine/line_index.h"
 #include "viewer/engine/whole_file_block.h"
 #include "viewer/screen/keyboard.h"
 
@@ -17,6 +18,7 @@ namespace viewer {
 namespace {
 
 using platform::FileOffset;
+using platform::LineNumber;
 
 constexpr char kReading[] = "Reading standard input: ";
 constexpr char kStopHint[] = " (Esc stops)";
@@ -33,8 +35,9 @@ uint16_t putCount(char* out, FileOffset count, const char* unit) {
 
 struct Arrival {
   FileOffset bytes;
-  FileOffset lines;
+  FileOffset lines;  // the line feeds so far
   uint8_t lastTick;
+  LineTally tally;  // the lines of the copy, counted and indexed as they arrive
 };
 
 void showArrival(const ViewerState& state, const Arrival& arrival, bool reading = true) {
@@ -79,17 +82,33 @@ bool copyBlock(Arrival& arrival) {
     goesOn = !failed(fileCall([&] { return platform::appendToInputCopy(wholeFileBlock, got); }));
     if (goesOn) {
       arrival.bytes += got;
-      arrival.lines += countLineFeeds(wholeFileBlock, got);
+      arrival.lines += arrival.tally.add(wholeFileBlock, got);
     }
   }
   endFileOperation();
   return goesOn;
 }
 
+// Opens the copy to read, as a file operation: false, with the error
+// recorded, when it cannot be.
+bool openCopy(uint16_t& handle) {
+  beginFileOperation();
+  const bool opened = openToRead(platform::inputCopyName(), handle);
+  endFileOperation();
+  return opened;
+}
+
 // Copies until the input ends, a key stops it or a call fails (the error
-// recorded); reads no more of standard input afterwards.
-void copyArrivals(ViewerState& state) {
-  Arrival arrival{0, 0, platform::readTickLow()};
+// recorded); reads no more of standard input afterwards. The blocks are
+// counted and go into the line index as they arrive, so that nothing is
+// left to count once the input has ended: `lines` is the copy's count, or
+// -1 when the copy failed or could not be opened to stamp its index (then
+// it is counted afterwards).
+void copyArrivals(ViewerState& state, LineNumber& lines) {
+  Arrival arrival{0, 0, platform::readTickLow(), LineTally{}};
+  uint16_t handle = 0;
+  const bool indexed = openCopy(handle);
+  if (indexed) startLineIndex(platform::inputCopyName(), handle);
   showArrival(state, arrival);
   while (copyBlock(arrival)) {
     // The progress, and the keys, once a tick: the copy is not held up.
@@ -100,8 +119,15 @@ void copyArrivals(ViewerState& state) {
     if (stopKeyTyped(state, arrival)) break;
   }
   platform::stopReadingStandardInput();
-  // The whole of it, while it is counted.
-  showArrival(state, arrival, false);
+  lines = -1;
+  if (!indexed) return;
+  // A copy that failed is counted again afterwards; its error stays
+  // recorded for the notice.
+  if (!dosErrorOccurred()) {
+    completeLineIndexAsWritten(handle);
+    lines = arrival.tally.lines();
+  }
+  platform::closeFile(handle);
 }
 
 }  // namespace
@@ -134,12 +160,17 @@ uint16_t formatArrival(FileOffset bytes, FileOffset lines, bool reading, char* t
 }
 
 void copyStandardInput(ViewerState& state) {
-  copyArrivals(state);
-  if (dosErrorOccurred()) showDosErrorNotice(state);
+  LineNumber lines = -1;
+  copyArrivals(state, lines);
+  // A copy that failed part of the way may hold part of a block it has not
+  // counted: that one, and one whose index could not be made, is counted
+  // now, as any file is.
+  const bool copyFailed = dosErrorOccurred();
+  if (copyFailed) showDosErrorNotice(state);
   const char* name = platform::inputCopyName();
   copyText(state.fileName, name, kNameStorage);
   copyText(state.displayName, kStandardInputDisplayName, kNameStorage);
-  state.totalLines = countLines(state.fileName, wholeFileBlock, kLineCountBlock);
+  state.totalLines = copyFailed || lines < 0 ? countLines(state.fileName, wholeFileBlock, kLineCountBlock) : lines;
   drawHelpBar(state);
 }
 

@@ -19,8 +19,11 @@
 //   shows "Reading standard input: N bytes, M lines (Esc stops)", M being
 //   the line feeds so far: at the start, then at every timer tick (about
 //   18 times a second), when the keys are read too. Between the ticks the
-//   copy goes on undisturbed. While the whole copy is counted the row
-//   reads "Standard input: N bytes, M lines".
+//   copy goes on undisturbed. The copy is counted (and goes into the line
+//   index) block by block as it arrives, so that once the input has ended
+//   (or Esc stopped it) it shows at once, with its total: nothing is left
+//   to count, and no key waits behind a count. Only a copy that failed
+//   part of the way is counted again afterwards, as any file is.
 // - Esc (and q, where the pager keys are taken) stops reading: what has
 //   arrived is shown, and standard input is closed, so that its writer
 //   ends (SIGPIPE) rather than waits. Other keys typed meanwhile are
@@ -63,10 +66,11 @@ bool createInputCopy();
 uint16_t formatArrival(platform::FileOffset bytes, platform::FileOffset lines, bool reading, char* text);
 
 // With the screen laid out: copies standard input until it ends, a key
-// stops it or a call fails, showing the progress. Then fileName is the
-// copy's name, displayName "(stdin)" and totalLines its count (-1 when the
-// count failed, the error recorded for the caller's DOS error notice); the
-// help bar is drawn. A failure of the copy has had its notice before.
+// stops it or a call fails, showing the progress, counting and indexing
+// the copy as it goes. Then fileName is the copy's name, displayName
+// "(stdin)" and totalLines its count (-1 when a count afterwards failed,
+// the error recorded for the caller's DOS error notice); the help bar is
+// drawn. A failure of the copy has had its notice before.
 void copyStandardInput(ViewerState& state);
 
 // Whether `name` is the copy's name.

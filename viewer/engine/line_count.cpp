@@ -50,17 +50,14 @@ LineNumber linesOf(LineFeedCount lineFeeds, const LastLine& lastLine) {
 // Reads the open file to its end; the count, or kFailed with the error
 // recorded.
 LineNumber countOpenFile(uint16_t handle, uint8_t* block, uint16_t blockLength) {
-  LineFeedCount lineFeeds = 0;
-  LastLine lastLine{0, 0};
+  LineTally tally;
   uint16_t got = blockLength;
   while (got == blockLength) {  // a block cut short ends the file
     if (!readUpTo(handle, block, blockLength, got)) return kFailed;
-    const uint32_t inBlock = countAndIndexLineFeeds(block, got);
-    lineFeeds += inBlock;
-    followLastLine(lastLine, block, got, inBlock);
+    tally.add(block, got);
   }
   completeLineIndex(handle);
-  return linesOf(lineFeeds, lastLine);
+  return tally.lines();
 }
 
 // ---- The count beside the browsing ------------------------------------------
@@ -180,6 +177,33 @@ LineNumber countIn(const char* name, uint8_t* block, uint16_t blockLength, bool 
 }
 
 }  // namespace
+
+uint32_t LineTally::add(const uint8_t* block, uint16_t length) {
+  const uint32_t feeds = countAndIndexLineFeeds(block, length);
+  lineFeeds_ += feeds;
+  LastLine line{lastLength_, lastByte_};
+  followLastLine(line, block, length, feeds);
+  lastLength_ = line.length;
+  lastByte_ = line.lastByte;
+  return feeds;
+}
+
+LineNumber LineTally::lines() const { return linesOf(lineFeeds_, LastLine{lastLength_, lastByte_}); }
+
+LineNumber countLinesOfOpenFile(const char* name, uint16_t handle, uint8_t* block, uint16_t blockLength) {
+  stopLineCount();
+  beginFileOperation();
+  LineNumber result = kFailed;
+  startLineIndex(name, handle);
+  if (blockLength < kSmallestCountBlock) {
+    recordDosError(platform::DosErrorCode::ReadBufferTooSmall);
+  } else if (seekFileTo(handle, 0)) {
+    result = countOpenFile(handle, block, blockLength);
+  }
+  if (result == kFailed) forgetLineIndex();
+  endFileOperation();
+  return result;
+}
 
 LineNumber countLines(const char* name, uint8_t* block, uint16_t blockLength) {
   stopLineCount();
