@@ -167,9 +167,11 @@ bool viewFile(ViewerState& s) {
   // A file written (or replaced) between its count and its open is counted
   // again as the window shows it (viewer/commands/file_change.h).
   countAgainIfWritten(s);
-  // The first window shows at once, with its status line.
+  // The first window shows at once, with its status line; then the count
+  // beside the browsing starts reading (viewer/engine/line_count.h).
   drawStatusLine(s);
   ShowScreen();
+  followCount(s);
   // The opening call has polled the keyboard already: a key waiting then
   // (typed ahead, or fed by a script) is acted on like any later one. The
   // viewer's own keys (find, go to line) are carried out before the engine
