@@ -91,6 +91,8 @@ bool fileExists(const char* fileName) {
 class BrowseEngine {
  public:
   void call(const char* fileName, KeyCode& key, BrowseAction& action, BrowseParams& params, uint8_t* bytes);
+  bool takePlace(BrowsePlace& place) const;
+  void returnTo(const BrowsePlace& place, BrowseParams& params);
 
  private:
   void takeCallerFields(const BrowseParams& params);
@@ -728,11 +730,61 @@ void BrowseEngine::call(const char* fileName, KeyCode& key, BrowseAction& action
   exportTo(params);
 }
 
+bool BrowseEngine::takePlace(BrowsePlace& place) const {
+  if (!buffer_.isOpen()) return false;
+  place.lineStart = wrapping() ? lineStart_ : buffer_.offsetOf(top_);
+  place.rowStart = buffer_.offsetOf(top_);
+  place.lineNumber = lineNumber_;
+  place.row = wrapping() ? topRowIndex_ : 0;
+  place.colOffset = colOffset_;
+  place.width = window_.width;
+  place.wrapped = wrapping();
+  place.stamped = stamped_;
+  place.stamp = stamp_;
+  return true;
+}
+
+// The top line as it was when its numbers still hold, the row in it as it
+// was when the rows are laid out as they were; else found anew.
+void BrowseEngine::returnTo(const BrowsePlace& place, BrowseParams& params) {
+  if (!buffer_.isOpen()) return;
+  colOffset_ = place.colOffset < 0 ? 0 : place.colOffset;
+  const bool sameFile = stamped_ && place.stamped && place.stamp.size == stamp_.size &&
+                        place.stamp.written == stamp_.written && place.lineNumber > 0;
+  if (sameFile) {
+    endMark_ = false;
+    top_ = buffer_.positionOf(place.lineStart);
+    lineNumber_ = place.lineNumber;
+    takeTopLine();
+    if (wrapping() && place.rowStart > place.lineStart) {
+      if (place.wrapped && place.width == window_.width) {
+        rows_.forget();
+        topRowIndex_ = place.row;
+        top_ = buffer_.positionOf(place.rowStart);
+      } else {
+        toRowHolding(place.rowStart);
+      }
+    }
+  } else if (place.rowStart != 0) {
+    if (wrapping()) {
+      seekToRow(place.rowStart);
+    } else {
+      seekToPos(place.lineStart);
+    }
+  }
+  draw();
+  exportTo(params);
+}
+
 }  // namespace
 
 void BrowseFile(const char* fileName, KeyCode& key, BrowseAction& action, BrowseParams& params,
                 uint8_t (&buffer)[kBrowseBufferSize]) {
   engine.call(fileName, key, action, params, buffer);
 }
+
+bool takeBrowsePlace(BrowsePlace& place) { return engine.takePlace(place); }
+
+void returnToBrowsePlace(const BrowsePlace& place, BrowseParams& params) { engine.returnTo(place, params); }
 
 }  // namespace viewer

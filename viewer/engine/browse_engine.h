@@ -90,4 +90,35 @@ enum class BrowseAction : uint16_t {
 void BrowseFile(const char* fileName, viewer::KeyCode& key, BrowseAction& action, BrowseParams& params,
                 uint8_t (&buffer)[kBrowseBufferSize]);
 
+// Where the window stands in the open file, to come back to after another
+// file has been shown (the viewer's several files,
+// viewer/commands/file_list.h): the top line's start and number, the top
+// row's start and its row within that line where long lines wrap, the
+// sideways offset, the window's width and wrapping then, and the file's
+// stamp, which tells whether the numbers still hold.
+struct BrowsePlace {
+  platform::FileOffset lineStart;
+  platform::FileOffset rowStart;
+  platform::LineNumber lineNumber;  // from 1
+  platform::LineNumber row;         // rows of the top line above the window
+  int16_t colOffset;
+  uint16_t width;
+  bool wrapped;
+  bool stamped;  // `stamp` could be taken
+  platform::FileStamp stamp;
+};
+
+// The place of the window in the open file; false when no file is open.
+bool takeBrowsePlace(BrowsePlace& place);
+
+// Right after an Open of the file `place` was taken in: the window goes
+// back there and is drawn, and `params` tells where it stands. The top
+// line and its number are taken as they were while the file keeps the
+// stamp it had; a file written since is gone through as a seek to the
+// place's top row would go (the line numbers found anew). The top row is
+// taken as it was while the window has the width and the wrapping it had;
+// else the row that holds the place's top row start. Nothing happens while
+// no file is open.
+void returnToBrowsePlace(const BrowsePlace& place, BrowseParams& params);
+
 }  // namespace viewer

@@ -44,4 +44,8 @@ constexpr uint16_t kRowCheckpoints = 1;
 // thing at a time, and the line count reads the file before browsing.
 constexpr uint16_t kScanParts = 0;
 
+// The files the viewer's command line names at most (viewer/commands/
+// file_list.h): one, as DOS's command line names one file.
+constexpr uint16_t kListedFiles = 1;
+
 }  // namespace platform

@@ -48,4 +48,9 @@ constexpr uint16_t kRowCheckpoints = 4096;
 // 1 GiB has 4,096 parts of 256 KiB and a larger file larger parts.
 constexpr uint16_t kScanParts = 4096;
 
+// The files the viewer's command line names at most (viewer/commands/
+// file_list.h): 1,024, each with its place, about 64 bytes apiece; names
+// beyond them are left out.
+constexpr uint16_t kListedFiles = 1024;
+
 }  // namespace platform
