@@ -19,6 +19,7 @@ set(VIEWER_SOURCES
     viewer/screen/display_class.cpp
     viewer/commands/file_change.cpp
     viewer/commands/file_list.cpp
+    viewer/commands/file_steps.cpp
     viewer/commands/file_match.cpp
     viewer/commands/file_prompt.cpp
     viewer/commands/find_command.cpp

@@ -65,6 +65,7 @@
 #include "viewer/commands/file_change.h"
 #include "viewer/commands/file_match.h"
 #include "viewer/commands/file_prompt.h"
+#include "viewer/commands/file_steps.h"
 #include "viewer/commands/find_command.h"
 #include "viewer/commands/goto_line.h"
 #include "viewer/commands/help_box.h"
@@ -153,6 +154,7 @@ void actOnViewerKey(ViewerState& s) {
 // could not be opened.
 bool viewFile(ViewerState& s) {
   if (s.fileShown) {
+    leavingFileShown(s);
     s.action = BrowseAction::Close;
     browse(s);
   }
@@ -164,6 +166,9 @@ bool viewFile(ViewerState& s) {
     showPromptMessage(s, openFailure(s.fileName));
     return false;
   }
+  // Where several files are given: back to the place a step returns to,
+  // and the file's position in the list on the bottom row.
+  fileOpened(s);
   // A file written (or replaced) between its count and its open is counted
   // again as the window shows it (viewer/commands/file_change.h).
   countAgainIfWritten(s);
@@ -186,8 +191,13 @@ bool viewFile(ViewerState& s) {
     }
     // Before a key is acted on, a file written since its count is counted
     // again, so that what the key shows is numbered as the file is now.
-    if (s.browseKey != Key::None) countAgainIfWritten(s);
+    if (s.browseKey != Key::None) {
+      keyCame(s);
+      countAgainIfWritten(s);
+    }
     actOnViewerKey(s);
+    // :n, :p, :x: another file, unless none can be shown.
+    if (fileStepAsked(s) && takeFileStep(s)) return true;
     // End, and a jump beyond what the count beside the browsing has read,
     // wait for the count (Esc there leaves the window where it is).
     if (needsWholeCount(s) && !awaitLineCount(s)) {
@@ -222,7 +232,9 @@ void runLoop(ViewerState& s) {
       continue;
     }
     if (s.browseKey == Key::Esc) return;
-    s.newFileRequested = true;
+    // A step has taken the next file's name: it is shown without a prompt.
+    s.newFileRequested = !fileStepAsked(s);
+    fileStepTaken(s);
   }
 }
 
@@ -247,13 +259,19 @@ uint8_t runViewer(const char* commandTail, uint16_t length) {
     writeRefusal(options);
     return 1;
   }
-  const bool fromInput = platform::viewerReadsStandardInput() && (showsStandardInput(s) || showsCompressedFile(s));
+  // Several names (Linux): the first that can be shown is checked by the
+  // prompt as a given name; when none can be, each one's reason has gone to
+  // standard output, and the status is 1 (viewer/commands/file_steps.h).
+  if (!chooseFirstGivenFile(s)) return 1;
+  const bool several = severalFilesGiven();
+  const bool fromInput =
+      !several && platform::viewerReadsStandardInput() && (showsStandardInput(s) || showsCompressedFile(s));
   if (fromInput) {
     if (!createInputCopy()) {
       writeMessage(errorMessage(dosErrorNumber()));
       return 0;
     }
-  } else if (s.fileName[0] != '\0') {
+  } else if (!several && s.fileName[0] != '\0') {
     const uint16_t count = countMatchingFiles(s.fileName);
     if (dosErrorOccurred()) {
       writeMessage(errorMessage(dosErrorNumber()));

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/files.h"
+#include "viewer/commands/file_list.h"
 #include "viewer/commands/options.h"
 #include "viewer/engine/browse_engine.h"
 #include "viewer/screen/keyboard.h"
@@ -45,6 +46,7 @@ struct ViewerState {
   uint16_t monoSwitchPos;  // 1-based position of "/BW" in the command tail; 0 = none
   bool acceptGivenName;    // the next prompt checks fileName without showing the field
   bool newFileRequested;   // F2 ended browsing
+  FileStep fileStep;       // :n, :p or :x asked for another listed file (commands/file_steps.h)
   bool fileShown;          // a file is open in the engine (Esc at the prompt goes back to it)
   KeyCode browseKey;       // the key word shared with BrowseFile
   KeyCode promptKey;       // the key word shared with the line editor (27 = Esc)

@@ -176,4 +176,16 @@ void promptForFile(ViewerState& state) {
   }
 }
 
+const char* checkFileName(char* name) {
+  copyText(work.candidate, name, kNameStorage);
+  const char* message = checkCandidate();
+  copyText(name, work.candidate, kNameStorage);
+  return message;
+}
+
+void acceptFileName(ViewerState& state, const char* name) {
+  copyText(work.candidate, name, kNameStorage);
+  accept(state);
+}
+
 }  // namespace viewer

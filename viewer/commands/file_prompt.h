@@ -49,6 +49,15 @@ constexpr int16_t kMessagePause = 36;  // ticks, about two seconds
 // the caller's DOS error notice). The cursor is hidden.
 void promptForFile(ViewerState& state);
 
+// The prompt's checks of a name given otherwise (the command line's names,
+// viewer/commands/file_list.h): the message that rejects `name` (which has
+// room for kNameStorage bytes; a pattern with one match is replaced by the
+// real name of that file), or nullptr when it passes.
+const char* checkFileName(char* name);
+// Takes `name`, which has passed checkFileName(), as the prompt takes the
+// name it accepts: fileName, displayName and totalLines are then its own.
+void acceptFileName(ViewerState& state, const char* name);
+
 // Shows a message on the bottom row in the error attribute for about two
 // seconds; keys pressed meanwhile stay queued.
 void showPromptMessage(const ViewerState& state, const char* message);
