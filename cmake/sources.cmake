@@ -24,6 +24,7 @@ set(VIEWER_SOURCES
     viewer/screen/keyboard.cpp
     viewer/engine/line_count.cpp
     viewer/screen/line_editor.cpp
+    viewer/engine/match_marks.cpp
     viewer/engine/line_feeds.cpp
     viewer/engine/line_index.cpp
     viewer/commands/pager_keys.cpp

@@ -30,7 +30,8 @@
 //   (viewer/commands/pager_keys.h); the prompt takes them as typed characters.
 // - Find (Alt+F, F3, Shift+F3; viewer/commands/find_command.h) is carried out here
 //   between engine calls: it moves the window through the engine's seek
-//   request, and marks the matches after every call that drew.
+//   request; the window's drawing marks the matches
+//   (viewer/engine/match_marks.h).
 // - Alt+G (and g where the pager keys are taken) asks for a line to go to
 //   (viewer/commands/goto_line.h). On DOS letters are never commands while a file
 //   is shown, so g there does nothing, as q and b do nothing.
@@ -152,9 +153,7 @@ bool viewFile(ViewerState& s) {
       drawStatusLine(s);
     }
     actOnViewerKey(s);
-    const bool drawing = s.browseKey != Key::None || s.params.seekPos != 0;
     browse(s);
-    if (drawing) markMatches(s);
     drawStatusLine(s);
   }
 }

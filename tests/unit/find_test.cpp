@@ -379,7 +379,7 @@ class FindInViewer : public ::testing::Test {
   struct Seen {
     std::string status;
     std::string topRow;
-    std::string topAttrs;
+    std::string topAttrs;  // of the whole row
   };
   void SetUp() override {
     fake::resetAll();
@@ -394,7 +394,7 @@ class FindInViewer : public ::testing::Test {
       if (polls - lastPush < 3) return;
       lastPush = polls;
       std::string attrs;
-      for (uint16_t c = 0; c < 20; ++c) attrs.push_back(static_cast<char>(fake::cellAt(1, c).attr));
+      for (uint16_t c = 0; c < 80; ++c) attrs.push_back(static_cast<char>(fake::cellAt(1, c).attr));
       seen.push_back({status(), rowStart(1, 20), attrs});
       if (next < steps.size()) {
         for (const Press& p : steps[next].keys) push(p);
@@ -422,8 +422,22 @@ TEST_F(FindInViewer, FindBringsTheMatchToTheTopAndF3AndShiftF3WalkTheMatches) {
   for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i].status.substr(0, 12), line(tops[i]).substr(0, 12)) << i;
   EXPECT_EQ(seen[1].topRow, std::string("Line 50 Target here") + '\0');
   // The match shows in the reverse of the window's attribute.
-  EXPECT_EQ(seen[1].topAttrs, std::string(8, '\x17') + std::string(6, '\x71') + std::string(6, '\x17'));
-  EXPECT_EQ(seen[5].topAttrs, std::string(20, '\x17'));  // line 101 holds no match
+  EXPECT_EQ(seen[1].topAttrs.substr(0, 20), std::string(8, '\x17') + std::string(6, '\x71') + std::string(6, '\x17'));
+  EXPECT_EQ(seen[5].topAttrs, std::string(80, '\x17'));  // line 101 holds no match
+}
+
+// A match is marked when it shows whole, up to the window's last column;
+// one that runs past the right edge is not.
+TEST_F(FindInViewer, AMatchEndingInTheWindowsLastColumnIsMarkedAndOneRunningPastItIsNot) {
+  std::string edge = "first\r\n" + std::string(74, '.') + "Target\r\n" + std::string(75, '.') + "Target\r\n";
+  for (int i = 0; i < 30; ++i) edge += "more\r\n";
+  fake::addFile("EDGE.TXT", edge);
+  run({{{kAltF}, "target", kThenEnter}, {{kDown}}}, "edge.txt");
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[1].status.substr(0, 8), "       2");
+  EXPECT_EQ(seen[1].topAttrs, std::string(74, '\x17') + std::string(6, '\x71'));
+  EXPECT_EQ(seen[2].status.substr(0, 8), "       3");
+  EXPECT_EQ(seen[2].topAttrs, std::string(80, '\x17'));
 }
 
 // A file of 40,000 lines, counted when the viewer took its name, with the

@@ -8,6 +8,7 @@
 #include "viewer/commands/file_prompt.h"
 #include "viewer/commands/screen_layout.h"
 #include "viewer/engine/find_text.h"
+#include "viewer/engine/match_marks.h"
 #include "viewer/engine/whole_file_block.h"
 #include "viewer/screen/line_editor.h"
 #include "viewer/screen/screen.h"
@@ -125,11 +126,12 @@ void search(ViewerState& state, bool backward) {
   }
 }
 
-TextAttr reversed(TextAttr attr) { return static_cast<TextAttr>(((attr & 0x07) << 4) | ((attr >> 4) & 0x07)); }
-
 }  // namespace
 
-void forgetFindText() { work = FindWork{}; }
+void forgetFindText() {
+  work = FindWork{};
+  markMatchesOf(work.text, 0);
+}
 
 bool isFindKey(KeyCode key) { return key == Key::AltF || key == Key::F3 || key == Key::ShiftF3; }
 
@@ -142,24 +144,10 @@ void runFindKey(ViewerState& state) {
     return;
   }
   search(state, key == Key::ShiftF3);
+  // Once a text was found, the window marks the matches of the text
+  // searched for last.
+  if (work.found) markMatchesOf(work.text, work.length);
   drawHelpBar(state);
-}
-
-void markMatches(const ViewerState& state) {
-  if (!work.found) return;
-  const BrowseParams& p = state.params;
-  const TextAttr mark = reversed(static_cast<TextAttr>(p.textAttr));
-  for (uint16_t row = p.topRow; row <= p.bottomRow; ++row) {
-    for (uint16_t column = p.leftCol; column + work.length - 1 <= p.rightCol; ++column) {
-      uint16_t i = 0;
-      while (i < work.length &&
-             foldedByte(ReadCell(row - 1, column + i - 1).character) == foldedByte(static_cast<uint8_t>(work.text[i])))
-        ++i;
-      if (i < work.length) continue;
-      for (i = 0; i < work.length; ++i) WriteCellAttr(row - 1, column + i - 1, mark);
-      column = static_cast<uint16_t>(column + work.length - 1);
-    }
-  }
 }
 
 }  // namespace viewer

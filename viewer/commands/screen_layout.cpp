@@ -2,7 +2,6 @@
 
 #include "common/ascii.h"
 #include "viewer/commands/bottom_bar.h"
-#include "viewer/commands/find_command.h"
 #include "viewer/engine/browse_engine.h"
 #include "viewer/screen/keyboard.h"
 #include "viewer/screen/line_editor.h"
@@ -47,7 +46,6 @@ void layOutScreenAgain(ViewerState& state) {
   KeyCode key = Key::ScreenSizeChanged;
   BrowseAction action = BrowseAction::Redraw;
   BrowseFile(state.fileName, key, action, state.params, *state.browseBuffer);
-  markMatches(state);
 }
 
 void layOutPromptAgain(ViewerState& state, const char* label, uint16_t labelLength, const char* field, uint16_t width) {
