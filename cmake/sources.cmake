@@ -14,6 +14,7 @@ set(VIEWER_SOURCES
     viewer/engine/browse_window.cpp
     viewer/commands/command_line.cpp
     viewer/screen/display_class.cpp
+    viewer/commands/dos_error_notice.cpp
     viewer/commands/file_match.cpp
     viewer/commands/file_prompt.cpp
     viewer/commands/find_command.cpp
@@ -28,6 +29,7 @@ set(VIEWER_SOURCES
     viewer/engine/line_feeds.cpp
     viewer/engine/line_index.cpp
     viewer/commands/pager_keys.cpp
+    viewer/commands/prompt.cpp
     viewer/screen/screen.cpp
     viewer/commands/screen_layout.cpp
     viewer/viewer.cpp

@@ -11,8 +11,9 @@
 // Decisions of the main loop beyond the plain flow:
 // - A Ctrl-Break never ends the viewer: it goes on, and the key reads as 0.
 // - When the screen changes its size while a file is shown, the screen is
-//   laid out anew for it (viewer/commands/screen_layout.h) and the status line drawn;
-//   browsing goes on from the same top line.
+//   laid out anew for it (layOutScreenAnew, viewer/commands/prompt.h) and
+//   the status line drawn; browsing goes on from the same top line. Every
+//   prompt and wait below the loop follows a new size through prompt.h.
 // - The DOS error notice reports a failed line count of an accepted name;
 //   Esc at the prompt (back to the file shown) brings none, though the
 //   error of a name the prompt rejected may still be recorded: the prompt
@@ -52,6 +53,7 @@
 #include "platform/process.h"
 #include "viewer/commands/bottom_bar.h"
 #include "viewer/commands/command_line.h"
+#include "viewer/commands/dos_error_notice.h"
 #include "viewer/commands/file_match.h"
 #include "viewer/commands/file_prompt.h"
 #include "viewer/commands/find_command.h"
@@ -59,6 +61,7 @@
 #include "viewer/commands/help_box.h"
 #include "viewer/commands/input_copy.h"
 #include "viewer/commands/pager_keys.h"
+#include "viewer/commands/prompt.h"
 #include "viewer/commands/screen_layout.h"
 #include "viewer/engine/browse_engine.h"
 #include "viewer/engine/whole_file_block.h"
@@ -138,7 +141,7 @@ bool viewFile(ViewerState& s) {
   browse(s);
   if (s.action == BrowseAction::Open) {
     s.fileShown = false;
-    showPromptMessage(s, openFailure(s.fileName));
+    pauseForMessage(s, openFailure(s.fileName));
     return false;
   }
   // The opening call has polled the keyboard already: a key waiting then
@@ -149,7 +152,7 @@ bool viewFile(ViewerState& s) {
     if (s.browseKey == Key::Esc || s.browseKey == Key::F2) return true;
     if (isScreenSizeNotice(s.browseKey)) {
       s.browseKey = Key::None;
-      layOutScreenAgain(s);
+      layOutScreenAnew(s);
       drawStatusLine(s);
     }
     actOnViewerKey(s);

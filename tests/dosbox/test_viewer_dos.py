@@ -264,7 +264,9 @@ class FilePrompt(ScreenAssertions, unittest.TestCase):
         for typed, _ in cases:
             script = Script("TOLO.COM").type(typed).key("Enter")
             script.snap_after(9)
-            script.snap()
+            # The message's pause takes keys (a key ends it): the prompt
+            # is copied once the pause has run its time.
+            script.snap_after(36)
             script.key("Esc")
             scripts.append(script)
         outcomes = run(scripts, files)

@@ -49,6 +49,8 @@ void requireVideoStarted();
 // the size resizeScreen() queued with it is what adoptNewScreenSize() gives
 // from now on.
 void screenSizeNoticeTaken();
+// The program paused (pauseBriefly): its next poll is not an idle one.
+void programPaused();
 
 // Writes a cell of UTF-8 text into the video memory at `index`.
 void writeTextCell(uint32_t index, const platform::TextCell& cell, uint8_t attr);

@@ -16,6 +16,7 @@ struct Keyboard {
   std::function<void(int)> keyTakenHook;
   std::function<void(int)> idleHook;
   int idlePolls = 0;
+  bool pausedSincePoll = false;
 };
 
 Keyboard keyboard;
@@ -33,6 +34,7 @@ const std::vector<Cursor>& cursorsAtKeys() { return keyboard.cursorsAtKeys; }
 void onKeyTaken(std::function<void(int)> hook) { keyboard.keyTakenHook = std::move(hook); }
 void onIdlePoll(std::function<void(int)> hook) { keyboard.idleHook = std::move(hook); }
 int idlePolls() { return keyboard.idlePolls; }
+void programPaused() { keyboard.pausedSincePoll = true; }
 
 }  // namespace fake
 
@@ -42,7 +44,9 @@ using fake::keyboard;
 
 bool keystrokeWaiting() {
   fake::requireVideoStarted();
-  if (keyboard.keys.empty()) {
+  const bool afterPause = keyboard.pausedSincePoll;
+  keyboard.pausedSincePoll = false;
+  if (keyboard.keys.empty() && !afterPause) {
     ++keyboard.idlePolls;
     if (keyboard.idleHook) keyboard.idleHook(keyboard.idlePolls);
   }

@@ -473,6 +473,16 @@ TEST_F(FindInViewer, AMissShowsTextNotFoundAndLeavesTheWindowAsItWas) {
   EXPECT_EQ(seen[2].topRow, seen[1].topRow);
 }
 
+// Esc pressed while "Text not found" shows ends the message's pause and is
+// not taken as a command: the viewer goes on, the window as it was.
+TEST_F(FindInViewer, EscDuringTextNotFoundEndsThePauseAndDoesNotQuit) {
+  run({{{kDown, kDown}}, {{kAltF}, "nowhere", {kEnter, kEsc}}, {{kDown}}});
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[2].status, seen[1].status);
+  EXPECT_EQ(seen[3].status.substr(0, 8), "       4");
+  EXPECT_LT(fake::elapsedTicks(), 36u) << "the key ended the pause";
+}
+
 TEST_F(FindInViewer, TheFieldHoldsTheLastTextAsTypedAndEscThereSearchesNothing) {
   std::vector<std::string> fields;
   fake::onKeyTaken([&](int) { fields.push_back(fake::rowText(kBottom).substr(0, 16)); });

@@ -3,14 +3,11 @@
 #include "common/ascii.h"
 #include "common/dos_error.h"
 #include "platform/ticks.h"
-#include "platform/video.h"
 #include "viewer/commands/bottom_bar.h"
-#include "viewer/commands/file_prompt.h"
-#include "viewer/commands/screen_layout.h"
+#include "viewer/commands/prompt.h"
 #include "viewer/engine/find_text.h"
 #include "viewer/engine/match_marks.h"
 #include "viewer/engine/whole_file_block.h"
-#include "viewer/screen/line_editor.h"
 #include "viewer/screen/screen.h"
 
 namespace viewer {
@@ -33,7 +30,6 @@ struct FindWork {
   const ViewerState* state;
   uint8_t lastTick;
   uint8_t turns;
-  bool sizeChanged;  // the screen changed its size during the search
 };
 FindWork work;
 
@@ -45,27 +41,18 @@ uint16_t fieldWidthOn(const ViewerState& state) {
 
 // Asks for the text; false after Esc or a blank field.
 bool askForText(ViewerState& state) {
+  static_assert(kLongestFindText <= kWidestQuestionField, "the Find field is a question's");
   const uint16_t width = fieldWidthOn(state);
   for (uint16_t i = 0; i < width; ++i) work.field[i] = i < work.length ? work.text[i] : ' ';
-  showOnBottomRow(state, kFindLabel, sizeof kFindLabel - 1, state.colours.barAttr);
+  const Question question{kFindLabel,      work.field,          width,
+                          FieldChars::Any, LetterCase::AsTyped, Question::Ends::AtEnterOrEsc};
   KeyCode key = EditStart::Fresh;
-  uint16_t length = 0;
-  for (;;) {
-    EditField(work.field, width, length, key, FieldChars::Any, LetterCase::AsTyped, state.colours.barAttr,
-              state.colours.barAttr, state.screenRows, kFindFieldColumn);
-    if (key == Key::Esc) break;
-    if (isScreenSizeNotice(key)) layOutPromptAgain(state, kFindLabel, sizeof kFindLabel - 1, work.field, width);
-    if (key == Key::Enter) {
-      if (length == 0) break;
-      for (uint16_t i = 0; i < length; ++i) work.text[i] = work.field[i];
-      work.length = length;
-      HideCursor();
-      return true;
-    }
-    key = EditStart::ResumeAtCursor;
-  }
+  const uint16_t length = askOnBottomRow(state, question, key);
   HideCursor();
-  return false;
+  if (key != Key::Enter || length == 0) return false;
+  for (uint16_t i = 0; i < length; ++i) work.text[i] = work.field[i];
+  work.length = length;
+  return true;
 }
 
 // Called before every block: at each new timer tick the bottom row shows
@@ -83,11 +70,12 @@ bool showProgress(FileOffset done, FileOffset total) {
   text[13] = static_cast<char>('0' + percent % 10);
   const ViewerState& state = *work.state;
   showOnBottomRow(state, text, sizeof text - 1, state.colours.barAttr);
+  // The search runs inside a file operation: a new screen size is
+  // followed once it has ended.
   KeyCode key;
   do {
-    key = ReadKey();
+    key = pollForKeyNotingNewSize();
     if (key == Key::Esc) return false;
-    if (isScreenSizeNotice(key)) work.sizeChanged = true;
   } while (key != Key::None);
   return true;
 }
@@ -106,10 +94,7 @@ void search(ViewerState& state, bool backward) {
   const FindOutcome outcome = findText(state.fileName, request, showProgress, wholeFileBlock, match);
   // A new screen size noticed meanwhile is followed now, before the window
   // moves to the match.
-  if (platform::screenSizeCanChange() && work.sizeChanged) {
-    work.sizeChanged = false;
-    layOutScreenAgain(state);
-  }
+  followNotedScreenSize(state);
   if (outcome == FindOutcome::Found) {
     work.found = true;
     // seekPos 0 asks for nothing: a match at the file's first byte is
@@ -120,9 +105,9 @@ void search(ViewerState& state, bool backward) {
       state.params.seekPos = match;
     }
   } else if (outcome == FindOutcome::NotFound) {
-    showPromptMessage(state, kTextNotFound);
+    pauseForMessage(state, kTextNotFound);
   } else if (outcome == FindOutcome::Failed) {
-    showPromptMessage(state, errorMessage(dosErrorNumber()));
+    pauseForMessage(state, errorMessage(dosErrorNumber()));
   }
 }
 

@@ -2,9 +2,7 @@
 
 #include "common/ascii.h"
 #include "platform/conventions.h"
-#include "viewer/commands/bottom_bar.h"
-#include "viewer/commands/screen_layout.h"
-#include "viewer/screen/keyboard.h"
+#include "viewer/commands/prompt.h"
 #include "viewer/screen/screen.h"
 
 namespace viewer {
@@ -51,12 +49,9 @@ void showHelpBox(ViewerState& state) {
     const uint16_t length = smaller(textLength(text), static_cast<uint16_t>(columns - 2));
     PrintAt(text, length, static_cast<uint16_t>(row + 1), static_cast<uint16_t>(left + 2), state.colours.barAttr);
   }
-  const KeyCode key = keyCodeOf(WaitKeystroke());
-  if (isScreenSizeNotice(key)) {
-    layOutScreenAgain(state);
-    drawStatusLine(state);
-    return;
-  }
+  // A new screen size closes the box: the screen is laid out anew without
+  // it, so the cells saved are not put back.
+  if (waitForKey(state, BottomRow{nullptr, 0, 0}, true) == Key::None) return;
   for (uint16_t r = 0; r < rows; ++r)
     for (uint16_t c = 0; c < columns; ++c)
       WriteCell(static_cast<uint16_t>(top + r), static_cast<uint16_t>(left + c), savedCells[r][c]);
