@@ -13,6 +13,7 @@ set(VIEWER_SOURCES
     viewer/engine/browse_engine.cpp
     viewer/engine/browse_window.cpp
     viewer/commands/command_line.cpp
+    viewer/commands/options.cpp
     viewer/screen/display_class.cpp
     viewer/commands/dos_error_notice.cpp
     viewer/commands/file_match.cpp

@@ -4,10 +4,12 @@
 #include <cstdint>
 
 // The control characters and blanks that text files and path files hold.
+constexpr uint8_t kBackspace = 0x08;  // overstrike in formatted text
 constexpr uint8_t kTab = 0x09;
 constexpr uint8_t kLineFeed = 0x0A;
 constexpr uint8_t kCarriageReturn = 0x0D;
 constexpr uint8_t kEndOfFileMark = 0x1A;  // Ctrl-Z: ends the data of a DOS text file
+constexpr uint8_t kEscape = 0x1B;         // starts an escape sequence
 constexpr uint8_t kSpace = 0x20;
 
 // Upper-casing as both programs do it: only the bytes 'a' to 'z' change.

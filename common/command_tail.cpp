@@ -2,11 +2,14 @@
 
 #include "common/ascii.h"
 
-uint16_t trimCommandTail(const char* tail, uint16_t length, char* out, uint16_t capacity) {
+uint16_t trimCommandTail(const char* tail, uint16_t length, char* out, uint16_t capacity, bool upperCase) {
   const char* const end = tail + length;
   while (tail != end && (*tail == ' ' || *tail == '\t')) ++tail;
   uint16_t count = 0;
-  while (tail != end && count < capacity) out[count++] = upperCaseByte(*tail++);
+  while (tail != end && count < capacity) {
+    out[count++] = upperCase ? upperCaseByte(*tail) : *tail;
+    ++tail;
+  }
   out[count] = '\0';
   return count;
 }

@@ -5,17 +5,21 @@
 // viewer/commands/pager_keys.h), whether the viewer shows what another program
 // writes into its standard input (`command | tolo`, viewer/commands/input_copy.h),
 // and whether routel's path file name must follow DOS's name syntax
-// (pathset/path_file_name.h).
+// (pathset/path_file_name.h), and the viewer's ways with text and names:
+// whether names keep the case they were given in (else they are
+// upper-cased, as DOS shows them), the distance between tab stops, whether
+// the command line takes options (viewer/commands/options.h) and whether
+// lines longer than the window go on in the next rows (else they are cut
+// at its edge).
 //
 // Each target's choice is in its own platform_conventions.h: constants on
-// DOS (CR LF; "\" alone; no pager keys; no standard input; DOS syntax), so
+// DOS (CR LF; "\" alone; no pager keys; no standard input; DOS syntax;
+// upper case, tabs of 4, no options, cut lines), so
 // TOLO.COM and ROUTEL.COM hold nothing of the other choice; functions on
 // Linux (LF; "\" and "/"; pager keys; standard input; any name the host can
-// open) and in the test fakes, where the tests choose. On Linux the line
-// end, the keys, standard input and the name syntax are answered by
-// platform/host/conventions.cpp, the
-// separators by the file layer whose names they split
-// (platform/host/files.cpp; tests/fakes/fake_files.cpp for the fake).
+// open; names as given, tabs of 8, options, wrapped lines) and in the test fakes, where the tests choose. On Linux the
+// line end, the keys, standard input and the name syntax are answered by platform/host/conventions.cpp, the separators
+// by the file layer whose names they split (platform/host/files.cpp; tests/fakes/fake_files.cpp for the fake).
 #pragma once
 
 #include <cstdint>
@@ -32,5 +36,6 @@ struct LineEndText {
 
 // The target's choices: standardOutputLineEnd(), isDirectorySeparator(c),
 // viewerTakesPagerKeys(), viewerReadsStandardInput() and
-// pathFileNameFollowsDosSyntax().
+// pathFileNameFollowsDosSyntax(), namesKeepTheirCase(), viewerTabWidth(),
+// viewerTakesOptions() and viewerWrapsLongLines().
 #include "platform_conventions.h"

@@ -77,7 +77,6 @@ constexpr char kTitle[] = "TOLO 1.0 Text Viewer";
 constexpr char kHelp[] = " \x1B\x18\x19\x1A   F2=Load New File     <Esc>=Quit TOLO";
 constexpr char kInvalidName[] = "You must use a valid file name";
 constexpr uint16_t kOutOfMemory = 7;  // the message table's "Out of memory"
-constexpr uint8_t kTabWidth = 4;
 
 ViewerState state;
 
@@ -89,10 +88,19 @@ void writeMessage(const char* text) {
   platform::writeStandardOutput(end.text, end.length);
 }
 
+// A refused option on standard output: the reason and the argument.
+void writeRefusal(const OptionsOutcome& refusal) {
+  const platform::LineEndText end = platform::standardOutputLineEnd();
+  const char* text = refusalText(refusal.result);
+  platform::writeStandardOutput(text, textLength(text));
+  platform::writeStandardOutput(refusal.argument, textLength(refusal.argument));
+  platform::writeStandardOutput(end.text, end.length);
+}
+
 void setUpScreen(ViewerState& s) {
   s.colours = s.monoSwitchPos == 0 && IsColourDisplay() ? kColourScheme : kMonochromeScheme;
   s.params.textAttr = s.colours.windowAttr;
-  s.params.tabWidth = kTabWidth;
+  s.params.tabWidth = s.options.tabWidth;
   s.titleText = kTitle;
   s.helpText = kHelp;
   layOutScreen(s);
@@ -198,7 +206,13 @@ uint8_t runViewer(const char* commandTail, uint16_t length) {
     writeMessage(errorMessage(kOutOfMemory));
     return 0;
   }
-  readCommandLine(commandTail, length, s);
+  const OptionsOutcome options = readCommandLine(commandTail, length, s);
+  if (options.result != OptionsRead::Taken) {
+    // Only where the target takes options (Linux): the refusal and the
+    // argument it refuses, and status 1, as a command-line error is there.
+    writeRefusal(options);
+    return 1;
+  }
   const bool fromInput = platform::viewerReadsStandardInput() && showsStandardInput(s);
   if (fromInput) {
     if (!createInputCopy()) {

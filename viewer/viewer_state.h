@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/files.h"
+#include "viewer/commands/options.h"
 #include "viewer/engine/browse_engine.h"
 #include "viewer/screen/keyboard.h"
 #include "viewer/screen/screen.h"
@@ -49,6 +50,7 @@ struct ViewerState {
   KeyCode promptKey;       // the key word shared with the line editor (27 = Esc)
   BrowseAction action;
   BrowseParams params;
+  ViewerOptions options;  // from the command line (commands/options.h)
   const char* titleText;
   const char* helpText;
 };

@@ -1,6 +1,8 @@
 // The PC character set (code page 437) and colours on a terminal.
 #include "platform/host/cell_rendering.h"
 
+#include <stdlib.h>
+
 namespace host {
 namespace {
 
@@ -79,7 +81,76 @@ constexpr PcGlyph kGlyphs[256] = {
 // 0 red, bit 1 green, bit 2 blue).
 constexpr uint8_t kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
+// The usual red, green and blue of the 16 ANSI colours.
+constexpr uint32_t kAnsiRgb[16] = {0x000000, 0xCD0000, 0x00CD00, 0xCDCD00, 0x0000EE, 0xCD00CD, 0x00CDCD, 0xE5E5E5,
+                                   0x7F7F7F, 0xFF0000, 0x00FF00, 0xFFFF00, 0x5C5CFF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+// The levels of the 6 x 6 x 6 cube of the 256-colour palette.
+constexpr uint8_t kCubeLevels[6] = {0, 95, 135, 175, 215, 255};
+
+int channel(uint32_t rgb, int shift) { return static_cast<int>((rgb >> shift) & 0xFF); }
+
+int distance(uint32_t a, uint32_t b) {
+  int sum = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const int d = channel(a, shift) - channel(b, shift);
+    sum += d * d;
+  }
+  return sum;
+}
+
+// The red, green and blue of a colour of the 256-colour palette.
+uint32_t paletteRgb(int index) {
+  if (index < 16) return kAnsiRgb[index];
+  if (index >= 232) {
+    const uint32_t grey = static_cast<uint32_t>(8 + 10 * (index - 232));
+    return grey << 16 | grey << 8 | grey;
+  }
+  const int cube = index - 16;
+  return static_cast<uint32_t>(kCubeLevels[cube / 36]) << 16 | static_cast<uint32_t>(kCubeLevels[cube / 6 % 6]) << 8 |
+         kCubeLevels[cube % 6];
+}
+
+// The nearest of the first `count` colours of the palette (8 or 16).
+int nearestAnsi(uint32_t rgb, int count) {
+  int best = 0;
+  for (int index = 1; index < count; ++index)
+    if (distance(rgb, paletteRgb(index)) < distance(rgb, paletteRgb(best))) best = index;
+  return best;
+}
+
+// The nearest of the cube's and the greys' colours of the 256-colour
+// palette: the nearest level of each channel, or the nearest grey.
+int nearestOf256(uint32_t rgb) {
+  int cube = 0;
+  for (int shift = 16; shift >= 0; shift -= 8) {
+    int level = 0;
+    for (int l = 1; l < 6; ++l)
+      if (abs(channel(rgb, shift) - kCubeLevels[l]) < abs(channel(rgb, shift) - kCubeLevels[level])) level = l;
+    cube = cube * 6 + level;
+  }
+  const int mean = (channel(rgb, 16) + channel(rgb, 8) + channel(rgb, 0)) / 3;
+  int grey = mean < 8 ? 0 : (mean - 8 + 5) / 10;
+  if (grey > 23) grey = 23;
+  const int cubeIndex = 16 + cube;
+  const int greyIndex = 232 + grey;
+  return distance(rgb, paletteRgb(greyIndex)) < distance(rgb, paletteRgb(cubeIndex)) ? greyIndex : cubeIndex;
+}
+
 }  // namespace
+
+int terminalColourOf(uint32_t colour, int colours) {
+  if (colour == platform::kDefaultColour) return -1;
+  const uint32_t value = colour & 0xFFFFFF;
+  if ((colour & platform::kDirectColour) != 0) {
+    if (colours >= 0x1000000) return static_cast<int>(value);
+    if (colours >= 256) return nearestOf256(value);
+    return nearestAnsi(value, colours >= 16 ? 16 : 8);
+  }
+  const int index = static_cast<int>(value & 0xFF);
+  if (index < colours) return index;
+  if (index < 16) return index & 7;
+  return nearestAnsi(paletteRgb(index), colours >= 16 ? 16 : 8);
+}
 
 PcGlyph pcGlyph(uint8_t code) { return kGlyphs[code]; }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "platform/text.h"
 #include "platform/video.h"
 
 namespace host {
@@ -31,5 +32,14 @@ struct TerminalColours {
   bool blink;
 };
 TerminalColours terminalColours(platform::TextAttr attr);
+
+// The colour number, in a terminal of `colours` colours, that shows a
+// style's colour (platform::CellStyle): a palette colour as itself where
+// the terminal has it, else its nearest among the colours there are (the
+// 16 ANSI ones, or the 8 where there are fewer: a bright one as its plain
+// colour); a direct colour as itself where the terminal takes direct
+// colours (2^24 of them), else as the nearest of the 256-colour palette's
+// cube and greys, or of the 16. -1 for kDefaultColour.
+int terminalColourOf(uint32_t colour, int colours);
 
 }  // namespace host

@@ -2,7 +2,9 @@
 // output end as Linux text lines do, with LF alone, tolo takes the keys
 // every Linux pager takes and shows what a pipe brings to its standard
 // input, and routel takes a path file name as the shell gives it (dots
-// anywhere, any length the host takes), not by DOS's syntax.
+// anywhere, any length the host takes), not by DOS's syntax. The viewer
+// follows Linux text and pagers: names keep their case, tab stops every 8
+// columns, the options -S and -x N, long lines wrapped.
 #include "platform/conventions.h"
 
 namespace platform {
@@ -14,5 +16,13 @@ bool viewerTakesPagerKeys() { return true; }
 bool viewerReadsStandardInput() { return true; }
 
 bool pathFileNameFollowsDosSyntax() { return false; }
+
+bool namesKeepTheirCase() { return true; }
+
+uint8_t viewerTabWidth() { return 8; }
+
+bool viewerTakesOptions() { return true; }
+
+bool viewerWrapsLongLines() { return true; }
 
 }  // namespace platform

@@ -13,8 +13,12 @@
 namespace host {
 namespace {
 
-constexpr uint16_t kMinimumRows = 25;
-constexpr uint16_t kMinimumColumns = 80;
+// The smallest screen the viewer lays out: a title, one row of text and
+// the bottom bar, 40 columns wide (the bottom bar's status starts in
+// column 40). A smaller terminal shows kTooSmall instead.
+constexpr uint16_t kMinimumRows = 3;
+constexpr uint16_t kMinimumColumns = 40;
+constexpr char kTooSmall[] = "Terminal too small: tolo needs 40 x 3";
 constexpr uint16_t kMaximumRows = 255;
 constexpr uint16_t kMaximumColumns = 255;
 constexpr uint32_t kMaximumCells = kMaximumRows * kMaximumColumns;
@@ -32,6 +36,7 @@ struct Image {
   bool anyChanged;
   bool redrawAll;          // the next refresh sends every visible cell
   bool sizeChangePending;  // the terminal's size calls for other dimensions; not told yet
+  bool tooSmallShown;      // the terminal shows kTooSmall instead of the image
 
   ImageCursor cursor;
   ImageCursor shownCursor;  // where and how the terminal shows it
@@ -71,17 +76,17 @@ bool rowHoldsWide(uint32_t first) {
   return false;
 }
 
-void drawCell(int row, int column, ScreenCell cell, const CellText& text) {
-  const PcGlyph glyph = pcGlyph(cell.character);
-  const TerminalColours colours = terminalColours(cell.attr);
-  attr_t attributes = colours.blink ? A_BLINK : A_NORMAL;
-  short pair = 0;
+// The colour pair and attributes of a cell in its PC attribute alone.
+void pcLook(platform::TextAttr attr, attr_t& attributes, int& pair) {
+  const TerminalColours colours = terminalColours(attr);
+  attributes = colours.blink ? A_BLINK : A_NORMAL;
+  pair = 0;
   switch (terminalTraits().colours) {
     case ColourMode::Sixteen:
-      pair = static_cast<short>(colours.background * 16 + colours.foreground + (colours.bright ? 8 : 0));
+      pair = colours.background * 16 + colours.foreground + (colours.bright ? 8 : 0);
       break;
     case ColourMode::Eight:
-      pair = static_cast<short>(colours.background * 8 + colours.foreground);
+      pair = colours.background * 8 + colours.foreground;
       if (colours.bright) attributes |= A_BOLD;
       break;
     case ColourMode::None:
@@ -89,6 +94,51 @@ void drawCell(int row, int column, ScreenCell cell, const CellText& text) {
       if (colours.background != 0) attributes |= A_REVERSE;
       if (colours.bright) attributes |= A_BOLD;
       break;
+  }
+}
+
+// The look of a cell whose text's formatting asks for a style: its colours
+// over those of the attribute, the style's attributes besides the
+// attribute's blink. A pair of colours the PC scheme has no pair for is
+// allocated (and reused) through ncurses.
+void styledLook(platform::TextAttr attr, const platform::CellStyle& style, attr_t& attributes, int& pair) {
+  pcLook(attr, attributes, pair);
+  const uint32_t flags = style.flags;
+  if (flags & platform::kStyleBold) attributes |= A_BOLD;
+  if (flags & platform::kStyleDim) attributes |= A_DIM;
+  if (flags & platform::kStyleItalic) attributes |= A_ITALIC;
+  if (flags & platform::kStyleUnderline) attributes |= A_UNDERLINE;
+  if (flags & platform::kStyleBlink) attributes |= A_BLINK;
+  if (flags & platform::kStyleReverse) attributes |= A_REVERSE;
+  const ColourMode mode = terminalTraits().colours;
+  if (mode == ColourMode::None || (style.foreground == 0 && style.background == 0)) return;
+  const TerminalColours colours = terminalColours(attr);
+  const int palette = mode == ColourMode::Sixteen ? COLORS : 8;
+  int foreground = terminalColourOf(style.foreground, palette);
+  int background = terminalColourOf(style.background, palette);
+  if (foreground < 0) foreground = colours.foreground + (mode == ColourMode::Sixteen && colours.bright ? 8 : 0);
+  if (background < 0) background = colours.background;
+  if (mode == ColourMode::Eight) {
+    pair = background * 8 + foreground;
+    return;
+  }
+  if (foreground < 16 && background < 8) {
+    pair = background * 16 + foreground;
+    return;
+  }
+  const int allocated = alloc_pair(foreground, background);
+  if (allocated > 0) pair = allocated;
+}
+
+void drawCell(int row, int column, ScreenCell cell, const CellText& text) {
+  const PcGlyph glyph = pcGlyph(cell.character);
+  attr_t attributes;
+  int pair;
+  const platform::CellStyle& style = text.style;
+  if (style.flags == 0 && style.foreground == 0 && style.background == 0) {
+    pcLook(cell.attr, attributes, pair);
+  } else {
+    styledLook(cell.attr, style, attributes, pair);
   }
   const bool utf8 = terminalTraits().utf8;
   wchar_t chars[2 + platform::kMarksPerCell] = {};
@@ -102,7 +152,7 @@ void drawCell(int row, int column, ScreenCell cell, const CellText& text) {
     for (const uint32_t mark : text.marks)
       if (mark != 0) chars[count++] = static_cast<wchar_t>(mark);
   cchar_t shown;
-  setcchar(&shown, chars, attributes, pair, nullptr);
+  setcchar(&shown, chars, attributes, static_cast<short>(pair < 0x8000 ? pair : 0), &pair);
   mvwadd_wch(stdscr, row, column, &shown);  // the last cell reports an error but is drawn
 }
 
@@ -147,6 +197,28 @@ void showCursor(const TerminalSize& visible) {
   }
   setCursorVisibility(1);
   setCursorStyle(tall ? 1 : 3);  // blinking block, blinking underline
+}
+
+// A terminal smaller than the smallest screen: kTooSmall on its first row,
+// as much of it as fits, the rest blank, and no cursor. True when it is.
+// What changes in the image meanwhile is sent once the terminal is large
+// enough again (then every cell is).
+bool showTooSmall(const TerminalSize& visible, bool& sent) {
+  if (visible.rows >= kMinimumRows && visible.columns >= kMinimumColumns) return false;
+  sent = !image.tooSmallShown || image.redrawAll;
+  if (sent) {
+    werase(stdscr);
+    attrset(A_NORMAL);
+    mvaddnstr(0, 0, kTooSmall, visible.columns);
+    setCursorVisibility(0);
+    image.tooSmallShown = true;
+    wnoutrefresh(stdscr);
+    doupdate();
+  }
+  for (bool& changed : image.rowChanged) changed = false;
+  image.anyChanged = false;
+  image.redrawAll = false;
+  return true;
 }
 
 }  // namespace
@@ -199,8 +271,16 @@ bool refreshTerminal() {
   }
   const bool cursorMoved = memcmp(&image.shownCursor, &image.cursor, sizeof image.cursor) != 0;
   if (!image.anyChanged && !image.redrawAll && !cursorMoved) return false;
-  bool sent = image.redrawAll || cursorMoved;
   const TerminalSize visible = terminalSize();
+  bool sentMessage = false;
+  if (showTooSmall(visible, sentMessage)) return sentMessage;
+  if (image.tooSmallShown) {
+    // Large enough again: the whole image, where the message was.
+    image.tooSmallShown = false;
+    image.redrawAll = true;
+    image.cursorVisibility = -1;
+  }
+  bool sent = image.redrawAll || cursorMoved;
   const int rows = image.rows < visible.rows ? image.rows : visible.rows;
   const int columns = image.columns < visible.columns ? image.columns : visible.columns;
   for (int row = 0; row < rows; ++row) {

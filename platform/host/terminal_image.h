@@ -2,14 +2,18 @@
 //
 // The image stands for the page-0 video memory of a PC text mode: rows x
 // columns cells held in memory, and a cursor (scan lines and position). It
-// takes the terminal's size, at least 80 x 25 cells and at most 255 x 255
+// takes the terminal's size, at least 40 x 3 cells (the viewer's smallest
+// screen: a title, one row of text and the bottom bar) and at most 255 x 255
 // (the most the screen services address). When a refresh finds the terminal
 // resized to a size that gives other dimensions, the image notes it for the
 // keyboard, which delivers the notice to the program (keyboard.h); the
 // image keeps its size until the program adopts the new one
 // (adoptTerminalSize), so that the program can still read back what it
 // drew. A terminal smaller than the image shows it from its top left corner
-// as far as it fits; what does not fit stays in the image.
+// as far as it fits, except that one of fewer than 40 columns or 3 rows
+// shows only a line that says so ("Terminal too small: tolo needs 40 x 3")
+// until it is made larger; the image goes on changing meanwhile and shows
+// whole again then.
 //
 // Changing the image changes only memory. refreshTerminal() sends what
 // changed since the last refresh, cell by cell, and places the cursor: a
@@ -37,10 +41,13 @@ using platform::ScreenCell;
 
 // What a cell shows instead of its PC character's glyph: a Unicode
 // character (0: none, the PC glyph; platform::kRightHalf), and the marks
-// drawn over it (over the PC glyph where unicode is 0). Zero: the PC glyph.
+// drawn over it (over the PC glyph where unicode is 0), and the style that
+// the text's formatting asks for over the cell's attribute. Zero: the PC
+// glyph in its attribute.
 struct CellText {
   uint32_t unicode;
   uint32_t marks[platform::kMarksPerCell];
+  platform::CellStyle style;
 };
 
 // Makes the image ready after the session has started: at the first start

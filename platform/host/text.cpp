@@ -5,6 +5,7 @@
 
 #include <wchar.h>
 
+#include "platform/host/cell_rendering.h"
 #include "platform/host/terminal_image.h"
 #include "platform/host/terminal_session.h"
 
@@ -12,7 +13,8 @@ namespace platform {
 
 TextConventions textConventions() {
   host::requireSession();
-  return TextConventions{LineEnd::NewLine, host::terminalTraits().utf8};
+  const bool utf8 = host::terminalTraits().utf8;
+  return TextConventions{LineEnd::NewLine, utf8, utf8};
 }
 
 // The widths of the locale the session set (the terminal's): the ones
@@ -30,8 +32,21 @@ void writeVideoTextCells(uint16_t index, const TextCell* cells, uint16_t count, 
     host::CellText text{};
     text.unicode = cells[i].unicode;
     for (uint8_t m = 0; m < kMarksPerCell; ++m) text.marks[m] = cells[i].marks[m];
+    text.style = cells[i].style;
     host::setImageText(index + i, ScreenCell{cells[i].pcCode, attr}, text);
   }
 }
+
+}  // namespace platform
+
+namespace platform {
+
+uint32_t readVideoCharacter(uint16_t index) {
+  host::requireSession();
+  const uint32_t unicode = host::imageText(index).unicode;
+  return unicode != 0 ? unicode : pcCharacterUnicode(host::imageCell(index).character);
+}
+
+uint32_t pcCharacterUnicode(uint8_t code) { return host::pcGlyph(code).unicode; }
 
 }  // namespace platform

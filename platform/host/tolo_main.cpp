@@ -7,16 +7,16 @@
 namespace {
 
 // What --help shows; the manual page (docs/man/tolo.1) says it at length.
-// It fits an 80 x 25 terminal: 79 columns, and 23 lines, which leave the
+// It fits an 80 x 24 terminal: 79 columns, and 23 lines, which leave the
 // shell's next prompt on the screen with the first line.
 constexpr char kUsage[] =
-    "Usage: tolo [/BW] [FILE]\n"
+    "Usage: tolo [-S] [-x N] [/BW] [FILE]\n"
     "       tolo --help | -h | --version\n"
     "\n"
     "Shows a text file on the whole terminal. FILE may be a pattern with * and ?\n"
     "that matches exactly one file; else tolo asks for one. /BW: black and white.\n"
     "FILE -, or no FILE with a pipe on standard input: shows what arrives there.\n"
-    "\n"
+    "-S: long lines cut at the edge. -x N: tab stops every N columns (8).\n"
     "Keys while a file is shown:\n"
     "  Up, Down            one line\n"
     "  PgUp, PgDn          one window; b and the space bar too\n"
@@ -32,7 +32,7 @@ constexpr char kUsage[] =
     "At the prompt Enter takes the name; Left, Right, Home, End, Del,\n"
     "Backspace and Ins edit it; Alt+C clears the field, Alt+R restores it.\n"
     "Names follow DOS rules: case does not matter, \\ and / both separate\n"
-    "directories, C: is the root directory. Exit status 0 (1 with no terminal).\n";
+    "directories, C: is the root. Exit status 0 (1: no terminal, a wrong option).\n";
 
 }  // namespace
 

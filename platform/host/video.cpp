@@ -115,10 +115,12 @@ void writeVideoChar(uint16_t index, uint8_t character) {
 }
 
 // A new attribute keeps what the cell shows, text written from UTF-8
-// included.
+// included; the style of its formatting gives way to the attribute.
 void writeVideoAttr(uint16_t index, TextAttr attr) {
   host::requireSession();
-  host::setImageText(index, ScreenCell{imageCell(index).character, attr}, host::imageText(index));
+  host::CellText text = host::imageText(index);
+  text.style = platform::CellStyle{};
+  host::setImageText(index, ScreenCell{imageCell(index).character, attr}, text);
 }
 
 void writeVideoText(uint16_t index, const char* text, uint16_t length, TextAttr attr) {

@@ -145,7 +145,8 @@ BENCHMARK(BM_DrawWindow)->Args({80, 23})->Args({255, 60})->Unit(benchmark::kMicr
 // argument 0) and as UTF-8 (1), with the fake's table of widths.
 void BM_DrawUtf8File(benchmark::State& state) {
   Session session(bench::utf8File(), static_cast<uint16_t>(state.range(1)), static_cast<uint16_t>(state.range(0)));
-  fake::setTextConventions(platform::TextConventions{platform::LineEnd::NewLine, state.range(2) != 0});
+  fake::setTextConventions(
+      platform::TextConventions{platform::LineEnd::NewLine, state.range(2) != 0, state.range(2) != 0});
   session.seek(1u << 20);
   for (auto _ : state) session.call(BrowseAction::Redraw, 0);
   state.SetItemsProcessed(state.iterations());

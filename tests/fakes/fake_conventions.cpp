@@ -10,6 +10,7 @@ bool linuxLineEnds = false;
 bool pagerKeys = false;
 bool standardInputRead = false;
 bool linuxPathFileNames = false;
+bool linuxViewer = false;
 
 }  // namespace
 
@@ -18,12 +19,14 @@ void resetConventions() {
   pagerKeys = false;
   standardInputRead = false;
   linuxPathFileNames = false;
+  linuxViewer = false;
 }
 
 void useLinuxLineEnds(bool on) { linuxLineEnds = on; }
 void usePagerKeys(bool on) { pagerKeys = on; }
 void readStandardInput(bool on) { standardInputRead = on; }
 void useLinuxPathFileNames(bool on) { linuxPathFileNames = on; }
+void useLinuxViewerWays(bool on) { linuxViewer = on; }
 
 }  // namespace fake
 
@@ -36,5 +39,13 @@ bool viewerTakesPagerKeys() { return fake::pagerKeys; }
 bool viewerReadsStandardInput() { return fake::standardInputRead; }
 
 bool pathFileNameFollowsDosSyntax() { return !fake::linuxPathFileNames; }
+
+bool namesKeepTheirCase() { return fake::linuxViewer; }
+
+uint8_t viewerTabWidth() { return fake::linuxViewer ? 8 : 4; }
+
+bool viewerTakesOptions() { return fake::linuxViewer; }
+
+bool viewerWrapsLongLines() { return fake::linuxViewer; }
 
 }  // namespace platform

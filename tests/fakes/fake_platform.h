@@ -106,6 +106,9 @@ void useLinuxLineEnds(bool on);
 void usePagerKeys(bool on);
 void readStandardInput(bool on);
 void useLinuxPathFileNames(bool on);
+// The Linux viewer's ways (platform/conventions.h): names as given, tabs
+// of 8, the options -S and -x N, long lines wrapped.
+void useLinuxViewerWays(bool on);
 
 // ---- Standard input (platform/standard_input.h) --------------------------
 // After resetAll() standard input is a terminal, and no copy exists.

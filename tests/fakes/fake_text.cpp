@@ -6,7 +6,7 @@
 namespace fake {
 namespace {
 
-constexpr platform::TextConventions kPcConventions{platform::LineEnd::Teletype, false};
+constexpr platform::TextConventions kPcConventions{platform::LineEnd::Teletype, false, false};
 platform::TextConventions conventions = kPcConventions;
 
 struct WidthRange {
@@ -19,6 +19,12 @@ constexpr WidthRange kWidths[] = {
     {0xFEFF, 0xFEFF, 0},  {0x1100, 0x115F, 2},  {0x2E80, 0xA4CF, 2},   {0xAC00, 0xD7A3, 2},   {0xF900, 0xFAFF, 2},
     {0xFF00, 0xFF60, 2},  {0xFFE0, 0xFFE6, 2},  {0x1F300, 0x1F64F, 2}, {0x20000, 0x3FFFD, 2},
 };
+
+// The signs of a few PC codes above 7Fh (the accented small letters of
+// 80h to 8Fh); the fake's other codes there stand for private-use
+// characters of their own.
+constexpr uint32_t kPcSigns[16] = {0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
+                                   0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5};
 
 }  // namespace
 
@@ -39,6 +45,13 @@ int8_t characterWidth(uint32_t unicode) {
   for (const fake::WidthRange& range : fake::kWidths)
     if (unicode >= range.first && unicode <= range.last) return range.width;
   return 1;
+}
+
+uint32_t pcCharacterUnicode(uint8_t code) {
+  if (code == 0) return 0x20;
+  if (code < 0x80) return code;
+  if (code < 0x90) return fake::kPcSigns[code - 0x80];
+  return 0xE000 + code;
 }
 
 void writeVideoTextCells(uint16_t index, const TextCell* cells, uint16_t count, uint8_t attr) {

@@ -269,6 +269,13 @@ void writeVideoChar(uint16_t index, uint8_t character) {
 void writeVideoAttr(uint16_t index, TextAttr attr) {
   fake::requireVideoStarted();
   fake::cellForWrite(index).attr = attr;
+  if (index < fake::screen.text.size()) fake::screen.text[index].style = platform::CellStyle{};
+}
+
+uint32_t readVideoCharacter(uint16_t index) {
+  fake::requireVideoStarted();
+  const uint32_t unicode = index < fake::screen.text.size() ? fake::screen.text[index].unicode : 0;
+  return unicode != 0 ? unicode : pcCharacterUnicode(fake::pageCell(index).character);
 }
 
 void writeVideoText(uint16_t index, const char* text, uint16_t length, TextAttr attr) {

@@ -5,7 +5,8 @@
 // Input: byte 0 the row width (1 to 256 cells), byte 1 the rows (0 to 63),
 // byte 2 the tab width (0 to 16), byte 3 the column offset (0 to 255, and
 // up to 32,767 when bit 7 of byte 4 is set), bit 0 of byte 4 the line-end
-// rule (teletype or new line); the rest is the text. The widths are the
+// rule (teletype or new line), bit 1 whether formatting (escape sequences,
+// overstrike) is taken; the rest is the text. The widths are the
 // fake's (fake_screen.h: CJK and emoji wide, combining marks 0, controls
 // -1).
 //
@@ -125,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
 
   CheckedRows::rows.clear();
   MemorySource source{data};
-  viewer::Utf8Text<MemorySource> text(source);
+  viewer::Utf8Text<MemorySource> text(source, (flags & 2) != 0);
   const bool reachedEnd = renderer.draw(text, window, colOffset, lineEnd);
 
   check(CheckedRows::rows.size() == window.height, "every row of the window is written");

@@ -22,8 +22,8 @@ TEST(HostText, WidthsOfTheCLibraryInAUtf8Locale) {
 }
 
 TEST(HostText, ImageCellsKeepTheirTextUntilAPcCharacterIsWritten) {
-  host::openImage();  // without a terminal: the smallest image, 80 x 25
-  ASSERT_EQ(host::imageColumns(), 80);
+  host::openImage();  // without a terminal: the smallest image, 40 x 3
+  ASSERT_EQ(host::imageColumns(), 40);
   host::CellText text{};
   text.unicode = 0x4E2D;
   text.marks[0] = 0x0301;
@@ -35,7 +35,7 @@ TEST(HostText, ImageCellsKeepTheirTextUntilAPcCharacterIsWritten) {
   EXPECT_EQ(host::imageText(5).unicode, 0u);
   EXPECT_EQ(host::imageText(5).marks[0], 0u);
   EXPECT_EQ(host::imageCell(5).character, 'x');
-  EXPECT_EQ(host::imageText(80 * 25).unicode, 0u);  // past the image
+  EXPECT_EQ(host::imageText(40 * 3).unicode, 0u);  // past the image
 }
 
 }  // namespace

@@ -134,7 +134,7 @@ class HostileInputs(unittest.TestCase):
         data += b"\x1b[2J\x1b[?1049l\x1bc\x07\x00\x1a"  # what would upset a terminal if sent as it is
         (self.folder / "noise.bin").write_bytes(data)
         with self.session("noise.bin") as session:
-            rows = session.wait_for_row(24, "(TOF)", ending="NOISE.BIN")
+            rows = session.wait_for_row(24, "(TOF)", ending="noise.bin")
             self.assertEqual(rows[0].strip(), TITLE)
             # Each key moves the window or its columns, so the bar changes:
             # a bar that holds what the key shows and differs from the one
@@ -151,7 +151,7 @@ class HostileInputs(unittest.TestCase):
                 rows = [row.rstrip() for row in session.wait_until(taken, f"the bar after {key}").split("\n")]
                 self.assertEqual(len(rows), 26, "the screen lost its shape")  # 25 rows and the last line end
                 self.assertEqual(rows[0].strip(), TITLE, f"after {key} the title row is gone")
-                self.assertTrue(rows[24].endswith("NOISE.BIN"), rows[24])
+                self.assertTrue(rows[24].endswith("noise.bin"), rows[24])
             self.end_with_esc(session)
 
     def test_names_of_things_that_are_no_files_are_refused_and_never_opened(self):
@@ -171,13 +171,13 @@ class HostileInputs(unittest.TestCase):
                 with self.subTest(where="command line", name=name), self.session(shlex.quote(name)) as session:
                     session.wait_for_row(24, "File not found")
                     # Then the prompt, with the name to mend.
-                    session.wait_for_row(24, f"{PROMPT} {name.upper()}")
+                    session.wait_for_row(24, f"{PROMPT} {name}")
                     self.end_with_esc(session)
                 with self.subTest(where="prompt", name=name), self.session("") as session:
                     session.wait_for_row(24, PROMPT)
                     session.send(name, "Enter")
                     session.wait_for_row(24, "File not found")
-                    session.wait_for_row(24, f"{PROMPT} {name.upper()}")
+                    session.wait_for_row(24, f"{PROMPT} {name}")
                     self.end_with_esc(session)
             self.assertEqual(watch.opened(), set(), "a name that is no file was opened")
         finally:
@@ -204,7 +204,7 @@ class HostileInputs(unittest.TestCase):
                     session.send("secret.txt", "Enter")
                 session.wait_for_row(24, "DOS Error: Access denied (press any key...)")
                 session.send("x")
-                session.wait_for_row(24, f"{PROMPT} SECRET.TXT")
+                session.wait_for_row(24, f"{PROMPT} secret.txt")
                 self.end_with_esc(session)
 
     # ---- A file that changes while it is shown -------------------------------
@@ -289,10 +289,10 @@ class HostileInputs(unittest.TestCase):
     def test_names_with_control_characters_and_bytes_that_are_not_utf8(self):
         cases = [
             # the name's bytes, what the bottom bar shows of it
-            (b"ctl\x01\x1b[2J.txt", "CTL☺←[2J.TXT"),
-            (b"bell\x07\x08\x7f.txt", "BELL•◘⌂.TXT"),
-            (b"caf\xe9.txt", "CAFΘ.TXT"),
-            (b"half\xe2\x82.txt", "HALFΓé.TXT"),
+            (b"ctl\x01\x1b[2J.txt", "ctl☺←[2J.txt"),
+            (b"bell\x07\x08\x7f.txt", "bell•◘⌂.txt"),
+            (b"caf\xe9.txt", "cafΘ.txt"),
+            (b"half\xe2\x82.txt", "halfΓé.txt"),
         ]
         for raw, shown in cases:
             (self.folder / os.fsdecode(raw)).write_bytes(b"Line 1\r\nLine 2\r\n")

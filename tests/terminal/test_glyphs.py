@@ -145,12 +145,24 @@ class GlyphsInTmux(unittest.TestCase):
             self.assertEqual(text[image[0] - 1][: image[1]].rstrip()[-1:], "E")
             self.assertEqual(text[image[0] - 1][image[1]:].strip(), "")
 
-    def test_a_smaller_terminal_shows_the_top_left_of_an_80_by_25_image(self):
-        lines = draw_and_capture("tmux-256color", "C.UTF-8", 60, 20)
-        text = ["".join(cell[0] for cell in line) for line in lines]
-        self.assertEqual(text[0], EXPECTED_GLYPHS[:60])
-        self.assertEqual(text[19], EXPECTED_GLYPHS[192:252])  # row 20 of 25: the fifth attribute's last quarter
-        self.assertEqual(len([line for line in text if line]), 20)
+    def test_a_smaller_terminal_gives_its_size_down_to_40_by_3(self):
+        for columns, rows in [(60, 20), (40, 3)]:
+            lines = draw_and_capture("tmux-256color", "C.UTF-8", columns, rows)
+            text = ["".join(cell[0] for cell in line) for line in lines]
+            self.assertEqual(text[0], EXPECTED_GLYPHS[:columns], f"{columns} x {rows}")
+            # The probe's "E" in the last cell: the image is the terminal's size.
+            self.assertEqual(text[rows - 1][columns - 1:], "E", f"{columns} x {rows}")
+
+    def test_a_terminal_below_40_by_3_shows_one_line_that_says_so(self):
+        env = {"TERM": "tmux-256color", "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"}
+        message = "Terminal too small: tolo needs 40 x 3"
+        for columns, rows in [(39, 20), (80, 2)]:
+            with TmuxSession(f"{PROBE} glyphs", env=env, columns=columns, rows=rows) as tmux:
+                tmux.wait_until(lambda screen: screen.split("\n")[0].rstrip() == message[:columns],
+                                f"the message in {columns} x {rows}")
+                lines = tmux.capture().split("\n")
+                self.assertEqual([line for line in lines[1:rows] if line.strip()], [], f"{columns} x {rows}")
+                tmux.send("x")
 
     def test_without_utf8_every_code_has_a_readable_ascii_stand_in(self):
         lines = draw_and_capture("tmux-256color", "C")

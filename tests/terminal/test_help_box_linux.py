@@ -43,7 +43,7 @@ class HelpBox(unittest.TestCase):
 
     def test_f1_and_h_show_the_keys_and_the_next_key_brings_the_window_back(self):
         with self.in_tmux(f"{HOST}/tolo lines.txt") as session:
-            before = session.wait_for_row(24, "       1/200(TOF)", ending="LINES.TXT")
+            before = session.wait_for_row(24, "       1/200(TOF)", ending="lines.txt")
             # (the key that opens the box, the key that closes it)
             for opener, closer in [("F1", "PageDown"), ("h", "x"), ("F1", "Escape")]:
                 session.send(opener)

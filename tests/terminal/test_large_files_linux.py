@@ -54,7 +54,7 @@ class LargeFilesOnLinux(unittest.TestCase):
         command = (f"cd {shlex.quote(str(self.folder))} && TERM=xterm-256color LANG=C.UTF-8 "
                    f"{shlex.quote(str(self.program))} big.log; echo STATUS=$?")
         with TmuxSession(command, columns=80, rows=25) as session:
-            rows = session.wait_for_row(24, f"       1/{LINES}(TOF)", READ_SECONDS, ending="BIG.LOG")
+            rows = session.wait_for_row(24, f"       1/{LINES}(TOF)", READ_SECONDS, ending="big.log")
             self.assertEqual(rows[1], "line 1")
             self.assertEqual(rows[2], "line 2")
             session.send("End")

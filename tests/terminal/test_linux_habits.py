@@ -1,5 +1,6 @@
 """What Linux users expect of both programs: --help, -h and --version as the
-only argument (any other command line stays a file name), and in tolo the
+only argument (else routel takes them as a file name, tolo refuses any
+option but -S and -x N, and takes a name after "--"), and in tolo the
 pager keys q, the space bar and b while a file is shown, typed as they are
 at the file prompt. The exact bytes of standard output are read through
 pipes (a terminal would turn each LF into CR LF); the rest runs in tmux."""
@@ -47,10 +48,10 @@ class LinuxHabits(unittest.TestCase):
     def test_help_and_version_write_lf_lines_and_end_with_status_0(self):
         cases = [
             # program, argument, first line, lines that must be among the rest
-            ("tolo", "--help", b"Usage: tolo [/BW] [FILE]",
+            ("tolo", "--help", b"Usage: tolo [-S] [-x N] [/BW] [FILE]",
              [b"  PgUp, PgDn          one window; b and the space bar too", b"  Esc, q              quit",
               b"  F2                  another file (Esc at its prompt goes back)"]),
-            ("tolo", "-h", b"Usage: tolo [/BW] [FILE]", [b"  Up, Down            one line"]),
+            ("tolo", "-h", b"Usage: tolo [-S] [-x N] [/BW] [FILE]", [b"  Up, Down            one line"]),
             ("routel", "--help", b"Usage: routel PATHFILE",
              [b"Exit status:", b"  0  the PATH was written, or the usage shown",
               b"drive alone (C: or C:\\, C:/ too) that exists, or 4 to 64 characters that"]),
@@ -74,7 +75,7 @@ class LinuxHabits(unittest.TestCase):
                 self.assertEqual((done.returncode, done.stdout, done.stderr), (0, program.encode() + b" 1.0\n", b""))
 
     def test_help_and_version_in_a_terminal_leave_the_screen_alone(self):
-        for command, shown in [("tolo --help", "Usage: tolo [/BW] [FILE]"), ("tolo --version", "tolo 1.0"),
+        for command, shown in [("tolo --help", "Usage: tolo [-S] [-x N] [/BW] [FILE]"), ("tolo --version", "tolo 1.0"),
                                ("routel --version", "routel 1.0")]:
             with self.subTest(command), self.in_tmux(str(HOST) + "/" + command) as session:
                 screen = session.wait_for("STATUS=0")
@@ -92,16 +93,26 @@ class LinuxHabits(unittest.TestCase):
             with self.subTest(arguments):
                 done = self.run_plain("routel", *arguments)
                 self.assertEqual((done.returncode, done.stdout), (1, output))
-        # A file named -h is shown by any other name for it; "-H" is such a name.
+
+    def test_tolo_refuses_an_unknown_option_and_takes_a_name_after_double_dash(self):
+        cases = [
+            (["-H"], b"Unknown option (the options are -S and -x N): -H\n"),
+            (["--help", "lines.txt"], b"Unknown option (the options are -S and -x N): --help\n"),
+            (["lines.txt", "-Sq"], b"Unknown option (the options are -S and -x N): -Sq\n"),
+            (["-x"], b"A tab width must follow: -x\n"),
+            (["-x", "0", "lines.txt"], b"The tab width must be a number from 1 to 255: 0\n"),
+            (["-x256"], b"The tab width must be a number from 1 to 255: 256\n"),
+        ]
+        for arguments, output in cases:
+            with self.subTest(arguments):
+                done = self.run_plain("tolo", *arguments)
+                self.assertEqual((done.returncode, done.stdout, done.stderr), (1, output, b""))
+        # After "--" a name may start with "-"; a file named -h is shown by
+        # any other name for it, "-H" is such a name.
         (self.folder / "-h").write_bytes(b"the file named -h\r\n")
-        with self.in_tmux(f"{HOST}/tolo -H") as session:
-            rows = session.wait_for_row(24, "       1/1(TOF)")
+        with self.in_tmux(f"{HOST}/tolo -S -- -H") as session:
+            rows = session.wait_for_row(24, "       1/1(TOF)", ending="-H")
             self.assertEqual(rows[1], "the file named -h")
-            session.send("Escape")
-            session.wait_for("STATUS=0")
-        with self.in_tmux(f"{HOST}/tolo --help lines.txt") as session:
-            session.wait_for_row(24, "File not found")  # the name "--HELP LINES.TXT"
-            session.wait_for_row(24, "File to browse: --HELP LINES.TXT")
             session.send("Escape")
             session.wait_for("STATUS=0")
 
@@ -116,11 +127,11 @@ class LinuxHabits(unittest.TestCase):
                 self.assertEqual(rows[1], top, key)
             # At the prompt they are characters of the name.
             session.send("F2")
-            session.wait_for_row(24, "File to browse: LINES.TXT")
+            session.wait_for_row(24, "File to browse: lines.txt")
             session.send("M-c")
             session.wait_for_row(24, "File to browse:", exact=True)
             session.send("q", "Space", "b", "q")
-            session.wait_for_row(24, "File to browse: Q BQ", exact=True)
+            session.wait_for_row(24, "File to browse: q bq", exact=True)
             session.send("Escape")  # back to the file, from its first line
             # The bar back (the prompt gone) before q, which would be read
             # with the Esc as Alt+Q if it came at once.

@@ -2,8 +2,9 @@
 120 x 40 and back the screen is laid out anew each time (the title centred,
 the window from the same top line, the bottom bar on the last row), also
 with the file prompt or the go-to prompt open, whose edit goes on where
-it was; a terminal smaller than 80 x 25 shows the top left part of an
-80 x 25 screen."""
+it was; the screen takes the terminal's size down to 40 x 3 (at 80 x 24
+the bottom bar and each prompt on row 24), and a smaller terminal shows a
+line that says so until it is made larger."""
 
 import pathlib
 import shlex
@@ -21,6 +22,7 @@ DIRS = parse_dirs()
 
 HELP = " ←↑↓→   F2=Load New File     <Esc>=Quit"  # the help text up to column 39
 TITLE = "TOLO 1.0 Text Viewer"
+TOO_SMALL = "Terminal too small: tolo needs 40 x 3"
 
 
 def numbered(count):
@@ -39,10 +41,10 @@ class ResizeOnLinux(unittest.TestCase):
     def tearDown(self):
         self.work.cleanup()
 
-    def run_viewer(self, arguments):
+    def run_viewer(self, arguments, rows=25):
         command = (f"cd {shlex.quote(str(self.folder))} && TERM=xterm-256color LANG=C.UTF-8 "
                    f"{shlex.quote(str(self.program))} {arguments}; echo STATUS=$?")
-        return TmuxSession(command, columns=80, rows=25)
+        return TmuxSession(command, columns=80, rows=rows)
 
     @staticmethod
     def rows(screen):
@@ -89,7 +91,7 @@ class ResizeOnLinux(unittest.TestCase):
         """The bottom bar at line 24 of 300: the help text, the status from
         column 40 (no mark, no offset) and the name at the far end."""
         status = "      24/300" + " " * 12
-        return HELP + status + " " * (columns - len(HELP) - len(status) - len("LINES.TXT")) + "LINES.TXT"
+        return HELP + status + " " * (columns - len(HELP) - len(status) - len("lines.txt")) + "lines.txt"
 
     def test_browsing_is_laid_out_anew_for_each_size(self):
         with self.run_viewer("lines.txt") as session:
@@ -99,16 +101,34 @@ class ResizeOnLinux(unittest.TestCase):
             for columns, height in [(120, 40), (80, 25)]:
                 self.resize(session, columns, height)
                 self.wait_for_layout(session, columns, height, 24, self.browsing_bar(columns))
-            # Smaller than 80 x 25: the top left part of the 80 x 25 screen.
-            # The terminal's crop of the 120 x 40 screen shows "Line 42" on
-            # row 19 too: the whole pane is waited for.
-            self.resize(session, 60, 20)
-            self.wait_for_rows(session, self.layout(80, 25, 24, "")[:20], "60 x 20")
-            self.resize(session, 80, 25)
-            self.wait_for_layout(session, 80, 25, 24, self.browsing_bar(80))
+            # Smaller, down to 40 x 3: laid out for that size.
+            for columns, height in [(60, 20), (40, 3), (80, 25)]:
+                self.resize(session, columns, height)
+                self.wait_for_layout(session, columns, height, 24, self.browsing_bar(columns)[:columns].rstrip())
+            # Below 40 x 3: one line that says so, then the screen again.
+            for columns, height in [(39, 20), (80, 2)]:
+                self.resize(session, columns, height)
+                self.wait_for_rows(session, [TOO_SMALL[:columns]] + [""] * (height - 1), f"{columns} x {height}")
+                self.resize(session, 80, 25)
+                self.wait_for_layout(session, 80, 25, 24, self.browsing_bar(80))
             # Browsing goes on from where it was.
             session.send("Down")
             session.wait_for_row(24, "      25/300")
+            session.send("Escape")
+            session.wait_for("STATUS=0")
+
+    def test_80_by_24_shows_the_status_line_and_each_prompt_on_row_24(self):
+        with self.run_viewer("lines.txt", rows=24) as session:
+            rows = session.wait_for_row(23, "       1/300(TOF)", ending="lines.txt")
+            self.assertEqual(rows[:24], self.layout(80, 24, 1, rows[23]))  # the title and 22 text rows
+            self.assertEqual(rows[24:], [""])  # nothing below row 24
+            session.send("PgDn")
+            session.wait_for_row(23, "      23/300")
+            for keys, prompt in [(["F2"], "File to browse: lines.txt"), (["/"], "Find: "), (["g"], "Go to line: ")]:
+                session.send(*keys)
+                session.wait_for_row(23, prompt.rstrip())
+                session.send("Escape")
+                session.wait_for_row(23, HELP, ending="lines.txt")
             session.send("Escape")
             session.wait_for("STATUS=0")
 
@@ -118,19 +138,19 @@ class ResizeOnLinux(unittest.TestCase):
             session.send("PgDn")
             session.wait_for_row(24, "      24/300")
             session.send("F2")
-            session.wait_for_row(24, "File to browse: LINES.TXT")
+            session.wait_for_row(24, "File to browse: lines.txt")
             session.send("M-c", "ot")
-            session.wait_for_row(24, "File to browse: OT")
+            session.wait_for_row(24, "File to browse: ot")
             self.resize(session, 120, 40)
-            self.wait_for_layout(session, 120, 40, 24, "File to browse: OT")
+            self.wait_for_layout(session, 120, 40, 24, "File to browse: ot")
             self.wait_for_cursor(session, 18, 39)
             session.send("her.txt")
-            session.wait_for_row(39, "File to browse: OTHER.TXT")
+            session.wait_for_row(39, "File to browse: other.txt")
             self.resize(session, 80, 25)
-            self.wait_for_layout(session, 80, 25, 24, "File to browse: OTHER.TXT")
+            self.wait_for_layout(session, 80, 25, 24, "File to browse: other.txt")
             self.wait_for_cursor(session, 25, 24)
             session.send("Enter")
-            session.wait_for_row(24, "       1/5(TOF)", ending="OTHER.TXT")
+            session.wait_for_row(24, "       1/5(TOF)", ending="other.txt")
             session.send("Escape")
             session.wait_for("STATUS=0")
 
@@ -146,7 +166,7 @@ class ResizeOnLinux(unittest.TestCase):
             session.send("7", "Enter")
             status = "      77/300" + " " * 12
             self.wait_for_layout(session, 120, 40, 77,
-                                 HELP + status + " " * (120 - len(HELP) - len(status) - len("LINES.TXT")) + "LINES.TXT")
+                                 HELP + status + " " * (120 - len(HELP) - len(status) - len("lines.txt")) + "lines.txt")
             session.send("Escape")
             session.wait_for("STATUS=0")
 

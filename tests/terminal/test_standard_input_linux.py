@@ -162,7 +162,7 @@ class StandardInputOnLinux(unittest.TestCase):
         data = bytes(range(256)) * 8 + b"\n" + bytes(range(255, -1, -1)) * 4 + b"\x00\x00\n\xff"
         (self.folder / "binary.bin").write_bytes(data)
         screens = []
-        for writer, arguments, name in (("cat binary.bin", "", "(stdin)"), ("", "binary.bin", "BINARY.BIN")):
+        for writer, arguments, name in (("cat binary.bin", "", "(stdin)"), ("", "binary.bin", "binary.bin")):
             with self.session(writer, arguments) as session:
                 rows = session.wait_for_row(BOTTOM, "(TOF)", ending=name)
                 session.send("q")

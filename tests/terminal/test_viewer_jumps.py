@@ -61,7 +61,7 @@ class ViewerJumps(unittest.TestCase):
             session.send("4")
             session.wait_for_row(24, "Go to line: 4", exact=True)
             session.send("Escape")
-            rows = session.wait_for_row(24, "       1/200(TOF)", ending="LINES.TXT")
+            rows = session.wait_for_row(24, "       1/200(TOF)", ending="lines.txt")
             self.assertIn("F2=Load New File", rows[24])
             self.assertEqual(rows[1], "Line 1")
             session.send("q")

@@ -94,11 +94,11 @@ class ViewerOnLinux(unittest.TestCase):
     def test_a_named_file_its_layout_and_the_keys(self):
         with self.run_viewer("lines.txt") as session:
             # The name at the end of the bottom row is drawn last.
-            rows = session.wait_for_row(24, "(TOF)", ending="LINES.TXT")
+            rows = session.wait_for_row(24, "(TOF)", ending="lines.txt")
             self.assertEqual(rows[0], " " * 29 + "TOLO 1.0 Text Viewer")  # from column 30
             self.assertEqual(rows[1], "Line 1")
             self.assertEqual(rows[23], "Line 23")
-            self.assertEqual(rows[24], HELP + "       1/120(TOF)       " + " " * 8 + "LINES.TXT")
+            self.assertEqual(rows[24], HELP + "       1/120(TOF)       " + " " * 8 + "lines.txt")
             session.send("PgDn")
             session.wait_for_row(24, "      24/120     ")
             session.send("End")
@@ -109,10 +109,10 @@ class ViewerOnLinux(unittest.TestCase):
             session.wait_for_row(24, "      99/120(EOF)  +1   ")
             # F2, then Esc at the prompt: the same file again from line 1.
             session.send("F2")
-            session.wait_for_row(24, "File to browse: LINES.TXT")
+            session.wait_for_row(24, "File to browse: lines.txt")
             session.send("Escape")
             # The bar back, drawn to its end.
-            rows = session.wait_for_row(24, "       1/120(TOF)       ", ending="LINES.TXT")
+            rows = session.wait_for_row(24, "       1/120(TOF)       ", ending="lines.txt")
             self.assertEqual(rows[1], "Line 1")
             session.send("Escape")
             screen = session.wait_for("STATUS=0")
@@ -132,14 +132,14 @@ class ViewerOnLinux(unittest.TestCase):
                 "the message on a red row", escapes=True)
             colours = colours_of_rows(capture)[24]
             self.assertEqual({fg for fg, _ in colours} - {None}, {15})  # bright white
-            session.wait_for_row(24, "File to browse: NOTHERE.TXT")
+            session.wait_for_row(24, "File to browse: nothere.txt")
             # About two seconds (36 ticks) with the message.
             self.assertGreater(time.monotonic() - shown, 34 * TICK_SECONDS)
             session.send("M-c", "*.*", "Enter")
             session.wait_for_row(24, "You must type a valid file name")
             session.wait_for_row(24, "File to browse: *.*")
             session.send("M-c", "other.txt", "Enter")
-            session.wait_for_row(24, "       1/5(TOF)", ending="OTHER.TXT")
+            session.wait_for_row(24, "       1/5(TOF)", ending="other.txt")
             session.send("Escape")
             session.wait_for("STATUS=0")
 
@@ -158,7 +158,7 @@ class ViewerOnLinux(unittest.TestCase):
         ]
         for arguments, window_background, window_foreground in cases:
             with self.subTest(arguments), self.run_viewer(arguments) as session:
-                session.wait_for_row(24, "(TOF)", ending="LINES.TXT")
+                session.wait_for_row(24, "(TOF)", ending="lines.txt")
                 rows = colours_of_rows(session.capture(escapes=True))
                 for bar in (rows[0], rows[24]):  # black on grey
                     self.assertEqual({bg for _, bg in bar}, {7})
@@ -176,18 +176,30 @@ class ViewerOnLinux(unittest.TestCase):
         target.write_bytes(numbered(7))
         self.assertGreater(len(str(target)), 64)
         with self.run_viewer(shlex.quote(str(target))) as session:
-            session.wait_for_row(24, "       1/7(TOF)", ending="NOTES.TXT")
+            session.wait_for_row(24, "       1/7(TOF)", ending="Notes.txt")
             # F2 shows the name's last 59 characters behind the mark (the
             # wait is for the whole row: it is drawn from the left); Enter
             # keeps the name whole.
             session.send("F2")
-            tail = str(target).upper()[-59:]
-            self.assertTrue(tail.endswith("/DEEPER/NOTES.TXT"))
+            tail = str(target)[-59:]  # as given: in mixed case
+            self.assertTrue(tail.endswith("/Deeper/Notes.txt"))
             session.wait_for_row(24, "File to browse: «" + tail, exact=True)
             session.send("Enter")
-            session.wait_for_row(24, "       1/7(TOF)", ending="NOTES.TXT")
+            session.wait_for_row(24, "       1/7(TOF)", ending="Notes.txt")
             session.send("Escape")
             session.wait_for("STATUS=0")
+
+    def test_tab_stops_every_8_columns_and_with_x_every_n(self):
+        (self.folder / "Tabs.txt").write_bytes(b"a\tb\tc\n\tindented\n12345678\tnine\n")
+        cases = [("Tabs.txt", ["a       b       c", "        indented", "12345678        nine"]),
+                 ("-x 4 Tabs.txt", ["a   b   c", "    indented", "12345678    nine"]),
+                 ("-x3 Tabs.txt", ["a  b  c", "   indented", "12345678 nine"])]
+        for arguments, shown in cases:
+            with self.subTest(arguments), self.run_viewer(arguments) as session:
+                rows = session.wait_for_row(24, "(TOF)", ending="Tabs.txt")
+                self.assertEqual(rows[1:4], shown)
+                session.send("Escape")
+                session.wait_for("STATUS=0")
 
     def test_a_pattern_with_one_match_shows_the_real_name(self):
         only = self.folder / "only"

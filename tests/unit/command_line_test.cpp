@@ -138,3 +138,86 @@ INSTANTIATE_TEST_SUITE_P(
                       kLongestFileName + 3}));
 
 }  // namespace
+
+// ---- The Linux viewer's ways: names as given, and the options ------------------
+
+struct OptionsCase {
+  const char* what;
+  std::vector<std::string> arguments;
+  viewer::OptionsRead result;
+  std::string nameOrRefused;  // the name, or the refused argument
+  uint8_t tabWidth;
+  bool chop;
+};
+
+void PrintTo(const OptionsCase& c, std::ostream* out) { *out << c.what; }
+
+class LinuxOptionsTest : public ::testing::TestWithParam<OptionsCase> {
+ protected:
+  void SetUp() override {
+    fake::resetAll();
+    fake::useLinuxViewerWays(true);
+  }
+};
+
+TEST_P(LinuxOptionsTest, TakesTheOptionsAndKeepsTheNameAsGiven) {
+  const OptionsCase& c = GetParam();
+  fake::setCommandArguments(c.arguments);
+  uint16_t length = 0;
+  const char* tail = platform::commandTail(length);
+  viewer::ViewerState state{};
+  const viewer::OptionsOutcome outcome = viewer::readCommandLine(tail, length, state);
+  ASSERT_EQ(outcome.result, c.result);
+  if (c.result != viewer::OptionsRead::Taken) {
+    EXPECT_EQ(std::string(outcome.argument), c.nameOrRefused);
+    return;
+  }
+  EXPECT_EQ(std::string(state.fileName), c.nameOrRefused);
+  EXPECT_EQ(state.options.tabWidth, c.tabWidth);
+  EXPECT_EQ(state.options.chopLongLines, c.chop);
+}
+
+using viewer::OptionsRead;
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, LinuxOptionsTest,
+    ::testing::Values(
+        OptionsCase{"no arguments: tabs of 8, lines wrapped", {}, OptionsRead::Taken, "", 8, false},
+        OptionsCase{"a name keeps its case", {"Docs/ReadMe.txt"}, OptionsRead::Taken, "Docs/ReadMe.txt", 8, false},
+        OptionsCase{"-S", {"-S", "a.txt"}, OptionsRead::Taken, "a.txt", 8, true},
+        OptionsCase{"-S behind the name", {"a.txt", "-S"}, OptionsRead::Taken, "a.txt", 8, true},
+        OptionsCase{"-x and its value apart", {"-x", "4", "a.txt"}, OptionsRead::Taken, "a.txt", 4, false},
+        OptionsCase{"-x and its value together", {"-x12", "a.txt"}, OptionsRead::Taken, "a.txt", 12, false},
+        OptionsCase{"-S and -x in one argument", {"-Sx3"}, OptionsRead::Taken, "", 3, true},
+        OptionsCase{"the last -x counts", {"-x2", "-x", "255"}, OptionsRead::Taken, "", 255, false},
+        OptionsCase{"with /BW in small letters", {"/bw", "-S", "Notes"}, OptionsRead::Taken, "Notes", 8, true},
+        OptionsCase{"- alone is a name", {"-S", "-"}, OptionsRead::Taken, "-", 8, true},
+        OptionsCase{"-- ends the options", {"--", "-S"}, OptionsRead::Taken, "-S", 8, false},
+        OptionsCase{"an option before --", {"-x", "5", "--", "-x"}, OptionsRead::Taken, "-x", 5, false},
+        OptionsCase{"one argument with a blank is a name", {"my -S file"}, OptionsRead::Taken, "my -S file", 8, false},
+        OptionsCase{"an unknown letter", {"-q", "a.txt"}, OptionsRead::UnknownOption, "-q", 8, false},
+        OptionsCase{"an unknown letter after a known one", {"-Sq"}, OptionsRead::UnknownOption, "-Sq", 8, false},
+        OptionsCase{"a long option", {"--help", "a"}, OptionsRead::UnknownOption, "--help", 8, false},
+        OptionsCase{"-x last", {"a.txt", "-x"}, OptionsRead::MissingValue, "-x", 8, false},
+        OptionsCase{"-x 0", {"-x", "0"}, OptionsRead::BadTabWidth, "0", 8, false},
+        OptionsCase{"-x 256", {"-x256"}, OptionsRead::BadTabWidth, "256", 8, false},
+        OptionsCase{"-x and a word", {"-x", "a.txt"}, OptionsRead::BadTabWidth, "a.txt", 8, false},
+        OptionsCase{"a refused argument is cut for its message",
+                    {"-q" + letters(100)},
+                    OptionsRead::UnknownOption,
+                    "-q" + letters(viewer::kShownArgument - 2),
+                    8,
+                    false}));
+
+// On DOS the tail holds a name and /BW alone: "-S" is a name, upper-cased,
+// and the tabs stay at 4.
+TEST(DosOptionsTest, DashesAreNamesThere) {
+  fake::resetAll();
+  fake::setCommandTail("-s -x 3");
+  uint16_t length = 0;
+  const char* tail = platform::commandTail(length);
+  viewer::ViewerState state{};
+  EXPECT_EQ(viewer::readCommandLine(tail, length, state).result, viewer::OptionsRead::Taken);
+  EXPECT_EQ(std::string(state.fileName), "-S -X 3");
+  EXPECT_EQ(state.options.tabWidth, 4);
+  EXPECT_FALSE(state.options.chopLongLines);
+}

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -48,17 +49,42 @@ struct MemorySource {
   }
 };
 
+// A cell's style: "" for none, else "{...}": b bold, d dim, i italic, u
+// underlined, k blinking, r reverse, f= and g= the foreground and the
+// background (p and a palette number, or # and the red, green and blue).
+std::string describeStyle(const platform::CellStyle& style) {
+  if (style.flags == 0 && style.foreground == 0 && style.background == 0) return "";
+  std::string out = "{";
+  const char kFlags[] = "bdiukr";
+  for (int bit = 0; bit < 6; ++bit)
+    if (style.flags & (1u << bit)) out += kFlags[bit];
+  const auto colour = [&](const char* name, uint32_t value) {
+    if (value == platform::kDefaultColour) return;
+    char text[16];
+    if (value & platform::kDirectColour) {
+      snprintf(text, sizeof text, "#%06x", value & 0xFFFFFF);
+    } else {
+      snprintf(text, sizeof text, "p%u", value & 0xFF);
+    }
+    out += std::string(out.size() > 1 ? " " : "") + name + "=" + text;
+  };
+  colour("f", style.foreground);
+  colour("g", style.background);
+  return out + "}";
+}
+
 // The characters of `data` as Utf8Text reads them from the start of a
-// line: "width:cell" each, the cell written out by describeTextCells().
-std::vector<std::string> charactersOf(const std::string& data, MemorySource& source) {
-  Utf8Text<MemorySource> text(source);
+// line: "width:cell" each, the cell written out by describeTextCells(),
+// with its style (describeStyle) when the formatting is taken.
+std::vector<std::string> charactersOf(const std::string& data, MemorySource& source, bool formatting = false) {
+  Utf8Text<MemorySource> text(source, formatting);
   text.startLine();
   std::vector<std::string> out;
   for (;;) {
     const TextCharacter<platform::TextCell> c = text.next();
     if (c.byte == kEndOfText) return out;
     if (c.byte == '\n') text.startLine();
-    out.push_back(std::to_string(c.width) + ":" + describeTextCells({c.cell}));
+    out.push_back(std::to_string(c.width) + ":" + describeTextCells({c.cell}) + describeStyle(c.cell.style));
     if (out.size() > data.size()) return out;  // a reader that gives more characters than bytes
   }
 }
@@ -94,6 +120,72 @@ TEST_F(TextReaderTest, CharactersOfEachKindOfSequence) {
     EXPECT_EQ(charactersOf(c.data, source), c.characters) << c.what;
     EXPECT_EQ(source.readsAfterEnd, 0) << c.what;
   }
+}
+
+// The formatting a pager takes: overstrike, SGR styles, hyperlinks, and
+// marks for everything else, also cut short or too long.
+TEST_F(TextReaderTest, FormattingGivesStylesAndMarks) {
+  const std::string tooMany = "\x1b[" + [] {
+    std::string p;
+    for (int i = 0; i < 10000; ++i) p += "1;";
+    return p;
+  }() + "m";
+  const std::string mark = "1:^{r}";
+  const std::string markBracket = "1:[{r}";
+  struct Case {
+    const char* what;
+    std::string data;
+    std::vector<std::string> characters;
+  } cases[] = {
+      {"bold by overstrike", "A\bAb", {"1:A{b}", "1:b"}},
+      {"underlined by overstrike, either way", "_\bAB\b_", {"1:A{u}", "1:B{u}"}},
+      {"a different character overstruck shows the second", "o\b+", {"1:+"}},
+      {"bold and underlined", "_\bA\bA", {"1:A{bu}"}},
+      {"bold UTF-8", "\xC3\xA9\b\xC3\xA9", {"1:é{b}"}},
+      {"underlined UTF-8", "_\b\xC3\xA9", {"1:é{u}"}},
+      {"a wide character in bold", "\xE4\xB8\xAD\b\xE4\xB8\xAD", {"2:中{b}"}},
+      {"a backspace before a line feed shows", "A\b\n", {"1:A", "1:[08]", "1:[0A]"}},
+      {"a backspace at the start shows", "\bA", {"1:[08]", "1:A"}},
+      {"bold colour", "\x1b[1;31mR\x1b[0mx", {"1:R{b f=p1}", "1:x"}},
+      {"no parameter resets", "\x1b[4mU\x1b[mx", {"1:U{u}", "1:x"}},
+      {"each attribute and its end", "\x1b[1;2;3;4;5;7mA\x1b[22;23;24;25;27mB", {"1:A{bdiukr}", "1:B"}},
+      {"bright and background colours", "\x1b[93;104mA\x1b[39mB\x1b[49mC", {"1:A{f=p11 g=p12}", "1:B{g=p12}", "1:C"}},
+      {"256 colours", "\x1b[38;5;196;48;5;21mA", {"1:A{f=p196 g=p21}"}},
+      {"24-bit colours", "\x1b[38;2;1;2;3;48;2;255;128;0mA", {"1:A{f=#010203 g=#ff8000}"}},
+      {"24-bit colours with colons and a colour space",
+       "\x1b[38:2::10:20:30mA\x1b[38:2:10:20:30mB",
+       {"1:A{f=#0a141e}", "1:B{f=#0a141e}"}},
+      {"a curly underline and its end", "\x1b[4:3mA\x1b[4:0mB", {"1:A{u}", "1:B"}},
+      {"the style ends with the line", "\x1b[1mA\nB", {"1:A{b}", "1:[0A]{b}", "1:B"}},
+      {"a hyperlink shows its text", "\x1b]8;;http://x/\x1b\\link\x1b]8;;\x07.", {"1:l", "1:i", "1:n", "1:k", "1:."}},
+      {"a cursor move is a mark", "\x1b[2J", {mark, markBracket, "1:[", "1:2", "1:J"}},
+      {"a title is a mark", "\x1b]0;t\x07", {mark, markBracket, "1:]", "1:0", "1:;", "1:t", "1:[07]"}},
+      {"a device control string is a mark", "\x1bPq", {mark, markBracket, "1:P", "1:q"}},
+      {"an escape alone at the end", "\x1b", {mark, markBracket}},
+      {"an SGR cut by the line's end", "\x1b[1\nA", {mark, markBracket, "1:[", "1:1", "1:[0A]", "1:A"}},
+      {"an SGR cut by the data's end", "\x1b[38;5", {mark, markBracket, "1:[", "1:3", "1:8", "1:;", "1:5"}},
+      {"an escape inside an SGR", "\x1b[\x1b[1mA", {mark, markBracket, "1:[", "1:A{b}"}},
+      {"a link cut by a line feed", "\x1b]8;;x\n", {mark, markBracket, "1:]", "1:8", "1:;", "1:;", "1:x", "1:[0A]"}},
+  };
+  for (const Case& c : cases) {
+    MemorySource source{c.data};
+    EXPECT_EQ(charactersOf(c.data, source, true), c.characters) << c.what;
+    EXPECT_EQ(source.readsAfterEnd, 0) << c.what;
+  }
+  // 10,000 parameters: a mark, then the text, quickly.
+  MemorySource source{tooMany};
+  const std::vector<std::string> characters = charactersOf(tooMany, source, true);
+  ASSERT_EQ(characters.size(), tooMany.size() + 1);
+  EXPECT_EQ(characters[0], mark);
+  EXPECT_EQ(characters[2], "1:[");
+  EXPECT_EQ(characters.back(), "1:m");
+}
+
+TEST_F(TextReaderTest, WithoutFormattingEscapesAndBackspacesAreSigns) {
+  const std::string data = "\x1b[1mA\bA";
+  MemorySource source{data};
+  EXPECT_EQ(charactersOf(data, source),
+            (std::vector<std::string>{"1:[1B]", "1:[", "1:1", "1:m", "1:A", "1:[08]", "1:A"}));
 }
 
 TEST_F(TextReaderTest, SkippingALineTakesWhatWasReadAhead) {
@@ -136,7 +228,9 @@ RowRenderer<Utf8Text<MemorySource>, CheckedRows> renderer;
 std::string randomBytes(std::mt19937& rng, size_t size) {
   static const char* const kPieces[] = {"\xE4\xB8\xAD", "\xCC\x81", "\xC3\xA9", "\xF0\x9F\x98\x80",
                                         "\n",           "\r",       "\t",       "\xEF\xBB\xBF",
-                                        "\xC2\x85",     "a",        " "};
+                                        "\xC2\x85",     "a",        " ",        "\x1b[",
+                                        "1;",           "m",        "\b",       "_",
+                                        "\x1b]8;;",     "\x1b\\",   "\x1b"};
   std::string data;
   while (data.size() < size) {
     const int pick = std::uniform_int_distribution<int>(0, 2)(rng);
@@ -162,7 +256,7 @@ TEST_F(TextReaderTest, RowsOverRandomBytesAreAlwaysWhole) {
     CheckedRows::rows.clear();
     CheckedRows::faults.clear();
     MemorySource source{data};
-    Utf8Text<MemorySource> text(source);
+    Utf8Text<MemorySource> text(source, i % 3 == 0);
     const bool reachedEnd = renderer.draw(text, window, offset, lineEnd);
 
     const std::string where = "case " + std::to_string(i) + ", width " + std::to_string(window.width);
@@ -184,6 +278,38 @@ TEST_F(TextReaderTest, RowsOverRandomBytesAreAlwaysWhole) {
         }
       }
     }
+  }
+}
+
+// Formatting takes no cells: the column offset, the tab stops and the
+// right edge count the characters shown.
+TEST_F(TextReaderTest, RowsCountTheVisibleColumns) {
+  struct Case {
+    const char* what;
+    std::string data;
+    uint16_t offset;
+    std::string row;
+    std::string firstStyle;
+  } cases[] = {
+      {"overstruck heading", "N\bNA\bAM\bME\bE\n", 0, "NAME....", "{b}"},
+      {"colours and a tab", "\x1b[1mab\x1b[0m\tc", 0, "ab..c...", "{b}"},
+      {"the offset hides visible columns", "\x1b[1mab\x1b[0m\tc", 1, "b..c....", "{b}"},
+      {"underlined past the offset", "_\ba_\bb_\bc", 2, "c.......", "{u}"},
+      {"a cut row ends at the visible edge", "\x1b[31m0123456789", 0, "01234567", "{f=p1}"},
+      {"a mark takes two cells", "\x1b[2Jx", 0, "^[[2Jx..", "{r}"},
+  };
+  for (const Case& c : cases) {
+    BrowseWindow window{};
+    window.width = 8;
+    window.height = 1;
+    window.tabWidth = 4;
+    CheckedRows::rows.clear();
+    MemorySource source{c.data};
+    Utf8Text<MemorySource> text(source, true);
+    renderer.draw(text, window, c.offset, platform::LineEnd::NewLine);
+    ASSERT_EQ(CheckedRows::rows.size(), 1u) << c.what;
+    EXPECT_EQ(describeTextCells(CheckedRows::rows[0]), c.row) << c.what;
+    EXPECT_EQ(describeStyle(CheckedRows::rows[0][0].style), c.firstStyle) << c.what;
   }
 }
 

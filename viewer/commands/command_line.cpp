@@ -1,6 +1,8 @@
 #include "viewer/commands/command_line.h"
 
+#include "common/ascii.h"
 #include "common/command_tail.h"
+#include "platform/conventions.h"
 #include "platform/process.h"
 
 namespace viewer {
@@ -14,22 +16,28 @@ bool trailingBlank(char c) { return c == ' ' || c == '\0'; }
 
 bool isSwitchAt(const char* text, uint16_t i) {
   for (uint16_t k = 0; k < kSwitchLength; ++k)
-    if (text[i + k] != kMonoSwitch[k]) return false;
+    if (upperCaseByte(text[i + k]) != kMonoSwitch[k]) return false;
   return true;
 }
 
 }  // namespace
 
-void readCommandLine(const char* tail, uint16_t length, ViewerState& state) {
+OptionsOutcome readCommandLine(const char* tail, uint16_t length, ViewerState& state) {
   // The tail as both programs take it: upper-cased, without its leading
   // blanks and tabs. It fits the room whole, so the two lengths differ by
   // the blanks dropped in front; the platform's switch rule needs them, as
   // it counts positions in the tail as given.
   if (length > platform::kLongestCommandTail) length = platform::kLongestCommandTail;
   char text[platform::kLongestCommandTail + 1];
-  uint16_t end = trimCommandTail(tail, length, text, platform::kLongestCommandTail);
+  uint16_t end = trimCommandTail(tail, length, text, platform::kLongestCommandTail, !platform::namesKeepTheirCase());
   const uint16_t dropped = static_cast<uint16_t>(length - end);
   while (end > 0 && trailingBlank(text[end - 1])) --end;
+
+  state.options = defaultOptions();
+  if (platform::viewerTakesOptions()) {
+    const OptionsOutcome outcome = takeOptions(text, end, dropped, state.options);
+    if (outcome.result != OptionsRead::Taken) return outcome;
+  }
 
   state.monoSwitchPos = 0;
   for (uint16_t i = 0; i + kSwitchLength <= end; ++i) {
@@ -46,6 +54,7 @@ void readCommandLine(const char* tail, uint16_t length, ViewerState& state) {
   uint16_t n = 0;
   for (uint16_t i = first; i < end && n + 1 < kNameStorage; ++i) state.fileName[n++] = text[i];
   state.fileName[n] = '\0';
+  return OptionsOutcome{OptionsRead::Taken, {}};
 }
 
 }  // namespace viewer

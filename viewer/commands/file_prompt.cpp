@@ -45,8 +45,10 @@ void fillField(const char* name) {
     const char* tail = name + length - (width - 1);
     for (uint16_t i = 1; i < width; ++i) work.field[i] = tail[i - 1];
   }
-  // The editor shows and hands back letters upper-cased.
-  for (uint16_t i = 0; i < width; ++i) work.shown[i] = upperCaseByte(work.field[i]);
+  // The editor shows and hands back letters upper-cased, as DOS shows
+  // names; where names keep their case, as they are.
+  for (uint16_t i = 0; i < width; ++i)
+    work.shown[i] = platform::namesKeepTheirCase() ? work.field[i] : upperCaseByte(work.field[i]);
 }
 
 // The field's text without its trailing blanks and NULs becomes the
@@ -68,8 +70,8 @@ bool fieldBlank() {
 // as the key that ended the last one asks (the line editor's resume modes).
 bool editName(ViewerState& state) {
   static_assert(kFieldWidth <= kWidestQuestionField, "the prompt's field is a question's");
-  const Question question{kPromptLabel,    work.field,        work.width,
-                          FieldChars::Any, LetterCase::Upper, Question::Ends::AtAnyKey};
+  const LetterCase letterCase = platform::namesKeepTheirCase() ? LetterCase::AsTyped : LetterCase::Upper;
+  const Question question{kPromptLabel, work.field, work.width, FieldChars::Any, letterCase, Question::Ends::AtAnyKey};
   for (;;) {
     askOnBottomRow(state, question, state.promptKey);
     if (state.promptKey == Key::Esc) return false;

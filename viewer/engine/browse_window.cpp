@@ -53,7 +53,7 @@ bool DrawWindow(BrowseBuffer& buffer, uint16_t& top, const BrowseWindow& window,
   BufferSource source{buffer, p};
   bool reachedEnd;
   if (conventions.utf8) {
-    Utf8Text<BufferSource> text(source);
+    Utf8Text<BufferSource> text(source, conventions.formatting);
     reachedEnd = utf8Renderer.draw(text, window, static_cast<uint16_t>(colOffset), conventions.lineEnd);
   } else {
     ByteText<BufferSource> text(source);

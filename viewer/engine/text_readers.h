@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "platform/text.h"
+#include "viewer/engine/formatting.h"
 #include "viewer/engine/row_renderer.h"
 #include "viewer/engine/utf8.h"
 
@@ -51,7 +52,8 @@ class ByteText {
 // kJudgedBytes bytes; past them, a byte that is not part of a character
 // shows with its PC sign.
 //
-// At most four bytes are read ahead, and never past the end of the data.
+// At most kAhead bytes are read ahead (more, and back, for an escape
+// sequence), and never past the end of the data.
 template <typename Source>
 class Utf8Text {
  public:
@@ -61,35 +63,44 @@ class Utf8Text {
   // the buffer at most once, and the line's start stays in it.
   static constexpr uint16_t kJudgedBytes = 4096;
 
-  explicit Utf8Text(Source& source) : source_(source) {}
+  // `formatting`: escape sequences and overstrike are taken as formatting
+  // (formatting.h): the characters come with the style they ask for, the
+  // sequences themselves give no character, and any other escape gives a
+  // mark of two cells, "^[" in reverse.
+  explicit Utf8Text(Source& source, bool formatting = false) : source_(source), formatting_(formatting) {}
 
-  // The next character starts a line: it is judged before it is read.
-  void startLine() { lineJudged_ = false; }
+  // The next character starts a line: it is judged before it is read, and
+  // the style that formatting asked for ends with the line before.
+  void startLine() {
+    lineJudged_ = false;
+    pendingMark_ = false;
+    style_ = platform::CellStyle{};
+  }
 
   TextCharacter<Cell> next() {
+    if (pendingMark_) {
+      pendingMark_ = false;
+      return markCharacter('[');
+    }
     if (!lineJudged_) judgeLine();
-    const int16_t byte = peek(0);
-    if (byte == kEndOfText) return TextCharacter<Cell>{kEndOfText, 0, Cell{}};
-    if (byte < 0x80 || !utf8Line_) {
-      take(1);
-      Cell cell = pcCell(static_cast<uint8_t>(byte));
-      if (utf8Line_ && byte != kTab && byte != kLineFeed && byte != kCarriageReturn) addMarks(cell);
-      return TextCharacter<Cell>{byte, 1, cell};
+    if (formatting_) {
+      while (peek(0) == kEscape) {
+        if (!takeEscape()) {
+          take(1);
+          pendingMark_ = true;
+          return markCharacter('^');
+        }
+      }
     }
-    uint32_t code = 0;
-    const uint8_t length = sequenceAhead(code);
-    const int8_t width = length == 0 ? -1 : platform::characterWidth(code);
-    if (width < 0) {
-      // Not a character that can be shown: its first byte, the rest after.
-      take(1);
-      return TextCharacter<Cell>{byte, 1, pcCell(static_cast<uint8_t>(byte))};
+    TextCharacter<Cell> c = character();
+    if (formatting_) {
+      if (c.width > 0 && c.byte != kTab && c.byte != kLineFeed && c.byte != kCarriageReturn && peek(0) == kBackspace)
+        overstrike(c);
+      const uint32_t flags = c.cell.style.flags;
+      c.cell.style = style_;
+      c.cell.style.flags |= flags;
     }
-    take(length);
-    if (width == 0) return TextCharacter<Cell>{byte, 0, Cell{}};
-    Cell cell{};
-    cell.unicode = code;
-    addMarks(cell);
-    return TextCharacter<Cell>{byte, static_cast<uint8_t>(width > 1 ? 2 : 1), cell};
+    return c;
   }
 
   bool skipPastLineFeed() {
@@ -112,7 +123,8 @@ class Utf8Text {
   static bool isRightHalf(const Cell& cell) { return cell.unicode == platform::kRightHalf; }
 
  private:
-  static constexpr uint8_t kAhead = 4;  // the longest sequence
+  // A character, a backspace and the longest sequence, with room to spare.
+  static constexpr uint8_t kAhead = 8;
 
   static Cell pcCell(uint8_t code) {
     Cell cell{};
@@ -120,7 +132,33 @@ class Utf8Text {
     return cell;
   }
 
-  // Byte `i` (0 to 3) ahead of the reading, read in when needed; kEndOfText
+  // The next character as the bytes give it, with no formatting.
+  TextCharacter<Cell> character() {
+    const int16_t byte = peek(0);
+    if (byte == kEndOfText) return TextCharacter<Cell>{kEndOfText, 0, Cell{}};
+    if (byte < 0x80 || !utf8Line_) {
+      take(1);
+      Cell cell = pcCell(static_cast<uint8_t>(byte));
+      if (utf8Line_ && byte != kTab && byte != kLineFeed && byte != kCarriageReturn) addMarks(cell);
+      return TextCharacter<Cell>{byte, 1, cell};
+    }
+    uint32_t code = 0;
+    const uint8_t length = sequenceAhead(0, code);
+    const int8_t width = length == 0 ? -1 : platform::characterWidth(code);
+    if (width < 0) {
+      // Not a character that can be shown: its first byte, the rest after.
+      take(1);
+      return TextCharacter<Cell>{byte, 1, pcCell(static_cast<uint8_t>(byte))};
+    }
+    take(length);
+    if (width == 0) return TextCharacter<Cell>{byte, 0, Cell{}};
+    Cell cell{};
+    cell.unicode = code;
+    addMarks(cell);
+    return TextCharacter<Cell>{byte, static_cast<uint8_t>(width > 1 ? 2 : 1), cell};
+  }
+
+  // Byte `i` (0 to kAhead - 1) ahead of the reading, read in when needed; kEndOfText
   // at and after the end of the data.
   int16_t peek(uint8_t i) {
     while (count_ <= i) {
@@ -136,17 +174,17 @@ class Utf8Text {
     count_ = static_cast<uint8_t>(count_ - n);
   }
 
-  // The length of the well-formed sequence ahead, and its character in
-  // `code`; 0 when the bytes ahead are not one. Reads no further than the
-  // first byte that does not fit.
-  uint8_t sequenceAhead(uint32_t& code) {
-    const int16_t lead = peek(0);
+  // The length of the well-formed sequence `at` bytes ahead, and its
+  // character in `code`; 0 when the bytes there are not one. Reads no
+  // further than the first byte that does not fit.
+  uint8_t sequenceAhead(uint8_t at, uint32_t& code) {
+    const int16_t lead = peek(at);
     if (lead < 0) return 0;
     const uint8_t length = utf8Length(static_cast<uint8_t>(lead));
     if (length < 2) return 0;
-    uint8_t bytes[kAhead] = {static_cast<uint8_t>(lead)};
+    uint8_t bytes[4] = {static_cast<uint8_t>(lead)};
     for (uint8_t i = 1; i < length; ++i) {
-      const int16_t byte = peek(i);
+      const int16_t byte = peek(static_cast<uint8_t>(at + i));
       if (byte < 0 || !utf8Follows(bytes[0], i, static_cast<uint8_t>(byte))) return 0;
       bytes[i] = static_cast<uint8_t>(byte);
     }
@@ -160,10 +198,100 @@ class Utf8Text {
     for (;;) {
       if (peek(0) < 0x80) return;  // ASCII, or the end
       uint32_t code = 0;
-      const uint8_t length = sequenceAhead(code);
+      const uint8_t length = sequenceAhead(0, code);
       if (length == 0 || platform::characterWidth(code) != 0) return;
       take(length);
       if (marks < platform::kMarksPerCell) cell.marks[marks++] = code;
+    }
+  }
+
+  // ---- Formatting ----
+
+  // One cell of an escape's mark: `sign` in reverse.
+  static TextCharacter<Cell> markCharacter(uint8_t sign) {
+    Cell cell = pcCell(sign);
+    cell.style.flags = platform::kStyleReverse;
+    return TextCharacter<Cell>{kEscape, 1, cell};
+  }
+
+  // At an ESC: takes the escape sequence it starts when it is formatting
+  // (a style is applied, a hyperlink passed over) and is true; false for a
+  // mark, with nothing taken. A sequence that a line feed or the end of the
+  // data cuts short is a mark. Reads no further than the byte that decides.
+  bool takeEscape() {
+    scanner_.start();
+    uint8_t used = 1;  // of the bytes read ahead
+    bool fromSource = false;
+    decltype(source_.place()) place{};
+    EscapeVerdict verdict = EscapeVerdict::More;
+    while (verdict == EscapeVerdict::More) {
+      int16_t byte;
+      if (used < count_) {
+        byte = ahead_[used++];
+      } else {
+        if (!fromSource) {
+          place = source_.place();
+          fromSource = true;
+        }
+        byte = source_.nextByte();
+      }
+      if (byte == kEndOfText || byte == kLineFeed) {
+        verdict = EscapeVerdict::Mark;
+        break;
+      }
+      verdict = scanner_.feed(static_cast<uint8_t>(byte));
+    }
+    if (verdict == EscapeVerdict::Mark) {
+      if (fromSource) source_.returnTo(place);
+      return false;
+    }
+    if (fromSource) {
+      count_ = 0;
+    } else {
+      take(used);
+    }
+    if (verdict == EscapeVerdict::Style) applySgr(scanner_, style_);
+    return true;
+  }
+
+  // The bytes of a character that can be overstruck, `at` bytes ahead (0:
+  // none), and its value (its Unicode character, or its byte).
+  uint8_t overstrikingAt(uint8_t at, uint32_t& value) {
+    const int16_t byte = peek(at);
+    if (byte < 0x20 || byte == 0x7F) return 0;  // a control, or the end
+    value = static_cast<uint32_t>(byte);
+    if (byte < 0x80 || !utf8Line_) return 1;
+    const uint8_t length = sequenceAhead(at, value);
+    return length != 0 && platform::characterWidth(value) > 0 ? length : 0;
+  }
+
+  // The character `c` followed by a backspace and another character: the
+  // two make one, as on a printer: the same twice is bold, either with an
+  // underscore is underlined, and two different ones show the second.
+  void overstrike(TextCharacter<Cell>& c) {
+    while (peek(0) == kBackspace) {
+      uint32_t second = 0;
+      const uint8_t length = overstrikingAt(1, second);
+      if (length == 0) return;  // the backspace is shown as itself
+      const uint32_t first = c.cell.unicode != 0 ? c.cell.unicode : c.cell.pcCode;
+      uint32_t flags = c.cell.style.flags;
+      bool replace = true;
+      if (second == first) {
+        flags |= platform::kStyleBold;
+        replace = false;
+      } else if (second == '_') {
+        flags |= platform::kStyleUnderline;
+        replace = false;
+      } else if (first == '_') {
+        flags |= platform::kStyleUnderline;
+      }
+      if (!replace) {
+        take(static_cast<uint8_t>(1 + length));
+      } else {
+        take(1);
+        c = character();
+      }
+      c.cell.style.flags = flags;
     }
   }
 
@@ -214,6 +342,10 @@ class Utf8Text {
   uint8_t count_ = 0;  // bytes read ahead
   bool lineJudged_ = false;
   bool utf8Line_ = false;
+  bool formatting_;
+  bool pendingMark_ = false;  // the second cell of an escape's mark is next
+  platform::CellStyle style_{};
+  EscapeScanner scanner_;
 };
 
 }  // namespace viewer

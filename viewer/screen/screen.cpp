@@ -67,7 +67,12 @@ void changeCursorStartLine(uint8_t keep, uint8_t set) {
 
 // ---- Cell runs, clipped to the image ---------------------------------------
 
-uint16_t screenRows() { return screenRowCount(display.egaAnswered, platform::biosRowsMinusOne()); }
+// A PC text mode has 25 rows at least; a screen that can change its size
+// (a Linux terminal) has as many as it gives.
+uint16_t screenRows() {
+  if (platform::screenSizeCanChange()) return static_cast<uint16_t>(platform::biosRowsMinusOne() + 1);
+  return screenRowCount(display.egaAnswered, platform::biosRowsMinusOne());
+}
 
 // Cells of the image, within what a 16-bit cell index can address.
 int32_t imageCellCount(uint16_t columns) {

@@ -2,7 +2,9 @@
 // standard output end with CR LF, "\" alone separates directories, the
 // viewer takes only the PC keys and never reads standard input (the
 // services of platform/standard_input.h do not exist here), and routel's
-// path file name follows DOS's name syntax.
+// path file name follows DOS's name syntax. The viewer keeps the PC's
+// ways: names upper-cased, tab stops every 4 columns, no command-line
+// options but /BW, long lines cut at the window's edge.
 #pragma once
 
 namespace platform {
@@ -12,5 +14,9 @@ constexpr bool isDirectorySeparator(char c) { return c == '\\'; }
 constexpr bool viewerTakesPagerKeys() { return false; }
 constexpr bool viewerReadsStandardInput() { return false; }
 constexpr bool pathFileNameFollowsDosSyntax() { return true; }
+constexpr bool namesKeepTheirCase() { return false; }
+constexpr uint8_t viewerTabWidth() { return 4; }
+constexpr bool viewerTakesOptions() { return false; }
+constexpr bool viewerWrapsLongLines() { return false; }
 
 }  // namespace platform

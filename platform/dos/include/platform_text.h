@@ -6,6 +6,6 @@
 
 namespace platform {
 
-constexpr TextConventions textConventions() { return TextConventions{LineEnd::Teletype, false}; }
+constexpr TextConventions textConventions() { return TextConventions{LineEnd::Teletype, false, false}; }
 
 }  // namespace platform
