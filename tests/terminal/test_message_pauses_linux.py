@@ -120,7 +120,7 @@ class KeysDuringAMessage(unittest.TestCase):
                         self.wait_for_message(session, message)
                         session.send(key)
                         # The prompt again with the rejected name, no x in it.
-                        session.wait_for_row(STATUS_ROW, "File to browse: " + typed.upper(), exact=True)
+                        session.wait_for_row(STATUS_ROW, "File to browse: " + typed, exact=True)
                         self.assert_still_runs(session)
                         session.send("M-c")
                         session.send("-l", "sample.txt")

@@ -18,9 +18,6 @@ static_assert(kFindWorkSize <= kWholeFileBlockRoom, "the search works in the who
 constexpr uint16_t kFindFieldColumn = sizeof kFindLabel;  // just after the label
 using platform::FileOffset;
 
-constexpr FileOffset kNothingLoaded = ~FileOffset{0};  // bufferFilePos before the engine read anything
-constexpr FileOffset kHalfBuffer = kBrowseBufferSize / 2;
-
 struct FindWork {
   char text[kLongestFindText];  // the text searched for last
   uint16_t length;              // 0: none yet
@@ -80,12 +77,6 @@ bool showProgress(FileOffset done, FileOffset total) {
   return true;
 }
 
-// The file offset of the top line's first byte.
-FileOffset topLineOffset(const BrowseParams& params) {
-  const FileOffset bufferStart = params.bufferFilePos == 0 ? 0 : params.bufferFilePos - kHalfBuffer;
-  return bufferStart + params.topPos;
-}
-
 void search(ViewerState& state, bool backward) {
   work.state = &state;
   work.lastTick = platform::readTickLow();
@@ -123,7 +114,7 @@ bool isFindKey(KeyCode key) { return key == Key::AltF || key == Key::F3 || key =
 void runFindKey(ViewerState& state) {
   const KeyCode key = state.browseKey;
   state.browseKey = Key::None;
-  if (state.params.bufferFilePos == kNothingLoaded) return;
+  if (!fileLoaded(state.params)) return;
   if ((key == Key::AltF || work.length == 0) && !askForText(state)) {
     drawHelpBar(state);
     return;
