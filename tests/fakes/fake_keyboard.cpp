@@ -16,14 +16,16 @@ struct Keyboard {
   std::function<void(int)> keyTakenHook;
   std::function<void(int)> idleHook;
   int idlePolls = 0;
-  bool pausedSincePoll = false;
 };
 
 Keyboard keyboard;
 
 }  // namespace
 
-void resetKeyboard() { keyboard = Keyboard{}; }
+void resetKeyboard() {
+  keyboard = Keyboard{};
+  pausedSinceAsked();  // a pause before the reset is forgotten
+}
 
 void pushKey(uint8_t character, uint8_t scanCode) { keyboard.keys.push_back(Keystroke{character, scanCode}); }
 void pushText(const std::string& text) {
@@ -34,7 +36,6 @@ const std::vector<Cursor>& cursorsAtKeys() { return keyboard.cursorsAtKeys; }
 void onKeyTaken(std::function<void(int)> hook) { keyboard.keyTakenHook = std::move(hook); }
 void onIdlePoll(std::function<void(int)> hook) { keyboard.idleHook = std::move(hook); }
 int idlePolls() { return keyboard.idlePolls; }
-void programPaused() { keyboard.pausedSincePoll = true; }
 
 }  // namespace fake
 
@@ -44,8 +45,7 @@ using fake::keyboard;
 
 bool keystrokeWaiting() {
   fake::requireVideoStarted();
-  const bool afterPause = keyboard.pausedSincePoll;
-  keyboard.pausedSincePoll = false;
+  const bool afterPause = fake::pausedSinceAsked();
   if (keyboard.keys.empty() && !afterPause) {
     ++keyboard.idlePolls;
     if (keyboard.idleHook) keyboard.idleHook(keyboard.idlePolls);
