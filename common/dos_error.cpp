@@ -153,18 +153,6 @@ uint16_t errorNumberForViolation(uint16_t extendedCode) {
 
 }  // namespace
 
-uint16_t errorNumberForFailedCall(platform::DosCode code) {
-  if (code != platform::DosErrorCode::FailedOnCriticalError) return errorNumberForCode(code);
-  const uint16_t extended = platform::lastExtendedError();
-  const uint16_t violation = errorNumberForViolation(extended);
-  if (violation != 0) return violation;
-  if (extended >= platform::ExtendedErrorCode::FirstDeviceError &&
-      extended <= platform::ExtendedErrorCode::LastDeviceError) {
-    return errorNumberForDevice(static_cast<uint8_t>(extended - platform::ExtendedErrorCode::FirstDeviceError));
-  }
-  return errorNumberForCode(code);
-}
-
 void recordCriticalError(const platform::CriticalError& error) {
   const bool extendedKnown = state.systemMajorVersion >= kFirstExtendedErrorVersion;
   const uint16_t violation = extendedKnown ? errorNumberForViolation(error.extendedCode) : 0;

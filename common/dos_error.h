@@ -50,17 +50,6 @@ void recordDosError(uint16_t code);
 // The error number that the code table gives for a code, without touching
 // the error word.
 uint16_t errorNumberForCode(uint16_t code);
-// The error number that describes a system call which has just failed with
-// `code` outside a file operation, without touching the error word. Such a
-// call may have failed because the user answered "Fail" at the system's own
-// critical-error prompt (code 83, which the code table knows only as
-// "Undefined error"): it is described by what the device reported, which
-// DOS keeps as the call's extended error (platform::lastExtendedError) -
-// the device error table for a device error, a sharing or lock violation as
-// the critical-error handler records them. Any other code, and a code 83
-// with no device error behind it, goes by the code table. Call it before
-// any other system call replaces the extended error.
-uint16_t errorNumberForFailedCall(platform::DosCode code);
 // Sets the error number for a critical error, as the handler does: on DOS 3
 // and later an extended sharing (32) or lock (33) violation gives code 31 or
 // 30; otherwise the device error table decides (codes above 13 count as 13).

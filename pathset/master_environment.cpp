@@ -157,17 +157,25 @@ bool chainLeadsTo(uint16_t from, uint16_t to) {
   return link == to;
 }
 
-// True when the MCB `mcb` and the first MCB that DOS names are links of one
-// chain: `mcb` is reached from the first MCB, or, for a block below it, the
-// links from `mcb` on lead exactly to the first MCB. The second form is how
-// DOSBox keeps its shell: the shell's program and environment blocks lie
-// below the first MCB, each with an MCB of its own, and the last of them
-// ends where the first MCB begins. Either way the block's extent is the one
-// DOS's chain gives it, so writes inside it cannot reach another block.
+// True when the MCB `mcb` is a link of one of DOS's chains. The
+// conventional chain: `mcb` is reached from the first MCB (and, while upper
+// memory is linked, that walk runs on into it), or, for a block below the
+// first MCB, the links from `mcb` on lead exactly to the first MCB. The
+// second form is how DOSBox keeps its shell: the shell's program and
+// environment blocks lie below the first MCB, each with an MCB of its own,
+// and the last of them ends where the first MCB begins. The upper-memory
+// chain, from the start DOS names for it: there command interpreters keep
+// their environment when a UMB provider is loaded, and while upper memory
+// is unlinked the conventional chain ends below it. Either way the block's
+// extent is the one DOS's chain gives it, so writes inside it cannot reach
+// another block.
 bool isInMemoryChain(uint16_t mcb) {
   const uint16_t first = platform::firstMemoryControlBlock();
-  if (!isMemoryControlBlock(first)) return false;
-  return mcb >= first ? chainLeadsTo(first, mcb) : chainLeadsTo(mcb, first);
+  if (isMemoryControlBlock(first) && (mcb >= first ? chainLeadsTo(first, mcb) : chainLeadsTo(mcb, first))) {
+    return true;
+  }
+  const uint16_t upper = platform::upperMemoryChainStart();
+  return upper != platform::kNoUpperMemory && mcb >= upper && chainLeadsTo(upper, mcb);
 }
 
 }  // namespace

@@ -5,8 +5,9 @@
 // PSP of a process (parent segment at offset 16h, environment segment at
 // 2Ch), the memory control block (MCB) one paragraph below a block
 // (signature "M", or "Z" for the last block, at offset 0, owner at offset 1,
-// size in paragraphs at offset 3; from the first MCB that DOS names, each
-// block's MCB follows the one before it), and the block itself: NUL-
+// size in paragraphs at offset 3; from the first MCB that DOS names, and
+// from the first MCB of upper memory, each block's MCB follows the one
+// before it), and the block itself: NUL-
 // terminated NAME=value entries, an empty entry (the end marker), and behind
 // it a word count n and n NUL-terminated trailing strings (from DOS 3 on;
 // DOS 4 and later count them as used room).
@@ -50,8 +51,9 @@ EnvironmentUpdateStatus updateMasterEnvironment(const char* text, uint16_t lengt
 // Finds the parent's environment block and its end marker. NotFound: the
 // program's PSP names no parent or no block, the block named is the
 // parent's own PSP segment, or the paragraph in front of the block is not
-// an MCB ("M" or "Z") that names the parent as owner and that DOS's chain
-// of MCBs reaches. Malformed: the block fails the checks of
+// an MCB ("M" or "Z") that names the parent as owner and that one of DOS's
+// chains of MCBs reaches (the conventional one, or the one in upper memory:
+// a block there is taken whether upper memory is linked or not). Malformed: the block fails the checks of
 // InvalidEnvironment.
 LocateOutcome locateMasterEnvironment(EnvironmentBlock& block);
 

@@ -12,19 +12,34 @@ constexpr uint8_t kComma = 0x2C;
 
 bool endsUnquotedRecord(uint8_t byte) { return byte == kComma || byte == kCarriageReturn || byte == kLineFeed; }
 
+// Makes one system call of the reader as a file operation of its own, so
+// that a disk or device that fails during it is answered by the program's
+// critical-error handler: the system never asks the user "Abort, Retry,
+// Fail?" (Abort would end the program there, with status 0). Gives 0 when
+// the call succeeded, else the error number that describes the failure:
+// after a device failure the one the handler recorded from what the device
+// reported (the call's own code, 83 after the handler's "fail", and the
+// system's extended error then say only that the call failed).
+template <typename SystemCall>
+uint16_t failureOf(SystemCall call) {
+  beginFileOperation();
+  const FileCallResult result = fileCall(call);
+  endFileOperation();
+  if (result.abandoned) return dosErrorNumber();
+  return result.code == 0 ? 0 : errorNumberForCode(result.code);
+}
+
 }  // namespace
 
 bool PathFileReader::open(const char* name) {
   failed_ = false;
-  failureErrorNumber_ = 0;
-  const platform::DosCode code = platform::openForReading(name, handle_);
-  hasFile_ = code == 0;
-  if (!hasFile_) failureErrorNumber_ = errorNumberForFailedCall(code);
+  failureErrorNumber_ = failureOf([&] { return platform::openForReading(name, handle_); });
+  hasFile_ = failureErrorNumber_ == 0;
   return hasFile_;
 }
 
 void PathFileReader::close() {
-  if (hasFile_) platform::closeFile(handle_);
+  if (hasFile_) failureOf([&] { return platform::closeFile(handle_); });
   hasFile_ = false;
 }
 
@@ -33,10 +48,9 @@ platform::FileOffset PathFileReader::fileLength() {
   platform::FileOffset position = 0;
   platform::FileOffset length = 0;
   platform::FileOffset restored = 0;
-  if (platform::seekFile(handle_, 0, platform::SeekFrom::Current, position) != 0) return 0;
-  if (platform::seekFile(handle_, 0, platform::SeekFrom::End, length) != 0) return 0;
-  const auto where = static_cast<platform::FileDistance>(position);
-  if (platform::seekFile(handle_, where, platform::SeekFrom::Start, restored) != 0) return 0;
+  if (!seek(0, platform::SeekFrom::Current, position)) return 0;
+  if (!seek(0, platform::SeekFrom::End, length)) return 0;
+  if (!seek(static_cast<platform::FileDistance>(position), platform::SeekFrom::Start, restored)) return 0;
   return length;
 }
 
@@ -84,19 +98,10 @@ bool PathFileReader::atEndOfFile() {
   if (!hasFile_) return true;
   uint8_t byte = 0;
   uint16_t got = 0;
-  const platform::DosCode code = platform::readFile(handle_, &byte, 1, got);
-  if (code != 0) {
-    noteFailure(code);
-    return true;
-  }
+  if (!read(&byte, 1, got)) return true;
   if (got == 0 || byte == kEndOfFileMark) return true;
   platform::FileOffset position = 0;
-  const platform::DosCode back = platform::seekFile(handle_, -1, platform::SeekFrom::Current, position);
-  if (back != 0) {
-    noteFailure(back);
-    return true;
-  }
-  return false;
+  return !seek(-1, platform::SeekFrom::Current, position);
 }
 
 // The byte at next_, reading ahead when all held bytes are taken. False at
@@ -126,9 +131,7 @@ bool PathFileReader::readChunk() {
   const uint16_t free = static_cast<uint16_t>(roomSize_ - textLength_);
   const uint16_t wanted = free < kChunkSize ? free : kChunkSize;
   uint16_t got = 0;
-  const platform::DosCode code = platform::readFile(handle_, room_ + textLength_, wanted, got);
-  if (code != 0) noteFailure(code);
-  if (code != 0 || got == 0) {
+  if (!read(room_ + textLength_, wanted, got) || got == 0) {
     dataEnded_ = true;
     held_ = next_ = textLength_;
     return false;
@@ -162,15 +165,25 @@ void PathFileReader::giveBackUnread() {
   const uint16_t unread = static_cast<uint16_t>(held_ - next_);
   if (unread == 0) return;
   platform::FileOffset position = 0;
-  const platform::DosCode code =
-      platform::seekFile(handle_, -static_cast<platform::FileDistance>(unread), platform::SeekFrom::Current, position);
-  if (code != 0) noteFailure(code);
+  seek(-static_cast<platform::FileDistance>(unread), platform::SeekFrom::Current, position);
 }
 
-void PathFileReader::noteFailure(platform::DosCode code) {
-  if (failed_) return;  // the first failure is the one to report
-  failed_ = true;
-  failureErrorNumber_ = errorNumberForFailedCall(code);
+bool PathFileReader::read(void* buffer, uint16_t count, uint16_t& got) {
+  got = 0;
+  return succeeded(failureOf([&] { return platform::readFile(handle_, buffer, count, got); }));
+}
+
+bool PathFileReader::seek(platform::FileDistance distance, platform::SeekFrom origin, platform::FileOffset& position) {
+  return succeeded(failureOf([&] { return platform::seekFile(handle_, distance, origin, position); }));
+}
+
+bool PathFileReader::succeeded(uint16_t errorNumber) {
+  if (errorNumber == 0) return true;
+  if (!failed_) {  // the first failure is the one to report
+    failed_ = true;
+    failureErrorNumber_ = errorNumber;
+  }
+  return false;
 }
 
 }  // namespace pathset

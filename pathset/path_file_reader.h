@@ -22,9 +22,10 @@
 // No message is printed here. A failed read (or a failed move of the file
 // position) ends the data of the record in progress and is remembered:
 // readFailed() tells the caller, which then refuses to build a PATH from a
-// file it could not read to its end. What went wrong is described right
-// after the failure (failureErrorNumber), while the system still knows
-// what its device reported.
+// file it could not read to its end. Every system call of the reader is a
+// file operation of its own (common/dos_error.h): a disk or device that
+// fails is answered by the program's critical-error handler, never put to
+// the user, and failureErrorNumber() then names what the device reported.
 #pragma once
 
 #include <cstdint>
@@ -52,7 +53,7 @@ class PathFileReader {
   void close();
 
   // The file's length, found by moving the file position to the end and
-  // back; 0 without a file or when a move fails. As wide as the platform's
+  // back; 0 without a file or when a move fails (which readFailed() tells). As wide as the platform's
   // file offsets, so that no length reads as 0 but an empty file's.
   platform::FileOffset fileLength();
   // The next record (possibly empty), read with `room` as the read-ahead
@@ -76,7 +77,11 @@ class PathFileReader {
   void takeSpaces();
   void takeSeparator();
   void giveBackUnread();
-  void noteFailure(platform::DosCode code);
+  // The reader's system calls: false when the call failed, which is noted
+  // (readFailed()); after a failed read `got` is 0.
+  bool read(void* buffer, uint16_t count, uint16_t& got);
+  bool seek(platform::FileDistance distance, platform::SeekFrom origin, platform::FileOffset& position);
+  bool succeeded(uint16_t errorNumber);
 
   uint16_t handle_ = 0;
   bool hasFile_ = false;

@@ -12,9 +12,15 @@
 //   ends the run with "Routel - error reading path file: " and the message
 //   of the system's error code, status 1, environment untouched: a PATH
 //   built from the part of the file that could be read would be a failure
-//   reported as success. After a device failure that the user answered
-//   with "Fail" at the system's prompt, the message says what the device
-//   reported ("Drive not ready"), not the code of the failed call.
+//   reported as success.
+// - Every file call (the search for the path file, its open, the moves of
+//   its file position, its reads) is a file operation (common/dos_error.h):
+//   a disk or device that fails is answered by the program's own
+//   critical-error handler, so the system never asks "Abort, Retry,
+//   Fail?" (Abort would end the run there with status 0 and no message).
+//   The run then ends with "Routel - error reading path file: " and what
+//   the device reported ("Drive not ready"), status 1, environment
+//   untouched; the same for a failed search of the path file.
 // - A path file that is found but cannot be opened (no permission, a
 //   device) gets the same line with the open's failure ("Access denied"),
 //   status 1: it is not an empty file.
@@ -155,7 +161,12 @@ uint8_t runRoutel() {
   }
   if (!checkPathFileName(name, nameLength)) return refuse("Routel - invalid path file specification");
   platform::DirEntry found{};
-  if (platform::findFirst(name, platform::FileAttr::FilesOnly, found) != 0) {
+  beginFileOperation();
+  const FileCallResult search =
+      fileCall([&] { return platform::findFirst(name, platform::FileAttr::FilesOnly, found); });
+  endFileOperation();
+  if (search.abandoned) return reportReadFailure(dosErrorNumber());
+  if (search.code != 0) {
     printText("Routel - cannot find path file: ");
     printText(name, nameLength);
     return refuse("");
@@ -166,6 +177,7 @@ uint8_t runRoutel() {
   if (!reader.open(name)) return reportReadFailure(reader.failureErrorNumber());
   if (reader.fileLength() == 0) {
     reader.close();
+    if (reader.readFailed()) return reportReadFailure(reader.failureErrorNumber());
     return refuse("Routel - null input file");
   }
   Counters counters{0, 0};

@@ -12,6 +12,15 @@ uint16_t ownPspSegment();
 // which DOS keeps every memory block (DOS: the word in front of its list of
 // lists, INT 21h AH=52h).
 uint16_t firstMemoryControlBlock();
+// The segment of the first memory control block of upper memory (the
+// blocks above 640 KiB that a UMB provider adds), where its own chain
+// starts; kNoUpperMemory when DOS names none. DOS 5 and later keep it in
+// the list of lists at offset 66h (FFFFh there when there is none). While
+// upper memory is linked, the chain from the first MCB runs on into it
+// too; while it is unlinked (DOS's default), the conventional chain ends
+// below 640 KiB and only this start leads to the blocks up there.
+constexpr uint16_t kNoUpperMemory = 0xFFFF;
+uint16_t upperMemoryChainStart();
 uint8_t readMemoryByte(uint16_t segment, uint16_t offset);
 void writeMemoryByte(uint16_t segment, uint16_t offset, uint8_t value);
 

@@ -60,11 +60,11 @@ constexpr DosCode NegativeSeek = 131;
 
 // The extended error code of the system call that failed last (DOS 3 and
 // later keep it for the extended error query; 0 on DOS 2). After a call
-// that failed with FailedOnCriticalError because the user answered "Fail"
-// at the system's critical-error prompt, it names what the device reported:
-// 19 to 31 for the device error codes 0 to 12 (platform/critical_error.h),
-// or an extended sharing or lock violation. Ask right after the failure:
-// the next system call replaces it.
+// that failed with FailedOnCriticalError it need not say what the device
+// reported (MS-DOS gives 83 again; the Linux layer 19 to 31 for the device
+// error codes 0 to 12): that is what the critical-error handler learns
+// (platform/critical_error.h), so the file operations take it from there.
+// Ask right after the failure: the next system call replaces it.
 uint16_t lastExtendedError();
 
 // Directory entry attribute bits, and the two search masks the programs use.

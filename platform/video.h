@@ -35,6 +35,12 @@ struct ScreenCell {
 void startVideo();
 void stopVideo();
 
+// Makes the display show what was drawn so far. On DOS drawing is showing
+// (the video memory is the screen), so it does nothing. On Linux drawing
+// changes the screen image, which reaches the terminal here, in one write,
+// and otherwise before the program waits for a key or pauses.
+void presentScreen();
+
 // ---- A screen that changes its size ----------------------------------------
 // A PC text mode keeps its size while the program runs: there
 // screenSizeCanChange() is false (a constant, in the target's own

@@ -152,10 +152,14 @@ bool viewFile(ViewerState& s) {
     pauseForMessage(s, openFailure(s.fileName));
     return false;
   }
+  // The first window shows at once, with its status line.
+  drawStatusLine(s);
+  ShowScreen();
   // The opening call has polled the keyboard already: a key waiting then
   // (typed ahead, or fed by a script) is acted on like any later one. The
   // viewer's own keys (find, go to line) are carried out before the engine
-  // sees them.
+  // sees them. Each round's picture, the window and the status line, goes
+  // to the display as one.
   for (;;) {
     if (s.browseKey == Key::Esc || s.browseKey == Key::F2) return true;
     if (isScreenSizeNotice(s.browseKey)) {
@@ -166,6 +170,7 @@ bool viewFile(ViewerState& s) {
     actOnViewerKey(s);
     browse(s);
     drawStatusLine(s);
+    ShowScreen();
   }
 }
 

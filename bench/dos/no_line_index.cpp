@@ -9,11 +9,13 @@ namespace viewer {
 
 void startLineIndex(const char*, uint16_t) {}
 uint32_t countAndIndexLineFeeds(const uint8_t* block, uint16_t length) { return countLineFeeds(block, 0, length); }
+void indexCountedStretch(uint32_t, LineFeedCount, uint32_t) {}
+LineCheckpoint lineIndexReach() { return LineCheckpoint{0, 0}; }
 void completeLineIndex(uint16_t) {}
 void keepLineIndexFor(const char*) {}
 bool findLineCheckpoint(uint16_t, uint32_t, LineCheckpoint&) { return false; }
 bool findLineCheckpointByLine(uint16_t, LineFeedCount, LineCheckpoint&) { return false; }
 void forgetLineIndex() {}
-LineIndexView viewLineIndex() { return LineIndexView{false, 0, 0, nullptr, false, LineCheckpoint{0, 0}}; }
+LineIndexView viewLineIndex() { return LineIndexView{false, false, 0, 0, nullptr, false, LineCheckpoint{0, 0}}; }
 
 }  // namespace viewer

@@ -1,6 +1,8 @@
 // Conventional memory by segment and offset, and the program's own PSP.
 #include "platform/dos_memory.h"
 
+#include "platform/process.h"
+
 namespace platform {
 
 uint16_t ownPspSegment() {
@@ -14,6 +16,14 @@ uint16_t firstMemoryControlBlock() {
   // control block is the word just in front of it.
   uint16_t ax = 0x5200;
   asm volatile("pushw %%es\n\tint $0x21\n\tmovw %%es:-2(%%bx), %%ax\n\tpopw %%es" : "+a"(ax) : : "bx", "memory");
+  return ax;
+}
+
+uint16_t upperMemoryChainStart() {
+  // The field at offset 66h of the list of lists exists from DOS 5 on.
+  if (dosVersion().major < 5) return kNoUpperMemory;
+  uint16_t ax = 0x5200;
+  asm volatile("pushw %%es\n\tint $0x21\n\tmovw %%es:0x66(%%bx), %%ax\n\tpopw %%es" : "+a"(ax) : : "bx", "memory");
   return ax;
 }
 

@@ -112,6 +112,7 @@ namespace platform {
 // The BIOS and the video memory need no taking over.
 void startVideo() {}
 void stopVideo() {}
+void presentScreen() {}
 void adoptNewScreenSize() {}
 
 // ---- BIOS data area ----------------------------------------------------------

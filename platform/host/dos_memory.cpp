@@ -2,7 +2,7 @@
 // PSP names no parent process, so the environment of a parent is never found.
 // Like DOS memory, the image is a chain of memory blocks: one, the
 // program's own, with its memory control block in the paragraph in front of
-// the PSP.
+// the PSP; there is no upper memory.
 #include "platform/dos_memory.h"
 
 namespace {
@@ -37,6 +37,8 @@ namespace platform {
 uint16_t ownPspSegment() { return kPspSegment; }
 
 uint16_t firstMemoryControlBlock() { return kMcbSegment; }
+
+uint16_t upperMemoryChainStart() { return kNoUpperMemory; }
 
 uint8_t readMemoryByte(uint16_t segment, uint16_t offset) {
   const uint8_t* byte = at(segment, offset);

@@ -1,9 +1,11 @@
 // The PC keyboard service on a Linux terminal: the bytes the terminal
 // sends, decoded into key presses by decodeTerminalKey() (key_decoding.h).
 //
-// Waiting for a key is also when the terminal shows the image: each poll
-// and each wait refreshes it first (terminal_image.h), and again after a
-// resize. When a resize has given the image a new size, the next key press
+// Waiting for a key is also when the terminal shows the image: before a
+// poll waits, and before a wait, what was drawn is sent (terminal_image.h),
+// and again after a resize. A poll that finds a key sends nothing: the
+// program is about to draw more, and shows the whole picture when it is
+// done (platform::presentScreen), in one write. When a resize has given the image a new size, the next key press
 // delivered, ahead of any typed key, is the notice of it (character 0, scan
 // code kScreenSizeChangedScanCode), so that the program lays its screen out
 // anew before it acts on a key.
@@ -24,12 +26,13 @@ using platform::Keystroke;
 // delayed, while a loop that does nothing but poll wakes only 20 times a
 // second and leaves the processor idle.
 constexpr int kIdlePollMilliseconds = 50;
-// Polls wait only once the program has gone round its loop without drawing
-// anything or getting a key: what it draws right after a poll (the viewer
-// draws its status line after the engine's poll, the first one only after
-// the engine's second call) reaches the terminal at the next poll, at once,
-// not one wait later.
-constexpr int kQuietPollsBeforeWaiting = 2;
+// A poll that finds no key sends what was drawn only when the one before
+// found none either: what a program draws right after a poll (the viewer
+// draws its status line after the engine's poll) goes out with what was
+// drawn before it, in one write, when the program presents the screen; a
+// program that only polls shows its picture at its second poll. A poll
+// that then has nothing to send waits on the terminal.
+constexpr int kPollsBeforeShowing = 2;
 // How long the bytes of one escape sequence may take to arrive; a lone Esc
 // is delivered after this.
 constexpr int kEscapeDelayMilliseconds = 25;
@@ -40,7 +43,7 @@ struct Input {
   size_t count;
   bool keyReady;
   Keystroke readyKey;
-  int quietPolls;  // polls in a row that sent nothing and found no key
+  int idlePolls;  // polls in a row that found no key
 };
 Input input;  // zero-initialised
 
@@ -68,10 +71,10 @@ bool decodeInput(bool noMoreBytes) {
 }
 
 // Makes a key ready, or finds the image's size changed, if either comes
-// within `idleMilliseconds` (kForever: waits for ever). The terminal is
-// refreshed first, and again after a resize.
+// within `idleMilliseconds` (kForever: waits for ever). Before it waits the
+// terminal is refreshed, and again after a resize.
 bool awaitKey(int idleMilliseconds) {
-  host::refreshTerminal();
+  if (idleMilliseconds != 0) host::refreshTerminal();
   for (;;) {
     if (host::imageSizeChangePending() || decodeInput(false)) return true;
     const int timeout = input.count > 0 ? kEscapeDelayMilliseconds : idleMilliseconds;
@@ -100,10 +103,11 @@ namespace platform {
 bool keystrokeWaiting() {
   host::requireSession();
   if (host::imageSizeChangePending() || input.keyReady) return true;
-  const bool sent = host::refreshTerminal();
-  input.quietPolls = sent ? 0 : input.quietPolls + 1;
-  const bool ready = awaitKey(input.quietPolls >= kQuietPollsBeforeWaiting ? kIdlePollMilliseconds : 0);
-  if (ready) input.quietPolls = 0;
+  // Keys already typed are taken before anything is sent.
+  bool ready = awaitKey(0);
+  if (!ready && ++input.idlePolls >= kPollsBeforeShowing && !host::refreshTerminal())
+    ready = awaitKey(kIdlePollMilliseconds);
+  if (ready) input.idlePolls = 0;
   return ready;
 }
 

@@ -40,7 +40,7 @@ struct Image {
 
   ImageCursor cursor;
   ImageCursor shownCursor;  // where and how the terminal shows it
-  int cursorVisibility;     // as last given to curs_set()
+  int cursorVisibility;     // as last sent: 0 hidden, 1 normal, 2 very visible; -1 not known
 };
 Image image;  // zero-initialised
 
@@ -76,84 +76,198 @@ bool rowHoldsWide(uint32_t first) {
   return false;
 }
 
-// The colour pair and attributes of a cell in its PC attribute alone.
-void pcLook(platform::TextAttr attr, attr_t& attributes, int& pair) {
+// ---- The bytes of one refresh -------------------------------------------------
+// A refresh is composed here and goes to the terminal in one write (more
+// only when a whole large screen does not fit), so that the terminal takes
+// the picture at once; the image's comparison with what the terminal shows
+// is the only one made.
+
+struct Output {
+  char bytes[64 * 1024];
+  size_t length;
+  // What the terminal was last told, so that only changes are sent.
+  bool lookKnown;
+  platform::TextAttr attr;
+  platform::CellStyle style;
+  bool placeKnown;  // the terminal's cursor stands at row, column
+  int row, column;
+};
+Output output;  // zero-initialised
+
+void flushOutput() {
+  writeToTerminal(output.bytes, output.length);
+  output.length = 0;
+}
+
+void append(const char* text, size_t length) {
+  if (output.length + length > sizeof output.bytes) flushOutput();
+  memcpy(output.bytes + output.length, text, length);
+  output.length += length;
+}
+
+void append(const char* text) {
+  if (text != nullptr) append(text, strlen(text));
+}
+
+// A capability of the terminal's description, or nullptr.
+const char* capability(const char* name) {
+  const char* text = tigetstr(name);
+  return hasCapability(text) ? text : nullptr;
+}
+
+// The terminal's description, looked up once.
+struct Capabilities {
+  bool found;
+  const char* moveTo;  // cup
+  const char* normal;  // sgr0
+  const char* bold;
+  const char* dim;
+  const char* italic;
+  const char* underline;
+  const char* blink;
+  const char* reverse;
+  const char* foreground;   // setaf
+  const char* background;   // setab
+  const char* hide;         // civis
+  const char* show;         // cnorm
+  const char* veryVisible;  // cvvis
+  bool lastCellScrolls;     // auto margins without the "newline glitch": the bottom right cell would scroll
+};
+Capabilities terminal;
+
+const Capabilities& capabilities() {
+  if (terminal.found) return terminal;
+  terminal.moveTo = capability("cup");
+  terminal.normal = capability("sgr0");
+  terminal.bold = capability("bold");
+  terminal.dim = capability("dim");
+  terminal.italic = capability("sitm");
+  terminal.underline = capability("smul");
+  terminal.blink = capability("blink");
+  terminal.reverse = capability("rev");
+  terminal.foreground = capability("setaf");
+  terminal.background = capability("setab");
+  terminal.hide = capability("civis");
+  terminal.show = capability("cnorm");
+  terminal.veryVisible = capability("cvvis");
+  terminal.lastCellScrolls = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+  terminal.found = true;
+  return terminal;
+}
+
+void moveTo(int row, int column) {
+  if (output.placeKnown && output.row == row && output.column == column) return;
+  append(tiparm(capabilities().moveTo, row, column));
+  output.placeKnown = true;
+  output.row = row;
+  output.column = column;
+}
+
+bool sameStyle(const platform::CellStyle& a, const platform::CellStyle& b) {
+  return a.foreground == b.foreground && a.background == b.background && a.flags == b.flags;
+}
+
+// The look of a cell, from the normal state: the attribute's colours and
+// modes (in 16 colours a bright foreground is its own colour, in 8 colours
+// it is bold; without colours a light background shows as reverse video, a
+// bright foreground as bold), then what the text's formatting asks for over
+// it: the style's modes, and its colours over the attribute's (each as the
+// nearest the terminal has).
+void setLook(platform::TextAttr attr, const platform::CellStyle& style) {
+  if (output.lookKnown && output.attr == attr && sameStyle(output.style, style)) return;
+  const Capabilities& c = capabilities();
   const TerminalColours colours = terminalColours(attr);
-  attributes = colours.blink ? A_BLINK : A_NORMAL;
-  pair = 0;
-  switch (terminalTraits().colours) {
+  const ColourMode mode = terminalTraits().colours;
+  append(c.normal);
+  const uint32_t flags = style.flags;
+  if (colours.blink || (flags & platform::kStyleBlink)) append(c.blink);
+  if (flags & platform::kStyleBold) append(c.bold);
+  if (flags & platform::kStyleDim) append(c.dim);
+  if (flags & platform::kStyleItalic) append(c.italic);
+  if (flags & platform::kStyleUnderline) append(c.underline);
+  if (flags & platform::kStyleReverse) append(c.reverse);
+  int foreground = colours.foreground + (mode == ColourMode::Sixteen && colours.bright ? 8 : 0);
+  int background = colours.background;
+  if (mode != ColourMode::None) {
+    const int palette = mode == ColourMode::Sixteen ? COLORS : 8;
+    const int styledForeground = terminalColourOf(style.foreground, palette);
+    const int styledBackground = terminalColourOf(style.background, palette);
+    if (styledForeground >= 0) foreground = styledForeground;
+    if (styledBackground >= 0) background = styledBackground;
+  }
+  switch (mode) {
     case ColourMode::Sixteen:
-      pair = colours.background * 16 + colours.foreground + (colours.bright ? 8 : 0);
+      append(tiparm(c.foreground, foreground));
+      append(tiparm(c.background, background));
       break;
     case ColourMode::Eight:
-      pair = colours.background * 8 + colours.foreground;
-      if (colours.bright) attributes |= A_BOLD;
+      if (colours.bright) append(c.bold);
+      append(tiparm(c.foreground, foreground));
+      append(tiparm(c.background, background));
       break;
     case ColourMode::None:
-      // Light backgrounds as reverse video, bright foregrounds as bold.
-      if (colours.background != 0) attributes |= A_REVERSE;
-      if (colours.bright) attributes |= A_BOLD;
+      if (colours.background != 0) append(c.reverse);
+      if (colours.bright) append(c.bold);
       break;
   }
+  output.lookKnown = true;
+  output.attr = attr;
+  output.style = style;
 }
 
-// The look of a cell whose text's formatting asks for a style: its colours
-// over those of the attribute, the style's attributes besides the
-// attribute's blink. A pair of colours the PC scheme has no pair for is
-// allocated (and reused) through ncurses.
-void styledLook(platform::TextAttr attr, const platform::CellStyle& style, attr_t& attributes, int& pair) {
-  pcLook(attr, attributes, pair);
-  const uint32_t flags = style.flags;
-  if (flags & platform::kStyleBold) attributes |= A_BOLD;
-  if (flags & platform::kStyleDim) attributes |= A_DIM;
-  if (flags & platform::kStyleItalic) attributes |= A_ITALIC;
-  if (flags & platform::kStyleUnderline) attributes |= A_UNDERLINE;
-  if (flags & platform::kStyleBlink) attributes |= A_BLINK;
-  if (flags & platform::kStyleReverse) attributes |= A_REVERSE;
-  const ColourMode mode = terminalTraits().colours;
-  if (mode == ColourMode::None || (style.foreground == 0 && style.background == 0)) return;
-  const TerminalColours colours = terminalColours(attr);
-  const int palette = mode == ColourMode::Sixteen ? COLORS : 8;
-  int foreground = terminalColourOf(style.foreground, palette);
-  int background = terminalColourOf(style.background, palette);
-  if (foreground < 0) foreground = colours.foreground + (mode == ColourMode::Sixteen && colours.bright ? 8 : 0);
-  if (background < 0) background = colours.background;
-  if (mode == ColourMode::Eight) {
-    pair = background * 8 + foreground;
-    return;
-  }
-  if (foreground < 16 && background < 8) {
-    pair = background * 16 + foreground;
-    return;
-  }
-  const int allocated = alloc_pair(foreground, background);
-  if (allocated > 0) pair = allocated;
-}
-
-void drawCell(int row, int column, ScreenCell cell, const CellText& text) {
-  const PcGlyph glyph = pcGlyph(cell.character);
-  attr_t attributes;
-  int pair;
-  const platform::CellStyle& style = text.style;
-  if (style.flags == 0 && style.foreground == 0 && style.background == 0) {
-    pcLook(cell.attr, attributes, pair);
+void appendCharacter(uint32_t unicode) {
+  char bytes[4];
+  size_t length;
+  if (unicode < 0x80) {
+    bytes[0] = static_cast<char>(unicode);
+    length = 1;
+  } else if (unicode < 0x800) {
+    bytes[0] = static_cast<char>(0xC0 | (unicode >> 6));
+    bytes[1] = static_cast<char>(0x80 | (unicode & 0x3F));
+    length = 2;
+  } else if (unicode < 0x10000) {
+    bytes[0] = static_cast<char>(0xE0 | (unicode >> 12));
+    bytes[1] = static_cast<char>(0x80 | ((unicode >> 6) & 0x3F));
+    bytes[2] = static_cast<char>(0x80 | (unicode & 0x3F));
+    length = 3;
   } else {
-    styledLook(cell.attr, style, attributes, pair);
+    bytes[0] = static_cast<char>(0xF0 | (unicode >> 18));
+    bytes[1] = static_cast<char>(0x80 | ((unicode >> 12) & 0x3F));
+    bytes[2] = static_cast<char>(0x80 | ((unicode >> 6) & 0x3F));
+    bytes[3] = static_cast<char>(0x80 | (unicode & 0x3F));
+    length = 4;
   }
+  append(bytes, length);
+}
+
+// Draws one cell at the row and column: its glyph (in UTF-8 where the
+// terminal takes it, else the ASCII stand-in or "?") and the marks over it.
+// `width` is how many columns it takes (2 for a wide character).
+void drawCell(int row, int column, int width, int visibleColumns, ScreenCell cell, const CellText& text) {
+  const Capabilities& c = capabilities();
+  if (c.lastCellScrolls && row == terminalSize().rows - 1 && column + width >= visibleColumns) return;
+  moveTo(row, column);
+  setLook(cell.attr, text.style);
   const bool utf8 = terminalTraits().utf8;
-  wchar_t chars[2 + platform::kMarksPerCell] = {};
   if (text.unicode != 0) {
-    chars[0] = utf8 ? static_cast<wchar_t>(text.unicode) : L'?';
+    if (utf8)
+      appendCharacter(text.unicode);
+    else
+      append("?", 1);
   } else {
-    chars[0] = static_cast<wchar_t>(utf8 ? glyph.unicode : glyph.ascii);
+    const PcGlyph glyph = pcGlyph(cell.character);
+    if (utf8)
+      appendCharacter(glyph.unicode);
+    else
+      append(&glyph.ascii, 1);
   }
-  int count = 1;
   if (utf8)
     for (const uint32_t mark : text.marks)
-      if (mark != 0) chars[count++] = static_cast<wchar_t>(mark);
-  cchar_t shown;
-  setcchar(&shown, chars, attributes, static_cast<short>(pair < 0x8000 ? pair : 0), &pair);
-  mvwadd_wch(stdscr, row, column, &shown);  // the last cell reports an error but is drawn
+      if (mark != 0) appendCharacter(mark);
+  output.column = column + width;
+  // At the right edge the terminal's cursor waits to wrap: where it stands
+  // then depends on the terminal.
+  if (output.column >= visibleColumns) output.placeKnown = false;
 }
 
 // Sends one cell. A right half goes with its wide character; a wide
@@ -161,23 +275,32 @@ void drawCell(int row, int column, ScreenCell cell, const CellText& text) {
 void sendCell(int row, int column, int visibleColumns, uint32_t index) {
   const ScreenCell cell = image.cells[index];
   const CellText& text = image.text[index];
-  const ScreenCell blank{0, cell.attr};
+  const ScreenCell blank{0x20, cell.attr};
   if (text.unicode == platform::kRightHalf) {
     if (column == 0 || !startsWide(index - 1, static_cast<uint16_t>(column - 1)))
-      drawCell(row, column, blank, CellText{});
-  } else if (startsWide(index, static_cast<uint16_t>(column)) && column + 1 >= visibleColumns) {
-    drawCell(row, column, blank, CellText{});
+      drawCell(row, column, 1, visibleColumns, blank, CellText{});
+  } else if (startsWide(index, static_cast<uint16_t>(column))) {
+    if (column + 1 >= visibleColumns)
+      drawCell(row, column, 1, visibleColumns, blank, CellText{});
+    else
+      drawCell(row, column, 2, visibleColumns, cell, text);
   } else {
-    drawCell(row, column, cell, text);
+    drawCell(row, column, 1, visibleColumns, cell, text);
   }
 }
 
-// ncurses' cursor visibility: 0 hidden, 1 normal, 2 very visible. Some
-// terminals' "very visible" sequence does not show a hidden cursor by
+// The terminal's cursor visibility: 0 hidden, 1 normal, 2 very visible.
+// Some terminals' "very visible" sequence does not show a hidden cursor by
 // itself, so a hidden cursor becomes normal first.
 void setCursorVisibility(int visibility) {
-  if (visibility == 2 && image.cursorVisibility == 0) curs_set(1);
-  curs_set(visibility);
+  if (visibility == image.cursorVisibility) return;
+  const Capabilities& c = capabilities();
+  if (visibility == 0) {
+    append(c.hide);
+  } else {
+    if (image.cursorVisibility == 0 || visibility == 1) append(c.show);
+    if (visibility == 2) append(c.veryVisible);
+  }
   image.cursorVisibility = visibility;
 }
 
@@ -190,13 +313,25 @@ void showCursor(const TerminalSize& visible) {
     return;
   }
   const bool tall = static_cast<int8_t>(cursor.endLine - cursor.startLine) >= 4;
-  wmove(stdscr, cursor.row, cursor.column);
+  output.placeKnown = false;  // the cursor is placed anew at every refresh
+  moveTo(cursor.row, cursor.column);
   if (!terminalTraits().setsCursorStyle) {
     setCursorVisibility(tall ? 2 : 1);
     return;
   }
   setCursorVisibility(1);
-  setCursorStyle(tall ? 1 : 3);  // blinking block, blinking underline
+  append(cursorStyleText(tall ? 1 : 3));  // blinking block, blinking underline
+}
+
+// After a start, a resize or the message of a small terminal the terminal's
+// state is not known: it is cleared, in the normal look, and told
+// everything.
+void startAfresh() {
+  output.lookKnown = false;
+  output.placeKnown = false;
+  image.cursorVisibility = -1;
+  append(capability("sgr0"));
+  append(capability("clear"));
 }
 
 // A terminal smaller than the smallest screen: kTooSmall on its first row,
@@ -207,13 +342,14 @@ bool showTooSmall(const TerminalSize& visible, bool& sent) {
   if (visible.rows >= kMinimumRows && visible.columns >= kMinimumColumns) return false;
   sent = !image.tooSmallShown || image.redrawAll;
   if (sent) {
-    werase(stdscr);
-    attrset(A_NORMAL);
-    mvaddnstr(0, 0, kTooSmall, visible.columns);
+    startAfresh();
+    moveTo(0, 0);
+    append(kTooSmall, strlen(kTooSmall) < static_cast<size_t>(visible.columns) ? strlen(kTooSmall)
+                                                                               : static_cast<size_t>(visible.columns));
+    output.placeKnown = false;
     setCursorVisibility(0);
     image.tooSmallShown = true;
-    wnoutrefresh(stdscr);
-    doupdate();
+    flushOutput();
   }
   for (bool& changed : image.rowChanged) changed = false;
   image.anyChanged = false;
@@ -278,14 +414,15 @@ bool refreshTerminal() {
     // Large enough again: the whole image, where the message was.
     image.tooSmallShown = false;
     image.redrawAll = true;
-    image.cursorVisibility = -1;
   }
-  bool sent = image.redrawAll || cursorMoved;
+  if (image.redrawAll) startAfresh();
   const int rows = image.rows < visible.rows ? image.rows : visible.rows;
   const int columns = image.columns < visible.columns ? image.columns : visible.columns;
   for (int row = 0; row < rows; ++row) {
     if (!image.redrawAll && !image.rowChanged[row]) continue;
     const uint32_t first = static_cast<uint32_t>(row) * image.columns;
+    // A terminal blanks a wide character's other half when one half is
+    // overwritten, so a row with one is sent whole.
     const bool wholeRow = image.redrawAll || rowHoldsWide(first);
     for (int column = 0; column < columns; ++column) {
       const uint32_t index = first + column;
@@ -297,7 +434,6 @@ bool refreshTerminal() {
       sendCell(row, column, columns, index);
       shown = cell;
       image.shownText[index] = image.text[index];
-      sent = true;
     }
   }
   for (bool& changed : image.rowChanged) changed = false;
@@ -305,8 +441,8 @@ bool refreshTerminal() {
   image.redrawAll = false;
   showCursor(visible);
   image.shownCursor = image.cursor;
-  wnoutrefresh(stdscr);
-  doupdate();
+  const bool sent = output.length > 0;
+  if (sent) flushOutput();
   return sent;
 }
 

@@ -16,7 +16,10 @@
 // whole again then.
 //
 // Changing the image changes only memory. refreshTerminal() sends what
-// changed since the last refresh, cell by cell, and places the cursor: a
+// changed since the last refresh, cell by cell, and places the cursor, in
+// one write: the image's comparison with what the terminal shows is the
+// only one (the terminal description gives the escape sequences; ncurses
+// draws nothing itself). A
 // bar of 4 or more scan lines (end - start >= 4, the insert shape of the
 // line editor) shows as a block, a thinner one as an underline, where the
 // terminal can set the cursor style; elsewhere the two show as the
@@ -80,8 +83,8 @@ struct ImageCursor {
 ImageCursor& imageCursor();
 
 // Sends the cells that changed since the last refresh and places the
-// cursor; after a resize of the terminal, sends every cell it shows. True
-// when it sent anything (a cell or a cursor move).
+// cursor; after a resize of the terminal, clears it and sends every cell it
+// shows. True when it sent anything (a cell or a cursor move).
 bool refreshTerminal();
 
 // Whether the terminal has a size that gives the image other dimensions and

@@ -20,6 +20,9 @@
 #include <initializer_list>
 
 namespace host {
+
+bool hasCapability(const char* text) { return text != nullptr && text != reinterpret_cast<char*>(-1); }
+
 namespace {
 
 constexpr int kDefaultCursorStyle = -1;
@@ -42,8 +45,6 @@ Session session;  // zero-initialised
 volatile sig_atomic_t resized;
 
 // ---- Leaving ---------------------------------------------------------------------
-
-bool hasCapability(const char* text) { return text != nullptr && text != reinterpret_cast<char*>(-1); }
 
 // Cursor style reset, normal cursor, normal attributes and the main screen,
 // from the terminal's own description.
@@ -92,6 +93,20 @@ sigset_t endingSignals() {
   return set;
 }
 
+// Writes all the bytes, going on after short writes and signals; false
+// when the terminal takes no more.
+bool writeAll(const char* bytes, size_t length) {
+  fflush(session.output);  // anything ncurses still holds goes first
+  while (length > 0) {
+    const ssize_t written = write(session.fd, bytes, length);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes += written;
+    length -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
 void restoreTerminal() {
   if (!session.started) return;
   // A signal that ends the program half-way would leave the terminal half
@@ -102,7 +117,10 @@ void restoreTerminal() {
   session.started = false;
   if (session.shownCursorStyle != kDefaultCursorStyle) writeCursorStyle(kDefaultCursorStyle);
   session.shownCursorStyle = kDefaultCursorStyle;
-  curs_set(1);
+  // The screen image shows and hides the cursor itself, so ncurses does
+  // not know how it stands: the normal cursor is sent here.
+  const char* normalCursor = tigetstr("cnorm");
+  if (hasCapability(normalCursor)) writeAll(normalCursor, strlen(normalCursor));
   endwin();
   fflush(session.output);
   tcsetattr(session.fd, TCSANOW, &session.savedModes);
@@ -241,7 +259,11 @@ void startSession() {
     // Again after a stop: the next update puts ncurses back into its program
     // mode; the whole screen is sent again.
     if (tcgetattr(session.fd, &session.savedModes) != 0) failWithoutTerminal("cannot read the terminal's modes");
+    // ncurses' next update puts the terminal back into the program's
+    // modes (its alternate screen included); the image then sends
+    // everything.
     clearok(curscr, TRUE);
+    refresh();
   }
   session.started = true;
 }
@@ -268,10 +290,16 @@ bool followResize() {
   return true;
 }
 
-void setCursorStyle(int style) {
-  if (!session.traits.setsCursorStyle || style == session.shownCursorStyle) return;
+const char* cursorStyleText(int style) {
+  if (!session.traits.setsCursorStyle || style == session.shownCursorStyle) return nullptr;
   session.shownCursorStyle = style;
-  writeCursorStyle(style);
+  return tiparm(tigetstr("Ss"), style);
+}
+
+void writeToTerminal(const char* bytes, size_t length) {
+  if (writeAll(bytes, length)) return;
+  restoreTerminal();
+  failWithoutTerminal("the terminal has gone away");
 }
 
 InputWait readTerminalInput(int milliseconds, uint8_t* buffer, size_t room, size_t& got) {

@@ -46,9 +46,17 @@ TerminalSize terminalSize();
 // update.
 bool followResize();
 
-// Sets the cursor style (1 blinking block, 3 blinking underline) where the
-// terminal can; it is sent only when it changes, and put back at the end.
-void setCursorStyle(int style);
+// What sets the cursor style (1 blinking block, 3 blinking underline) where
+// the terminal can, when it is not the style shown: nullptr when there is
+// nothing to send. The style is put back at the end.
+const char* cursorStyleText(int style);
+
+// Sends the bytes to the terminal, in one write where the system takes them
+// so. When the terminal has gone away the program ends with a message.
+void writeToTerminal(const char* bytes, size_t length);
+
+// Whether the terminal description has the string capability.
+bool hasCapability(const char* text);
 
 enum class InputWait { Bytes, Timeout, Interrupted };
 // Waits up to `milliseconds` (-1: for ever) for bytes from the terminal and

@@ -5,7 +5,8 @@
 // (terminal_image.h). startVideo() starts the terminal session
 // (terminal_session.h) and makes the image ready; stopVideo() ends the
 // session. Drawing only changes the image; the terminal shows it when the
-// program polls for a key, waits for one (keyboard.cpp) or pauses.
+// program presents the screen (presentScreen), and before it waits for a
+// key (keyboard.cpp) or pauses.
 #include "platform/video.h"
 
 #include "platform/host/terminal_image.h"
@@ -33,6 +34,11 @@ void startVideo() {
 void stopVideo() {
   host::setPauseHook(nullptr);
   host::stopSession();
+}
+
+void presentScreen() {
+  host::requireSession();
+  host::refreshTerminal();
 }
 
 bool screenSizeCanChange() { return true; }

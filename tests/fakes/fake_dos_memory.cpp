@@ -14,6 +14,7 @@ struct Memory {
   std::vector<MemoryAccess> accesses;
   uint16_t ownPsp = kStartingOwnPsp;
   uint16_t firstMcb = 0;
+  uint16_t upperMcb = platform::kNoUpperMemory;
 };
 
 Memory memory;
@@ -42,11 +43,13 @@ void resetMemory() {
   memory.accesses.clear();
   memory.ownPsp = kStartingOwnPsp;
   memory.firstMcb = 0;
+  memory.upperMcb = platform::kNoUpperMemory;
 }
 
 std::vector<uint8_t>& memoryImage() { return memory.image; }
 void setOwnPspSegment(uint16_t segment) { memory.ownPsp = segment; }
 void setFirstMemoryControlBlock(uint16_t segment) { memory.firstMcb = segment; }
+void setUpperMemoryChainStart(uint16_t segment) { memory.upperMcb = segment; }
 const std::vector<MemoryAccess>& memoryAccessLog() { return memory.accesses; }
 void clearMemoryAccessLog() { memory.accesses.clear(); }
 
@@ -57,6 +60,8 @@ namespace platform {
 uint16_t ownPspSegment() { return fake::memory.ownPsp; }
 
 uint16_t firstMemoryControlBlock() { return fake::memory.firstMcb; }
+
+uint16_t upperMemoryChainStart() { return fake::memory.upperMcb; }
 
 uint8_t readMemoryByte(uint16_t segment, uint16_t offset) { return fake::byteAt(fake::linear(segment, offset), false); }
 

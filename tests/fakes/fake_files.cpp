@@ -137,12 +137,16 @@ bool faultFor(Call call, platform::DosCode& code) {
     const Fault hit = fault;
     files.faults.erase(files.faults.begin() + static_cast<long>(i));
     if (hit.critical) {
-      raiseCriticalErrorNow(hit.deviceCode, hit.extendedCode);
-      code = platform::DosErrorCode::FailedOnCriticalError;  // what DOS returns after an ignored critical error
-      // DOS keeps the device's error as the call's extended error.
-      files.lastExtended = hit.extendedCode != 0
-                               ? hit.extendedCode
-                               : static_cast<uint16_t>(platform::ExtendedErrorCode::FirstDeviceError + hit.deviceCode);
+      // The handler's extended error, asked for inside the critical error.
+      raiseCriticalErrorNow(
+          hit.deviceCode, hit.extendedCode != 0
+                              ? hit.extendedCode
+                              : static_cast<uint16_t>(platform::ExtendedErrorCode::FirstDeviceError + hit.deviceCode));
+      // What the call returns once the critical error was answered "fail",
+      // and what MS-DOS then keeps as its extended error: the device's own
+      // error is known only to the critical-error handler.
+      code = platform::DosErrorCode::FailedOnCriticalError;
+      files.lastExtended = platform::DosErrorCode::FailedOnCriticalError;
     } else {
       code = hit.code;
       files.lastExtended = hit.code;

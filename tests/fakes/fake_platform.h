@@ -59,9 +59,11 @@ void failCall(Call which, int nth, platform::DosCode code);
 // program's handler installed the call fails and the error can be taken;
 // without it the operating system would ask the user: that is counted by
 // osPromptsShown() and the call fails, as after the answer "Fail". Either
-// way lastExtendedError() then reports `extendedCode`, or, when that is 0,
-// the device's error (19 + deviceCode), as DOS 3 and later do; a planned
-// failure reports its code, and a call without a fault 0.
+// way the call fails with code 83 (fail on a critical error), which
+// lastExtendedError() then reports too, as MS-DOS does: only the handler
+// learns the device's error (`deviceCode`, and `extendedCode`, or, when
+// that is 0, 19 + deviceCode, as its extended error). A planned failure
+// reports its code, and a call without a fault 0.
 void raiseCriticalError(Call which, int nth, uint8_t deviceCode, uint16_t extendedCode = 0);
 // Reads of bytes at or beyond `offset` of any file fail (error 30) from now;
 // kNoReadFailure (as after resetAll()) ends that.
@@ -174,6 +176,9 @@ std::vector<uint8_t>& memoryImage();
 void setOwnPspSegment(uint16_t segment);
 // What firstMemoryControlBlock() gives; 0 after resetAll().
 void setFirstMemoryControlBlock(uint16_t segment);
+// What upperMemoryChainStart() gives; platform::kNoUpperMemory after
+// resetAll().
+void setUpperMemoryChainStart(uint16_t segment);
 // True when the code under test touched nothing outside [first, last] (as
 // linear addresses) since the last resetAll() or clearMemoryAccessLog().
 struct MemoryAccess {

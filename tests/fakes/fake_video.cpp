@@ -163,6 +163,8 @@ void stopVideo() {
   screen.useReported = false;
 }
 
+void presentScreen() { fake::requireVideoStarted(); }
+
 bool screenSizeCanChange() { return screen.resizable; }
 
 void adoptNewScreenSize() {

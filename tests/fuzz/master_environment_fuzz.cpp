@@ -4,9 +4,11 @@
 // its block (bit 0: the parent is a top-level shell; bit 1: no parent;
 // bits 2-3: the block's MCB signature "M", "Z" or another byte; bit 4: an
 // MCB owner other than the parent; bits 5-6: how the block is linked to
-// DOS's chain of MCBs - from a first MCB below it, leading into the first
-// MCB from below as DOSBox keeps its shell, or an arbitrary first MCB;
-// bit 7: the block's segment taken from the input); a word: the block's
+// DOS's chains of MCBs - from a first MCB below it, leading into the first
+// MCB from below as DOSBox keeps its shell, an arbitrary first MCB, or in
+// upper memory while it is unlinked: the conventional chain ends below it
+// and the upper chain starts at an arbitrary MCB (below it: with a free
+// block up to it); bit 7: the block's segment taken from the input); a word: the block's
 // size in paragraphs; a byte and a length byte: the text to write, "PATH="
 // and a value or raw bytes; the rest: the block's bytes.
 //
@@ -121,8 +123,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
       fake::setFirstMemoryControlBlock(first);
       break;
     }
-    default:
+    case 2:
       fake::setFirstMemoryControlBlock(chainWord);
+      break;
+    default:  // in upper memory, unlinked
+      putMcb(kChainStart, 'Z', 0, 0x10);
+      fake::setFirstMemoryControlBlock(kChainStart);
+      if (chainWord < mcb) putMcb(chainWord, 'M', 8, static_cast<uint16_t>(mcb - chainWord - 1));
+      fake::setUpperMemoryChainStart(chainWord);
       break;
   }
   putMcb(mcb, signature, owner, paragraphs);

@@ -49,12 +49,10 @@ struct ChainBlock {
   uint16_t owner;
 };
 
-// Lays out DOS's chain of memory blocks from the MCB at `first`, which
-// becomes the first MCB that DOS names: the listed blocks in ascending
-// order, free blocks filling the gaps in front of them, the last listed one
-// marked as the end of the chain.
-inline void putChain(uint16_t first, const std::vector<ChainBlock>& blocks) {
-  fake::setFirstMemoryControlBlock(first);
+// Lays out a chain of memory blocks from the MCB at `first`: the listed
+// blocks in ascending order, free blocks filling the gaps in front of them,
+// the last listed one marked as the end of the chain.
+inline void putLinks(uint16_t first, const std::vector<ChainBlock>& blocks) {
   uint32_t next = first;  // where the next MCB lies
   for (size_t i = 0; i < blocks.size(); ++i) {
     const uint32_t mcb = blocks[i].segment - 1u;
@@ -66,6 +64,13 @@ inline void putChain(uint16_t first, const std::vector<ChainBlock>& blocks) {
     putMcb(blocks[i].segment, blocks[i].owner, blocks[i].paragraphs, i + 1 == blocks.size() ? 'Z' : 'M');
     next = mcb + 1 + blocks[i].paragraphs;
   }
+}
+
+// Lays out DOS's chain of memory blocks as putLinks() does, from the MCB at
+// `first`, which becomes the first MCB that DOS names.
+inline void putChain(uint16_t first, const std::vector<ChainBlock>& blocks) {
+  fake::setFirstMemoryControlBlock(first);
+  putLinks(first, blocks);
 }
 
 // Where the chain starts when putEnvironment() lays it out.

@@ -35,12 +35,22 @@ TEST_F(KeyboardTest, ReadKeyGivesCharacterCodesAndMinusScanCodes) {
       {13, 0x1C, 13},
       {0xFF, 0, 255},
       {0, 0x84, -132},
-      // Grey cursor keys as some clone BIOSes deliver them, and the
-      // character E0h typed with Alt and the keypad.
+      // Grey keys as some clone BIOSes deliver them: the cursor and
+      // editing keys (47h to 53h) as extended keys, the keypad's Enter and
+      // "/" as what they type.
+      {0xE0, 0x47, -71},
       {0xE0, 0x48, -72},
       {0xE0, 0x4B, -75},
       {0xE0, 0x51, -81},
       {0xE0, 0x53, -83},
+      {0xE0, 0x1C, 13},
+      {0xE0, 0x35, '/'},
+      // Any other E0h is the character: a letter of code pages 866 and
+      // 737 on its key, or E0h typed with Alt and the keypad.
+      {0xE0, 0x23, 224},
+      {0xE0, 0x2F, 224},
+      {0xE0, 0x46, 224},
+      {0xE0, 0x54, 224},
       {0xE0, 0, 224},
   };
   for (const Case& c : cases) {
@@ -74,13 +84,14 @@ TEST_F(KeyboardTest, WaitKeystrokeDeliversTheKeyPressUnchanged) {
   EXPECT_EQ(key.scanCode, 0x1E);
 }
 
-TEST_F(KeyboardTest, WaitKeystrokeTakesCharacterE0hWithAScanCodeAsAnExtendedKey) {
+TEST_F(KeyboardTest, WaitKeystrokeTakesCharacterE0hOfAGreyKeyAsWhatTheKeyStandsFor) {
   struct Case {
     uint8_t character, scanCode;
     uint8_t expectedCharacter;
   } cases[] = {
-      {0xE0, 0x48, 0},    {0xE0, 0x4D, 0},    {0xE0, 0x47, 0},
-      {0xE0, 0x52, 0},    {0xE0, 0x00, 0xE0},  // typed with Alt and the keypad
+      {0xE0, 0x48, 0},    {0xE0, 0x4D, 0},    {0xE0, 0x47, 0},    {0xE0, 0x52, 0},
+      {0xE0, 0x53, 0},    {0xE0, 0x1C, 13},   {0xE0, 0x35, '/'},  {0xE0, 0x00, 0xE0},  // typed with Alt and the keypad
+      {0xE0, 0x23, 0xE0}, {0xE0, 0x2F, 0xE0}, {0xE0, 0x46, 0xE0}, {0xE0, 0x54, 0xE0},  // letters of code pages 866, 737
       {0xE1, 0x48, 0xE1}, {0x00, 0x48, 0},
   };
   for (const Case& c : cases) {

@@ -165,6 +165,21 @@ const EditCase kEditCases[] = {
     {"line count field takes digits and %", "", false, kUpper, kLineCount, {"1x%e-9", kEnter}, "1%9", 13, 3, 3},
     {"numeric field, e as typed", "", false, kAsTyped, kNumeric, {"e", kEnter}, "e", 13, 1, 1},
     {"Esc ends; the field is copied", "AB", false, kUpper, kAny, {kEnd, "c", kEsc}, "ABC", 27, 3, 3},
+    // Character E0h as the keys of code pages 866 and 737 type it (Russian
+    // "r" on the H key, Greek omega on the V key): letters, not grey keys.
+    {"E0h with a letter key's scan code is typed",
+     "",
+     false,
+     kUpper,
+     kAny,
+     {Press{0xE0, 0x23}, Press{0xE0, 0x2F}, kEnter},
+     "\xE0\xE0",
+     13,
+     2,
+     2},
+    {"a grey Left as E0h moves", "ABC", false, kUpper, kAny, {kEnd, Press{0xE0, 0x4B}, "x", kEnter}, "ABX", 13, 3, 3},
+    {"a grey / as E0h types /", "", false, kUpper, kAny, {Press{0xE0, 0x35}, kEnter}, "/", 13, 1, 1},
+    {"a grey Enter as E0h ends as Enter", "", false, kUpper, kAny, {"ab", Press{0xE0, 0x1C}}, "AB", 13, 2, 2},
 };
 
 class KeyScriptTest : public LineEditorTest, public ::testing::WithParamInterface<EditCase> {};

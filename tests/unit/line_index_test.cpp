@@ -285,4 +285,64 @@ TEST_F(LineIndexTest, AFileThatChangesWhileItIsCountedGivesNoIndex) {
   EXPECT_FALSE(viewer::viewLineIndex().valid);
 }
 
+// A count made elsewhere in stretches (the parts of a count beside the
+// browsing) records as the blocks do; while it goes on, the lookups take
+// the checkpoints recorded so far, never the tail, which is only where the
+// counted part ends; once the count has ended the tail serves End.
+TEST_F(LineIndexTest, WhileTheCountGoesOnTheCheckpointsSoFarServeButNotTheTail) {
+  fake::addFile("F.TXT", lines(1000, 400));  // 400,000 bytes
+  uint16_t handle = 0;
+  ASSERT_EQ(platform::openForReading("F.TXT", handle), 0);
+  viewer::startLineIndex("F.TXT", handle);
+  // Two stretches of 100,000 bytes, each with 100 line feeds, the last
+  // one ending each stretch.
+  viewer::indexCountedStretch(100000, 100, 100000);
+  viewer::indexCountedStretch(100000, 100, 200000);
+  LineIndexView view = viewer::viewLineIndex();
+  EXPECT_FALSE(view.valid);
+  EXPECT_TRUE(view.growing);
+  EXPECT_EQ(viewer::lineIndexReach().offset, 200000u);
+  EXPECT_EQ(viewer::lineIndexReach().lineFeeds, 200u);
+  LineCheckpoint found{};
+  ASSERT_TRUE(lookUp(399000, found));
+  EXPECT_EQ(found.offset, 200000u);  // the second stretch's checkpoint, the last one so far
+  EXPECT_EQ(found.lineFeeds, 200u);
+  ASSERT_TRUE(lookUp(150, found, "F.TXT", true));
+  EXPECT_EQ(found.offset, 100000u);
+  // A stretch without a line feed moves the reach, not the checkpoints.
+  viewer::indexCountedStretch(50000, 0, 0);
+  EXPECT_EQ(viewer::lineIndexReach().offset, 250000u);
+  // A checkpoint at 399,000 (the spacing reached), then the last line
+  // feed a line later, too close to it for a checkpoint: only the tail.
+  viewer::indexCountedStretch(149000, 149, 399000);
+  viewer::indexCountedStretch(1000, 1, 400000);
+  ASSERT_TRUE(lookUp(400000, found));
+  EXPECT_EQ(found.offset, 399000u) << "the tail waits for the end of the count";
+  viewer::completeLineIndex(handle);
+  platform::closeFile(handle);
+  view = viewer::viewLineIndex();
+  EXPECT_TRUE(view.valid);
+  EXPECT_FALSE(view.growing);
+  ASSERT_TRUE(lookUp(400000, found));
+  EXPECT_EQ(found.offset, 400000u);
+  EXPECT_EQ(found.lineFeeds, 350u);
+}
+
+TEST_F(LineIndexTest, AFileChangedWhileTheCountGoesOnLosesTheIndexForGood) {
+  fake::addFile("F.TXT", lines(1000, 400));
+  uint16_t handle = 0;
+  ASSERT_EQ(platform::openForReading("F.TXT", handle), 0);
+  viewer::startLineIndex("F.TXT", handle);
+  viewer::indexCountedStretch(100000, 100, 100000);
+  fake::changeFile("F.TXT", lines(1000, 401));  // written meanwhile
+  LineCheckpoint found{};
+  EXPECT_FALSE(lookUp(150000, found));
+  EXPECT_FALSE(viewer::viewLineIndex().growing);
+  viewer::indexCountedStretch(300000, 300, 400000);
+  viewer::completeLineIndex(handle);
+  platform::closeFile(handle);
+  EXPECT_FALSE(viewer::viewLineIndex().valid);
+  EXPECT_FALSE(lookUp(150000, found));
+}
+
 }  // namespace

@@ -484,6 +484,146 @@ TEST_F(MasterEnvironmentTest, BlockBelowTheFirstMcbWhoseLinksLeadToItIsFound) {
   EXPECT_TRUE(stayedInside(0x2C, {kBlock + 8}));
 }
 
+// ---- A block in upper memory -----------------------------------------------
+// A command interpreter keeps its environment in an upper memory block when
+// a UMB provider is loaded. The conventional chain runs from 0070h to the
+// top of conventional memory at 9FFFh; there DOS's block over the video
+// memory (owner 8) leads on to the upper blocks from C800h on, where the
+// shell's environment lies at D000h. While upper memory is linked, the
+// conventional chain runs on through all of it; while it is unlinked, the
+// conventional chain ends at 9FFFh and only the start that DOS names for
+// upper memory leads there.
+constexpr uint16_t kUpperBlock = 0xD000;
+constexpr uint16_t kUpperStart = 0x9FFF;
+
+const std::vector<dos_image::ChainBlock> kConventionalBlocks = {
+    {0x0071, 0x0100, 8}, {kShellPsp, 0x0200, kShellPsp}, {0x1201, kUpperStart - 0x1201, 0}};
+
+// The upper blocks from 9FFFh on: the block over the video memory, a free
+// block filling the gap to the shell's, the shell's, a free one behind it.
+std::vector<dos_image::ChainBlock> upperBlocks(uint16_t owner = kShellPsp) {
+  return {{kUpperStart + 1, 0xC7FF - (kUpperStart + 1), 8}, {kUpperBlock, 8, owner}, {kUpperBlock + 9, 0x0100, 0}};
+}
+
+void linkedUpperMemory() {
+  std::vector<dos_image::ChainBlock> chain = kConventionalBlocks;
+  for (const dos_image::ChainBlock& block : upperBlocks()) chain.push_back(block);
+  dos_image::putChain(dos_image::kChainStart, chain);
+}
+
+void unlinkedUpperMemory() {
+  dos_image::putChain(dos_image::kChainStart, kConventionalBlocks);
+  dos_image::putLinks(kUpperStart, upperBlocks());
+}
+
+struct UpperMemoryCase {
+  const char* what;
+  std::function<void()> layOut;
+  bool found;
+};
+
+void PrintTo(const UpperMemoryCase& c, std::ostream* os) { *os << c.what; }
+
+class UpperMemoryTest : public MasterEnvironmentTest, public ::testing::WithParamInterface<UpperMemoryCase> {
+ protected:
+  static constexpr uint16_t kUpperSize = 8 * 16;
+
+  std::string upperBytes() const { return dos_image::blockBytes(kUpperBlock, kUpperSize); }
+
+  // Reads only the PSP words, MCB headers (the first five bytes of a
+  // paragraph) and the block; writes only the block.
+  static bool stayedInsideTheUpperBlock() {
+    const uint32_t block = dos_image::linear(kUpperBlock, 0);
+    const uint32_t pspWords[] = {dos_image::linear(kOwnPsp, 0x16), dos_image::linear(kShellPsp, 0x16),
+                                 dos_image::linear(kShellPsp, 0x2C)};
+    for (const fake::MemoryAccess& access : fake::memoryAccessLog()) {
+      const bool inBlock = access.address >= block && access.address < block + kUpperSize;
+      bool pspWord = false;
+      for (uint32_t word : pspWords) pspWord = pspWord || access.address == word || access.address == word + 1;
+      if (access.write ? !inBlock : !(inBlock || pspWord || access.address % 16 <= 4)) return false;
+    }
+    return true;
+  }
+};
+
+const UpperMemoryCase kUpperMemoryCases[] = {
+    {"linked, with the start of upper memory named",
+     [] {
+       linkedUpperMemory();
+       fake::setUpperMemoryChainStart(kUpperStart);
+     },
+     true},
+    {"linked, with no start of upper memory named: the chain as linked", linkedUpperMemory, true},
+    {"unlinked, with the start of upper memory named",
+     [] {
+       unlinkedUpperMemory();
+       fake::setUpperMemoryChainStart(kUpperStart);
+     },
+     true},
+    {"unlinked, with no start of upper memory named", unlinkedUpperMemory, false},
+    {"unlinked, the start named is no MCB",
+     [] {
+       unlinkedUpperMemory();
+       fake::setUpperMemoryChainStart(kUpperStart - 0x10);
+     },
+     false},
+    {"unlinked, the start named lies above the block",
+     [] {
+       unlinkedUpperMemory();
+       fake::setUpperMemoryChainStart(kUpperBlock + 8);
+     },
+     false},
+    {"unlinked, a header inside another upper block",
+     [] {
+       dos_image::putChain(dos_image::kChainStart, kConventionalBlocks);
+       dos_image::putLinks(kUpperStart, {{kUpperStart + 1, 0x4000, 8}});
+       dos_image::putMcb(kUpperBlock, kShellPsp, 8);
+       fake::setUpperMemoryChainStart(kUpperStart);
+     },
+     false},
+    {"unlinked, a header behind the last upper block",
+     [] {
+       dos_image::putChain(dos_image::kChainStart, kConventionalBlocks);
+       dos_image::putLinks(kUpperStart, {{kUpperStart + 1, 0x27FF, 8}});
+       dos_image::putMcb(kUpperBlock, kShellPsp, 8);
+       fake::setUpperMemoryChainStart(kUpperStart);
+     },
+     false},
+    {"unlinked, the block is another owner's",
+     [] {
+       dos_image::putChain(dos_image::kChainStart, kConventionalBlocks);
+       dos_image::putLinks(kUpperStart, upperBlocks(0x2000));
+       fake::setUpperMemoryChainStart(kUpperStart);
+     },
+     false},
+    {"unlinked, a header with another signature",
+     [] {
+       unlinkedUpperMemory();
+       dos_image::putByte(kUpperBlock - 1, 0, 'm');
+       fake::setUpperMemoryChainStart(kUpperStart);
+     },
+     false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, UpperMemoryTest, ::testing::ValuesIn(kUpperMemoryCases));
+
+TEST_P(UpperMemoryTest, BlockIsTakenWhereOneOfDosChainsReachesIt) {
+  const UpperMemoryCase& c = GetParam();
+  dos_image::putPsp(kShellPsp, kShellPsp, kUpperBlock);
+  c.layOut();
+  dos_image::putBytes(kUpperBlock, dos_image::blockImage({{"COMSPEC=A:\\COMMAND.COM", "PATH=A:\\"}, {}}, kUpperSize));
+  const std::vector<uint8_t> image = fake::memoryImage();
+  fake::clearMemoryAccessLog();
+  if (c.found) {
+    EXPECT_EQ(update("PATH=C:\\NEW"), EnvironmentUpdateStatus::Updated);
+    EXPECT_EQ(dos_image::entriesOf(kUpperBlock, kUpperSize), (Entries{"COMSPEC=A:\\COMMAND.COM", "PATH=C:\\NEW"}));
+  } else {
+    EXPECT_EQ(update("PATH=C:\\NEW"), EnvironmentUpdateStatus::EnvironmentNotFound);
+    EXPECT_EQ(fake::memoryImage(), image) << "nothing written";
+  }
+  EXPECT_TRUE(stayedInsideTheUpperBlock());
+}
+
 // ---- Blocks that are no valid environment ----------------------------------
 struct MalformedCase {
   const char* what;

@@ -168,16 +168,13 @@ TEST_P(RoutelOpenFailureTest, FileFoundButNotOpenedIsReportedWithWhatWentWrong) 
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RoutelOpenFailureTest,
-    ::testing::Values(
-        FileFailureCase{"no permission",
-                        [] { fake::failCall(fake::Call::Open, 1, platform::DosErrorCode::AccessDenied); },
-                        "Routel - error reading path file: Access denied"},
-        FileFailureCase{"no handle left",
-                        [] { fake::failCall(fake::Call::Open, 1, platform::DosErrorCode::TooManyOpenFiles); },
-                        "Routel - error reading path file: Too many handles"},
-        FileFailureCase{"a drive that fails, answered Fail",
-                        [] { fake::raiseCriticalError(fake::Call::Open, 1, platform::DeviceErrorCode::DriveNotReady); },
-                        "Routel - error reading path file: Drive not ready"}));
+    ::testing::Values(FileFailureCase{"no permission",
+                                      [] { fake::failCall(fake::Call::Open, 1, platform::DosErrorCode::AccessDenied); },
+                                      "Routel - error reading path file: Access denied"},
+                      FileFailureCase{
+                          "no handle left",
+                          [] { fake::failCall(fake::Call::Open, 1, platform::DosErrorCode::TooManyOpenFiles); },
+                          "Routel - error reading path file: Too many handles"}));
 
 TEST_F(RoutelTest, RejectedRecordsAreReportedWithTheirNumberAndDropped) {
   // Record 2 is empty: it counts for the numbers but gets no report.
@@ -262,27 +259,77 @@ INSTANTIATE_TEST_SUITE_P(
         FileFailureCase{"in the second record",
                         [] { fake::failCall(fake::Call::Read, 3, platform::DosErrorCode::InvalidHandle); },
                         "Routel - error reading path file: Bad file number"},
-        // A disk that fails, and the user answers "Fail" at the system's
-        // own prompt: what the device reported, though the file is closed
-        // (another system call) before the message is printed.
-        FileFailureCase{"drive not ready in the first record",
-                        [] { fake::raiseCriticalError(fake::Call::Read, 1, platform::DeviceErrorCode::DriveNotReady); },
-                        "Routel - error reading path file: Drive not ready"},
-        FileFailureCase{"read fault in the second record",
-                        [] { fake::raiseCriticalError(fake::Call::Read, 3, platform::DeviceErrorCode::ReadFault); },
-                        "Routel - error reading path file: Device I/O error"},
-        FileFailureCase{"sharing violation in the end test",
-                        [] {
-                          fake::raiseCriticalError(fake::Call::Read, 2, platform::DeviceErrorCode::GeneralFailure,
-                                                   platform::ExtendedErrorCode::SharingViolation);
-                        },
-                        "Routel - error reading path file: Sharing conflict"},
-        FileFailureCase{"drive not ready on DOS 2, which keeps no extended error",
-                        [] {
-                          fake::setDosVersion(2, 11);
-                          fake::raiseCriticalError(fake::Call::Read, 1, platform::DeviceErrorCode::DriveNotReady);
-                        },
+        FileFailureCase{"code 83 in the second record, though no device failed",
+                        [] { fake::failCall(fake::Call::Read, 3, platform::DosErrorCode::FailedOnCriticalError); },
                         "Routel - error reading path file: Undefined error"}));
+
+// ---- Disks and devices that fail -------------------------------------------
+// Whichever of routel's file calls a disk or device fails in, routel answers
+// the critical error itself: the system never asks "Abort, Retry, Fail?"
+// (Abort would end the run with status 0, no message and no PATH), and the
+// run ends with status 1 and a line that names what the device reported,
+// not the code 83 that the failed call and MS-DOS's extended error give.
+struct DeviceFailureCase {
+  const char* what;
+  fake::Call call;
+  int nth;
+  uint8_t deviceCode;
+  uint16_t extendedCode;  // 0: the device's own
+  uint8_t dosMajor;
+  const char* message;
+};
+
+void PrintTo(const DeviceFailureCase& c, std::ostream* out) { *out << c.what; }
+
+class RoutelDeviceFailureTest : public RoutelTest, public ::testing::WithParamInterface<DeviceFailureCase> {};
+
+TEST_P(RoutelDeviceFailureTest, IsAnsweredByRoutelAndReportedWithStatus1) {
+  const DeviceFailureCase& c = GetParam();
+  fake::setDosVersion(c.dosMajor, 0);
+  fake::addFile("PATHS.LST", "C:\\DOS\r\nC:\\UTIL\r\nC:\\BIN\r\n");
+  fake::raiseCriticalError(c.call, c.nth, c.deviceCode, c.extendedCode);
+  EXPECT_EQ(run("PATHS.LST"), 1);
+  EXPECT_EQ(output(), "\r\nRoutel - error reading path file: " + std::string(c.message) + "\r\n");
+  EXPECT_EQ(fake::osPromptsShown(), 0) << "the system asked the user";
+  EXPECT_FALSE(fake::criticalHandlerInstalled()) << "the system's handler is back";
+  EXPECT_EQ(shellEntries(), kShellEntries);
+  EXPECT_EQ(fake::openHandleCount(), 0);
+}
+
+namespace Device = platform::DeviceErrorCode;
+using Call = fake::Call;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RoutelDeviceFailureTest,
+    ::testing::Values(DeviceFailureCase{"the search for the path file", Call::FindFirst, 1, Device::DriveNotReady, 0, 5,
+                                        "Drive not ready"},
+                      DeviceFailureCase{"the open", Call::Open, 1, Device::DriveNotReady, 0, 5, "Drive not ready"},
+                      DeviceFailureCase{"the move to the end that finds the length", Call::Seek, 2, Device::SeekError,
+                                        0, 5, "Device I/O error"},
+                      DeviceFailureCase{"the first record", Call::Read, 1, Device::DriveNotReady, 0, 5,
+                                        "Drive not ready"},
+                      DeviceFailureCase{"the end test after the first record", Call::Read, 2, Device::ReadFault, 0, 5,
+                                        "Device I/O error"},
+                      DeviceFailureCase{"the move back over what the first record read ahead", Call::Seek, 4,
+                                        Device::SectorNotFound, 0, 5, "Device I/O error"},
+                      DeviceFailureCase{"the second record, a medium not recognised", Call::Read, 3,
+                                        Device::UnknownMedia, 0, 5, "Disk media error"},
+                      DeviceFailureCase{"a sharing violation in the end test", Call::Read, 2, Device::GeneralFailure,
+                                        platform::ExtendedErrorCode::SharingViolation, 5, "Sharing conflict"},
+                      DeviceFailureCase{"a write-protected disk on DOS 3", Call::Read, 1, Device::WriteProtected, 0, 3,
+                                        "Write protect violation"},
+                      DeviceFailureCase{"drive not ready on DOS 2, which keeps no extended error", Call::Read, 1,
+                                        Device::DriveNotReady, 0, 2, "Drive not ready"}));
+
+TEST_F(RoutelTest, DeviceFailureInARecordCheckRejectsThatRecordAlone) {
+  // The directory probe of the second record meets a drive that is not
+  // ready: that record is reported and left out, the rest are written.
+  fake::addFile("PATHS.LST", "C:\\DOS\r\nA:\\UTIL\r\nC:\\BIN\r\n");
+  fake::raiseCriticalError(fake::Call::FindFirst, 3, platform::DeviceErrorCode::DriveNotReady);
+  EXPECT_EQ(run("PATHS.LST"), 0);
+  EXPECT_EQ(fake::osPromptsShown(), 0);
+  EXPECT_EQ(output(), "\r\n" + report("A:\\UTIL", 2) + success(2, "PATH=C:\\DOS;C:\\BIN").substr(2));
+}
 
 TEST_F(RoutelTest, RecordNumbersPast32767PrintAsTheyAre) {
   // Records 1 to 32767 and 32769 to 65535 are empty (each a comma); X is

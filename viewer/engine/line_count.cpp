@@ -67,6 +67,7 @@ LineNumber countIn(const char* name, uint8_t* block, uint16_t blockLength) {
     result = countOpenFile(handle, block, blockLength);
   }
   if (!closeAfterReading(handle)) result = kFailed;
+  if (result == kFailed) forgetLineIndex();  // a count that failed leaves no index
   return result;
 }
 

@@ -33,6 +33,7 @@ bool sameStamp(const platform::FileStamp& a, const platform::FileStamp& b) {
 
 struct LineIndex {
   bool valid;
+  bool growing;    // being recorded: lookups use the entries so far, not the tail
   bool recording;  // checkpoints are still being taken
   bool hasTail;
   uint16_t count;
@@ -71,38 +72,49 @@ void record(const LineCheckpoint& at) {
 void startLineIndex(const char* name, uint16_t handle) {
   index = LineIndex{};
   index.recording = platform::stampFile(handle, index.stamp) == 0;
+  index.growing = index.recording;
   index.name = nameHash(name);
   index.spacing = kFirstSpacing;
   index.nextDue = kFirstSpacing;
 }
 
-uint32_t countAndIndexLineFeeds(const uint8_t* block, uint16_t length) {
-  const uint32_t feeds = countLineFeeds(block, 0, length);
-  // The start of the line after the block's last line feed: the tail, and
-  // a checkpoint when the block reaches the offset where the next one is
-  // due.
-  const uint16_t last = findLastLineFeed(block, 0, length);
-  if (last < length) {
+void indexCountedStretch(FileOffset length, LineFeedCount lineFeeds, FileOffset afterLastLineFeed) {
+  // The start of the line after the stretch's last line feed: the tail,
+  // and a checkpoint when the stretch reaches the offset where the next
+  // one is due.
+  if (afterLastLineFeed != 0) {
     index.hasTail = true;
-    index.tail = LineCheckpoint{index.position + last + 1, index.lineFeeds + feeds};
+    index.tail = LineCheckpoint{afterLastLineFeed, index.lineFeeds + lineFeeds};
     if (index.recording && index.position + length > index.nextDue) record(index.tail);
   }
   index.position += length;
-  index.lineFeeds += feeds;
+  index.lineFeeds += lineFeeds;
+}
+
+uint32_t countAndIndexLineFeeds(const uint8_t* block, uint16_t length) {
+  const uint32_t feeds = countLineFeeds(block, 0, length);
+  const uint16_t last = findLastLineFeed(block, 0, length);
+  indexCountedStretch(length, feeds, last < length ? index.position + last + 1 : 0);
   return feeds;
 }
+
+LineCheckpoint lineIndexReach() { return LineCheckpoint{index.position, index.lineFeeds}; }
 
 void completeLineIndex(uint16_t handle) {
   platform::FileStamp now{};
   // A file with more lines than the engine numbers has no usable tail.
   if (index.lineFeeds > kMostLineFeeds) index.hasTail = false;
-  index.valid = platform::stampFile(handle, now) == 0 && sameStamp(now, index.stamp);
+  index.valid = index.growing && platform::stampFile(handle, now) == 0 && sameStamp(now, index.stamp);
+  index.growing = false;
 }
 
-void forgetLineIndex() { index.valid = false; }
+void forgetLineIndex() {
+  index.valid = false;
+  index.growing = false;
+}
 
 void keepLineIndexFor(const char* name) {
-  if (nameHash(name) != index.name) index.valid = false;
+  if (nameHash(name) != index.name) forgetLineIndex();
 }
 
 namespace {
@@ -114,13 +126,13 @@ namespace {
 using Key = FileOffset LineCheckpoint::*;
 static_assert(std::is_same_v<FileOffset, LineFeedCount>, "one lookup serves both keys");
 bool findCheckpoint(uint16_t handle, Key key, FileOffset goal, LineCheckpoint& checkpoint) {
-  if (!index.valid) return false;
+  if (!index.valid && !index.growing) return false;
   platform::FileStamp now{};
   if (platform::stampFile(handle, now) != 0 || !sameStamp(now, index.stamp)) {
-    index.valid = false;
+    forgetLineIndex();
     return false;
   }
-  if (index.hasTail && index.tail.*key <= goal) {
+  if (index.valid && index.hasTail && index.tail.*key <= goal) {
     checkpoint = index.tail;
     return true;
   }
@@ -144,7 +156,7 @@ bool findLineCheckpointByLine(uint16_t handle, LineFeedCount lineFeeds, LineChec
 }
 
 LineIndexView viewLineIndex() {
-  return LineIndexView{index.valid, index.spacing, index.count, entries, index.hasTail, index.tail};
+  return LineIndexView{index.valid, index.growing, index.spacing, index.count, entries, index.hasTail, index.tail};
 }
 
 }  // namespace viewer

@@ -2,8 +2,9 @@
 // that End, a seek far from the top line and a jump to a line number need
 // not scan the whole way from the top line or the file's start.
 //
-// The line count reads the whole file when a name is accepted; while it
-// does, it records checkpoints: a file offset where a line starts and the
+// The line count reads the whole file when a name is accepted (on Linux
+// beside the browsing, viewer/engine/line_count.h); while it does, it
+// records checkpoints: a file offset where a line starts and the
 // number of line feeds before it (so the line there has that number plus
 // one). After each block it reads that reaches the spacing past the last
 // checkpoint (past 0 for the first), the start of the line after the
@@ -15,6 +16,10 @@
 // 2 x (file size / entries) apart at most (plus a block, plus a line
 // longer than that). The spacing starts at 32 KiB: a jump re-reads the
 // engine's 32 KiB buffer, which is not worth it for less.
+//
+// While the count still goes on, the checkpoints recorded so far are used
+// already (they all lie in the part of the file counted so far); the tail,
+// the end of that part, only once the count has ended.
 //
 // The index belongs to the file the count read: its name, and its stamp
 // (platform::FileStamp, its size and when it was written) as it was both
@@ -50,8 +55,18 @@ void startLineIndex(const char* name, uint16_t handle);
 // recording checkpoints on the way. Counts as fast without an index too.
 uint32_t countAndIndexLineFeeds(const uint8_t* block, uint16_t length);
 
+// The next stretch of the file, counted elsewhere (a part of a count made
+// beside the browsing): its length, its line feeds and the offset just past
+// its last line feed (0 when it holds none). Records as
+// countAndIndexLineFeeds() does for a block.
+void indexCountedStretch(platform::FileOffset length, LineFeedCount lineFeeds, platform::FileOffset afterLastLineFeed);
+
+// How far the recording has come: the bytes counted and their line feeds.
+LineCheckpoint lineIndexReach();
+
 // The whole file has been read through `handle`: the index becomes valid
-// if the file's stamp is still the one it had at the start.
+// if the file's stamp is still the one it had at the start and nothing
+// dropped it meanwhile.
 void completeLineIndex(uint16_t handle);
 
 // ---- Use: the engine -----------------------------------------------------
@@ -60,8 +75,9 @@ void completeLineIndex(uint16_t handle);
 void keepLineIndexFor(const char* name);
 
 // The checkpoint nearest at or before file offset `goal`, for the file open
-// as `handle`. False when there is none: no valid index, no checkpoint that
-// early, or the file's stamp no longer matches (the index is then dropped).
+// as `handle`. False when there is none: no valid index (nor one being
+// recorded), no checkpoint that early, or the file's stamp no longer
+// matches (the index is then dropped).
 bool findLineCheckpoint(uint16_t handle, platform::FileOffset goal, LineCheckpoint& checkpoint);
 
 // The same by lines: the last checkpoint with at most `lineFeeds` line
@@ -76,6 +92,7 @@ void forgetLineIndex();
 
 struct LineIndexView {
   bool valid;
+  bool growing;  // being recorded: the checkpoints so far are used
   platform::FileOffset spacing;
   uint16_t count;  // entries in use
   const LineCheckpoint* entries;

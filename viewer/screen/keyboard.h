@@ -65,17 +65,33 @@ KeyCode ReadKey();
 // Waits for a key press and takes it, as asExtendedKey() gives it.
 Keystroke WaitKeystroke();
 
-// Some clone BIOSes deliver the grey cursor and editing keys with character
-// code E0h instead of 0. A key press with character E0h and a scan code
-// other than 0 is therefore taken as the extended key of that scan code;
-// with scan code 0 it is the character E0h typed with Alt and the keypad.
+// Some clone BIOSes deliver the grey keys of an enhanced keyboard with
+// character code E0h. Those keys are told by their scan codes: the cursor
+// and editing block (47h to 53h) is taken as the extended keys it stands
+// for; the keypad's grey Enter (1Ch) and "/" (35h) as the Enter and "/"
+// they type. With any other scan code E0h is a character of its own: a
+// letter in many code pages (Russian "r" in 866, Greek omega in 737, ...),
+// or E0h typed with Alt and the keypad (scan code 0).
 inline Keystroke asExtendedKey(Keystroke key) {
-  if (key.character == 0xE0 && key.scanCode != 0) key.character = 0;
+  constexpr uint8_t kGreyCharacter = 0xE0;
+  constexpr uint8_t kFirstGreyCursorKey = 0x47;  // Home
+  constexpr uint8_t kLastGreyCursorKey = 0x53;   // Del
+  constexpr uint8_t kGreyEnter = 0x1C;
+  constexpr uint8_t kGreySlash = 0x35;
+  if (key.character != kGreyCharacter) return key;
+  if (key.scanCode >= kFirstGreyCursorKey && key.scanCode <= kLastGreyCursorKey) {
+    key.character = 0;
+  } else if (key.scanCode == kGreyEnter) {
+    key.character = static_cast<uint8_t>(Key::Enter);
+  } else if (key.scanCode == kGreySlash) {
+    key.character = '/';
+  }
   return key;
 }
 
 // The key code of a key press: its character code, or minus its scan code
-// for an extended key (character code 0, or E0h as asExtendedKey() says).
+// for an extended key (character code 0, or a grey key's E0h as
+// asExtendedKey() says).
 inline KeyCode keyCodeOf(Keystroke key) {
   key = asExtendedKey(key);
   return key.character != 0 ? key.character : static_cast<KeyCode>(-static_cast<KeyCode>(key.scanCode));

@@ -127,6 +127,8 @@ void StartScreen() {
 
 void StopScreen() { platform::stopVideo(); }
 
+void ShowScreen() { platform::presentScreen(); }
+
 // ---- Screen size and display -----------------------------------------------
 
 void GetScreenSize(uint16_t& rows, uint16_t& columns) {

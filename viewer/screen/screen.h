@@ -48,6 +48,11 @@ void StartScreen();
 // Hands the display back. The screen is left as the program last drew it
 // (on Linux the terminal shows again what it showed before the start).
 void StopScreen();
+// Makes the display show what was drawn so far (on Linux the picture goes
+// to the terminal in one write; on DOS drawing is showing already). Drawing
+// is shown before every wait for a key and every pause anyway; the main
+// loop calls this when a whole picture is drawn, so that it shows at once.
+void ShowScreen();
 
 void GetScreenSize(uint16_t& rows, uint16_t& columns);
 // After the notice of a new screen size (Key::ScreenSizeChanged), once what
