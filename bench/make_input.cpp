@@ -5,6 +5,11 @@
 //   make_input lf    SIZE PATH   lines ended by LF alone
 //   make_input long  SIZE PATH   one line of SIZE bytes, then LF
 //   make_input bytes SIZE PATH   pseudo-random bytes (a "binary" file)
+//   make_input coloured SIZE PATH  LF lines as git log -p --color=always
+//                                writes them: a yellow commit line, bold
+//                                diff headers, cyan hunk lines, green and
+//                                red added and removed lines, each colour
+//                                reset at the line's end
 //
 // Every text line starts with its line number and a blank, so a program's
 // place in the file can be read off the screen; the text after it varies
@@ -105,6 +110,54 @@ void writeLongLine(Output& out, uint64_t size) {
   out.write(std::string(kEndLine) + "\n");
 }
 
+// One commit of a coloured log: its header, message and a diff of a few
+// hunks, as git colours them.
+void appendCommit(std::string& out, Random& random, uint64_t number) {
+  static const char kHex[] = "0123456789abcdef";
+  out += "\x1b[33mcommit ";
+  for (int i = 0; i < 40; ++i) out.push_back(kHex[random.below(16)]);
+  out += "\x1b[m\nAuthor: A U Thor <author@example.org>\nDate:   Mon Jan 4 12:00:00 2027 +0000\n\n    Change ";
+  out += std::to_string(number);
+  out += ": ";
+  appendText(out, random, 20 + random.below(40));
+  out += "\n\n";
+  const std::string file = "src/file" + std::to_string(random.below(1000)) + ".cpp";
+  out += "\x1b[1mdiff --git a/" + file + " b/" + file + "\x1b[m\n";
+  out += "\x1b[1mindex 1234567..89abcde 100644\x1b[m\n";
+  out += "\x1b[1m--- a/" + file + "\x1b[m\n\x1b[1m+++ b/" + file + "\x1b[m\n";
+  for (uint32_t hunk = 1 + random.below(3); hunk > 0; --hunk) {
+    const uint32_t line = 1 + random.below(2000);
+    out += "\x1b[36m@@ -" + std::to_string(line) + ",7 +" + std::to_string(line) + ",8 @@\x1b[m\n";
+    for (uint32_t i = 3 + random.below(12); i > 0; --i) {
+      const uint32_t kind = random.below(4);
+      if (kind == 0) {
+        out += "\x1b[32m+";
+      } else if (kind == 1) {
+        out += "\x1b[31m-";
+      } else {
+        out += " ";
+      }
+      appendText(out, random, random.below(67));
+      out += kind < 2 ? "\x1b[m\n" : "\n";
+    }
+  }
+  out += "\n";
+}
+
+void writeColoured(Output& out, uint64_t size) {
+  Random random;
+  std::string chunk;
+  const uint64_t room = size - sizeof kEndLine - 2;
+  for (uint64_t number = 1; out.written() < room;) {
+    chunk.clear();
+    while (chunk.size() < (1u << 20)) appendCommit(chunk, random, number++);
+    if (out.written() + chunk.size() > room) chunk.resize(chunk.rfind('\n', room - out.written()) + 1);
+    out.write(chunk);
+    if (chunk.empty()) break;
+  }
+  out.write(std::string(kEndLine) + "\n");
+}
+
 void writeBytes(Output& out, uint64_t size) {
   Random random;
   std::string chunk(1u << 20, '\0');
@@ -124,7 +177,7 @@ void writeBytes(Output& out, uint64_t size) {
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::fprintf(stderr, "usage: make_input text|lf|long|bytes SIZE PATH\n");
+    std::fprintf(stderr, "usage: make_input text|lf|long|bytes|coloured SIZE PATH\n");
     return 2;
   }
   const std::string kind = argv[1];
@@ -142,6 +195,8 @@ int main(int argc, char** argv) {
     writeLongLine(out, size);
   } else if (kind == "bytes") {
     writeBytes(out, size);
+  } else if (kind == "coloured") {
+    writeColoured(out, size);
   } else {
     std::fprintf(stderr, "make_input: unknown kind %s\n", argv[1]);
     return 2;

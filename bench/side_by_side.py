@@ -26,6 +26,10 @@ the screen shows the result:
   percent go to 50 % (tolo: g, 50%, Enter; less: 50, %) until the line
           holding the middle byte is the top line.
 
+On the coloured input (git log -p --color=always as git writes it for a
+pager) less runs as less -R, which draws the colours as tolo does; there
+open, End, 200 PgDn and Find are measured.
+
 Each figure is the median of several runs; the ratios are of the medians.
 bench/run builds tolo and calls this script; docs/performance.md has the
 latest table.
@@ -257,6 +261,7 @@ def inputs_for(folder, quick):
         Input("lf-100m", "100 MiB of LF lines", "lf", scale(100 << 20), folder),
         Input("line-20m", "one line of 20 MiB", "long", scale(20 << 20), folder),
         Input("bytes-64m", "64 MiB of random bytes", "bytes", scale(64 << 20), folder),
+        Input("coloured-100m", "100 MiB of coloured git log -p (less with -R)", "coloured", scale(100 << 20), folder),
         Input("text-1k", "a 1 KiB text", "text", 1024, folder),
     ]
 
@@ -309,7 +314,9 @@ class Program:
         self.requests = requests  # (kind, text) -> Request
 
     def command(self, item):
-        extra = ["-f"] if self.name.startswith("less") and item.kind == "bytes" else []
+        extra = []
+        if self.name.startswith("less"):
+            extra = {"bytes": ["-f"], "coloured": ["-R"]}.get(item.kind, [])
         return self.argv + extra + [str(item.path)]
 
 
@@ -596,7 +603,8 @@ def main():
                 open_and_end(terminal, less, item, figures, timeout, with_end)
                 open_and_end(terminal, less_total, item, figures, timeout, with_end)
             print(f"measured {item.title}", flush=True)
-        for item in (big, items[1]):
+        coloured = next(item for item in items if item.kind == "coloured")
+        for item in (big, items[1], coloured):
             for _ in range(runs):
                 page_down(terminal, tolo, item, figures, timeout, 200, quiet)
                 page_down(terminal, less, item, figures, timeout, 200, quiet)
@@ -608,6 +616,10 @@ def main():
             for _ in range(slow_runs):
                 find_and_go_to(terminal, less, item, figures, timeout)
             print(f"measured Find and go to line on {item.title}", flush=True)
+        for program, count in ((tolo, runs), (less, slow_runs)):
+            for _ in range(count):
+                ask(terminal, program, coloured, figures, timeout, "find", FIND_TEXT, shows_end(program.end_mark))
+        print(f"measured Find on {coloured.title}", flush=True)
         for _ in range(1 if options.quick else 3):
             idle(terminal, tolo, big, figures, timeout, idle_seconds, quiet)
             idle(terminal, less, big, figures, timeout, idle_seconds, quiet)

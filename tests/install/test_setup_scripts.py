@@ -26,6 +26,7 @@ BENCH_PACKAGES = ["python3", "tmux", "less", "dosbox"]
 # Beside the build's and the benchmarks' (python3, tmux and dosbox are named
 # there).
 TEST_PACKAGES = ["git", "googletest", "libgtest-dev", "libgmock-dev", "libbenchmark-dev", "clang-format", "mandoc",
+                 "man-db",
                  "clang", "libclang-rt-14-dev"]
 
 DPKG_QUERY = """#!/bin/bash

@@ -27,9 +27,10 @@ using platform::FileOffset;
 bool keepGoing(FileOffset, FileOffset) { return true; }
 
 // -1: not found, -2: stopped, -3: failed.
-int64_t find(const std::string& text, FileOffset lineStart, bool backward, FindProgress progress = keepGoing) {
+int64_t find(const std::string& text, FileOffset lineStart, bool backward, FindProgress progress = keepGoing,
+             bool visibleText = false) {
   FileOffset match = 0;
-  const FindRequest request{text.data(), static_cast<uint16_t>(text.size()), lineStart, backward};
+  const FindRequest request{text.data(), static_cast<uint16_t>(text.size()), lineStart, backward, visibleText};
   std::vector<uint8_t> work(kFindWorkSize);
   switch (findText("F.TXT", request, progress, work.data(), match)) {
     case FindOutcome::Found:
@@ -42,6 +43,16 @@ int64_t find(const std::string& text, FileOffset lineStart, bool backward, FindP
       return -3;
   }
   return -4;
+}
+
+// The search of the bytes, and where the text may be UTF-8 the search of
+// the visible text too, which must find the same in text without
+// formatting; -5 when the two differ.
+int64_t findBothWays(const std::string& text, FileOffset lineStart, bool backward) {
+  const int64_t bytes = find(text, lineStart, backward);
+  if (!platform::kTextMayBeUtf8) return bytes;
+  const int64_t visible = find(text, lineStart, backward, keepGoing, true);
+  return visible == bytes ? bytes : -5;
 }
 
 // The rules written out plainly: a to z match A to Z, nothing else folds.
@@ -132,7 +143,7 @@ class FindTextPlainTest : public FindText, public ::testing::WithParamInterface<
 TEST_P(FindTextPlainTest, FindsWhatThePlainRulesFind) {
   const PlainCase& c = GetParam();
   fake::addFile("F.TXT", c.file);
-  EXPECT_EQ(find(c.text, c.lineStart, c.backward), c.expected);
+  EXPECT_EQ(findBothWays(c.text, c.lineStart, c.backward), c.expected);
   EXPECT_EQ(modelFind(c.file, c.text, c.lineStart, c.backward), c.expected) << "(the model)";
   EXPECT_EQ(fake::openHandleCount(), 0);
 }
@@ -179,7 +190,7 @@ TEST_P(FindTextRandomTest, AgreesWithTheModelOnRandomTextInShortReads) {
   for (int probe = 0; probe < 4; ++probe) {
     const uint32_t start = c.starts[probe];
     const bool backward = probe % 2 == 1;
-    EXPECT_EQ(find(c.text, start, backward), modelFind(c.file, c.text, start, backward))
+    EXPECT_EQ(findBothWays(c.text, start, backward), modelFind(c.file, c.text, start, backward))
         << "from " << start << (backward ? " backward" : " forward");
   }
 }
@@ -238,7 +249,7 @@ TEST_P(FindTextNearMissTest, FindsTheMatchAtEveryPlaceAmongNearMisses) {
   const NearMissCase& c = GetParam();
   fake::addFile("F.TXT", c.file);
   ASSERT_EQ(modelFind(c.file, c.text, c.lineStart, c.backward), c.expected) << "(the model)";
-  EXPECT_EQ(find(c.text, c.lineStart, c.backward), c.expected);
+  EXPECT_EQ(findBothWays(c.text, c.lineStart, c.backward), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, FindTextNearMissTest, ::testing::ValuesIn(nearMissCases()));
@@ -278,7 +289,7 @@ TEST_P(FindTextBlockEdgeTest, FindsTheMatchNearestTheStartWhereverTheEdgeSplitsI
   ASSERT_EQ(modelFind(file, "needle", static_cast<uint32_t>(lineStart), c.backward), static_cast<int64_t>(place))
       << "(the model)";
   fake::addFile("F.TXT", file);
-  EXPECT_EQ(find("needle", lineStart, c.backward), static_cast<int64_t>(place));
+  EXPECT_EQ(findBothWays("needle", lineStart, c.backward), static_cast<int64_t>(place));
 }
 
 std::vector<BlockEdgeCase> blockEdgeCases() {
@@ -289,6 +300,64 @@ std::vector<BlockEdgeCase> blockEdgeCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Splits, FindTextBlockEdgeTest, ::testing::ValuesIn(blockEdgeCases()));
+
+// The visible text: formatting taken out as the window takes it, so that
+// the text is found as it reads (where the text may be UTF-8).
+struct VisibleCase {
+  const char* what;
+  std::string file;
+  std::string text;
+  uint32_t lineStart;
+  bool backward;
+  int64_t expected;
+};
+
+void PrintTo(const VisibleCase& c, std::ostream* out) { *out << c.what; }
+
+std::string overstruck(const std::string& text) {
+  std::string out;
+  for (const char c : text) out += std::string(1, c) + "\b" + c;
+  return out;
+}
+
+std::vector<VisibleCase> visibleCases() {
+  if (!platform::kTextMayBeUtf8) return {{"only where the text may be UTF-8", "", "x", 0, false, -1}};
+  const std::string kVisibleDots(kVisibleBlock, '.');
+  std::string manyParameters = "top\n\x1b[";
+  for (int i = 0; i < 10000; ++i) manyParameters += "1;";
+  manyParameters += "mX\n";
+  const std::string edge = "\x1b[1mne\x1b[0m\x1b[33medle\x1b[m";
+  return {
+      {"a bold heading by overstrike", "top\n" + overstruck("SHELL BUILTIN COMMANDS") + "\n", "shell builtin commands",
+       0, false, 4},
+      {"underlined by overstrike", "top\n_\bw_\bo_\br_\bd\n", "word", 0, false, 6},
+      {"bold UTF-8 by overstrike", "top\n\xC3\xA9\b\xC3\xA9t\n", "\xC3\xA9t", 0, false, 4},
+      {"colours inside the text", "top\nx\x1b[31my\x1b[38;5;196;1mz\x1b[0m\n", "xyz", 0, false, 4},
+      {"a link's text, not its address", "top\n\x1b]8;;http://x/\x1b\\link\x1b]8;;\x07\n", "link", 0, false, 20},
+      {"not a link's address", "top\n\x1b]8;;http://x/\x1b\\link\x1b]8;;\x07\n", "http", 0, false, -1},
+      {"not the bytes of a style", "top\n\x1b[1mm\n", "1m", 0, false, -1},
+      {"a mark's text after its ESC", "top\n\x1b[2Jab\n", "[2Jab", 0, false, 5},
+      {"10,000 parameters are text", manyParameters, "1;1;1", 0, false, 6},
+      {"backward: a bold heading", overstruck("NAME") + "\nz\n", "name", 10, true, 0},
+      {"backward: colours inside", "a\x1b[1mb\x1b[0mc\nz\n", "ABC", 14, true, 0},
+      {"across a block's edge", "top\n" + kVisibleDots.substr(9) + edge + "\n", "needle", 0, false,
+       static_cast<int64_t>(kVisibleBlock) - 1},
+      {"backward: across a block's edge", kVisibleDots.substr(4) + edge + "\n" + kVisibleDots + "\n", "needle",
+       static_cast<uint32_t>(2 * kVisibleBlock + 1), true, static_cast<int64_t>(kVisibleBlock)},
+  };
+}
+
+class FindTextVisibleTest : public FindText, public ::testing::WithParamInterface<VisibleCase> {};
+
+TEST_P(FindTextVisibleTest, FindsTheTextAsTheWindowShowsIt) {
+  if (!platform::kTextMayBeUtf8) GTEST_SKIP() << "only where the text may be UTF-8";
+  const VisibleCase& c = GetParam();
+  fake::addFile("F.TXT", c.file);
+  EXPECT_EQ(find(c.text, c.lineStart, c.backward, keepGoing, true), c.expected);
+  EXPECT_EQ(fake::openHandleCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, FindTextVisibleTest, ::testing::ValuesIn(visibleCases()));
 
 TEST_F(FindText, ReadsInBlocksThroughItsOwnHandleAndStopsWhenAsked) {
   const std::string file = "top\n" + std::string(10 * kFindBlock, 'x') + "end\n";

@@ -2,6 +2,7 @@
 
 #include "common/ascii.h"
 #include "common/dos_error.h"
+#include "platform/text.h"
 #include "platform/ticks.h"
 #include "viewer/commands/bottom_bar.h"
 #include "viewer/commands/prompt.h"
@@ -19,10 +20,14 @@ constexpr uint16_t kFindFieldColumn = sizeof kFindLabel;  // just after the labe
 using platform::FileOffset;
 
 struct FindWork {
-  char text[kLongestFindText];  // the text searched for last
-  uint16_t length;              // 0: none yet
-  bool found;                   // it was found: its matches are marked
-  char field[kLongestFindText];
+  char text[kFindFieldWidth];  // the text searched for last, as typed (PC codes)
+  uint16_t length;             // 0: none yet
+  bool found;                  // it was found: its matches are marked
+  char field[kFindFieldWidth];
+  // The text as the search compares it: as typed, or its UTF-8 where the
+  // screen shows UTF-8.
+  char searched[kLongestFindText];
+  uint16_t searchedLength;
   // The progress display of the running search.
   const ViewerState* state;
   uint8_t lastTick;
@@ -33,12 +38,12 @@ FindWork work;
 uint16_t fieldWidthOn(const ViewerState& state) {
   const uint16_t room =
       state.screenCols > kFindFieldColumn ? static_cast<uint16_t>(state.screenCols - kFindFieldColumn + 1) : 1;
-  return room < kLongestFindText ? room : kLongestFindText;
+  return room < kFindFieldWidth ? room : kFindFieldWidth;
 }
 
 // Asks for the text; false after Esc or a blank field.
 bool askForText(ViewerState& state) {
-  static_assert(kLongestFindText <= kWidestQuestionField, "the Find field is a question's");
+  static_assert(kFindFieldWidth <= kWidestQuestionField, "the Find field is a question's");
   const uint16_t width = fieldWidthOn(state);
   for (uint16_t i = 0; i < width; ++i) work.field[i] = i < work.length ? work.text[i] : ' ';
   const Question question{kFindLabel,      work.field,          width,
@@ -77,10 +82,36 @@ bool showProgress(FileOffset done, FileOffset total) {
   return true;
 }
 
+// The typed text as the search compares it: where the screen shows UTF-8
+// (a UTF-8 terminal), the characters the field shows, in UTF-8, so that
+// an é typed there finds the é of UTF-8 text; elsewhere the PC codes.
+void prepareSearchedText(const platform::TextConventions& conventions) {
+  uint16_t n = 0;
+  for (uint16_t i = 0; i < work.length; ++i) {
+    const uint8_t code = static_cast<uint8_t>(work.text[i]);
+    if (!conventions.utf8 || code < 0x80) {
+      work.searched[n++] = static_cast<char>(code);
+      continue;
+    }
+    const uint32_t unicode = platform::pcCharacterUnicode(code);
+    if (unicode < 0x800) {
+      work.searched[n++] = static_cast<char>(0xC0 | (unicode >> 6));
+    } else {
+      work.searched[n++] = static_cast<char>(0xE0 | (unicode >> 12));
+      work.searched[n++] = static_cast<char>(0x80 | ((unicode >> 6) & 0x3F));
+    }
+    work.searched[n++] = static_cast<char>(0x80 | (unicode & 0x3F));
+  }
+  work.searchedLength = n;
+}
+
 void search(ViewerState& state, bool backward) {
   work.state = &state;
   work.lastTick = platform::readTickLow();
-  const FindRequest request{work.text, work.length, topLineOffset(state.params), backward};
+  const platform::TextConventions conventions = platform::textConventions();
+  prepareSearchedText(conventions);
+  const FindRequest request{work.searched, work.searchedLength, topLineOffset(state.params), backward,
+                            conventions.formatting};
   FileOffset match = 0;
   const FindOutcome outcome = findText(state.fileName, request, showProgress, wholeFileBlock, match);
   // A new screen size noticed meanwhile is followed now, before the window

@@ -3,6 +3,8 @@
 #include "common/ascii.h"
 #include "common/dos_error.h"
 #include "platform_limits.h"
+#include "viewer/engine/formatting.h"
+#include "viewer/engine/utf8.h"
 #include "viewer/engine/whole_file_block.h"
 
 namespace viewer {
@@ -215,6 +217,187 @@ FindOutcome findBackward(uint8_t* work, uint16_t handle, const FindRequest& requ
   return FindOutcome::NotFound;
 }
 
+// ---- The visible text ---------------------------------------------------------
+
+// For each byte of the decoded text, the place in the raw bytes it came
+// from (only where the text may be formatted).
+uint16_t visibleSource[platform::kTextMayBeUtf8 ? kFindBlock : 1];
+
+bool isFormattingByte(uint8_t c) { return c == kEscape || c == kBackspace; }
+
+// Whether bytes [from, end) hold an escape or a backspace, 16 at a time
+// where the target has vectors.
+bool holdsFormatting(const uint8_t* data, uint16_t from, uint16_t end) {
+  if constexpr (platform::kScanVectorBytes == 16) {
+    typedef uint8_t Bytes __attribute__((vector_size(16)));
+    typedef uint64_t Quads __attribute__((vector_size(16)));
+    for (; from + 16 <= end; from = static_cast<uint16_t>(from + 16)) {
+      Bytes v;
+      __builtin_memcpy(&v, data + from, sizeof v);
+      const Quads hit = reinterpret_cast<Quads>((v == kEscape) | (v == kBackspace));
+      if ((hit[0] | hit[1]) != 0) return true;
+    }
+  }
+  for (; from < end; ++from)
+    if (isFormattingByte(data[from])) return true;
+  return false;
+}
+
+// The bytes of the character that starts at `at` (ASCII: 1, a lead byte
+// with its following bytes: 2 to 4), 0 when there is none there.
+uint16_t characterBytes(const uint8_t* data, uint16_t at, uint16_t end) {
+  const uint8_t length = utf8Length(data[at]);
+  if (length == 0 || at + length > end) return 0;
+  for (uint8_t i = 1; i < length; ++i)
+    if (!utf8Follows(data[at], i, data[at + i])) return 0;
+  return length;
+}
+
+// Decodes bytes [0, end) of `data` in place into the text the window
+// shows, and visibleSource[i] the place each decoded byte came from; the
+// decoded length. The same rules as the window's reader (text_readers.h):
+// a formatting escape sequence is taken out, the ESC of any other is (its
+// mark is not matched), and a character, a backspace and a character are
+// one: the second, or the first when the second is an underscore.
+uint16_t decodeVisible(uint8_t* data, uint16_t end) {
+  uint16_t out = 0;
+  uint16_t last = 0;  // bytes of the last character put out, 0: none to overstrike
+  EscapeScanner scanner;
+  for (uint16_t in = 0; in < end;) {
+    const uint8_t c = data[in];
+    if (c == kEscape) {
+      scanner.start();
+      EscapeVerdict verdict = EscapeVerdict::More;
+      uint16_t next = static_cast<uint16_t>(in + 1);
+      while (verdict == EscapeVerdict::More && next < end && data[next] != kLineFeed)
+        verdict = scanner.feed(data[next++]);
+      in = verdict == EscapeVerdict::Style || verdict == EscapeVerdict::Hidden ? next : static_cast<uint16_t>(in + 1);
+      last = 0;
+      continue;
+    }
+    if (c == kBackspace && last != 0 && in + 1 < end) {
+      const uint16_t length = data[in + 1] >= 0x20 && data[in + 1] != 0x7F ? characterBytes(data, in + 1, end) : 0;
+      if (length != 0) {
+        const uint8_t* second = data + in + 1;
+        bool same = length == last;
+        for (uint16_t i = 0; same && i < length; ++i) same = second[i] == data[out - last + i];
+        if (!same && second[0] != '_') {
+          out = static_cast<uint16_t>(out - last);
+          for (uint16_t i = 0; i < length; ++i) {
+            visibleSource[out] = static_cast<uint16_t>(in + 1 + i);
+            data[out++] = second[i];
+          }
+          last = length;
+        }
+        in = static_cast<uint16_t>(in + 1 + length);
+        continue;
+      }
+    }
+    const uint16_t length = c >= 0x80 ? characterBytes(data, in, end) : 1;
+    if (length == 0) {
+      last = 0;
+      visibleSource[out] = in;
+      data[out++] = data[in++];
+      continue;
+    }
+    last = c < 0x20 ? 0 : length;
+    for (uint16_t i = 0; i < length; ++i) {
+      visibleSource[out] = in;
+      data[out++] = data[in++];
+    }
+  }
+  return out;
+}
+
+// The first decoded byte that came from place `at` or later.
+uint16_t decodedIndexOf(uint16_t at, uint16_t decoded) {
+  uint16_t low = 0;
+  uint16_t high = decoded;
+  while (low < high) {
+    const uint16_t middle = static_cast<uint16_t>(low + (high - low) / 2);
+    if (visibleSource[middle] < at) {
+      low = static_cast<uint16_t>(middle + 1);
+    } else {
+      high = middle;
+    }
+  }
+  return low;
+}
+
+// Searches the visible text block by block: each block [blockStart,
+// blockStart + count) is read with the edges beside it, decoded when it
+// holds formatting, and searched for the match nearest the search's side
+// that starts in it (forward, in the first block: after its first line
+// feed).
+FindOutcome findVisible(uint8_t* work, uint16_t handle, const FindRequest& request, FileOffset size,
+                        FindProgress progress, FileOffset& matchOffset) {
+  const SearchText text = searchTextOf(request);
+  const bool backward = request.backward;
+  const FileOffset limit = backward ? (request.lineStart < size ? request.lineStart : size) : size;
+  FileOffset blockStart = backward ? limit : request.lineStart;
+  bool pastFirstLine = backward;
+  for (;;) {
+    const FileOffset done = backward ? limit - blockStart : blockStart - request.lineStart;
+    if (!progress(done, backward ? limit : size - request.lineStart)) return FindOutcome::Stopped;
+    uint16_t count;
+    if (backward) {
+      if (blockStart == 0) return FindOutcome::NotFound;
+      count = blockStart < kVisibleBlock ? static_cast<uint16_t>(blockStart) : kVisibleBlock;
+      blockStart -= count;
+    } else {
+      if (blockStart >= size) return FindOutcome::NotFound;
+      count = size - blockStart < kVisibleBlock ? static_cast<uint16_t>(size - blockStart) : kVisibleBlock;
+    }
+    const uint16_t lead = blockStart < kVisibleEdge ? static_cast<uint16_t>(blockStart) : kVisibleEdge;
+    const FileOffset after = blockStart + count;
+    const uint16_t trail = limit - after < kVisibleEdge ? static_cast<uint16_t>(limit - after) : kVisibleEdge;
+    const uint16_t wanted = static_cast<uint16_t>(lead + count + trail);
+    uint16_t got = 0;
+    if (!seekFileTo(handle, blockStart - lead) || !readUpTo(handle, work, wanted, got)) return FindOutcome::Failed;
+    if (got != wanted) {
+      // The file is shorter than it was.
+      recordDosError(platform::DosErrorCode::InvalidFunction);
+      return FindOutcome::Failed;
+    }
+    uint16_t first = lead;  // the block's places, as places of work
+    uint16_t end = static_cast<uint16_t>(lead + count);
+    if (!pastFirstLine) {
+      while (first < end && work[first] != kLineFeed) ++first;
+      if (first < end) {
+        ++first;
+        pastFirstLine = true;
+      }
+    }
+    if (first < end) {
+      // Without formatting the visible text is the bytes themselves.
+      const uint8_t* visible = work;
+      uint16_t length = got;
+      uint16_t low = first;
+      uint16_t high = end;
+      uint16_t start = 0;  // where decoding started
+      const bool decoded = holdsFormatting(work, 0, got);
+      if (decoded) {
+        // From the last line start in the lead, where no formatting runs
+        // on from before (or from the lead's start).
+        start = lead;
+        while (start > 0 && work[start - 1] != kLineFeed) --start;
+        visible = work + start;
+        length = decodeVisible(work + start, static_cast<uint16_t>(got - start));
+        low = decodedIndexOf(static_cast<uint16_t>(first - start), length);
+        high = decodedIndexOf(static_cast<uint16_t>(end - start), length);
+      }
+      const uint16_t lastPlace = length >= text.length ? static_cast<uint16_t>(length - text.length + 1) : 0;
+      if (high > lastPlace) high = lastPlace;
+      uint16_t at = 0;
+      if (low < high && nearestMatch(visible, Places{low, high, backward}, text, at)) {
+        matchOffset = blockStart - lead + (decoded ? start + visibleSource[at] : at);
+        return FindOutcome::Found;
+      }
+    }
+    if (!backward) blockStart = after;
+  }
+}
+
 }  // namespace
 
 // `work` holds the block and, in front of it (forward) or behind it
@@ -228,8 +411,13 @@ FindOutcome findText(const char* fileName, const FindRequest& request, FindProgr
   if (openToRead(fileName, handle)) {
     FileOffset size = 0;
     if (fileSizeOf(handle, size)) {
-      outcome = request.backward ? findBackward(work, handle, request, size, progress, matchOffset)
-                                 : findForward(work, handle, request, size, progress, matchOffset);
+      if (platform::kTextMayBeUtf8 && request.visibleText) {
+        outcome = findVisible(work, handle, request, size, progress, matchOffset);
+      } else if (request.backward) {
+        outcome = findBackward(work, handle, request, size, progress, matchOffset);
+      } else {
+        outcome = findForward(work, handle, request, size, progress, matchOffset);
+      }
     }
     if (!closeAfterReading(handle)) outcome = FindOutcome::Failed;
   }

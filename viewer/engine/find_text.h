@@ -9,7 +9,17 @@
 //
 // Matching: the letters a to z match their capitals; every other byte
 // matches only itself (so accented letters of the PC character set and
-// UTF-8 sequences are matched exactly). In both directions the places where
+// UTF-8 sequences are matched exactly).
+//
+// Where the text's formatting is drawn (platform/text.h) and the request
+// asks for it, the search compares the text the window shows: escape sequences and overstrike are
+// taken out first (formatting.h, as the window's reader takes them: an
+// escape's mark is not matched), so that a bold heading written as
+// overstrike or a coloured word is found as it reads. Each block is then
+// read with up to kVisibleEdge bytes on each side, decoded from the last
+// line start before it, and searched for matches that start in the block;
+// a match across the edge of a block with more than that of formatting in
+// it is not found. In both directions the places where
 // a match may start are found a machine word at a time by the text's first
 // byte, and where the target has vector registers (Linux) 16 places at a
 // time by its first and its last byte together, so that a text starting
@@ -20,12 +30,20 @@
 #include <cstdint>
 
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace viewer {
 
-// The longest text a search takes (the width of the Find field).
-constexpr uint16_t kLongestFindText = 60;
+// The width of the Find field, and the longest text a search takes in
+// bytes: the field's characters as UTF-8 where the text may be UTF-8 (a PC
+// character takes at most 3 bytes there), as PC codes elsewhere.
+constexpr uint16_t kFindFieldWidth = 60;
+constexpr uint16_t kLongestFindText = platform::kTextMayBeUtf8 ? 3 * kFindFieldWidth : kFindFieldWidth;
 constexpr uint16_t kFindBlock = platform::kWholeFileReadBlock;
+// The bytes read on each side of a block when the visible text is
+// searched (2,048 with Linux's block), and the block then.
+constexpr uint16_t kVisibleEdge = kFindBlock / 30;
+constexpr uint16_t kVisibleBlock = kFindBlock - 2 * kVisibleEdge;
 // The storage a search works in: a block and the bytes kept beside it.
 constexpr uint16_t kFindWorkSize = kFindBlock + kLongestFindText;
 
@@ -40,6 +58,9 @@ struct FindRequest {
   uint16_t length;
   platform::FileOffset lineStart;  // file offset of the start of the line searched from
   bool backward;
+  // The text the window shows is searched, its formatting taken out (only
+  // where the text may be UTF-8; elsewhere the bytes are).
+  bool visibleText = false;
 };
 
 // Searches the file `fileName` (opened for reading for this search alone).

@@ -8,12 +8,13 @@
 #include <cstdint>
 
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace viewer {
 
 // The platform's whole-file block and room for the bytes a search keeps
 // from one block to the next (viewer/engine/find_text.h).
-constexpr uint16_t kWholeFileBlockRoom = platform::kWholeFileReadBlock + 64;
+constexpr uint16_t kWholeFileBlockRoom = platform::kWholeFileReadBlock + (platform::kTextMayBeUtf8 ? 192 : 64);
 
 extern uint8_t wholeFileBlock[kWholeFileBlockRoom];
 

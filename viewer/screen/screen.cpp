@@ -198,6 +198,11 @@ ScreenCell ReadCell(uint16_t row, uint16_t column) {
   return cellInside(row, column, index) ? platform::readVideoCell(index) : kOutsideCell;
 }
 
+uint32_t ReadCellCharacter(uint16_t row, uint16_t column) {
+  uint16_t index;
+  return cellInside(row, column, index) ? platform::readVideoCharacter(index) : 0x20;
+}
+
 void WriteCell(uint16_t row, uint16_t column, ScreenCell cell) {
   uint16_t index;
   if (cellInside(row, column, index)) platform::writeVideoCell(index, cell);

@@ -81,6 +81,9 @@ void PrintTextAt(const platform::TextCell* cells, uint16_t length, uint16_t row,
 void FillWindow(uint16_t top, uint16_t left, uint16_t bottom, uint16_t right, TextAttr attr);
 
 ScreenCell ReadCell(uint16_t row, uint16_t column);
+// The character the cell shows, as Unicode (platform::readVideoCharacter;
+// only where the screen shows UTF-8): U+0020 outside the screen.
+uint32_t ReadCellCharacter(uint16_t row, uint16_t column);
 void WriteCell(uint16_t row, uint16_t column, ScreenCell cell);
 void WriteCellChar(uint16_t row, uint16_t column, uint8_t character);
 void WriteCellAttr(uint16_t row, uint16_t column, TextAttr attr);

@@ -6,6 +6,9 @@
 
 namespace platform {
 
+// Never UTF-8, so never its formatting: what serves them is compiled away.
+constexpr bool kTextMayBeUtf8 = false;
+
 constexpr TextConventions textConventions() { return TextConventions{LineEnd::Teletype, false, false}; }
 
 }  // namespace platform

@@ -7,6 +7,9 @@
 
 namespace platform {
 
+// The text may be shown as UTF-8, with its formatting.
+constexpr bool kTextMayBeUtf8 = true;
+
 TextConventions textConventions();
 
 }  // namespace platform
