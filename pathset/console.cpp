@@ -3,6 +3,7 @@
 #include "common/ascii.h"
 #include "platform/conventions.h"
 #include "platform/process.h"
+#include "platform/shell_path.h"
 
 namespace pathset {
 
@@ -12,7 +13,13 @@ bool isCrLf(const char* text) { return text[0] == '\r' && text[1] == '\n'; }
 
 }  // namespace
 
-void printText(const char* text, uint16_t length) { platform::writeStandardOutput(text, length); }
+void printText(const char* text, uint16_t length) {
+  if (platform::routelHandsPathToShell()) {
+    platform::writeStandardError(text, length);
+  } else {
+    platform::writeStandardOutput(text, length);
+  }
+}
 
 void printText(const char* text) { printText(text, textLength(text)); }
 
@@ -20,6 +27,10 @@ void printLine(const char* text) {
   const platform::LineEndText end = platform::standardOutputLineEnd();
   printText(text);
   printText(end.text, end.length);
+}
+
+void printSpacingLine() {
+  if (!platform::routelHandsPathToShell()) printLine("");
 }
 
 void printCrLfLines(const char* text) {

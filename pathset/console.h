@@ -1,7 +1,9 @@
-// What the PATH setter writes: everything goes to standard output (handle 1)
-// through the system's write call, so that it can be redirected. A line is
-// its text followed by the target's line end (platform/conventions.h: CR LF
-// on DOS, LF on Linux).
+// What the PATH setter writes: on DOS everything goes to standard output
+// (handle 1) through the system's write call, so that it can be redirected.
+// Where routel hands the PATH to the shell (platform::routelHandsPathToShell:
+// Linux) standard output carries only the assignment, and these messages go
+// to standard error. A line is its text followed by the target's line end
+// (platform/conventions.h: CR LF on DOS, LF on Linux).
 #pragma once
 
 #include <cstdint>
@@ -14,6 +16,9 @@ void printText(const char* text);  // NUL-terminated
 // Writes the text followed by the line end; printLine("") writes an empty
 // line.
 void printLine(const char* text);
+// The empty line that sets the reports apart on DOS. Where the messages go
+// to standard error, among the shell's own lines, there is none.
+void printSpacingLine();
 // Writes a text whose lines end with CR LF, each line end as the target's
 // (a CR not followed by LF stays as it is).
 void printCrLfLines(const char* text);

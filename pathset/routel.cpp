@@ -30,9 +30,15 @@
 //   the status always tells whether the PATH changed (DOS's own handling
 //   would end the run with 0 in either case). The environment write makes
 //   no DOS call, so a Ctrl-Break never cuts it short.
-// - On Linux there is no DOS parent: after all checks and reports the
-//   update finds no environment and the run ends with "Routel - unable to
-//   access DOS environment" and status 1.
+// - Where no program can change its parent's environment (Linux,
+//   platform::routelHandsPathToShell), the PATH goes to the shell instead
+//   (platform/shell_path.h): each record is taken as the file holds it,
+//   not upper-cased, the host decides whether it names a directory for the
+//   shell's PATH, a refused one is reported with the host's reason and
+//   without tones or pause, the accepted ones go to standard output as an
+//   assignment for the shell to evaluate, and every message goes to
+//   standard error, without the empty lines that set DOS's reports apart.
+//   The count line stays, with "New PATH" for "New DOS PATH".
 #include "pathset/routel.h"
 
 #include "common/ascii.h"
@@ -48,6 +54,7 @@
 #include "platform/break.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "platform/shell_path.h"
 
 namespace pathset {
 
@@ -94,9 +101,28 @@ struct Counters {
 
 enum class ReadOutcome : uint8_t { Completed, ReadFailed, PathTooLong };
 
+// The reason a record too long for the reader's room is refused where the
+// PATH goes to the shell: the room holds far more than the longest name a
+// directory can have there.
+constexpr char kTooLongReason[] = "name too long";
+
+// Where the PATH goes to the shell, the host keeps the accepted entries.
+void takeShellEntry(const RecordText& record, Counters& counters) {
+  const char* reason = record.tooLong ? kTooLongReason : platform::keepPathEntry(record.text, record.length);
+  if (reason != nullptr) {
+    reportRefusedEntry(record.text, record.length, counters.recordNumber, reason);
+    return;
+  }
+  ++counters.acceptedCount;
+}
+
 // Handles one non-empty record: appends it to the PATH text when it passes
 // the checks, reports it when it does not.
 ReadOutcome takeRecord(const RecordText& record, Counters& counters) {
+  if (platform::routelHandsPathToShell()) {
+    takeShellEntry(record, counters);
+    return ReadOutcome::Completed;
+  }
   upperCaseText(record.text, record.length);
   if (record.tooLong || !validateRecord(record.text, record.length)) {
     reportRejectedRecord(record.text, record.length, counters.recordNumber);
@@ -145,6 +171,20 @@ uint8_t reportUpdate(EnvironmentUpdateStatus status, uint32_t acceptedCount) {
   }
 }
 
+// The accepted entries to standard output for the shell, then the count
+// line among the messages.
+uint8_t handPathToShell(uint32_t acceptedCount) {
+  const char* failure = platform::writePathAssignment();
+  if (failure != nullptr) {
+    printText("Routel - ");
+    return refuse(failure);
+  }
+  platform::endOnBreak(kStatusDone);
+  printText("Routel - New PATH created, total entries: ");
+  printCount(acceptedCount);
+  return kStatusDone;
+}
+
 }  // namespace
 
 uint8_t runRoutel() {
@@ -154,7 +194,7 @@ uint8_t runRoutel() {
   const char* name = store.pathFileName();
   const uint16_t nameLength = store.pathFileNameLength();
 
-  printLine("");
+  printSpacingLine();
   if (nameLength == 0) {
     printCrLfLines(kUsageText);
     return kStatusDone;
@@ -186,6 +226,7 @@ uint8_t runRoutel() {
   if (outcome == ReadOutcome::ReadFailed) return reportReadFailure(reader.failureErrorNumber());
   if (outcome == ReadOutcome::PathTooLong) return refuse("Routel - new DOS PATH too long");
   if (counters.acceptedCount == 0) return refuse("Routel - no valid records in path file");
+  if (platform::routelHandsPathToShell()) return handPathToShell(counters.acceptedCount);
 
   store.removeLastSeparator();
   const EnvironmentUpdateStatus status = updateMasterEnvironment(store.pathText(), store.pathTextLength());

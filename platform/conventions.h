@@ -4,8 +4,14 @@
 // file is shown (q quits, the space bar pages down, b pages up;
 // viewer/commands/pager_keys.h), whether the viewer shows what another program
 // writes into its standard input (`command | tolo`, viewer/commands/input_copy.h),
-// and whether routel's path file name must follow DOS's name syntax
-// (pathset/path_file_name.h), and the viewer's ways with text and names:
+// whether routel's path file name must follow DOS's name syntax
+// (pathset/path_file_name.h), whether routel writes the new PATH into its
+// parent's environment (DOS) or hands it to the shell as an assignment on
+// standard output, its messages on standard error (Linux;
+// platform/shell_path.h), whether the text the programs write to their
+// standard output and error is read as UTF-8 (Linux) or as PC characters
+// (DOS), which decides what an echoed record must not pass on as it is,
+// and the viewer's ways with text and names:
 // whether names keep the case they were given in (else they are
 // upper-cased, as DOS shows them), the distance between tab stops, whether
 // the command line takes options (viewer/commands/options.h) and whether
@@ -35,7 +41,8 @@ struct LineEndText {
 }  // namespace platform
 
 // The target's choices: standardOutputLineEnd(), isDirectorySeparator(c),
-// viewerTakesPagerKeys(), viewerReadsStandardInput() and
-// pathFileNameFollowsDosSyntax(), namesKeepTheirCase(), viewerTabWidth(),
+// viewerTakesPagerKeys(), viewerReadsStandardInput(),
+// pathFileNameFollowsDosSyntax(), routelHandsPathToShell(),
+// standardStreamsCarryUtf8(), namesKeepTheirCase(), viewerTabWidth(),
 // viewerTakesOptions() and viewerWrapsLongLines().
 #include "platform_conventions.h"

@@ -12,6 +12,8 @@ uint32_t countAndIndexLineFeeds(const uint8_t* block, uint16_t length) { return 
 void indexCountedStretch(uint32_t, LineFeedCount, uint32_t) {}
 LineCheckpoint lineIndexReach() { return LineCheckpoint{0, 0}; }
 void completeLineIndex(uint16_t) {}
+void completeLineIndexAsWritten(uint16_t) {}
+bool fileStillAsCounted(uint16_t) { return true; }
 void keepLineIndexFor(const char*) {}
 bool findLineCheckpoint(uint16_t, uint32_t, LineCheckpoint&) { return false; }
 bool findLineCheckpointByLine(uint16_t, LineFeedCount, LineCheckpoint&) { return false; }

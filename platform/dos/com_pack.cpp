@@ -111,10 +111,12 @@ struct Step {
 };
 
 // How many bytes from `earlier` on repeat at `at`, up to the longest copy and
-// short of `unread`.
-size_t commonLength(const std::vector<uint8_t>& image, size_t at, size_t earlier, Unread unread) {
+// short of every `unread` run.
+size_t commonLength(const std::vector<uint8_t>& image, size_t at, size_t earlier, const std::vector<Unread>& unread) {
   size_t most = std::min(kLongestCopy, image.size() - at);
-  if (earlier < unread.to && earlier + most > unread.from) most = earlier < unread.from ? unread.from - earlier : 0;
+  for (const Unread& run : unread) {
+    if (earlier < run.to && earlier + most > run.from) most = earlier < run.from ? run.from - earlier : 0;
+  }
   size_t length = 0;
   while (length < most && image[at + length] == image[earlier + length]) ++length;
   return length;
@@ -122,7 +124,7 @@ size_t commonLength(const std::vector<uint8_t>& image, size_t at, size_t earlier
 
 }  // namespace
 
-std::vector<uint8_t> packProgram(const std::vector<uint8_t>& image, size_t from, Unread unread) {
+std::vector<uint8_t> packProgram(const std::vector<uint8_t>& image, size_t from, const std::vector<Unread>& unread) {
   const size_t end = image.size();
   // steps[i]: the cheapest way found to have image[from, i) unpacked. The
   // distance of the copy before is taken from that way only, which keeps the
@@ -261,9 +263,9 @@ bool unpackProgram(const std::vector<uint8_t>& packed, std::vector<uint8_t>& ima
   return true;
 }
 
-uint16_t packedSum(const std::vector<uint8_t>& packed) {
+uint16_t fileSum(const std::vector<uint8_t>& bytes) {
   uint16_t sum = 0;
-  for (uint8_t byte : packed) sum = static_cast<uint16_t>(((sum >> 1) | (sum << 15)) + byte);
+  for (uint8_t byte : bytes) sum = static_cast<uint16_t>(((sum >> 1) | (sum << 15)) + byte);
   return sum;
 }
 

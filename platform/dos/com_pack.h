@@ -26,8 +26,10 @@ struct Unread {
 };
 
 // The compressed stream of image[from, end): what unpackProgram turns back
-// into those bytes with image[0, from) in place, apart from `unread`.
-std::vector<uint8_t> packProgram(const std::vector<uint8_t>& image, size_t from, Unread unread = {});
+// into those bytes with image[0, from) in place, apart from the `unread`
+// runs.
+std::vector<uint8_t> packProgram(const std::vector<uint8_t>& image, size_t from,
+                                 const std::vector<Unread>& unread = {});
 
 // Unpacks `packed` into image[from, end) as the start-up code does, with
 // image[0, from) in place and image at least `end` bytes long. False when the
@@ -35,8 +37,9 @@ std::vector<uint8_t> packProgram(const std::vector<uint8_t>& image, size_t from,
 // number the start-up code's 16-bit registers would not.
 bool unpackProgram(const std::vector<uint8_t>& packed, std::vector<uint8_t>& image, size_t from, size_t end);
 
-// The sum the start-up code checks before it unpacks: for each byte in turn,
-// the 16-bit sum rotated right by one bit, plus the byte.
-uint16_t packedSum(const std::vector<uint8_t>& packed);
+// The sum the start-up code checks over the file before anything of it
+// runs: for each byte in turn, the 16-bit sum rotated right by one bit,
+// plus the byte.
+uint16_t fileSum(const std::vector<uint8_t>& bytes);
 
 }  // namespace compack

@@ -1,11 +1,14 @@
 // com_packer PROGRAM.elf IMAGE OUTPUT.COM: writes the packed form of a .COM
 // program (see com_pack.h). IMAGE is the flat image copied out of the linked
 // PROGRAM.elf, whose symbols say where the start-up code ends
-// (__startup_end), where the start-up code's three words for the packer
-// lie (packedLength, unpackedEnd, packedSum) and how high the compressed
-// bytes may reach while they are unpacked (__stack_floor). A program that
-// packing would not make smaller, or whose compressed bytes would not fit
-// below __stack_floor above the unpacked program, is written as it is.
+// (__startup_end), where the start-up code's words for the packer lie
+// (fileSummedLength and fileSum at its start, packedLength and unpackedEnd
+// side by side further on), where the sum of the file starts
+// (fileSummedFrom) and how high the compressed bytes may reach while they
+// are unpacked (__stack_floor). A program that packing would not make
+// smaller, or whose compressed bytes would not fit below __stack_floor
+// above the unpacked program, is written as it is (and its file is not
+// checked when it starts).
 //
 // A build tool, run on the build machine.
 #include <algorithm>
@@ -95,10 +98,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "com_packer: cannot read %s or %s\n", argv[1], argv[2]);
     return 1;
   }
-  std::map<std::string, uint32_t> symbols{{"__startup_end", UINT32_MAX},
-                                          {"packedLength", UINT32_MAX},
-                                          {"unpackedEnd", UINT32_MAX},
-                                          {"packedSum", UINT32_MAX},
+  std::map<std::string, uint32_t> symbols{{"__startup_end", UINT32_MAX}, {"fileSummedLength", UINT32_MAX},
+                                          {"fileSum", UINT32_MAX},       {"fileSummedFrom", UINT32_MAX},
+                                          {"packedLength", UINT32_MAX},  {"unpackedEnd", UINT32_MAX},
                                           {"__stack_floor", UINT32_MAX}};
   if (!readSymbols(elf, symbols)) {
     std::fprintf(stderr, "com_packer: %s: not a program with the start-up code's symbols\n", argv[1]);
@@ -106,7 +108,7 @@ int main(int argc, char** argv) {
   }
   const uint32_t startupEnd = symbols["__startup_end"], floor = symbols["__stack_floor"];
   const uint32_t imageEnd = kLoadAddress + static_cast<uint32_t>(image.size());
-  const char* const words[] = {"packedLength", "unpackedEnd", "packedSum"};
+  const char* const words[] = {"fileSummedLength", "fileSum", "packedLength", "unpackedEnd"};
   for (const char* word : words) {
     const uint32_t address = symbols[word];
     if (address < kLoadAddress || address + 2 > startupEnd || little(image, address - kLoadAddress, 2) != 0) {
@@ -114,29 +116,22 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  if (startupEnd < kLoadAddress || startupEnd > imageEnd || imageEnd > floor) {
+  const uint32_t summedFrom = symbols["fileSummedFrom"];
+  if (startupEnd < kLoadAddress || startupEnd > imageEnd || imageEnd > floor || summedFrom < kLoadAddress ||
+      summedFrom >= startupEnd || symbols["fileSum"] + 2 > summedFrom) {
     std::fprintf(stderr, "com_packer: %s: the start-up code or the image is out of place\n", argv[1]);
     return 1;
   }
 
   // The words are written into the file after the packing, so no copy may
-  // read them: they lie side by side, and the whole run is kept from copies.
-  uint32_t first = UINT32_MAX, last = 0;
-  for (const char* word : words) {
-    first = std::min(first, symbols[word]);
-    last = std::max(last, symbols[word]);
-  }
-  if (last - first != 2 * (std::size(words) - 1)) {
-    std::fprintf(stderr, "com_packer: %s: the start-up code's words are not side by side\n", argv[1]);
-    return 1;
-  }
-  const compack::Unread unread{first - kLoadAddress, last + 2 - kLoadAddress};
+  // read them.
+  std::vector<compack::Unread> unread;
+  for (const char* word : words) unread.push_back({symbols[word] - kLoadAddress, symbols[word] + 2 - kLoadAddress});
   const size_t from = startupEnd - kLoadAddress;
   const std::vector<uint8_t> packed = compack::packProgram(image, from, unread);
   std::vector<uint8_t> output(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(from));
   putWord(output, symbols["packedLength"], static_cast<uint32_t>(packed.size()));
   putWord(output, symbols["unpackedEnd"], imageEnd);
-  putWord(output, symbols["packedSum"], compack::packedSum(packed));
   // The check unpacks behind the start-up code as the file holds it.
   std::vector<uint8_t> check = output;
   check.resize(image.size());
@@ -152,6 +147,12 @@ int main(int argc, char** argv) {
   const bool fits = packed.size() <= floor - imageEnd;
   if (pays && fits) {
     output.insert(output.end(), packed.begin(), packed.end());
+    // The sum over the file from the first byte behind the check's two
+    // words to its end, the length included.
+    const size_t summed = summedFrom - kLoadAddress;
+    putWord(output, symbols["fileSummedLength"], static_cast<uint32_t>(output.size() - summed));
+    putWord(output, symbols["fileSum"],
+            compack::fileSum(std::vector<uint8_t>(output.begin() + static_cast<std::ptrdiff_t>(summed), output.end())));
     std::printf("com_packer: %s: %zu bytes, %zu unpacked\n", argv[3], output.size(), image.size());
   } else {
     std::printf("com_packer: %s written as it is: packing %s\n", argv[3],

@@ -39,6 +39,15 @@ void copyEntry(platform::DirEntry& entry) {
 // them, as on Linux.
 constexpr uint8_t kDeviceAttribute = 0x40;
 
+// DOS 7.10 and later read FAT32 disks, whose files reach 4 GiB - 1; a file
+// of 2 GiB or more opens there only through the extended open with its
+// extended-size flag. Older versions open every file they can hold with
+// the plain open call (AH = 3Dh).
+bool opensFilesOfFourGiB() {
+  const platform::DosVersion version = platform::dosVersion();
+  return version.major > 7 || (version.major == 7 && version.minor >= 10);
+}
+
 // IOCTL "get device information" (AX = 4400h): DX bit 7 is set for a
 // character device, clear for a disk file.
 bool isCharacterDevice(uint16_t handle) {
@@ -109,9 +118,27 @@ bool foundEntryName(char* name, uint16_t capacity) {
 }
 
 DosCode openForReading(const char* name, uint16_t& handle) {
-  uint16_t ax = 0x3D00;  // open, read-only access
-  bool failed;
-  asm volatile("int $0x21" : "+a"(ax), "=@ccc"(failed) : "d"(name) : "memory");
+  uint16_t ax = 0;
+  bool failed = true;
+  bool plainOpen = true;
+  if (opensFilesOfFourGiB()) {
+    // Extended open (AX = 6C00h): BL = 0, read-only access; BH bit 4, the
+    // extended size, without which DOS refuses files of 2 GiB and more
+    // (FAT32 holds files of up to 4 GiB - 1); DL = 01h, open a file that
+    // exists and create none. CX comes back with what was done.
+    ax = 0x6C00;
+    uint16_t cx = 0;
+    asm volatile("int $0x21"
+                 : "+a"(ax), "+c"(cx), "=@ccc"(failed)
+                 : "b"(static_cast<uint16_t>(0x1000)), "d"(static_cast<uint16_t>(0x0001)), "S"(name)
+                 : "memory");
+    // A system that does not know the call after all gets the plain open.
+    plainOpen = failed && ax == DosErrorCode::InvalidFunction;
+  }
+  if (plainOpen) {
+    ax = 0x3D00;  // open, read-only access
+    asm volatile("int $0x21" : "+a"(ax), "=@ccc"(failed) : "d"(name) : "memory");
+  }
   if (failed) return ax;
   if (isCharacterDevice(ax)) {
     closeFile(ax);

@@ -5,11 +5,12 @@
 
 /* The compiled code needs a 386 or later; an 8086 or a 286 would run off at
    its first 32-bit instruction. So the processor is tested first, with code
-   that any 8086 runs: everything from _start up to cpu_is_386 uses only
-   8086 instructions (no 32-bit registers or prefixes, no 186 forms such as
-   a push of an immediate or a shift by a count, no 0Fh opcodes, so also no
-   conditional jumps further than 127 bytes). A test reads that range back
-   from the linked programs and checks it.
+   that any 8086 runs: everything from _start up to cpu_is_386, but for
+   the text at damaged_text, uses only 8086 instructions (no 32-bit
+   registers or prefixes, no 186 forms such as a push of an immediate or a
+   shift by a count, no 0Fh opcodes, so also no conditional jumps further
+   than 127 bytes). A test reads that range back from the linked programs
+   and checks it.
 
    The test reads bits 12 to 15 of FLAGS back after trying to change them:
    - 8086, 8088, 80186: bits 12 to 15 always read as 1;
@@ -42,6 +43,49 @@
         .globl _start
 _start:
         cld
+/* The whole file first, before anything of it runs: a file that DOS
+   loaded only in part (cut short, or damaged) would run off into whatever
+   memory holds behind the part it loaded. The packer writes the file's
+   length behind these two instructions and the sum of those bytes into
+   them (see unpack for the sum); a file without them (written unpacked)
+   is not checked. Only a file cut inside the check itself, its refusal
+   and the refusal's text, up to file_checked, cannot be refused: what was
+   cut off would run as whatever memory holds behind it. The check is plain
+   8086 code (the text aside), so it runs before the processor check, and
+   the refusal on an older processor is not taken for a damaged file. */
+        .byte   0xB9                    /* movw $fileSummedLength, %cx */
+        .globl  fileSummedLength
+fileSummedLength:
+        .word   0
+        .byte   0xBA                    /* movw $fileSum, %dx */
+        .globl  fileSum
+fileSum:
+        .word   0
+        .globl  fileSummedFrom
+fileSummedFrom:
+        jcxz    file_checked
+        movw    $fileSummedFrom, %si
+        xorw    %bx, %bx
+        xorw    %ax, %ax
+0:      lodsb
+        rorw    $1, %bx
+        addw    %ax, %bx
+        loop    0b
+        cmpw    %dx, %bx
+        movw    $damaged_text, %dx      /* leaves the flags as they are */
+        je      file_checked
+/* Writes the $-terminated text at DS:DX and ends with status 1: the program
+   does not run. */
+refuse:
+        movb    $0x09, %ah
+        int     $0x21
+        movw    $0x4C01, %ax
+        int     $0x21
+        .globl  damaged_text
+damaged_text:
+        .ascii  "The program file is damaged\r\n$"
+        .globl  file_checked
+file_checked:
         read_flags_into_ax
         movw    %ax, %cx                /* the flags as DOS gave them */
         andw    $0x0FFF, %ax            /* try to clear bits 12 to 15 */
@@ -62,13 +106,7 @@ _start:
         jnz     cpu_is_386              /* they could be set: 386 or later */
 below_386:
         movw    $below_386_text, %dx
-/* Writes the $-terminated text at DS:DX and ends with status 1: the program
-   does not run. */
-refuse:
-        movb    $0x09, %ah
-        int     $0x21
-        movw    $0x4C01, %ax
-        int     $0x21
+        jmp     refuse
 
 /* From here on 386 instructions may be used. */
 cpu_is_386:
@@ -107,17 +145,17 @@ out_of_memory_text:
 
 /* A packed program file (see com_pack.h) holds this start-up code as it is
    and the rest of the program compressed behind it. The packer fills in
-   the three words at packedLength: the compressed length (0 in a file that
-   holds the program as it is), the end of the unpacked program and the
-   sum of the compressed bytes.
+   the two words at packedLength: the compressed length (0 in a file that
+   holds the program as it is) and the end of the unpacked program, and
+   the two at the start that the file's check takes.
 
    The compressed bytes are moved up to end at __stack_floor, above the
-   program's own place (the packer checks that they fit there), and summed
-   on the way; a file that was cut short or changed is refused before a
-   byte is unpacked. They are then unpacked from there to __startup_end
-   and on, to unpackedEnd. A copy that would reach past unpackedEnd is
-   refused too, so that even a stream that passed the sum by chance writes
-   nowhere but the program's own place.
+   program's own place (the packer checks that they fit there), and then
+   unpacked from there to __startup_end and on, to unpackedEnd. The check
+   of the whole file at the start has refused a file that was cut short
+   or changed before a byte is unpacked; a copy that would reach past
+   unpackedEnd is refused too, so that even a stream that passed the sum by
+   chance writes nowhere but the program's own place.
 
    The sum: for each byte in turn, the 16-bit sum rotated right by one bit,
    plus the byte.
@@ -139,16 +177,8 @@ unpack:
         movw    $__stack_floor, %di
         subw    %cx, %di
         pushw   %di
-        xorw    %ax, %ax                /* AH stays 0 */
-        xorw    %bx, %bx                /* BX: the sum */
-0:      lodsb
-        stosb
-        rorw    $1, %bx
-        addw    %ax, %bx
-        loop    0b
+        rep movsb
         popw    %si                     /* SI: the compressed bytes */
-        cmpw    packedSum, %bx
-        jne     damaged
         movw    $__startup_end, %di     /* DI: the program's own place */
         movb    $0x80, %dl              /* DL: the flag bits; none left */
 1:      cmpw    unpackedEnd, %di
@@ -194,20 +224,17 @@ unpack_number:
         jmp     1b
 2:      ret
 
-/* Written into the file by the packer (com_packer.cpp). The end of the
-   program is also read by the test program that writes out its image. */
+/* Written into the file by the packer (com_packer.cpp), as the two words
+   at the start. The end of the program is also read by the test program
+   that writes out its image. */
         .globl  unpackedEnd
 packedLength:
         .word   0
 unpackedEnd:
         .word   0
-packedSum:
-        .word   0
 
 below_386_text:
         .ascii  "This program requires an 80386 or later processor\r\n$"
-damaged_text:
-        .ascii  "The program file is damaged\r\n$"
 
 /* Exit status after "Out of memory": 1 unless the program defines its own
    (which the linker script puts in this section too). */

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include "platform/host/command_line.h"
+#include "platform/host/standard_streams.h"
+#include "platform/shell_path.h"
 
 namespace {
 char tail[platform::kLongestCommandTail + 1];
@@ -62,13 +64,17 @@ bool switchMayStandAt(uint16_t start, uint16_t length) {
   return false;
 }
 
+}  // namespace platform
+
+namespace host {
+
 // A closed or failing output loses the rest of the text, as on DOS, and
 // nothing else: the program goes on and ends with its own status. A pipe
 // whose reader has gone would raise SIGPIPE and end the program, so the
 // write is made with SIGPIPE blocked, and the signal it raised is taken
 // back before SIGPIPE is unblocked. Whatever the program does with SIGPIPE
 // otherwise is left as it is.
-void writeStandardOutput(const char* text, uint16_t length) {
+bool writeWhole(int descriptor, const char* text, size_t length) {
   sigset_t pipeSignal;
   sigset_t previousMask;
   sigemptyset(&pipeSignal);
@@ -76,14 +82,14 @@ void writeStandardOutput(const char* text, uint16_t length) {
   sigprocmask(SIG_BLOCK, &pipeSignal, &previousMask);
   bool pipeClosed = false;
   while (length > 0) {
-    const ssize_t written = ::write(STDOUT_FILENO, text, length);
+    const ssize_t written = ::write(descriptor, text, length);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
       pipeClosed = written < 0 && errno == EPIPE;
       break;
     }
     text += written;
-    length = static_cast<uint16_t>(length - written);
+    length -= static_cast<size_t>(written);
   }
   if (pipeClosed && !sigismember(&previousMask, SIGPIPE)) {
     const timespec noWait{0, 0};
@@ -91,7 +97,18 @@ void writeStandardOutput(const char* text, uint16_t length) {
     }
   }
   sigprocmask(SIG_SETMASK, &previousMask, nullptr);
+  return length == 0;
 }
+
+}  // namespace host
+
+namespace platform {
+
+void writeStandardOutput(const char* text, uint16_t length) { host::writeWhole(STDOUT_FILENO, text, length); }
+
+// routel's messages, while its standard output carries the PATH for the
+// shell (platform/shell_path.h); written as standard output is.
+void writeStandardError(const char* text, uint16_t length) { host::writeWhole(STDERR_FILENO, text, length); }
 
 void exitProcess(uint8_t status) { exit(status); }
 

@@ -46,16 +46,19 @@ void findAgainstWc(benchmark::State& state, bool backward) {
   wcSeconds(path);
   double wcTotal = 0;
   double findTotal = 0;
+  uint16_t handle = 0;
+  if (platform::openForReading(path.c_str(), handle) != 0) std::abort();
   for (auto _ : state) {
     wcTotal += wcSeconds(path);
     platform::FileOffset match = 0;
     const auto start = std::chrono::steady_clock::now();
-    if (findText(path.c_str(), request, keepGoing, work.data(), match) != FindOutcome::NotFound) std::abort();
+    if (findText(handle, request, keepGoing, work.data(), match) != FindOutcome::NotFound) std::abort();
     const double seconds = secondsSince(start);
     state.SetIterationTime(seconds);
     findTotal += seconds;
   }
   const double n = static_cast<double>(state.iterations());
+  platform::closeFile(handle);
   state.counters["find_s"] = findTotal / n;
   state.counters["wc_s"] = wcTotal / n;
   state.counters["find_over_wc"] = findTotal / wcTotal;
@@ -94,7 +97,7 @@ void goToAfterOpen(benchmark::State& state, const std::string& what) {
     BrowseFile(path.c_str(), key, action, params, buffer);
     const std::string field = fieldFor(what, lines);
     const auto start = std::chrono::steady_clock::now();
-    const Jump jump = planJump(path.c_str(), readGotoField(field.c_str(), static_cast<uint16_t>(field.size())),
+    const Jump jump = planJump(params.fileHandle, readGotoField(field.c_str(), static_cast<uint16_t>(field.size())),
                                block.data(), kLineCountBlock);
     if (jump.kind != Jump::Kind::Offset) std::abort();
     params.seekPos = jump.offset;

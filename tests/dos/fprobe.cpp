@@ -8,13 +8,75 @@
 //                         and after selecting the first one again
 //   FPROBE E name      the code of opening the name, then the extended
 //                         error DOS reports for it
+//   FPROBE O name      the code of opening the name, the DOS function
+//                         that opened it (3Dh or 6Ch, as a number), the
+//                         open mode it was given in BX (0 for 3Dh), then
+//                         the first 4 bytes read
 #include "common/ascii.h"
 #include "common/command_tail.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "tests/dos/probe_output.h"
 
+// A watch on INT 21h: notes the AX and BX of the last open call (AH = 3Dh
+// or 6Ch) and passes every call on to DOS. Its variables are reached
+// through CS, which is the program's segment in a .COM program.
+extern "C" {
+void openWatchEntry();
+volatile uint16_t openWatchAx;
+volatile uint16_t openWatchBx;
+volatile uint32_t openWatchPrevious;  // DOS's handler: offset, then segment
+}
+
+asm(R"(
+        .text
+openWatchEntry:
+        cmpb    $0x3D, %ah
+        je      1f
+        cmpb    $0x6C, %ah
+        jne     2f
+1:      movw    %ax, %cs:openWatchAx
+        movw    %bx, %cs:openWatchBx
+2:      ljmpw   *%cs:openWatchPrevious
+)");
+
 namespace {
+
+void setInt21(uint16_t segment, uint16_t offset) {
+  uint16_t ax = 0x2521;
+  asm volatile("pushw %%ds\n\tmovw %w2, %%ds\n\tint $0x21\n\tpopw %%ds"
+               : "+a"(ax)
+               : "d"(offset), "r"(segment)
+               : "memory");
+}
+
+// Opens `name` with the INT 21h watch in place and writes what it saw.
+void watchedOpen(const char* name) {
+  uint16_t segment, offset;
+  uint16_t ax = 0x3521;  // DOS's handler into ES:BX
+  asm volatile("pushw %%es\n\tint $0x21\n\tmovw %%es, %1\n\tpopw %%es"
+               : "+a"(ax), "=r"(segment), "=b"(offset)
+               :
+               : "memory");
+  openWatchPrevious = (static_cast<uint32_t>(segment) << 16) | offset;
+  uint16_t own;
+  asm volatile("movw %%cs, %0" : "=r"(own));
+  openWatchAx = 0;
+  openWatchBx = 0;
+  setInt21(own, static_cast<uint16_t>(reinterpret_cast<uintptr_t>(&openWatchEntry)));
+  uint16_t handle = 0;
+  const platform::DosCode code = platform::openForReading(name, handle);
+  setInt21(segment, offset);
+  writeCount(code);
+  writeCount(openWatchAx >> 8);
+  writeCount((openWatchAx >> 8) == 0x6C ? openWatchBx : 0);
+  if (code != 0) return;
+  char bytes[4];
+  uint16_t got = 0;
+  platform::readFile(handle, bytes, 4, got);
+  platform::writeStandardOutput(bytes, got);
+  platform::closeFile(handle);
+}
 
 int32_t countMatches(const char* pattern, uint8_t mask) {
   platform::DirEntry entry{};
@@ -77,6 +139,9 @@ extern "C" uint8_t dosMain() {
       if (code == 0) platform::closeFile(handle);
       break;
     }
+    case 'O':
+      watchedOpen(operand);
+      break;
     default:
       writeText("usage");
   }

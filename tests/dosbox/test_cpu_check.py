@@ -6,8 +6,9 @@ whose FLAGS read-backs give what an 8086 and a 286 give: under DOSBox they
 must refuse with the one line and status 1 before the program itself runs.
 
 The check only helps if an 8086 can run it: the code from _start up to the
-386 branch is read back from the linked programs and every instruction in
-it must be one an 8086 knows."""
+386 branch (the check of the whole file before it included, the text of
+its refusal left out) is read back from the linked programs and every
+instruction in it must be one an 8086 knows."""
 
 import pathlib
 import re
@@ -82,10 +83,14 @@ class ProcessorCheck(unittest.TestCase):
             self.assertTrue(elf.is_file(), f"{elf} is missing")
             start = symbol_address(elf, "_start")
             branch = symbol_address(elf, "cpu_is_386")
-            decoded = instructions(elf, start, branch)
-            self.assertGreater(len(decoded), 15, name)
-            self.assertEqual(decoded[-1][2].split()[0], "int", f"{name}: the refusal ends the range")
-            self.assertEqual(not_8086(elf, start, branch), [], name)
+            # The check of the whole file and its refusal come first, then
+            # the refusal's text, then the processor check.
+            text = symbol_address(elf, "damaged_text")
+            checked = symbol_address(elf, "file_checked")
+            decoded = instructions(elf, start, text) + instructions(elf, checked, branch)
+            self.assertGreater(len(decoded), 25, name)
+            self.assertEqual(decoded[-1][2].split()[0], "jmp", f"{name}: the processor's refusal ends the range")
+            self.assertEqual(not_8086(elf, start, text) + not_8086(elf, checked, branch), [], name)
             # The reading is able to see 386 code: the start-up's own code
             # behind the branch loads ESP and calls with 32-bit forms.
             self.assertNotEqual(not_8086(elf, branch, symbol_address(elf, "exit")), [], name)

@@ -1,7 +1,7 @@
 """The DOS file and drive services on real DOS (DOSBox): directory
 searches with both masks, seeks from start, current position and end,
-reads, closes, the drive calls, device names kept out, and the extended
-error of a failed call."""
+reads, closes, the drive calls, device names kept out, the extended
+error of a failed call, and the open call each DOS version gets."""
 
 import unittest
 
@@ -49,6 +49,33 @@ class DosFileServicesUnderDosbox(unittest.TestCase):
         # code as the call, file not found and path not found.
         self.assertEqual(out["EXTFILE.OUT"], b"2 2 \r\n")
         self.assertEqual(out["EXTPATH.OUT"], b"3 3 \r\n")
+
+    def test_dos_7_10_and_later_open_with_the_extended_open(self):
+        # FAT32 (DOS 7.10 and later) holds files of 2 to 4 GiB, which open
+        # only through the extended open (6Ch) with the extended-size flag
+        # (1000h in BX); older versions, which know no such files, use the
+        # plain open (3Dh). FPROBE O watches INT 21h while it opens.
+        files = {"FPROBE.COM": dos_program(DIRS.dos_dir, "FPROBE.COM"), "DATA.TXT": b"0123456789"}
+        batch = "\n".join([
+            "FPROBE O DATA.TXT > OPEN500.OUT",
+            "VER SET 7 0",
+            "FPROBE O DATA.TXT > OPEN700.OUT",
+            "VER SET 7 10",
+            "FPROBE O DATA.TXT > OPEN710.OUT",
+            "FPROBE O NOSUCH.TXT > NOSUCH.OUT",
+            "FPROBE O CON > DEVICE.OUT",
+            "VER SET 8 0",
+            "FPROBE O DATA.TXT > OPEN800.OUT",
+        ])
+        out = run_dosbox(files, batch)
+        self.assertEqual(out["OPEN500.OUT"], b"0 61 0 0123\r\n")
+        self.assertEqual(out["OPEN700.OUT"], b"0 61 0 0123\r\n")
+        self.assertEqual(out["OPEN710.OUT"], b"0 108 4096 0123\r\n")
+        self.assertEqual(out["OPEN800.OUT"], b"0 108 4096 0123\r\n")
+        # A missing file is still "file not found", and a device is refused
+        # as before.
+        self.assertEqual(out["NOSUCH.OUT"], b"2 108 4096 \r\n")
+        self.assertEqual(out["DEVICE.OUT"], b"5 108 4096 \r\n")
 
 
 if __name__ == "__main__":

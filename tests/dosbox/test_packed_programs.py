@@ -5,19 +5,22 @@ the packed programs; these check the unpacking itself and its refusals:
 - UNPKPROB.COM writes out its image as the start-up code unpacked it, which
   must be the image the linker made, byte for byte. Its data is made to
   meet the edges of the stream's codes, which the real programs may not.
-- A program file cut short or changed is refused before anything of it is
-  unpacked, with one line and status 1.
+- A program file cut short or changed is refused before anything of it
+  runs, with one line and status 1: wherever it was cut, from the end of
+  the check of the whole file (its first bytes) on, the rest of the
+  start-up code included.
 - "Out of memory" comes before the unpacking too: with less than the whole
   64 KiB segment the program must not unpack into memory that is not its
   own; with just a little more it runs."""
 
+import concurrent.futures
 import pathlib
 import re
 import subprocess
 import tempfile
 import unittest
 
-from dosbox_runner import dos_program, parse_dirs, run_dosbox, symbol_address
+from dosbox_runner import DosboxError, dos_program, parse_dirs, run_dosbox, symbol_address
 from routel_batch import drive_files, path, status, step
 
 DIRS = parse_dirs()
@@ -42,6 +45,19 @@ def word(data, offset):
     return data[offset] | data[offset + 1] << 8
 
 
+def file_sum(data):
+    """The sum the start-up code checks: for each byte in turn, the 16-bit
+    sum rotated right by one bit, plus the byte."""
+    total = 0
+    for byte in data:
+        total = (((total >> 1) | (total << 15)) + byte) & 0xFFFF
+    return total
+
+
+def symbol(name, program):
+    return symbol_address(pathlib.Path(DIRS.dos_dir) / f"{program}.elf", name) - LOAD_ADDRESS
+
+
 class PackedPrograms(unittest.TestCase):
     def test_the_programs_are_packed_and_fit_in_16_kib(self):
         for name in ("TOLO", "ROUTEL"):
@@ -49,11 +65,18 @@ class PackedPrograms(unittest.TestCase):
             image, startup_end = linked_image(name)
             self.assertLessEqual(len(packed), 16384, name)
             # The start-up code is in the file as it is, apart from the words
-            # the packer fills in: the compressed length and the end of the
-            # program (the sum is checked by every run).
-            words = symbol_address(pathlib.Path(DIRS.dos_dir) / f"{name}.elf", "packedLength") - LOAD_ADDRESS
-            self.assertEqual(packed[:words], image[:words], name)
-            self.assertEqual(packed[words + 6:startup_end], image[words + 6:startup_end], name)
+            # the packer fills in: the length and sum of the file behind the
+            # first two instructions, the compressed length and the end of
+            # the program.
+            length_word, sum_word, summed = (symbol(word_name, name)
+                                             for word_name in ("fileSummedLength", "fileSum", "fileSummedFrom"))
+            words = symbol("packedLength", name)
+            kept = [(0, length_word), (length_word + 2, sum_word), (sum_word + 2, words), (words + 4, startup_end)]
+            for start, stop in kept:
+                self.assertEqual(packed[start:stop], image[start:stop], f"{name} {start:#x}")
+            self.assertEqual(summed, 7, f"{name}: the first instructions hold the file's length and sum")
+            self.assertEqual(word(packed, length_word), len(packed) - summed, name)
+            self.assertEqual(word(packed, sum_word), file_sum(packed[summed:]), name)
             self.assertEqual(word(packed, words), len(packed) - startup_end, name)
             self.assertEqual(word(packed, words + 2), LOAD_ADDRESS + len(image), name)
 
@@ -98,6 +121,45 @@ class PackedPrograms(unittest.TestCase):
             self.assertEqual(out[f"{tag}.OUT"], DAMAGED, what)
             self.assertEqual(status(out, tag), 1, what)
         self.assertEqual(path(out, "R"), path(out, "B"), "the refused ROUTEL.COM leaves the PATH as it was")
+
+    def test_a_program_file_cut_inside_its_start_up_code_is_refused(self):
+        # Cuts from the first byte behind the file's check on (a cut inside
+        # the check runs what memory holds behind it), through the
+        # processor check, the memory check, the unpacker and its texts, to
+        # the end of the start-up code and just behind it. Each cut program
+        # runs first in a DOSBox of its own, where the memory behind what
+        # DOS loaded holds zeros, and again after the whole ROUTEL.COM, whose
+        # start-up code (the same as the cut one's but for the packer's
+        # words) it then finds behind the cut.
+        routel = dos_program(DIRS.dos_dir, "ROUTEL.COM").read_bytes()
+        runs = []
+        for program in ("ROUTEL", "TOLO"):
+            data = dos_program(DIRS.dos_dir, f"{program}.COM").read_bytes()
+            startup_end = linked_image(program)[1]
+            first_checked = symbol("file_checked", program)
+            cuts = sorted({first_checked, first_checked + 1, symbol("cpu_is_386", program),
+                           symbol("packedLength", program) + 1, startup_end - 1, startup_end, startup_end + 1,
+                           *range(0x60, startup_end, 0x20)})
+            runs += [(program, data[:cut], cut) for cut in cuts]
+
+        def run(case):
+            program, data, cut = case
+            files = drive_files(routel, "GOOD.LST")
+            files["CUT.COM"] = data
+            batch = step("F", "CUT GOOD.LST") + ["ROUTEL GOOD.LST > NUL"] + step("A", "CUT GOOD.LST")
+            try:
+                return run_dosbox(files, "\n".join(batch), timeout=30)
+            except DosboxError as error:
+                return {"error": str(error).encode()}
+
+        with concurrent.futures.ThreadPoolExecutor(max_workers=8) as pool:
+            results = list(pool.map(run, runs))
+        for (program, _, cut), out in zip(runs, results):
+            for tag, when in (("F", "first"), ("A", "after ROUTEL.COM")):
+                what = f"{program}.COM cut to its first {cut} bytes, run {when}"
+                self.assertNotIn("error", out, what)
+                self.assertEqual(out[f"{tag}.OUT"], DAMAGED, what)
+                self.assertEqual(status(out, tag), 1, what)
 
     def test_out_of_memory_comes_before_the_unpacking(self):
         # DOSBox's LOADFIX takes the given number of KiB of conventional

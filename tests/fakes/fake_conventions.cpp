@@ -10,6 +10,8 @@ bool linuxLineEnds = false;
 bool pagerKeys = false;
 bool standardInputRead = false;
 bool linuxPathFileNames = false;
+bool pathToShell = false;
+bool utf8Streams = false;
 bool linuxViewer = false;
 
 }  // namespace
@@ -19,6 +21,8 @@ void resetConventions() {
   pagerKeys = false;
   standardInputRead = false;
   linuxPathFileNames = false;
+  pathToShell = false;
+  utf8Streams = false;
   linuxViewer = false;
 }
 
@@ -26,6 +30,8 @@ void useLinuxLineEnds(bool on) { linuxLineEnds = on; }
 void usePagerKeys(bool on) { pagerKeys = on; }
 void readStandardInput(bool on) { standardInputRead = on; }
 void useLinuxPathFileNames(bool on) { linuxPathFileNames = on; }
+void handPathToShell(bool on) { pathToShell = on; }
+void useUtf8Streams(bool on) { utf8Streams = on; }
 void useLinuxViewerWays(bool on) { linuxViewer = on; }
 
 }  // namespace fake
@@ -39,6 +45,10 @@ bool viewerTakesPagerKeys() { return fake::pagerKeys; }
 bool viewerReadsStandardInput() { return fake::standardInputRead; }
 
 bool pathFileNameFollowsDosSyntax() { return !fake::linuxPathFileNames; }
+
+bool routelHandsPathToShell() { return fake::pathToShell; }
+
+bool standardStreamsCarryUtf8() { return fake::utf8Streams; }
 
 bool namesKeepTheirCase() { return fake::linuxViewer; }
 

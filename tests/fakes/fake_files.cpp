@@ -22,6 +22,7 @@ struct Entry {
   uint8_t attributes;
   uint64_t size;                   // contents.size(), or the size of a repeating file
   uint32_t written = nextWrite();  // its stamp's written word
+  bool named = true;               // false once another file took its name: only handles reach it
 };
 
 using platform::FileDistance;
@@ -160,7 +161,7 @@ bool searchNextMatch(platform::DirEntry& out) {
   files.found = false;
   while (files.searchNext < files.entries.size()) {
     const Entry& entry = files.entries[files.searchNext++];
-    if (!nameMatches(files.pattern, entry.name)) continue;
+    if (!entry.named || !nameMatches(files.pattern, entry.name)) continue;
     if (!attributesPass(entry.attributes, files.mask)) continue;
     out.attributes = entry.attributes;
     out.size = presentedSize(entry);
@@ -186,13 +187,23 @@ void addFile(const std::string& name, const std::string& contents, uint8_t attri
 
 void changeFile(const std::string& name, const std::string& contents) {
   for (Entry& entry : files.entries) {
-    if (entry.name != name) continue;
+    if (!entry.named || entry.name != name) continue;
     entry.contents = contents;
     entry.size = contents.size();
     entry.written = nextWrite();
     return;
   }
   reportMisuse(("changeFile: no file " + name).c_str());
+}
+
+void replaceFile(const std::string& name, const std::string& contents) {
+  for (Entry& entry : files.entries) {
+    if (!entry.named || entry.name != name) continue;
+    entry.named = false;
+    files.entries.push_back(Entry{name, contents, entry.attributes, contents.size()});
+    return;
+  }
+  reportMisuse(("replaceFile: no file " + name).c_str());
 }
 
 void addRepeatingFile(const std::string& name, const std::string& pattern, uint64_t size) {
@@ -264,7 +275,7 @@ DosCode openForReading(const char* name, uint16_t& handle) {
   if (fake::faultFor(fake::Call::Open, code)) return code;
   for (size_t i = 0; i < fake::files.entries.size(); ++i) {
     const fake::Entry& entry = fake::files.entries[i];
-    if (entry.name == name) {
+    if (entry.named && entry.name == name) {
       if (entry.attributes & (FileAttr::Directory | FileAttr::Volume)) return DosErrorCode::AccessDenied;
       handle = fake::files.nextHandle++;
       fake::files.open[handle] = fake::OpenFile{i, 0};

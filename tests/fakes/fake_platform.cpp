@@ -14,6 +14,7 @@ void resetAll() {
   resetMemoryBlock();
   resetConventions();
   resetStandardInput();
+  resetShellPath();
 }
 
 }  // namespace fake

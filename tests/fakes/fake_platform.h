@@ -48,6 +48,10 @@ void addDirectory(const std::string& name);
 // Gives the file `name` new contents, as a program writing it would: files
 // open on it read the new bytes, and its stamp (stampFile) changes.
 void changeFile(const std::string& name, const std::string& contents);
+// Puts a new file with `contents` in the place of `name`, as renaming
+// another file over it does: files open on the old one go on reading it
+// (its stamp stays), the name opens the new one.
+void replaceFile(const std::string& name, const std::string& contents);
 // Drive letters that exist, for instance "ABC"; the current drive is kept
 // when it is among them, else the first becomes current.
 void setDrives(const std::string& letters);
@@ -103,7 +107,9 @@ void clearStandardOutput();
 // file name follows DOS's syntax. Each can be switched to the Linux habit:
 // LF alone; q, the space bar and b while a file is shown; standard input
 // shown when it is not a terminal or "-" names it; a path file name as the
-// shell gives it.
+// shell gives it. handPathToShell() makes routel hand its PATH to the
+// shell (platform/shell_path.h) as on Linux; useUtf8Streams() makes what is
+// written to standard output and error UTF-8 text, as on Linux.
 void useLinuxLineEnds(bool on);
 void usePagerKeys(bool on);
 void readStandardInput(bool on);
@@ -111,6 +117,18 @@ void useLinuxPathFileNames(bool on);
 // The Linux viewer's ways (platform/conventions.h): names as given, tabs
 // of 8, the options -S and -x N, long lines wrapped.
 void useLinuxViewerWays(bool on);
+void handPathToShell(bool on);
+void useUtf8Streams(bool on);
+
+// ---- The PATH handed to the shell (platform/shell_path.h) ----------------
+// Every entry is kept but those a test refuses, each with its reason. The
+// assignment goes to standard output as the kept entries joined by ":" and
+// a line end, unless a test makes it fail.
+void refusePathEntry(const std::string& entry, const char* reason);
+void failPathAssignment(const char* reason);
+const std::vector<std::string>& keptPathEntries();
+int pathAssignmentsWritten();
+const std::string& standardError();
 
 // ---- Standard input (platform/standard_input.h) --------------------------
 // After resetAll() standard input is a terminal, and no copy exists.

@@ -1,5 +1,6 @@
 """ROUTEL.COM under DOSBox on what the user and the parent hand it: a path
-file on a drive that does not exist, records naming a missing drive, path
+file on a drive that does not exist, records naming a missing drive, a
+record that is an escape sequence (shown with visible marks), path
 file names of 64 and 65 characters, and a shell environment filled until
 the shell refuses even the shortest variable; and record numbers past
 32,767. Each run must end with its
@@ -30,7 +31,9 @@ class RoutelHostileUnderDosbox(unittest.TestCase):
         name65 = DEEP + "NAMES.LS"   # 57 + 8
         self.assertEqual((len(name64), len(name65)), (64, 65))
         files = drive_files(self.routel)
-        files["DRIVES.LST"] = b"Q:\\DOS\r\nq:\r\nC:\\DOS\r\n"
+        # Record 3 is an ANSI.SYS key redefinition (F10 types DIR and Enter):
+        # echoed as it stands it would reach the console driver.
+        files["DRIVES.LST"] = b"Q:\\DOS\r\nq:\r\n\x1b[0;68;\"dir\";13p\r\nC:\\DOS\r\n"
         # Records 1 to 32,767 and 32,769 to 65,535 empty, X record 32,768, Y
         # record 65,536.
         files["MANY.LST"] = b"," * 32767 + b"X," + b"," * 32767 + b"Y\r\nC:\\BIN\r\n"
@@ -45,9 +48,10 @@ class RoutelHostileUnderDosbox(unittest.TestCase):
         self.assertEqual(status(out, "Q"), 1)
         self.assertEqual(path(out, "Q"), ORIGINAL_PATH)
         # Records on a missing drive are rejected, with no prompt; the current
-        # drive stays C:.
+        # drive stays C:. The escape sequence is shown with ^[ for its ESC.
         self.assertEqual(out["D.OUT"], b"\r\n" + report(b"Q:\\DOS", 1) + report(b"Q:", 2) +
-                         success(1, b"PATH=C:\\DOS"))
+                         report(b"^[[0;68;\"DIR\";13P", 3) + success(1, b"PATH=C:\\DOS"))
+        self.assertNotIn(b"\x1b", out["D.OUT"])
         self.assertEqual(status(out, "D"), 0)
         self.assertEqual(out["D.CD"].rstrip(b"\r\n"), b"C:\\")
         # 64 characters are taken, 65 refused before any search.

@@ -1,11 +1,13 @@
 """The Linux routel (and, for a closed output, tolo) on inputs nobody
-controls: path files with a line of 100 KiB, of NUL bytes only, without any
-line end, with a Ctrl-Z inside quotes; a path file that exists but cannot be
-read; names of 4,095 and 4,096 bytes; standard output a pipe whose reader
-has gone. Each run must end by
-itself with the program's own status and its own messages, never hang or be
-killed. The runs are independent and most cost a rejection pause of about
-five seconds, so they go side by side."""
+controls: path files with a line of 1 MiB, of NUL bytes only, without any
+line end, with a Ctrl-Z inside quotes, with entries that are shell code or
+terminal escape sequences; a path file that exists but cannot be read;
+names of 4,095 and 4,096 bytes; standard output a pipe whose reader has
+gone. Each run must end by itself with the program's own status and its own
+messages on standard error, never hang or be killed, never let a byte of
+the file reach the terminal as a control character, and give the shell
+nothing to evaluate but the PATH: what it writes is evaluated in bash and
+dash, and nothing may run."""
 
 import concurrent.futures
 import os
@@ -21,14 +23,22 @@ from build_dirs import parse_dirs  # noqa: E402
 
 DIRS = parse_dirs()
 
-UNABLE = b"Routel - unable to access DOS environment\n"
 NO_VALID = b"Routel - no valid records in path file\n"
 RUN_SECONDS = 60  # a run that takes longer is taken for a hang
 
 
-def report(record, number):
-    return (b"Routel - invalid drive specification: " + record + b"\nPath file record #" +
-            str(number).encode() + b" \nContinuing with next record\n")
+def report(reason, record, number):
+    return (b"Routel - " + reason + b": " + record + b"\nPath file record #" + str(number).encode() +
+            b" \nContinuing with next record\n")
+
+
+def written(count):
+    return b"Routel - New PATH created, total entries: " + str(count).encode() + b" \n"
+
+
+def assignment(*directories):
+    """The sh form, each quote of the value written as '\\''."""
+    return b"PATH='" + b":".join(directories).replace(b"'", b"'\\''") + b"'; export PATH;\n"
 
 
 def run(program, arguments, cwd, stdout=subprocess.PIPE, preexec_fn=None):
@@ -52,43 +62,72 @@ class HostileInputs(unittest.TestCase):
     def tearDown(self):
         self.work.cleanup()
 
+    def evaluate(self, shell, name):
+        """The PATH `shell` has after evaluating routel's output for the path
+        file `name`."""
+        out = self.folder / f"path.{shell}"
+        script = f'eval "$({self.routel} {name} 2>/dev/null)"; printf %s "$PATH" > {out}'
+        subprocess.run([shutil.which(shell), "-c", script], cwd=self.folder, stdin=subprocess.DEVNULL, timeout=RUN_SECONDS,
+                       env=dict(os.environ, PATH="/old"), start_new_session=True)
+        return out.read_bytes()
+
     def test_hostile_path_files(self):
-        long_line = b"C:\\" + b"L" * (100 * 1024)
+        long_line = b"/" + b"L" * (1024 * 1024)
+        (self.folder / "$(touch ran1)").mkdir()
+        (self.folder / "'; touch ran2; '").mkdir()
+        shell_code = [b"$(touch ran1)", b"'; touch ran2; '", b"`touch ran3`", b"$(touch ran4)", b"'; touch ran5; '"]
         cases = [
-            # name, contents, expected output after the first empty line
-            ("a line of 100 KiB, rejected as a whole: its first bytes in the report",
-             "LONG.LST", long_line + b"\r\ntools\\bin\r\n", None),
+            # name, contents, status, the directories of the new PATH, standard
+            # error (None: checked below)
+            ("a line of 1 MiB, refused as a whole: its first bytes in the report",
+             "LONG.LST", long_line + b"\r\nlists\r\n", 0, [b"lists"], None),
             ("NUL bytes only, one record too long to hold",
-             "NULS.LST", b"\0" * (64 * 1024), None),
-            ("a record of NUL bytes among others: rejected, its bytes shown as they are",
-             "SOMENULS.LST", b"tools\r\n" + b"\0" * 10 + b"\r\nlists\r\n", report(b"\0" * 10, 2) + UNABLE),
+             "NULS.LST", b"\0" * (64 * 1024), 1, None, None),
+            ("a record of NUL bytes among others: refused, each NUL shown as ^@",
+             "SOMENULS.LST", b"lists\r\n" + b"\0" * 10 + b"\r\nTools/Bin\r\n", 0, [b"lists", b"Tools/Bin"],
+             report(b"contains a control character", b"^@" * 10, 2) + written(2)),
             ("no line end at all, the last record an unclosed quote",
-             "NOEND.LST", b"tools\\bin,  \"lists", UNABLE),
+             "NOEND.LST", b"Tools/Bin,  \"lists", 0, [b"Tools/Bin", b"lists"], written(2)),
             ("Ctrl-Z inside quotes ends the data: nothing behind it is read",
-             "CTRLZ.LST", b"\"tools\x1a\\bin\"\r\nnowhere\r\n", UNABLE),
-            ("only a Ctrl-Z", "ONLYZ.LST", b"\x1a\"nowhere\"", NO_VALID),
+             "CTRLZ.LST", b"\"lists\x1a/bin\"\r\nnowhere\r\n", 0, [b"lists"], written(1)),
+            ("only a Ctrl-Z", "ONLYZ.LST", b"\x1a\"nowhere\"", 1, None, NO_VALID),
             ("record numbers past 32,767 print as they are",
-             "MANY.LST", b"," * 32767 + b"X," + b"," * 32767 + b"Y\r\ntools\r\n", report(b"X", 32768) + report(b"Y", 65536) + UNABLE),
+             "MANY.LST", b"," * 32767 + b"X," + b"," * 32767 + b"Y\r\nlists\r\n", 0, [b"lists"],
+             report(b"directory not found", b"X", 32768) + report(b"directory not found", b"Y", 65536) + written(1)),
+            ("shell code: literal names where they exist, refused where not",
+             "CODE.LST", b"\n".join(shell_code) + b"\n", 0, shell_code[:2],
+             b"".join(report(b"directory not found", code, number)
+                      for number, code in enumerate(shell_code[2:], 3)) + written(2)),
+            ("escape sequences for the terminal, a title and a clear screen",
+             "ESCAPES.LST", b"\x1b]0;owned\x07\n\"\x1b[2J\x1b[H\"\nlists\x9b31m\nlists\n", 0, [b"lists"],
+             report(b"contains a control character", b"^[]0;owned^G", 1) +
+             report(b"contains a control character", b"^[[2J^[[H", 2) +
+             report(b"directory not found", b"listsM-^[31m", 3) + written(1)),
         ]
-        for _, name, contents, _ in cases:
+        for _, name, contents, *_ in cases:
             (self.folder / name).write_bytes(contents)
         with concurrent.futures.ThreadPoolExecutor(len(cases)) as pool:
             runs = list(pool.map(lambda case: run(self.routel, [case[1]], self.folder), cases))
-        for (what, name, _, expected), done in zip(cases, runs):
+        for (what, name, _, status, directories, stderr), done in zip(cases, runs):
             with self.subTest(what):
-                self.assertEqual(done.returncode, 1)
-                self.assertEqual(done.stderr, b"")
-                if expected is not None:
-                    self.assertEqual(done.stdout, b"\n" + expected)
+                self.assertEqual(done.returncode, status)
+                self.assertEqual(done.stdout, assignment(*directories) if directories else b"")
+                if stderr is not None:
+                    self.assertEqual(done.stderr, stderr)
+                self.assertNotIn(b"\x1b", done.stderr)
+                for shell in ("bash", "dash"):
+                    expected = b":".join(directories) if directories else b"/old"
+                    self.assertEqual(self.evaluate(shell, name), expected, shell)
+        self.assertEqual(sorted(p.name for p in self.folder.glob("ran*")), [], "an entry ran a command")
         # The records too long to hold: reported with their first bytes, then
         # the run goes on with the next record.
-        long_run, nul_run = runs[0].stdout, runs[1].stdout
-        head = b"\nRoutel - invalid drive specification: C:\\LLLL"
+        long_run, nul_run = runs[0].stderr, runs[1].stderr
+        head = b"Routel - name too long: /LLLL"
         self.assertTrue(long_run.startswith(head), long_run[:80])
-        self.assertTrue(long_run.endswith(b"\nPath file record #1 \nContinuing with next record\n" + UNABLE),
+        self.assertTrue(long_run.endswith(b"\nPath file record #1 \nContinuing with next record\n" + written(1)),
                         long_run[-200:])
         self.assertLess(len(long_run), 8192, "the report shows only what the reader could hold")
-        self.assertTrue(nul_run.startswith(b"\nRoutel - invalid drive specification: \0\0\0\0"), nul_run[:80])
+        self.assertTrue(nul_run.startswith(b"Routel - name too long: ^@^@^@^@"), nul_run[:80])
         self.assertTrue(nul_run.endswith(b"\nPath file record #1 \nContinuing with next record\n" + NO_VALID))
 
     def test_names_as_long_as_linux_takes(self):
@@ -107,20 +146,20 @@ class HostileInputs(unittest.TestCase):
                 os.mkdir(component, dir_fd=opened[-1])
                 opened.append(os.open(component, os.O_RDONLY | os.O_DIRECTORY, dir_fd=opened[-1]))
             listing = os.open(leaf, os.O_WRONLY | os.O_CREAT, 0o644, dir_fd=opened[-1])
-            os.write(listing, b"tools\\bin\r\nlists\r\n")
+            os.write(listing, b"Tools/Bin\r\nlists\r\n")
             os.close(listing)
         finally:
             for descriptor in opened:
                 os.close(descriptor)
         cases = [
-            ("4,095 bytes: found and read", name, UNABLE),
-            ("4,096 bytes: one more than Linux takes", "x" + name, b"Routel - invalid path file specification\n"),
+            ("4,095 bytes: found and read", name, 0, assignment(b"Tools/Bin", b"lists"), written(2)),
+            ("4,096 bytes: one more than Linux takes", "x" + name, 1, b"",
+             b"Routel - invalid path file specification\n"),
         ]
-        for what, argument, expected in cases:
+        for what, argument, status, stdout, stderr in cases:
             with self.subTest(what):
                 done = run(self.routel, [argument], self.folder)
-                self.assertEqual(done.stdout, b"\n" + expected)
-                self.assertEqual(done.returncode, 1)
+                self.assertEqual((done.returncode, done.stdout, done.stderr), (status, stdout, stderr))
 
     def test_path_file_that_cannot_be_read(self):
         # Root reads any file whatever its mode, so as root the program runs
@@ -141,20 +180,22 @@ class HostileInputs(unittest.TestCase):
                 os.setgid(65534)
                 os.setuid(65534)
         done = run(program, ["secret.lst"], self.folder, preexec_fn=as_other_user)
-        self.assertEqual(done.stdout, b"\nRoutel - error reading path file: Access denied\n")
-        self.assertEqual(done.returncode, 1)
+        self.assertEqual(done.stderr, b"Routel - error reading path file: Access denied\n")
+        self.assertEqual((done.returncode, done.stdout), (1, b""))
 
     def test_closed_standard_output_loses_the_output_not_the_status(self):
         # A pipe whose reading end is closed before the program starts: every
         # write fails with EPIPE and would raise SIGPIPE.
         (self.folder / "EMPTY.LST").write_bytes(b"")
+        (self.folder / "GOOD.LST").write_bytes(b"lists\n")
         reader, writer = os.pipe()
         os.close(reader)
         try:
             cases = [
                 ("routel: the usage text", self.routel, [], 0),
                 ("routel: a refusal", self.routel, ["empty.lst"], 1),
-                ("routel: the whole run", self.routel, ["none.lst"], 1),
+                ("routel: no such file", self.routel, ["none.lst"], 1),
+                ("routel: the PATH nobody reads", self.routel, ["good.lst"], 1),
             ]
             for what, program, arguments, status in cases:
                 with self.subTest(what):

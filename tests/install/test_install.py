@@ -27,8 +27,8 @@ WITH_DOS = ARGS.dos_programs.upper() in ("ON", "TRUE", "1", "YES")
 PAGES = {
     "tolo": ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "KEYS", "NAMES", "EXIT STATUS", "ENVIRONMENT",
              "FILES", "EXAMPLES", "SEE ALSO"],
-    "routel": ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "PATH FILE", "NAMES", "EXIT STATUS", "FILES",
-               "EXAMPLES", "SEE ALSO"],
+    "routel": ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "PATH FILE", "EXIT STATUS", "ENVIRONMENT", "ON DOS",
+               "FILES", "EXAMPLES", "SEE ALSO"],
 }
 
 
@@ -99,6 +99,14 @@ class Install(unittest.TestCase):
         text = re.sub(r".\x08", "", shown)  # no overstrike
         for words in ("PgUp, b", "PgDn, Space", "Esc, q", "--help, -h", "--version", "/ both separate directories",
                       "command | tolo [/BW] [-]", "TMPDIR"):
+            self.assertIn(words, text)
+        # routel's: the Linux use first, its options and the reasons of a
+        # rejection.
+        shown = run("mandoc", "-T", "ascii", str(self.prefix / "share/man/man1/routel.1")).stdout.decode()
+        text = re.sub(r".\x08", "", shown)
+        self.assertLess(text.index('eval "$(routel ~/.config/paths.lst)"'), text.index("ROUTEL.COM"))
+        for words in ("--shell shell", "--prepend", "--append", "directory not found", "not a directory",
+                      "permission denied", "contains ':'", "setenv PATH", "set -gx PATH"):
             self.assertIn(words, text)
 
 

@@ -27,6 +27,7 @@ BENCH_PACKAGES = ["python3", "tmux", "less", "dosbox"]
 # there).
 TEST_PACKAGES = ["git", "googletest", "libgtest-dev", "libgmock-dev", "libbenchmark-dev", "clang-format", "mandoc",
                  "man-db",
+                 "zsh", "fish", "tcsh",
                  "clang", "libclang-rt-14-dev"]
 
 DPKG_QUERY = """#!/bin/bash

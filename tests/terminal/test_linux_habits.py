@@ -1,6 +1,7 @@
 """What Linux users expect of both programs: --help, -h and --version as the
-only argument (else routel takes them as a file name, tolo refuses any
-option but -S and -x N, and takes a name after "--"), and in tolo the
+only argument (else tolo refuses any option but -S and -x N, and takes a
+name after "--"; routel has options of its own and refuses unknown ones),
+and in tolo the
 pager keys q, the space bar and b while a file is shown, typed as they are
 at the file prompt. The exact bytes of standard output are read through
 pipes (a terminal would turn each LF into CR LF); the rest runs in tmux."""
@@ -52,10 +53,11 @@ class LinuxHabits(unittest.TestCase):
              [b"  PgUp, PgDn          one window; b and the space bar too", b"  Esc, q              quit",
               b"  F2                  another file (Esc at its prompt goes back)"]),
             ("tolo", "-h", b"Usage: tolo [-S] [-x N] [/BW] [FILE]", [b"  Up, Down            one line"]),
-            ("routel", "--help", b"Usage: routel PATHFILE",
+            ("routel", "--help", b"Usage: eval \"$(routel [OPTION]... PATHFILE)\"",
              [b"Exit status:", b"  0  the PATH was written, or the usage shown",
-              b"drive alone (C: or C:\\, C:/ too) that exists, or 4 to 64 characters that"]),
-            ("routel", "-h", b"Usage: routel PATHFILE", [b"a Ctrl-Z ends the data. An entry is accepted when it is \".\" or \"..\", a"]),
+              b"    eval \"$(routel ~/.config/paths.lst)\""]),
+            ("routel", "-h", b"Usage: eval \"$(routel [OPTION]... PATHFILE)\"",
+             [b"  --prepend      put the directories in front of the current PATH"]),
         ]
         for program, argument, first, among in cases:
             with self.subTest(program=program, argument=argument):
@@ -82,17 +84,15 @@ class LinuxHabits(unittest.TestCase):
                 self.assertIn(shown, screen)
                 self.assertNotIn("TOLO 1.0 Text Viewer", screen)
 
-    def test_anything_else_stays_a_file_name(self):
-        cases = [
-            (["--HELP"], b"\nRoutel - cannot find path file: --HELP\n"),
-            (["-H"], b"\nRoutel - cannot find path file: -H\n"),
-            (["--help", "x"], b"\nRoutel - cannot find path file: --HELP X\n"),  # joined by a blank
-            (["--versions"], b"\nRoutel - cannot find path file: --VERSIONS\n"),
-        ]
-        for arguments, output in cases:
-            with self.subTest(arguments):
-                done = self.run_plain("routel", *arguments)
-                self.assertEqual((done.returncode, done.stdout), (1, output))
+    def test_routel_refuses_an_unknown_option(self):
+        # routel has options of its own: other words with a dash are unknown
+        # options there, refused on standard error.
+        for argument in ("--HELP", "-H", "--versions"):
+            with self.subTest(argument):
+                done = self.run_plain("routel", argument, "x")
+                self.assertEqual((done.returncode, done.stdout), (1, b""))
+                self.assertEqual(done.stderr, b"Routel - unknown option: " + argument.encode() +
+                                 b" (routel --help tells the options)\n")
 
     def test_tolo_refuses_an_unknown_option_and_takes_a_name_after_double_dash(self):
         cases = [

@@ -1,7 +1,8 @@
 """Keys pressed while a message shows, in the Linux tolo in a real terminal
 (tmux): every message with a pause ("Text not found", the file prompt's
 "File not found", "You must type a valid file name" and DOS messages, and
-the DOS messages of Find and go to line) is ended by the key, and the key
+the messages of Find and go to line after a failing read, unit tests with
+the fakes) is ended by the key, and the key
 is not acted on: Esc there never quits, q never quits, a letter is not typed
 into the field that comes back."""
 
@@ -72,23 +73,7 @@ class KeysDuringAMessage(unittest.TestCase):
             session.send("Enter")
             return "Text not found"
 
-        def find_in_a_removed_file(session):
-            (self.folder / "sample.txt").unlink()
-            session.send("/")
-            session.wait_for_row(STATUS_ROW, "Find: ")
-            session.send("-l", "Line")
-            session.send("Enter")
-            return None  # the file's message, whatever it says
-
-        def go_to_in_a_removed_file(session):
-            (self.folder / "sample.txt").unlink()
-            session.send("g")
-            session.wait_for_row(STATUS_ROW, "Go to line: ")
-            session.send("-l", "50")
-            session.send("Enter")
-            return None
-
-        for lead_in in (find_miss, find_in_a_removed_file, go_to_in_a_removed_file):
+        for lead_in, top in ((find_miss, "       1/100(TOF)"),):
             for key in ("Escape", "q", "PageDown"):
                 with self.subTest(message=lead_in.__name__, key=key):
                     (self.folder / "sample.txt").write_bytes(lines(100))
@@ -98,10 +83,10 @@ class KeysDuringAMessage(unittest.TestCase):
                         session.send(key)
                         # The window as it was: the key ended the pause and
                         # did nothing else (no quit, no page down).
-                        session.wait_for_row(STATUS_ROW, "       1/100(TOF)")
+                        session.wait_for_row(STATUS_ROW, top)
                         self.assert_still_runs(session)
-                        session.send("Down")
-                        session.wait_for_row(STATUS_ROW, "       2/100 ")
+                        session.send("Home")
+                        session.wait_for_row(STATUS_ROW, "       1/100(TOF)")
                         session.send("q")
                         session.wait_for("STATUS=0")
 

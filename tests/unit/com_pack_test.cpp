@@ -222,16 +222,18 @@ TEST(ComPackTest, RepeatsAreCopied) {
 }
 
 TEST(ComPackTest, NoCopyReadsTheBytesThatDifferInTheFile) {
-  // The start-up code holds "WORD" where the file will hold other bytes;
-  // the rest repeats "WORD" and the bytes around it.
-  Bytes image = bytesOf("head:WORD:tail");
+  // The start-up code holds "WORD" and "LONG" where the file will hold
+  // other bytes; the rest repeats them and the bytes around them.
+  Bytes image = bytesOf("head:WORD:tail:LONG:end");
   const size_t from = image.size();
-  const Bytes rest = bytesOf("xx:WORD:tail:WORD:yy");
+  const Bytes rest = bytesOf("xx:WORD:tail:WORD:yy:LONG:end");
   image.insert(image.end(), rest.begin(), rest.end());
-  const Unread words{5, 9};
+  const std::vector<Unread> words{{5, 9}, {15, 19}};
   const Bytes packed = packProgram(image, from, words);
   Bytes inFile(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(from));
-  for (size_t at = words.from; at < words.to; ++at) inFile[at] = '#';
+  for (const Unread& run : words) {
+    for (size_t at = run.from; at < run.to; ++at) inFile[at] = '#';
+  }
   inFile.resize(image.size());
   ASSERT_TRUE(unpackProgram(packed, inFile, from, image.size()));
   EXPECT_EQ(Bytes(inFile.begin() + static_cast<std::ptrdiff_t>(from), inFile.end()), rest);
@@ -276,19 +278,19 @@ TEST(ComPackTest, TheSumIsTheOneTheStartUpCodeChecks) {
       {{0xFF, 0xFF}, 0x807F + 0xFF},
       {Bytes(17, 0x00), 0x0000},
   };
-  for (const Case& c : cases) EXPECT_EQ(compack::packedSum(c.bytes), c.sum) << ::testing::PrintToString(c.bytes);
+  for (const Case& c : cases) EXPECT_EQ(compack::fileSum(c.bytes), c.sum) << ::testing::PrintToString(c.bytes);
 }
 
 TEST(ComPackTest, AFileCutShortOrChangedFailsTheSum) {
   const Bytes packed = packProgram(noise(300, 5), 0);
-  const uint16_t sum = compack::packedSum(packed);
+  const uint16_t sum = compack::fileSum(packed);
   // A change of one byte changes the sum whatever the byte and the change:
   // each step maps a different sum before it to a different sum after it.
   for (size_t at = 0; at < packed.size(); ++at) {
     for (int bit = 0; bit < 8; ++bit) {
       Bytes changed = packed;
       changed[at] = static_cast<uint8_t>(changed[at] ^ (1 << bit));
-      ASSERT_NE(compack::packedSum(changed), sum) << "byte " << at << ", bit " << bit;
+      ASSERT_NE(compack::fileSum(changed), sum) << "byte " << at << ", bit " << bit;
     }
   }
   // The start-up code sums as many bytes as the file should hold: what
@@ -296,7 +298,7 @@ TEST(ComPackTest, AFileCutShortOrChangedFailsTheSum) {
   for (size_t missing : {1, 10, 150}) {
     Bytes cut(packed.begin(), packed.end() - static_cast<std::ptrdiff_t>(missing));
     cut.resize(packed.size(), 0x00);
-    EXPECT_NE(compack::packedSum(cut), sum) << missing << " bytes missing";
+    EXPECT_NE(compack::fileSum(cut), sum) << missing << " bytes missing";
   }
   // A program ending in zeros: its stream does not, so even the loss of
   // one byte reads back differently from memory that holds zeros.
@@ -306,7 +308,7 @@ TEST(ComPackTest, AFileCutShortOrChangedFailsTheSum) {
   ASSERT_NE(packedZeros.back(), 0x00);
   Bytes cut(packedZeros.begin(), packedZeros.end() - 1);
   cut.push_back(0x00);
-  EXPECT_NE(compack::packedSum(cut), compack::packedSum(packedZeros));
+  EXPECT_NE(compack::fileSum(cut), compack::fileSum(packedZeros));
 }
 
 }  // namespace

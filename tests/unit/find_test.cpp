@@ -26,13 +26,20 @@ using platform::FileOffset;
 
 bool keepGoing(FileOffset, FileOffset) { return true; }
 
-// -1: not found, -2: stopped, -3: failed.
+// -1: not found, -2: stopped, -3: failed, -4: the file got shorter. The
+// search reads F.TXT through a handle opened for it, as the engine holds
+// the file it shows: it leaves that handle open and opens no other.
 int64_t find(const std::string& text, FileOffset lineStart, bool backward, FindProgress progress = keepGoing,
              bool visibleText = false) {
   FileOffset match = 0;
   const FindRequest request{text.data(), static_cast<uint16_t>(text.size()), lineStart, backward, visibleText};
   std::vector<uint8_t> work(kFindWorkSize);
-  switch (findText("F.TXT", request, progress, work.data(), match)) {
+  uint16_t handle = 0;
+  EXPECT_EQ(platform::openForReading("F.TXT", handle), 0);
+  const FindOutcome outcome = findText(handle, request, progress, work.data(), match);
+  EXPECT_EQ(fake::openHandleCount(), 1);
+  EXPECT_EQ(platform::closeFile(handle), 0) << "the handle stays open";
+  switch (outcome) {
     case FindOutcome::Found:
       return static_cast<int64_t>(match);
     case FindOutcome::NotFound:
@@ -41,8 +48,10 @@ int64_t find(const std::string& text, FileOffset lineStart, bool backward, FindP
       return -2;
     case FindOutcome::Failed:
       return -3;
+    case FindOutcome::Shortened:
+      return -4;
   }
-  return -4;
+  return -6;
 }
 
 // The search of the bytes, and where the text may be UTF-8 the search of
@@ -145,7 +154,6 @@ TEST_P(FindTextPlainTest, FindsWhatThePlainRulesFind) {
   fake::addFile("F.TXT", c.file);
   EXPECT_EQ(findBothWays(c.text, c.lineStart, c.backward), c.expected);
   EXPECT_EQ(modelFind(c.file, c.text, c.lineStart, c.backward), c.expected) << "(the model)";
-  EXPECT_EQ(fake::openHandleCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, FindTextPlainTest, ::testing::ValuesIn(kPlainCases));
@@ -354,17 +362,15 @@ TEST_P(FindTextVisibleTest, FindsTheTextAsTheWindowShowsIt) {
   const VisibleCase& c = GetParam();
   fake::addFile("F.TXT", c.file);
   EXPECT_EQ(find(c.text, c.lineStart, c.backward, keepGoing, true), c.expected);
-  EXPECT_EQ(fake::openHandleCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, FindTextVisibleTest, ::testing::ValuesIn(visibleCases()));
 
-TEST_F(FindText, ReadsInBlocksThroughItsOwnHandleAndStopsWhenAsked) {
+TEST_F(FindText, ReadsInBlocksThroughTheHandleItIsGivenAndStopsWhenAsked) {
   const std::string file = "top\n" + std::string(10 * kFindBlock, 'x') + "end\n";
   fake::addFile("F.TXT", file);
   EXPECT_EQ(find("END", 0, false), static_cast<int64_t>(file.size() - 4));
   EXPECT_EQ(fake::largestReadRequest(), kFindBlock);
-  EXPECT_EQ(fake::openHandleCount(), 0);
 
   static int calls;
   calls = 0;
@@ -373,7 +379,6 @@ TEST_F(FindText, ReadsInBlocksThroughItsOwnHandleAndStopsWhenAsked) {
   EXPECT_EQ(calls, 3);
   calls = 0;
   EXPECT_EQ(find("top", file.size(), true, stopAtThird), -2);
-  EXPECT_EQ(fake::openHandleCount(), 0);
 }
 
 // A 5 GiB file of 100-byte lines, "MARK" at the start of every 41st line
@@ -406,15 +411,47 @@ INSTANTIATE_TEST_SUITE_P(Places, FindTextHugeTest,
                              HugeCase{"backward from just past 4 GiB: the match below it", 4294967396, true,
                                       4294967200}));
 
-TEST_F(FindText, AReadErrorOrAMissingFileFailsWithTheErrorRecorded) {
+TEST_F(FindText, AReadErrorOrAClosedHandleFailsWithTheErrorRecorded) {
   fake::addFile("F.TXT", "a\n" + std::string(3 * kFindBlock, 'x') + "end\n");
   fake::failCall(fake::Call::Read, 2, 5);
   EXPECT_EQ(find("end", 0, false), -3);
   EXPECT_EQ(dosErrorNumber(), 75);  // the table's row for "access denied"
-  EXPECT_EQ(fake::openHandleCount(), 0);
-  fake::resetAll();
-  EXPECT_EQ(find("end", 0, false), -3);
+  const FindRequest request{"end", 3, 0, false, false};
+  std::vector<uint8_t> work(kFindWorkSize);
+  FileOffset match = 0;
+  EXPECT_EQ(findText(5, request, keepGoing, work.data(), match), FindOutcome::Failed);  // no file open
   EXPECT_TRUE(dosErrorOccurred());
+}
+
+// A file cut shorter while a search still has blocks of it to read (a
+// backward search, and the search of the visible text either way, which
+// reads up to the size it began with): the search says so rather than
+// fail with an error, whichever block the cut reaches.
+TEST_F(FindText, AFileThatGetsShorterDuringTheSearchSaysSo) {
+  const std::string file = "a\n" + std::string(5 * kFindBlock, 'x') + "end\n";
+  const struct {
+    bool backward;
+    bool visible;
+  } kSearches[] = {{true, false}, {true, true}, {false, true}};
+  for (const auto& search : kSearches) {
+    if (search.visible && !platform::kTextMayBeUtf8) continue;
+    for (int cutAfter = 1; cutAfter <= 4; ++cutAfter) {
+      SCOPED_TRACE(std::to_string(cutAfter) + (search.backward ? " backward" : " forward") +
+                   (search.visible ? ", visible text" : ""));
+      fake::resetAll();
+      fake::addFile("F.TXT", file);
+      static int blocks;
+      static int cutAt;
+      blocks = 0;
+      cutAt = cutAfter;
+      auto cutShort = [](FileOffset, FileOffset) {
+        if (++blocks == cutAt + 1) fake::changeFile("F.TXT", "a\n");
+        return true;
+      };
+      EXPECT_EQ(find("zzz", search.backward ? file.size() : 0, search.backward, cutShort, search.visible), -4);
+      EXPECT_FALSE(dosErrorOccurred());
+    }
+  }
 }
 
 // ---- The viewer --------------------------------------------------------------

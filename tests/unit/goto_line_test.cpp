@@ -90,6 +90,18 @@ TEST(PercentOfSize, RoundsDownAndNeverOverflows) {
   }
 }
 
+// planJump on the file `name`, open as the engine holds the file it shows:
+// the plan reads through that handle, leaves it open and opens no other.
+Jump planJumpOn(const char* name, GotoRequest request, uint8_t* block, uint16_t blockLength) {
+  uint16_t handle = 0;
+  EXPECT_EQ(platform::openForReading(name, handle), 0) << name;
+  const int openBefore = fake::openHandleCount();
+  const Jump jump = planJump(handle, request, block, blockLength);
+  EXPECT_EQ(fake::openHandleCount(), openBefore);
+  EXPECT_EQ(platform::closeFile(handle), 0) << "the handle stays open";
+  return jump;
+}
+
 // "Line N" CR LF for N from 1 to `count`.
 std::string numberedLines(int count) {
   std::string text;
@@ -120,13 +132,12 @@ TEST_P(PlanJumpShapeTest, LinesAndPercentagesOnFilesOfEveryShape) {
   fake::addFile("F.TXT", c.contents);
   uint8_t block[256];
   const GotoRequest request = readGotoField(c.field, static_cast<uint16_t>(std::string(c.field).size()));
-  const Jump jump = planJump("F.TXT", request, block, sizeof block);
+  const Jump jump = planJumpOn("F.TXT", request, block, sizeof block);
   EXPECT_EQ(jump.kind, c.kind);
   if (c.kind == Jump::Kind::Offset) {
     EXPECT_EQ(jump.offset, c.offset);
   }
   EXPECT_FALSE(dosErrorOccurred());
-  EXPECT_EQ(fake::openHandleCount(), 0);
 }
 
 using J = Jump::Kind;
@@ -173,8 +184,8 @@ TEST_P(PlanJumpPast4GiBTest, LinesAndPercentagesPast4GiB) {
   const Past4GiBCase& c = GetParam();
   fake::addRepeatingFile("F.TXT", std::string(98, 'x') + "\r\n", 5ull << 30);
   std::vector<uint8_t> block(kLineCountBlock);
-  const Jump jump = planJump("F.TXT", readGotoField(c.field, static_cast<uint16_t>(std::string(c.field).size())),
-                             block.data(), kLineCountBlock);
+  const Jump jump = planJumpOn("F.TXT", readGotoField(c.field, static_cast<uint16_t>(std::string(c.field).size())),
+                               block.data(), kLineCountBlock);
   EXPECT_EQ(jump.kind, Jump::Kind::Offset);
   EXPECT_EQ(jump.offset, c.offset);
   EXPECT_FALSE(dosErrorOccurred());
@@ -263,8 +274,8 @@ TEST_P(PlanJumpIndexTest, ALineOfACountedFileIsFoundFromTheCheckpointBeforeIt) {
   if (before == Before::CountedThenChanged) fake::changeFile("F.TXT", indexedData(true));
   keepLineIndexFor("F.TXT");  // as the engine does when it opens the file
   const int readsBefore = fake::callCount(fake::Call::Read);
-  const Jump jump = planJump("F.TXT", readGotoField(l.field, static_cast<uint16_t>(std::string(l.field).size())),
-                             block.data(), kLineCountBlock);
+  const Jump jump = planJumpOn("F.TXT", readGotoField(l.field, static_cast<uint16_t>(std::string(l.field).size())),
+                               block.data(), kLineCountBlock);
   const int reads = fake::callCount(fake::Call::Read) - readsBefore;
   const int64_t start = lineStart(l.line, before == Before::CountedThenChanged);
   if (start < 0) {
@@ -279,7 +290,6 @@ TEST_P(PlanJumpIndexTest, ALineOfACountedFileIsFoundFromTheCheckpointBeforeIt) {
     EXPECT_GE(reads, 3);
   }
   EXPECT_FALSE(dosErrorOccurred());
-  EXPECT_EQ(fake::openHandleCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, PlanJumpIndexTest,
@@ -296,10 +306,9 @@ TEST(PlanJump, AFailedReadIsReportedAndLeavesTheWindow) {
   fake::addFile("F.TXT", numberedLines(2000));
   fake::failReadsFrom(4096);
   uint8_t block[256];
-  const Jump jump = planJump("F.TXT", readGotoField("1900", 4), block, sizeof block);
+  const Jump jump = planJumpOn("F.TXT", readGotoField("1900", 4), block, sizeof block);
   EXPECT_EQ(jump.kind, Jump::Kind::Stay);
   EXPECT_TRUE(dosErrorOccurred());
-  EXPECT_EQ(fake::openHandleCount(), 0);
 }
 
 constexpr uint16_t kBottom = 24;
@@ -407,8 +416,8 @@ TEST_F(GotoViewerTest, JumpsInALargeFileStartFromItsIndexWithTheNumberExact) {
   for (size_t i = 1; i < reads.size(); ++i) EXPECT_LE(reads[i] - reads[i - 1], 8) << "jump " << i;
 }
 
-// A file that can no longer be opened shows its DOS message for the
-// pause; Esc pressed meanwhile ends the pause and does not quit.
+// A file that can no longer be read shows its DOS message for the pause;
+// Esc pressed meanwhile ends the pause and does not quit.
 TEST_F(GotoViewerTest, EscDuringAFailureMessageEndsThePauseAndDoesNotQuit) {
   std::string message;
   fake::onPause([&](uint32_t) {
@@ -416,9 +425,9 @@ TEST_F(GotoViewerTest, EscDuringAFailureMessageEndsThePauseAndDoesNotQuit) {
   });
   bool faultPlanted = false;
   fake::onKeyTaken([&](int) {
-    // Before Enter: the go-to's own open is the next one.
+    // Before Enter: the go-to's own read is the next one.
     if (!faultPlanted && fake::keysQueued() == 2) {
-      fake::failCall(fake::Call::Open, 1, platform::DosErrorCode::AccessDenied);
+      fake::failCall(fake::Call::Read, 1, platform::DosErrorCode::AccessDenied);
       faultPlanted = true;
     }
   });

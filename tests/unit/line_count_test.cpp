@@ -120,6 +120,10 @@ std::vector<BoundaryCase> boundaryCases() {
       {"a line feed", "", "\n", 1},
       {"the mark alone", "", "\x1A", 1},
       {"two marks", "\n", "\n\x1A\x1A", 3},
+      // Whole blocks without a line feed (NUL bytes) on either side.
+      {"blocks of NUL bytes, then a line feed and the mark", std::string(600, '\0'), "\n\x1A", 1},
+      {"a line feed, then blocks of NUL bytes", "\n", std::string(600, '\0'), 2},
+      {"a line feed, then blocks of NUL bytes and the mark", "\n", std::string(600, '\0') + "\x1A", 2},
   };
   std::vector<BoundaryCase> cases;
   for (const auto& shape : shapes)

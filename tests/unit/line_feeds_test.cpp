@@ -85,6 +85,8 @@ TEST_P(LineFeedScanTest, LongRangesUpToTheLargestBlock) {
         << range.from << ".." << range.to;
     EXPECT_EQ(findLineFeed(data.data(), range.from, range.to), firstByBytes(data, range.from, range.to))
         << range.from << ".." << range.to;
+    EXPECT_EQ(findLastLineFeed(data.data(), range.from, range.to), lastByBytes(data, range.from, range.to))
+        << range.from << ".." << range.to;
   }
 }
 
@@ -94,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Densities, LineFeedScanTest,
 
 // One line feed, at each place of a block with none else: the first and
 // the last scan find it, the count is 1, and a range that leaves it out
-// finds nothing.
+// (after it or before it) finds nothing.
 TEST(LineFeedScanTest, ALoneLineFeedIsFoundWhereverItLies) {
   std::vector<uint8_t> data(300, 'x');
   for (uint16_t at = 0; at < 300; ++at) {
@@ -103,6 +105,7 @@ TEST(LineFeedScanTest, ALoneLineFeedIsFoundWhereverItLies) {
     ASSERT_EQ(findLastLineFeed(data.data(), 0, 300), at);
     ASSERT_EQ(countLineFeeds(data.data(), 0, 300), 1u);
     ASSERT_EQ(findLineFeed(data.data(), static_cast<uint16_t>(at + 1), 300), 300);
+    ASSERT_EQ(findLastLineFeed(data.data(), 0, at), at);
     ASSERT_EQ(countLineFeeds(data.data(), 0, at), 0u);
     data[at] = 'x';
   }

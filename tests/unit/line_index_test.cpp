@@ -285,6 +285,86 @@ TEST_F(LineIndexTest, AFileThatChangesWhileItIsCountedGivesNoIndex) {
   EXPECT_FALSE(viewer::viewLineIndex().valid);
 }
 
+// Whether the file open is still the one counted, as it was: what the
+// viewer asks before it uses the count's total and index again.
+struct StillCountedCase {
+  const char* what;
+  void (*before)();    // before the count
+  void (*change)();    // after it
+  const char* opened;  // the name opened afterwards: the file as it is now
+  bool still;
+};
+
+void PrintTo(const StillCountedCase& c, std::ostream* out) { *out << c.what; }
+
+class LineIndexStillCountedTest : public LineIndexTest, public ::testing::WithParamInterface<StillCountedCase> {};
+
+TEST_P(LineIndexStillCountedTest, TellsWhetherTheFileOpenIsStillAsCounted) {
+  const StillCountedCase& c = GetParam();
+  fake::addFile("F.TXT", lines(1000, 200));
+  fake::addFile("G.TXT", lines(1000, 200));
+  uint16_t shown = 0;  // open since before the change, as the engine holds the file
+  ASSERT_EQ(platform::openForReading("F.TXT", shown), 0);
+  c.before();
+  count();
+  c.change();
+  uint16_t handle = 0;
+  ASSERT_EQ(platform::openForReading(c.opened, handle), 0);
+  EXPECT_EQ(viewer::fileStillAsCounted(handle), c.still);
+  platform::closeFile(handle);
+  // The file held open since before the change is the one counted unless
+  // it was written: a rename over its name leaves it as it was.
+  const bool written = std::string(c.what).find("written") != std::string::npos;
+  EXPECT_EQ(viewer::fileStillAsCounted(shown), !written);
+  platform::closeFile(shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, LineIndexStillCountedTest,
+    ::testing::Values(StillCountedCase{"unchanged", [] {}, [] {}, "F.TXT", true},
+                      StillCountedCase{"written longer in place", [] {},
+                                       [] { fake::changeFile("F.TXT", lines(1000, 201)); }, "F.TXT", false},
+                      StillCountedCase{"written shorter in place", [] {},
+                                       [] { fake::changeFile("F.TXT", lines(10, 5)); }, "F.TXT", false},
+                      StillCountedCase{"written again with the same size", [] {},
+                                       [] { fake::changeFile("F.TXT", lines(500, 400)); }, "F.TXT", false},
+                      StillCountedCase{"replaced by a rename: its name opens another file", [] {},
+                                       [] { fake::replaceFile("F.TXT", lines(1000, 200)); }, "F.TXT", false},
+                      StillCountedCase{"another file", [] {}, [] {}, "G.TXT", false},
+                      StillCountedCase{"the count took no stamp", [] { fake::failCall(fake::Call::Stamp, 1, 6); },
+                                       [] {}, "F.TXT", true}));
+
+// The copy of standard input is indexed block by block while it is
+// written: the index then holds for the file as it was written, and the
+// file's stamp from then on.
+TEST_F(LineIndexTest, AFileIndexedWhileItWasWrittenHasAnIndexOnceItIsComplete) {
+  fake::addFile("COPY", "");
+  uint16_t handle = 0;
+  ASSERT_EQ(platform::openForReading("COPY", handle), 0);
+  viewer::startLineIndex("COPY", handle);
+  const std::string part = lines(1000, 50);
+  std::string written;
+  for (int i = 0; i < 8; ++i) {
+    written += part;
+    fake::changeFile("COPY", written);
+    viewer::countAndIndexLineFeeds(reinterpret_cast<const uint8_t*>(part.data()), static_cast<uint16_t>(part.size()));
+  }
+  viewer::completeLineIndexAsWritten(handle);
+  platform::closeFile(handle);
+  EXPECT_TRUE(viewer::viewLineIndex().valid);
+  viewer::keepLineIndexFor("COPY");
+  LineCheckpoint found{};
+  ASSERT_TRUE(lookUp(250000, found, "COPY"));
+  EXPECT_LE(found.offset, 250000u);
+  EXPECT_EQ(found.offset % 1000, 0u);
+  EXPECT_EQ(found.lineFeeds, found.offset / 1000);
+  ASSERT_TRUE(lookUp(0xFFFFFFFF, found, "COPY"));
+  EXPECT_EQ(found.offset, 400000u);  // the tail: the line after the last line feed
+  ASSERT_EQ(platform::openForReading("COPY", handle), 0);
+  EXPECT_TRUE(viewer::fileStillAsCounted(handle));
+  platform::closeFile(handle);
+}
+
 // A count made elsewhere in stretches (the parts of a count beside the
 // browsing) records as the blocks do; while it goes on, the lookups take
 // the checkpoints recorded so far, never the tail, which is only where the

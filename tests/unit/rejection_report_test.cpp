@@ -13,6 +13,7 @@
 namespace {
 
 using pathset::playTone;
+using pathset::reportRefusedEntry;
 using pathset::reportRejectedRecord;
 using pathset::startToneRun;
 using pathset::warningBeep;
@@ -107,6 +108,75 @@ TEST_F(TonesTest, RejectionReportBeepsPrintsAndPauses) {
   EXPECT_EQ(outputAtTick[5].second, 0u);
   EXPECT_EQ(outputAtTick[6].second, fake::standardOutput().size());
   EXPECT_EQ(fake::portWrites().size(), 13u);
+}
+
+// A path file must not drive the terminal through the report of its own
+// records: every control character shows as a mark, on both targets.
+TEST_F(TonesTest, ControlCharactersOfARejectedRecordShowAsMarks) {
+  const struct {
+    std::string record;
+    const char* shown;
+  } cases[] = {
+      {"C:\\\x1b[2J\x1b[31mRED", "C:\\^[[2J^[[31mRED"},  // clear the screen, red text
+      {"\x1b[0;59;\"DIR\";13p", "^[[0;59;\"DIR\";13p"},  // an ANSI.SYS key redefinition
+      {std::string("A\0B", 3), "A^@B"},
+      {"\x01\x1f\x7f", "^A^_^?"},
+      {"TAB\tBEL\aBS\b", "TAB^IBEL^GBS^H"},
+      {"C:\\^[", "C:\\^["},                      // a mark's own characters stay as they are
+      {"\x80\x9b\xe1\xff", "\x80\x9b\xe1\xff"},  // PC characters above 7Fh stay
+  };
+  for (const auto& c : cases) {
+    fake::clearStandardOutput();
+    reportRejectedRecord(c.record.data(), static_cast<uint16_t>(c.record.size()), 3);
+    EXPECT_EQ(fake::standardOutput(), std::string("Routel - invalid drive specification: ") + c.shown +
+                                          "\r\nPath file record #3 \r\nContinuing with next record\r\n")
+        << c.shown;
+  }
+}
+
+// Where what is written is UTF-8 (Linux), its characters pass, and every
+// other byte from 80h up shows as cat -v writes it, C1 controls among them.
+TEST_F(TonesTest, BytesThatAreNoUtf8CharacterShowAsMarksWhereTheTextIsUtf8) {
+  fake::useUtf8Streams(true);
+  const struct {
+    const char* record;
+    const char* shown;
+  } cases[] = {
+      {"/home/jos\xc3\xa9/\xe2\x82\xac/\xf0\x9f\x93\x81", "/home/jos\xc3\xa9/\xe2\x82\xac/\xf0\x9f\x93\x81"},
+      {"\xc2\xa0nbsp", "\xc2\xa0nbsp"},  // U+00A0, the first character after the C1 controls
+      {"\xc2\x9b"
+       "31m",
+       "M-BM-^[31m"},  // U+009B, the C1 control sequence introducer
+      {"\x9b"
+       "31m",
+       "M-^[31m"},  // the same as a byte alone
+      {"\x1b[1m\xc2\x85", "^[[1mM-BM-^E"},
+      {"\xff\xa0", "M-^?M- "},
+      {"\xe2\x82", "M-bM-^B"},         // cut short
+      {"\xc0\xaf", "M-@M-/"},          // an overlong "/"
+      {"\xed\xa0\x80", "M-mM- M-^@"},  // a surrogate
+  };
+  for (const auto& c : cases) {
+    fake::clearStandardOutput();
+    reportRejectedRecord(c.record, static_cast<uint16_t>(std::string(c.record).size()), 1);
+    const std::string out = fake::standardOutput();
+    const std::string head = "Routel - invalid drive specification: ";
+    EXPECT_EQ(out.substr(head.size(), out.find("\r\n") - head.size()), c.shown) << c.shown;
+  }
+}
+
+TEST_F(TonesTest, RefusedEntryIsReportedWithItsReasonAndNeitherTonesNorPause) {
+  fake::handPathToShell(true);
+  fake::useLinuxLineEnds(true);
+  const std::string record = "~/bin\x1b]0;owned\x07";
+  reportRefusedEntry(record.data(), static_cast<uint16_t>(record.size()), 12, "directory not found");
+  EXPECT_EQ(fake::standardError(),
+            "Routel - directory not found: ~/bin^[]0;owned^G\n"
+            "Path file record #12 \n"
+            "Continuing with next record\n");
+  EXPECT_EQ(fake::standardOutput(), "");
+  EXPECT_EQ(fake::elapsedTicks(), 0u);
+  EXPECT_TRUE(fake::portWrites().empty());
 }
 
 }  // namespace

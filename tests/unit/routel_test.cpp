@@ -390,7 +390,7 @@ TEST_P(RoutelUpdateFailureTest, UpdateFailuresAreReportedAfterTheRecords) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RoutelUpdateFailureTest,
-    ::testing::Values(UpdateFailureCase{"no parent (as on Linux)", [] { dos_image::putPsp(kOwnPsp, 0, 0x2800); },
+    ::testing::Values(UpdateFailureCase{"no parent", [] { dos_image::putPsp(kOwnPsp, 0, 0x2800); },
                                         "Routel - unable to access DOS environment"},
                       UpdateFailureCase{"another owner", [] { dos_image::putMcb(kBlock, 0x4444, kParagraphs); },
                                         "Routel - unable to access DOS environment"},
@@ -409,5 +409,113 @@ INSTANTIATE_TEST_SUITE_P(
                                           dos_image::putBytes(kBlock, std::string(32, 'X'));
                                         },
                                         "Routel - internal error or invalid DOS environment"}));
+
+TEST_F(RoutelTest, ControlCharactersOfARejectedRecordShowAsMarks) {
+  // Upper-cased first: an ANSI.SYS key redefinition, then a clear screen.
+  fake::addFile("PATHS.LST", "C:\\DOS\r\n\x1b[0;68;\"dir\";13p\r\n\"\x1b[2J\"\r\n");
+  EXPECT_EQ(run("PATHS.LST"), 0);
+  EXPECT_EQ(output(), "\r\n" + report("^[[0;68;\"DIR\";13P", 2) + report("^[[2J", 3) +
+                          "\r\nRoutel - New DOS PATH created, total entries: 1 \r\n\r\nPATH=C:\\DOS\r\n");
+}
+
+// Where the PATH goes to the shell (Linux): records as the file holds them,
+// checked by the host, the assignment alone on standard output, the
+// messages on standard error without DOS's empty lines, no tones, no pause.
+class RoutelShellTest : public RoutelTest {
+ protected:
+  void SetUp() override {
+    RoutelTest::SetUp();
+    fake::handPathToShell(true);
+    fake::useLinuxLineEnds(true);
+    fake::useLinuxPathFileNames(true);
+    fake::useSlashAsSeparator(true);
+  }
+
+  uint8_t runWith(const std::vector<std::string>& arguments) {
+    fake::setCommandArguments(arguments);
+    return runRoutel();
+  }
+
+  static std::string refusal(const std::string& record, const std::string& reason, int number) {
+    return "Routel - " + reason + ": " + record + "\nPath file record #" + std::to_string(number) +
+           " \nContinuing with next record\n";
+  }
+  static const std::string& errors() { return fake::standardError(); }
+};
+
+TEST_F(RoutelShellTest, AcceptedEntriesGoToTheShellAndEveryMessageToStandardError) {
+  fake::addFile("PATHS.LST", "/usr/bin\r\n~/bin, \"My Dir\"\n\n/nowhere\nbin/\n$(touch X)\n");
+  fake::refusePathEntry("/nowhere", "directory not found");
+  fake::refusePathEntry("$(touch X)", "directory not found");
+  EXPECT_EQ(runWith({"paths.lst"}), 0);
+  EXPECT_EQ(fake::keptPathEntries(), (Entries{"/usr/bin", "~/bin", "My Dir", "bin/"}));
+  EXPECT_EQ(output(), "/usr/bin:~/bin:My Dir:bin/\n");
+  EXPECT_EQ(errors(), refusal("/nowhere", "directory not found", 5) + refusal("$(touch X)", "directory not found", 7) +
+                          "Routel - New PATH created, total entries: 4 \n");
+  EXPECT_EQ(fake::elapsedTicks(), 0u) << "no pause";
+  EXPECT_TRUE(fake::portWrites().empty()) << "no tones";
+  EXPECT_EQ(shellEntries(), kShellEntries) << "no DOS environment is touched";
+  EXPECT_EQ(fake::openHandleCount(), 0);
+}
+
+TEST_F(RoutelShellTest, ARecordTooLongToHoldIsRefusedAsAWhole) {
+  fake::addFile("PATHS.LST", "/bin\n" + std::string(5000, 'L') + "/usr/bin\n/sbin\n");
+  EXPECT_EQ(runWith({"paths.lst"}), 0);
+  EXPECT_EQ(fake::keptPathEntries(), (Entries{"/bin", "/sbin"}));
+  EXPECT_EQ(errors().compare(0, 29, "Routel - name too long: LLLLL"), 0) << errors().substr(0, 80);
+  EXPECT_NE(errors().find("L\nPath file record #2 \nContinuing with next record\n"), std::string::npos);
+  EXPECT_EQ(errors().find("/usr/bin"), std::string::npos);
+}
+
+struct ShellRefusalCase {
+  const char* what;
+  std::vector<std::string> arguments;
+  std::string message;  // standard error, after any reports
+};
+
+void PrintTo(const ShellRefusalCase& c, std::ostream* out) { *out << c.what; }
+
+class RoutelShellRefusalTest : public RoutelShellTest, public ::testing::WithParamInterface<ShellRefusalCase> {
+ protected:
+  void SetUp() override {
+    RoutelShellTest::SetUp();
+    fake::addFile("EMPTY.LST", "");
+    fake::addFile("BLANK.LST", "\n  \n,,\"\"\n");
+    fake::addFile("BAD.LST", "/nowhere\n");
+    fake::refusePathEntry("/nowhere", "directory not found");
+    fake::addFile("GOOD.LST", "/usr/bin\n");
+  }
+};
+
+TEST_P(RoutelShellRefusalTest, NothingGoesToStandardOutputAndTheStatusIs1) {
+  const ShellRefusalCase& c = GetParam();
+  if (c.message.find("too big") != std::string::npos) fake::failPathAssignment("the PATH is too big");
+  EXPECT_EQ(runWith(c.arguments), 1);
+  EXPECT_EQ(output(), "");
+  EXPECT_EQ(errors(), c.message);
+  EXPECT_EQ(fake::openHandleCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RoutelShellRefusalTest,
+    ::testing::Values(
+        ShellRefusalCase{"a wildcard", {"*.lst"}, "Routel - invalid path file specification\n"},
+        ShellRefusalCase{"no such file", {"none.lst"}, "Routel - cannot find path file: NONE.LST\n"},
+        ShellRefusalCase{"an empty file", {"empty.lst"}, "Routel - null input file\n"},
+        ShellRefusalCase{"only empty records", {"blank.lst"}, "Routel - no valid records in path file\n"},
+        ShellRefusalCase{"every record refused",
+                         {"bad.lst"},
+                         "Routel - directory not found: /nowhere\nPath file record #1 \nContinuing with next record\n"
+                         "Routel - no valid records in path file\n"},
+        ShellRefusalCase{"the assignment cannot be written", {"good.lst"}, "Routel - the PATH is too big\n"}));
+
+TEST_F(RoutelShellTest, AReadFailureWritesNoPath) {
+  fake::addFile("PATHS.LST", "/usr/bin\n/bin\n/sbin\n");
+  fake::failCall(fake::Call::Read, 3, platform::DosErrorCode::AccessDenied);
+  EXPECT_EQ(runWith({"paths.lst"}), 1);
+  EXPECT_EQ(output(), "");
+  EXPECT_EQ(fake::pathAssignmentsWritten(), 0);
+  EXPECT_EQ(errors(), "Routel - error reading path file: Access denied\n");
+}
 
 }  // namespace

@@ -113,7 +113,7 @@ void search(ViewerState& state, bool backward) {
   const FindRequest request{work.searched, work.searchedLength, topLineOffset(state.params), backward,
                             conventions.formatting};
   FileOffset match = 0;
-  const FindOutcome outcome = findText(state.fileName, request, showProgress, wholeFileBlock, match);
+  const FindOutcome outcome = findText(state.params.fileHandle, request, showProgress, wholeFileBlock, match);
   // A new screen size noticed meanwhile is followed now, before the window
   // moves to the match.
   followNotedScreenSize(state);
@@ -130,6 +130,8 @@ void search(ViewerState& state, bool backward) {
     pauseForMessage(state, kTextNotFound);
   } else if (outcome == FindOutcome::Failed) {
     pauseForMessage(state, errorMessage(dosErrorNumber()));
+  } else if (outcome == FindOutcome::Shortened) {
+    pauseForMessage(state, kFileShortened);
   }
 }
 

@@ -21,7 +21,13 @@
 //   is one stop for F3 and Shift+F3.
 // - No match: "Text not found" on the bottom row in the error attribute
 //   for the prompt's pause; the window stays as it was. A read error shows
-//   its DOS message the same way.
+//   its DOS message the same way, and a file that got shorter during the
+//   search (so that the part still to search is gone) "The file got
+//   shorter".
+// - The search reads the file the window shows, through the engine's
+//   handle: a file replaced by another under its name (renamed over, as
+//   editors save and logs rotate) is searched as the window shows it,
+//   until F2 takes the name again.
 // - A search that takes longer than a timer tick shows "Searching", a
 //   turning bar and how far it has come on the bottom row, and takes keys:
 //   Esc stops it and leaves the window where it was; other keys pressed
@@ -41,6 +47,7 @@ namespace viewer {
 
 constexpr char kFindLabel[] = "Find: ";
 constexpr char kTextNotFound[] = "Text not found";
+constexpr char kFileShortened[] = "The file got shorter";
 
 // Alt+F, F3 and Shift+F3.
 bool isFindKey(KeyCode key);

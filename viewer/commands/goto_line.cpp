@@ -115,15 +115,10 @@ FileOffset percentOfSize(FileOffset size, uint32_t percent) {
   return (size / 100) * percent + (size % 100) * percent / 100;
 }
 
-Jump planJump(const char* name, GotoRequest request, uint8_t* block, uint16_t blockLength) {
+Jump planJump(uint16_t handle, GotoRequest request, uint8_t* block, uint16_t blockLength) {
   if (request.kind == GotoRequest::Kind::None) return Jump{Jump::Kind::Stay, 0};
   beginFileOperation();
-  Jump jump{Jump::Kind::Stay, 0};
-  uint16_t handle = 0;
-  if (openToRead(name, handle)) {
-    jump = planOnOpenFile(handle, request, block, blockLength);
-    closeAfterReading(handle);
-  }
+  const Jump jump = planOnOpenFile(handle, request, block, blockLength);
   endFileOperation();
   return jump;
 }
@@ -132,7 +127,7 @@ void goToLine(ViewerState& state) {
   state.browseKey = Key::None;
   if (askForLine(state)) {
     const GotoRequest request = readGotoField(field, kGotoFieldWidth);
-    const Jump jump = planJump(state.fileName, request, wholeFileBlock, kLineCountBlock);
+    const Jump jump = planJump(state.params.fileHandle, request, wholeFileBlock, kLineCountBlock);
     if (request.kind != GotoRequest::Kind::None && dosErrorOccurred())
       pauseForMessage(state, errorMessage(dosErrorNumber()));
     switch (jump.kind) {

@@ -21,6 +21,9 @@
 //   (2,147,483,647 on DOS), where the line count stops too.
 // - A file that can no longer be read shows its DOS error on the bottom
 //   row for the prompt's pause; the window stays.
+// - The file read is the one the window shows, through the engine's
+//   handle: a file replaced by another under its name (renamed over) is
+//   still the one gone through, until F2 takes the name again.
 #pragma once
 
 #include <cstdint>
@@ -57,10 +60,11 @@ struct Jump {
 // 100 and more give `size`.
 FileOffset percentOfSize(FileOffset size, uint32_t percent);
 
-// Works out the jump of `request` on the file `name`, read from its start
-// in blocks of `blockLength` (at least 256) bytes through `block`. A file
-// operation: Stay, with the error recorded, when the file cannot be read.
-Jump planJump(const char* name, GotoRequest request, uint8_t* block, uint16_t blockLength);
+// Works out the jump of `request` on the file open as `handle`, read in
+// blocks of `blockLength` (at least 256) bytes through `block`; the file
+// position is left anywhere. A file operation: Stay, with the error
+// recorded, when the file cannot be read.
+Jump planJump(uint16_t handle, GotoRequest request, uint8_t* block, uint16_t blockLength);
 
 // The whole go-to while a file is shown: asks on the bottom row (Esc
 // changes nothing), plans the jump and hands it to the engine's next call

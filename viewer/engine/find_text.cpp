@@ -199,11 +199,9 @@ FindOutcome findBackward(uint8_t* work, uint16_t handle, const FindRequest& requ
     blockStart -= count;
     uint16_t got = 0;
     if (!seekFileTo(handle, blockStart) || !readUpTo(handle, work, count, got)) return FindOutcome::Failed;
-    if (got != count) {
-      // The file is shorter than it was: nothing before this can be read.
-      recordDosError(platform::DosErrorCode::InvalidFunction);
-      return FindOutcome::Failed;
-    }
+    // The file is shorter than it was when the search began: the bytes
+    // the search stands on have gone.
+    if (got != count) return FindOutcome::Shortened;
     const uint16_t end = static_cast<uint16_t>(count + kept);
     uint16_t at = 0;
     if (end >= length && nearestMatch(work, Places{0, static_cast<uint16_t>(end - length + 1), true}, text, at)) {
@@ -354,11 +352,8 @@ FindOutcome findVisible(uint8_t* work, uint16_t handle, const FindRequest& reque
     const uint16_t wanted = static_cast<uint16_t>(lead + count + trail);
     uint16_t got = 0;
     if (!seekFileTo(handle, blockStart - lead) || !readUpTo(handle, work, wanted, got)) return FindOutcome::Failed;
-    if (got != wanted) {
-      // The file is shorter than it was.
-      recordDosError(platform::DosErrorCode::InvalidFunction);
-      return FindOutcome::Failed;
-    }
+    // The file is shorter than it was when the search began.
+    if (got != wanted) return FindOutcome::Shortened;
     uint16_t first = lead;  // the block's places, as places of work
     uint16_t end = static_cast<uint16_t>(lead + count);
     if (!pastFirstLine) {
@@ -402,24 +397,20 @@ FindOutcome findVisible(uint8_t* work, uint16_t handle, const FindRequest& reque
 
 // `work` holds the block and, in front of it (forward) or behind it
 // (backward), the bytes kept from the block before.
-FindOutcome findText(const char* fileName, const FindRequest& request, FindProgress progress, uint8_t* work,
+FindOutcome findText(uint16_t handle, const FindRequest& request, FindProgress progress, uint8_t* work,
                      FileOffset& matchOffset) {
   if (request.length == 0 || request.length > kLongestFindText) return FindOutcome::NotFound;
   beginFileOperation();
   FindOutcome outcome = FindOutcome::Failed;
-  uint16_t handle = 0;
-  if (openToRead(fileName, handle)) {
-    FileOffset size = 0;
-    if (fileSizeOf(handle, size)) {
-      if (platform::kTextMayBeUtf8 && request.visibleText) {
-        outcome = findVisible(work, handle, request, size, progress, matchOffset);
-      } else if (request.backward) {
-        outcome = findBackward(work, handle, request, size, progress, matchOffset);
-      } else {
-        outcome = findForward(work, handle, request, size, progress, matchOffset);
-      }
+  FileOffset size = 0;
+  if (fileSizeOf(handle, size)) {
+    if (platform::kTextMayBeUtf8 && request.visibleText) {
+      outcome = findVisible(work, handle, request, size, progress, matchOffset);
+    } else if (request.backward) {
+      outcome = findBackward(work, handle, request, size, progress, matchOffset);
+    } else {
+      outcome = findForward(work, handle, request, size, progress, matchOffset);
     }
-    if (!closeAfterReading(handle)) outcome = FindOutcome::Failed;
   }
   endFileOperation();
   return outcome;

@@ -1,7 +1,9 @@
 // Finding a text in a file: the search behind the viewer's Find, F3 and
 // Shift+F3, apart from the screen so that it can be tested on its own.
 //
-// The search reads the file through a handle of its own, in blocks of
+// The search reads the file through the handle it is given (the viewer's:
+// the file the window shows, even when its name has come to name another
+// file meanwhile), seeking before it reads, in blocks of
 // kFindBlock bytes (4,096 on DOS, the platform's whole-file block on Linux)
 // into the caller's work storage of kFindWorkSize bytes; it never touches
 // the browse engine's buffer. A match may span two blocks: the last bytes of one block (one
@@ -47,7 +49,11 @@ constexpr uint16_t kVisibleBlock = kFindBlock - 2 * kVisibleEdge;
 // The storage a search works in: a block and the bytes kept beside it.
 constexpr uint16_t kFindWorkSize = kFindBlock + kLongestFindText;
 
-enum class FindOutcome : uint8_t { Found, NotFound, Stopped, Failed };
+// Shortened: the file got shorter during the search, so that a block it
+// meant to read is gone (a backward search reads the blocks before the
+// one it has searched, the search of the visible text up to the size it
+// began with).
+enum class FindOutcome : uint8_t { Found, NotFound, Stopped, Failed, Shortened };
 
 // Asked before every block is read; false stops the search (Stopped).
 // `done` and `total` tell how far the search has come, in bytes.
@@ -63,13 +69,13 @@ struct FindRequest {
   bool visibleText = false;
 };
 
-// Searches the file `fileName` (opened for reading for this search alone).
+// Searches the file open as `handle`; its file position is left anywhere.
 // Forward: the first match that starts after the first line feed at or
 // after `lineStart` (the line after that line onward). Backward: the last
 // match that ends at or before `lineStart`. `matchOffset` is then the file
-// offset of the match's first byte. A file operation: Failed when the file
-// cannot be opened or a seek or read fails, with the error recorded.
-FindOutcome findText(const char* fileName, const FindRequest& request, FindProgress progress, uint8_t* work,
+// offset of the match's first byte. A file operation: Failed when a seek
+// or read fails, with the error recorded.
+FindOutcome findText(uint16_t handle, const FindRequest& request, FindProgress progress, uint8_t* work,
                      platform::FileOffset& matchOffset);
 
 // The byte as the search compares it: a to z as A to Z.

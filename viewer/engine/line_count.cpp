@@ -23,12 +23,16 @@ struct LastLine {
   uint8_t lastByte;
 };
 
-void followLastLine(LastLine& line, const uint8_t* data, uint16_t length) {
+// Follows the last line through the next block of the file, which holds
+// `lineFeeds` line feeds: a block without one (NUL bytes, a long line) is
+// not scanned again.
+void followLastLine(LastLine& line, const uint8_t* data, uint16_t length, uint32_t lineFeeds) {
   if (length == 0) return;
-  uint16_t since = length;  // bytes after the block's last line feed
-  while (since > 0 && data[since - 1] != kLineFeed) --since;
-  const uint16_t tail = static_cast<uint16_t>(length - since);
-  if (since > 0) line.length = 0;
+  uint16_t tail = length;  // bytes after the block's last line feed
+  if (lineFeeds > 0) {
+    tail = static_cast<uint16_t>(length - findLastLineFeed(data, 0, length) - 1);
+    line.length = 0;
+  }
   line.length = static_cast<uint8_t>(line.length + tail > 2 ? 2 : line.length + tail);
   line.lastByte = data[length - 1];
 }
@@ -41,8 +45,9 @@ LineNumber countOpenFile(uint16_t handle, uint8_t* block, uint16_t blockLength) 
   uint16_t got = blockLength;
   while (got == blockLength) {  // a block cut short ends the file
     if (!readUpTo(handle, block, blockLength, got)) return kFailed;
-    lineFeeds += countAndIndexLineFeeds(block, got);
-    followLastLine(lastLine, block, got);
+    const uint32_t inBlock = countAndIndexLineFeeds(block, got);
+    lineFeeds += inBlock;
+    followLastLine(lastLine, block, got, inBlock);
   }
   completeLineIndex(handle);
   const bool lastLineCounts = lastLine.length > 0 && !(lastLine.length == 1 && lastLine.lastByte == kEndOfFileMark);

@@ -1,5 +1,6 @@
 // Line feed scans: vectors of kScanVectorBytes bytes (the target's choice,
-// platform_limits.h), then machine words, then single bytes for the rest.
+// platform_limits.h), then machine words, then single bytes for the rest;
+// the backward scan the same way from the end of its range.
 #include "viewer/engine/line_feeds.h"
 
 #include "platform_limits.h"
@@ -52,6 +53,12 @@ void skipWords(const uint8_t* data, uint16_t& from, uint16_t to) {
     from = static_cast<uint16_t>(from + kWordSize);
 }
 
+// Moves `to` back over the whole words before it that hold no line feed.
+void skipWordsBack(const uint8_t* data, uint16_t from, uint16_t& to) {
+  while (to - from >= kWordSize && lineFeedBits(loadWord(data + to - kWordSize)) == 0)
+    to = static_cast<uint16_t>(to - kWordSize);
+}
+
 // ---- A vector at a time --------------------------------------------------------
 // The compiler's vector types of 16 bytes: on x86-64 one SSE2 register, on
 // ARM one NEON register. A comparison gives -1 (all ones) in every byte
@@ -66,6 +73,7 @@ template <unsigned kBytes, typename = void>
 struct Vectors {
   static uint32_t count(const uint8_t*, uint16_t&, uint16_t) { return 0; }
   static void skip(const uint8_t*, uint16_t&, uint16_t) {}
+  static void skipBack(const uint8_t*, uint16_t, uint16_t&) {}
 };
 
 template <typename Unused>
@@ -111,15 +119,23 @@ struct Vectors<16, Unused> {
     return total;
   }
 
+  static bool anyLineFeedIn(const uint8_t* at) {
+    const Quads found = reinterpret_cast<Quads>(lineFeedsIn(at));
+    uint64_t any = 0;
+    for (unsigned i = 0; i < kBytes / 8; ++i) any |= found[i];
+    return any != 0;
+  }
+
   // Moves `from` over the whole vectors that hold no line feed.
   static void skip(const uint8_t* data, uint16_t& from, uint16_t to) {
-    while (from + kBytes <= to) {
-      const Quads found = reinterpret_cast<Quads>(lineFeedsIn(data + from));
-      uint64_t any = 0;
-      for (unsigned i = 0; i < kBytes / 8; ++i) any |= found[i];
-      if (any != 0) return;
-      from = static_cast<uint16_t>(from + kBytes);
-    }
+    while (from + kBytes <= to && !anyLineFeedIn(data + from)) from = static_cast<uint16_t>(from + kBytes);
+  }
+
+  // Moves `to` back over the whole vectors before it that hold no line
+  // feed.
+  static void skipBack(const uint8_t* data, uint16_t from, uint16_t& to) {
+    while (static_cast<unsigned>(to - from) >= kBytes && !anyLineFeedIn(data + to - kBytes))
+      to = static_cast<uint16_t>(to - kBytes);
   }
 };
 
@@ -143,6 +159,8 @@ uint16_t findLineFeed(const uint8_t* data, uint16_t from, uint16_t to) {
 
 uint16_t findLastLineFeed(const uint8_t* data, uint16_t from, uint16_t to) {
   uint16_t at = to;
+  TargetVectors::skipBack(data, from, at);
+  skipWordsBack(data, from, at);
   while (at > from) {
     if (data[--at] == kLineFeed) return at;
   }

@@ -34,6 +34,7 @@ bool sameStamp(const platform::FileStamp& a, const platform::FileStamp& b) {
 struct LineIndex {
   bool valid;
   bool growing;    // being recorded: lookups use the entries so far, not the tail
+  bool stamped;    // `stamp` holds the file's stamp as the count began
   bool recording;  // checkpoints are still being taken
   bool hasTail;
   uint16_t count;
@@ -71,7 +72,8 @@ void record(const LineCheckpoint& at) {
 
 void startLineIndex(const char* name, uint16_t handle) {
   index = LineIndex{};
-  index.recording = platform::stampFile(handle, index.stamp) == 0;
+  index.stamped = platform::stampFile(handle, index.stamp) == 0;
+  index.recording = index.stamped;
   index.growing = index.recording;
   index.name = nameHash(name);
   index.spacing = kFirstSpacing;
@@ -93,7 +95,8 @@ void indexCountedStretch(FileOffset length, LineFeedCount lineFeeds, FileOffset 
 
 uint32_t countAndIndexLineFeeds(const uint8_t* block, uint16_t length) {
   const uint32_t feeds = countLineFeeds(block, 0, length);
-  const uint16_t last = findLastLineFeed(block, 0, length);
+  // A block without a line feed is not scanned again.
+  const uint16_t last = feeds == 0 ? length : findLastLineFeed(block, 0, length);
   indexCountedStretch(length, feeds, last < length ? index.position + last + 1 : 0);
   return feeds;
 }
@@ -106,6 +109,18 @@ void completeLineIndex(uint16_t handle) {
   if (index.lineFeeds > kMostLineFeeds) index.hasTail = false;
   index.valid = index.growing && platform::stampFile(handle, now) == 0 && sameStamp(now, index.stamp);
   index.growing = false;
+}
+
+void completeLineIndexAsWritten(uint16_t handle) {
+  if (index.lineFeeds > kMostLineFeeds) index.hasTail = false;
+  index.stamped = index.growing && platform::stampFile(handle, index.stamp) == 0;
+  index.valid = index.stamped;
+  index.growing = false;
+}
+
+bool fileStillAsCounted(uint16_t handle) {
+  platform::FileStamp now{};
+  return !index.stamped || platform::stampFile(handle, now) != 0 || sameStamp(now, index.stamp);
 }
 
 void forgetLineIndex() {

@@ -69,7 +69,19 @@ LineCheckpoint lineIndexReach();
 // dropped it meanwhile.
 void completeLineIndex(uint16_t handle);
 
-// ---- Use: the engine -----------------------------------------------------
+// The whole of a file that the program wrote itself while it indexed it
+// (the copy of standard input, indexed block by block as it was written)
+// has been indexed: the index becomes valid with the stamp the file has
+// now, open as `handle`.
+void completeLineIndexAsWritten(uint16_t handle);
+
+// ---- Use: the engine and the viewer ----------------------------------------
+
+// Whether the file open as `handle` still has the stamp the last count
+// took when it began: false once the file has been written since (or is
+// another file). True as well when that cannot be told (no count made, or
+// no stamp to be had).
+bool fileStillAsCounted(uint16_t handle);
 
 // A file named `name` is being opened: an index of another name is dropped.
 void keepLineIndexFor(const char* name);
