@@ -13,6 +13,7 @@ set(VIEWER_SOURCES
     viewer/engine/browse_engine.cpp
     viewer/engine/browse_window.cpp
     viewer/commands/command_line.cpp
+    viewer/commands/count_wait.cpp
     viewer/commands/options.cpp
     viewer/screen/display_class.cpp
     viewer/commands/dos_error_notice.cpp

@@ -76,8 +76,8 @@ constexpr char kUsageText[] =
 // Zero-initialised at start-up, like every global of the .COM programs.
 TextStore store;
 
-// The command tail without its leading blanks and tabs, upper-cased.
-// Trailing blanks stay: they make the name fail its check.
+// The command tail without its leading and trailing blanks and tabs,
+// upper-cased.
 void takePathFileName() {
   uint16_t length = 0;
   const char* tail = platform::commandTail(length);

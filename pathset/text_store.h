@@ -46,7 +46,8 @@ class TextStore {
                                            : kSize;
 
   // Takes the path file name from the command tail (trimCommandTail: no
-  // leading blanks and tabs, upper-cased, cut at kNameMaximum bytes) and
+  // leading and trailing blanks and tabs, upper-cased, cut at kNameMaximum
+  // bytes) and
   // empties the PATH text.
   void takePathFileName(const char* commandTail, uint16_t length) {
     nameLength_ = trimCommandTail(commandTail, length, bytes_, kNameMaximum);

@@ -1,5 +1,8 @@
 // The PC video hardware as the screen services use it: BIOS data fields,
-// the BIOS video service (INT 10h) and the text-mode video memory of page 0.
+// the BIOS video service (INT 10h) and the text-mode video memory of the
+// display page the user sees (on DOS the page active when startVideo() ran:
+// the programs draw where the command interpreter was showing, and leave
+// the page as it was).
 // Each function is one BIOS read, one INT 10h call or one run of cells; the
 // decisions (display class, sizes, clipping) are made by the caller.
 //
@@ -92,7 +95,7 @@ DisplayCombinationAnswer queryDisplayCombination();
 // DH = `bottomRow`, DL = `rightColumn`, BH = `attr`.
 void scrollClearWindow(uint8_t bottomRow, uint8_t rightColumn, TextAttr attr);
 
-// Function 03h on page 0: the cursor's scan lines (CH, CL) and position
+// Function 03h on that page: the cursor's scan lines (CH, CL) and position
 // (DH, DL).
 struct CursorAnswer {
   uint8_t startLine;
@@ -104,9 +107,9 @@ CursorAnswer queryCursor();
 // Function 01h with AL = `videoMode`, which must be the current video mode
 // (0040:0049): some BIOSes hang when AL holds anything else.
 void setCursorLines(uint8_t startLine, uint8_t endLine, uint8_t videoMode);
-void setCursorPosition(uint8_t row, uint8_t column);  // function 02h, page 0
+void setCursorPosition(uint8_t row, uint8_t column);  // function 02h, that page
 
-// ---- Video memory of page 0 ----------------------------------------------
+// ---- Video memory of that page -------------------------------------------
 // Cells are addressed by their index from the start of the page (row *
 // columns + column); the caller keeps every index inside the screen.
 

@@ -38,6 +38,12 @@
 //   is shown, so g there does nothing, as q and b do nothing.
 // - F1 (and h where the pager keys are taken) shows the keys in a box over
 //   the window until the next key (viewer/commands/help_box.h).
+// - Where the line count goes on beside the browsing (Linux, files larger
+//   than 1 MiB; viewer/engine/line_count.h), the first window shows before
+//   the total: the status line shows "?" for it until the count ends, and
+//   each round of the loop takes in what the count has done. End, and a
+//   jump beyond the part counted so far, wait for the count with its
+//   progress on the bottom row (viewer/commands/count_wait.h).
 // - Where the viewer reads standard input (Linux), "-" or no name with a
 //   pipe on standard input shows what arrives there (viewer/commands/input_copy.h):
 //   the copy is made once the screen is laid out, then browsed without a
@@ -53,7 +59,7 @@
 #include "platform/process.h"
 #include "viewer/commands/bottom_bar.h"
 #include "viewer/commands/command_line.h"
-#include "viewer/commands/dos_error_notice.h"
+#include "viewer/commands/count_wait.h"
 #include "viewer/commands/file_match.h"
 #include "viewer/commands/file_prompt.h"
 #include "viewer/commands/find_command.h"
@@ -168,7 +174,14 @@ bool viewFile(ViewerState& s) {
       drawStatusLine(s);
     }
     actOnViewerKey(s);
+    // End, and a jump beyond what the count beside the browsing has read,
+    // wait for the count (Esc there leaves the window where it is).
+    if (needsWholeCount(s) && !awaitLineCount(s)) {
+      s.browseKey = Key::None;
+      s.params.seekPos = 0;
+    }
     browse(s);
+    followCount(s);
     drawStatusLine(s);
     ShowScreen();
   }

@@ -38,7 +38,7 @@ struct ViewerState {
   // The name shown at the right end of the bottom bar: fileName without
   // its drive and directory.
   char displayName[kNameStorage];
-  platform::LineNumber totalLines;  // shown after "/" in the status line; -1: the count failed
+  platform::LineNumber totalLines;  // shown after "/" in the status line; -1: the count failed; kCountGoesOn
   uint16_t screenRows;
   uint16_t screenCols;
   ColourScheme colours;

@@ -1,6 +1,8 @@
 // Installing the INT 23h handler of break_entry.S and choosing what it does.
 #include "platform/break.h"
 
+#include "platform/dos/break_checks.h"
+
 extern "C" {
 void breakEntry();
 // Read by the handler through CS; volatile because it runs inside DOS calls.
@@ -33,6 +35,25 @@ void endOnBreak(uint8_t status) {
 void continueOnBreak() {
   breakEndsRun = 0;
   installBreakHandler();
+}
+
+}  // namespace platform
+
+namespace platform {
+
+// INT 21h AX=3300h gives the setting in DL; AX=3301h sets it from DL.
+uint8_t stopBreakChecks() {
+  uint16_t ax = 0x3300;
+  uint16_t dx = 0;
+  asm volatile("int $0x21" : "+a"(ax), "+d"(dx) : : "cc", "memory");
+  restoreBreakChecks(0);
+  return static_cast<uint8_t>(dx);
+}
+
+void restoreBreakChecks(uint8_t setting) {
+  uint16_t ax = 0x3301;
+  uint16_t dx = setting;
+  asm volatile("int $0x21" : "+a"(ax), "+d"(dx) : : "cc", "memory");
 }
 
 }  // namespace platform

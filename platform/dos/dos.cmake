@@ -116,10 +116,10 @@ list(REMOVE_ITEM VIEWER_SOURCES_WITHOUT_INDEX ${CMAKE_SOURCE_DIR}/viewer/engine/
 add_com_program(TOLONIX ${VIEWER_SOURCES_WITHOUT_INDEX} ${CMAKE_SOURCE_DIR}/bench/dos/no_line_index.cpp
                 ${CMAKE_SOURCE_DIR}/platform/dos/tolo_main.cpp)
 
-# Programs that exist only for the DOSBox tests. Their own files share
+# Programs that exist only for the DOSBox and FreeDOS tests. Their own files share
 # variables with assembly written in them, which the link-time optimiser
 # does not see (it would drop those variables): compiled without it.
-foreach(name brkgoon brkprobe brwsprob errprobe fprobe keyfeed keyprobe scrprobe unpkprob)
+foreach(name brkgoon brkprobe brwsprob clobber envdump errprobe fprobe keyfeed keyprobe scrprobe unpkprob)
   string(TOUPPER ${name} program)
   set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/dos/${name}.cpp PROPERTIES COMPILE_OPTIONS -fno-lto)
   add_com_program(${program} ${CMAKE_SOURCE_DIR}/tests/dos/${name}.cpp ${VIEWER_SOURCES} ${PATHSET_SOURCES})

@@ -1,4 +1,5 @@
 // Entry of TOLO.COM, called by the start-up code.
+#include "platform/dos/break_checks.h"
 #include "platform/process.h"
 #include "viewer/viewer.h"
 
@@ -6,8 +7,15 @@
 // memory it needs.
 extern "C" const uint8_t outOfMemoryExitStatus = 0;
 
+// DOS's break checking is off for the whole run, so that a Ctrl-Break
+// never writes "^C" into the viewer's screen (the key itself reads as no
+// key), and back as it was however the viewer ends: every way out of it
+// returns here.
 extern "C" uint8_t dosMain() {
+  const uint8_t breakChecks = platform::stopBreakChecks();
   uint16_t length = 0;
   const char* tail = platform::commandTail(length);
-  return viewer::runViewer(tail, length);
+  const uint8_t status = viewer::runViewer(tail, length);
+  platform::restoreBreakChecks(breakChecks);
+  return status;
 }

@@ -1,12 +1,14 @@
 // The PC video hardware: BIOS data fields, INT 10h and the video memory of
-// page 0.
+// the display page that is active when the program starts: the user sees
+// the program there, and the command interpreter goes on there after it.
 //
-// Every asm statement lists what the BIOS changes. Some BIOSes are known to
-// lose BP (and, on the scroll service, DS) inside INT 10h, so the calls that
-// can meet such a BIOS save both themselves. Video memory is reached through
-// GS, which the compiled code never uses, so DS = ES = SS stays intact.
+// Every INT 10h call keeps all 32-bit registers as bios_call.h says; the
+// scroll service saves DS as well, which some BIOSes lose there. Video
+// memory is reached through GS, which the compiled code never uses, so
+// DS = ES = SS stays intact.
 #include "platform/video.h"
 
+#include "platform/dos/bios_call.h"
 #include "platform/dos_memory.h"
 
 namespace {
@@ -17,6 +19,8 @@ constexpr uint16_t kDefaultVideoSegment = 0xB800;
 struct VideoMemory {
   uint16_t segment;  // 0 until the display class is found
   bool waitForRetrace;
+  uint8_t page;        // the active display page (0040:0062)
+  uint16_t pageStart;  // its offset in the video memory (0040:004E)
 };
 VideoMemory video;  // zero-initialised
 
@@ -103,14 +107,19 @@ void pokeByte(uint16_t offset, uint8_t value) {
 }
 
 uint16_t cellWord(platform::ScreenCell cell) { return static_cast<uint16_t>(cell.character | (cell.attr << 8)); }
-uint16_t offsetOf(uint16_t index) { return static_cast<uint16_t>(index * 2); }
+uint16_t offsetOf(uint16_t index) { return static_cast<uint16_t>(video.pageStart + index * 2); }
+uint16_t pageInBh() { return static_cast<uint16_t>(video.page << 8); }
 
 }  // namespace
 
 namespace platform {
 
-// The BIOS and the video memory need no taking over.
-void startVideo() {}
+// The BIOS and the video memory need no taking over; the page the user
+// sees is found once.
+void startVideo() {
+  video.page = readMemoryByte(kBiosDataSegment, 0x62);
+  video.pageStart = readMemoryWord(kBiosDataSegment, 0x4E);
+}
 void stopVideo() {}
 void presentScreen() {}
 void adoptNewScreenSize() {}
@@ -127,7 +136,7 @@ uint8_t biosRowsMinusOne() { return readMemoryByte(kBiosDataSegment, 0x84); }
 VideoModeAnswer queryVideoMode() {
   uint16_t ax = 0x0F00;
   uint16_t bx;  // BH: the active page
-  asm volatile("pushw %%bp\nint $0x10\npopw %%bp" : "+a"(ax), "=b"(bx) : : "cc", "memory");
+  asm volatile(BIOS_INT("0x10") : "+a"(ax), "=b"(bx) : : "cx", "dx", "si", "di", "cc", "memory");
   (void)bx;
   return VideoModeAnswer{static_cast<uint8_t>(ax), static_cast<uint8_t>(ax >> 8)};
 }
@@ -136,7 +145,7 @@ EgaInfoAnswer queryEgaInfo() {
   uint16_t ax = 0x1200;
   uint16_t bx = 0x0010;
   uint16_t cx = 0;
-  asm volatile("pushw %%bp\nint $0x10\npopw %%bp" : "+a"(ax), "+b"(bx), "+c"(cx) : : "cc", "memory");
+  asm volatile(BIOS_INT("0x10") : "+a"(ax), "+b"(bx), "+c"(cx) : : "dx", "si", "di", "cc", "memory");
   return EgaInfoAnswer{static_cast<uint8_t>(bx >> 8), static_cast<uint8_t>(bx), static_cast<uint8_t>(cx >> 8),
                        static_cast<uint8_t>(cx)};
 }
@@ -144,7 +153,7 @@ EgaInfoAnswer queryEgaInfo() {
 DisplayCombinationAnswer queryDisplayCombination() {
   uint16_t ax = 0x1A00;
   uint16_t bx = 0;  // BL stays 0 where the query is not supported
-  asm volatile("pushw %%bp\nint $0x10\npopw %%bp" : "+a"(ax), "+b"(bx) : : "cc", "memory");
+  asm volatile(BIOS_INT("0x10") : "+a"(ax), "+b"(bx) : : "cx", "dx", "si", "di", "cc", "memory");
   return DisplayCombinationAnswer{static_cast<uint8_t>(ax), static_cast<uint8_t>(bx)};
 }
 
@@ -153,17 +162,17 @@ void scrollClearWindow(uint8_t bottomRow, uint8_t rightColumn, TextAttr attr) {
   uint16_t bx = static_cast<uint16_t>(attr << 8);
   uint16_t cx = 0;
   uint16_t dx = static_cast<uint16_t>((bottomRow << 8) | rightColumn);
-  asm volatile("pushw %%bp\npushw %%ds\nint $0x10\npopw %%ds\npopw %%bp"
+  asm volatile("pushw %%ds\n\t" BIOS_INT("0x10") "popw %%ds"
                : "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx)
                :
-               : "cc", "memory");
+               : "si", "di", "cc", "memory");
 }
 
 CursorAnswer queryCursor() {
   uint16_t ax = 0x0300;
-  uint16_t bx = 0;  // BH: page 0
+  uint16_t bx = pageInBh();
   uint16_t cx, dx;
-  asm volatile("pushw %%bp\nint $0x10\npopw %%bp" : "+a"(ax), "+b"(bx), "=c"(cx), "=d"(dx) : : "cc", "memory");
+  asm volatile(BIOS_INT("0x10") : "+a"(ax), "+b"(bx), "=c"(cx), "=d"(dx) : : "si", "di", "cc", "memory");
   return CursorAnswer{static_cast<uint8_t>(cx >> 8), static_cast<uint8_t>(cx), static_cast<uint8_t>(dx >> 8),
                       static_cast<uint8_t>(dx)};
 }
@@ -171,14 +180,14 @@ CursorAnswer queryCursor() {
 void setCursorLines(uint8_t startLine, uint8_t endLine, uint8_t videoMode) {
   uint16_t ax = static_cast<uint16_t>(0x0100 | videoMode);
   uint16_t cx = static_cast<uint16_t>((startLine << 8) | endLine);
-  asm volatile("pushw %%bp\nint $0x10\npopw %%bp" : "+a"(ax), "+c"(cx) : : "cc", "memory");
+  asm volatile(BIOS_INT("0x10") : "+a"(ax), "+c"(cx) : : "bx", "dx", "si", "di", "cc", "memory");
 }
 
 void setCursorPosition(uint8_t row, uint8_t column) {
   uint16_t ax = 0x0200;
-  uint16_t bx = 0;  // BH: page 0
+  uint16_t bx = pageInBh();
   uint16_t dx = static_cast<uint16_t>((row << 8) | column);
-  asm volatile("pushw %%bp\nint $0x10\npopw %%bp" : "+a"(ax), "+b"(bx), "+d"(dx) : : "cc", "memory");
+  asm volatile(BIOS_INT("0x10") : "+a"(ax), "+b"(bx), "+d"(dx) : : "cx", "si", "di", "cc", "memory");
 }
 
 // ---- Video memory ------------------------------------------------------------

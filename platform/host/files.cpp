@@ -40,6 +40,7 @@
 
 #include "platform/host/dos_names.h"
 #include "platform/host/errno_meaning.h"
+#include "platform/host/open_files.h"
 #include "platform/host/system_calls.h"
 
 namespace {
@@ -365,3 +366,12 @@ uint8_t currentDrive() { return kDriveC; }
 void selectDrive(uint8_t) {}
 
 }  // namespace platform
+
+namespace host {
+
+int duplicateDescriptor(uint16_t handle) {
+  const OpenFile* file = fileFor(handle);
+  return file == nullptr ? -1 : fcntl(file->descriptor, F_DUPFD_CLOEXEC, 0);
+}
+
+}  // namespace host

@@ -16,6 +16,7 @@
 #include "platform/host/key_decoding.h"
 #include "platform/host/terminal_image.h"
 #include "platform/host/terminal_session.h"
+#include "platform/host/typed_ahead.h"
 
 namespace {
 
@@ -86,6 +87,11 @@ bool awaitKey(int idleMilliseconds) {
       case host::InputWait::Interrupted:
         host::refreshTerminal();
         break;
+      case host::InputWait::WokenUp:
+        // News for the program (platform/parallel_scan.h): a poll gives it
+        // back at once; a wait for a key goes on.
+        if (idleMilliseconds != kForever) return decodeInput(false);
+        break;
       case host::InputWait::Timeout:
         if (input.count > 0) {
           if (decodeInput(true)) return true;
@@ -97,6 +103,12 @@ bool awaitKey(int idleMilliseconds) {
 }
 
 }  // namespace
+
+namespace host {
+
+bool keysTypedAhead() { return input.keyReady || input.count > 0 || terminalInputWaiting(); }
+
+}  // namespace host
 
 namespace platform {
 

@@ -19,6 +19,8 @@
 
 #include <initializer_list>
 
+#include "platform/host/wake_up.h"
+
 namespace host {
 
 bool hasCapability(const char* text) { return text != nullptr && text != reinterpret_cast<char*>(-1); }
@@ -302,12 +304,21 @@ void writeToTerminal(const char* bytes, size_t length) {
   failWithoutTerminal("the terminal has gone away");
 }
 
+bool terminalInputWaiting() {
+  pollfd waiting{session.fd, POLLIN, 0};
+  return poll(&waiting, 1, 0) > 0;
+}
+
 InputWait readTerminalInput(int milliseconds, uint8_t* buffer, size_t room, size_t& got) {
   got = 0;
-  pollfd waiting{session.fd, POLLIN, 0};
-  const int ready = poll(&waiting, 1, milliseconds);
+  pollfd waiting[2] = {{session.fd, POLLIN, 0}, {wakeUpDescriptor(), POLLIN, 0}};
+  const int ready = poll(waiting, waiting[1].fd < 0 ? 1 : 2, milliseconds);
   if (ready < 0) return InputWait::Interrupted;
   if (ready == 0) return InputWait::Timeout;
+  if (waiting[0].revents == 0) {
+    clearWakeUp();
+    return InputWait::WokenUp;
+  }
   const ssize_t count = read(session.fd, buffer, room);
   if (count > 0) {
     got = static_cast<size_t>(count);

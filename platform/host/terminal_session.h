@@ -58,10 +58,14 @@ void writeToTerminal(const char* bytes, size_t length);
 // Whether the terminal description has the string capability.
 bool hasCapability(const char* text);
 
-enum class InputWait { Bytes, Timeout, Interrupted };
+// Whether the terminal has sent bytes that are not read yet.
+bool terminalInputWaiting();
+
+enum class InputWait { Bytes, Timeout, Interrupted, WokenUp };
 // Waits up to `milliseconds` (-1: for ever) for bytes from the terminal and
 // reads what fits in `room` bytes at `buffer`, setting `got`. A signal (a
-// resize) ends the wait as Interrupted. When the terminal has gone away the
+// resize) ends the wait as Interrupted, a wake-up from another thread of
+// the program (wake_up.h) as WokenUp. When the terminal has gone away the
 // program ends with a message.
 InputWait readTerminalInput(int milliseconds, uint8_t* buffer, size_t room, size_t& got);
 

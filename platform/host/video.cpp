@@ -12,6 +12,7 @@
 #include "platform/host/terminal_image.h"
 #include "platform/host/terminal_session.h"
 #include "platform/host/tick_clock.h"
+#include "platform/host/typed_ahead.h"
 
 namespace {
 
@@ -36,9 +37,11 @@ void stopVideo() {
   host::stopSession();
 }
 
+// A picture drawn while keys are typed ahead is followed by another at once:
+// only the last one is sent (the poll that finds no key sends it).
 void presentScreen() {
   host::requireSession();
-  host::refreshTerminal();
+  if (!host::keysTypedAhead()) host::refreshTerminal();
 }
 
 bool screenSizeCanChange() { return true; }

@@ -21,6 +21,7 @@ void resetBreak();
 void resetMemoryBlock();
 void resetConventions();
 void resetStandardInput();
+void resetParallelScan();
 void resetShellPath();
 
 // A planned Ctrl-Break (breakAtOutput) is noticed before this write; the

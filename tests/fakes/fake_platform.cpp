@@ -14,6 +14,7 @@ void resetAll() {
   resetMemoryBlock();
   resetConventions();
   resetStandardInput();
+  resetParallelScan();
   resetShellPath();
 }
 

@@ -56,6 +56,25 @@ void replaceFile(const std::string& name, const std::string& contents);
 // when it is among them, else the first becomes current.
 void setDrives(const std::string& letters);
 
+// ---- Reading a file's parts beside the program (platform/parallel_scan.h) ----
+// The parts are read in order on the test's thread, through the job's
+// handle (so planned read faults hit them): all of them at the first
+// scanProgress() after startScan(), unless the scan is held; a held scan
+// reads only the parts the test releases.
+void holdScan(bool held);
+void releaseScanParts(uint16_t parts);
+// startScan() fails with `code` from now on (0: it starts again).
+void refuseScan(platform::DosCode code);
+struct ScanRecord {
+  int starts;  // scans started since the reset
+  int stops;   // scans stopped before their end
+  bool running;
+  uint16_t parts;  // of the last scan started
+  platform::FileOffset partLength;
+  uint16_t partsDone;
+};
+ScanRecord scanRecord();
+
 enum class Call { FindFirst, FindNext, Open, Read, Seek, Close, Stamp };
 // The nth call (1 = the next one) of that kind from now fails with `code`.
 void failCall(Call which, int nth, platform::DosCode code);

@@ -49,4 +49,31 @@ TEST(TerminalGlyphs, AttributesBecomeAnsiColours) {
   }
 }
 
+// The colours formatting asks for, on terminals of 8, 16, 256 and 2^24
+// colours: each as itself where there is room, else the nearest.
+TEST(TerminalGlyphs, StyleColoursBecomeTheNearestTheTerminalHas) {
+  using platform::kDirectColour;
+  using platform::kPaletteColour;
+  struct Case {
+    const char* what;
+    uint32_t colour;
+    int colours;
+    int expected;
+  } cases[] = {
+      {"the default colour", platform::kDefaultColour, 256, -1},
+      {"an ANSI colour", kPaletteColour | 3, 8, 3},
+      {"a bright one on 8 colours: its plain colour", kPaletteColour | 11, 8, 3},
+      {"a bright one on 16", kPaletteColour | 11, 16, 11},
+      {"a 256-colour index on 256", kPaletteColour | 196, 256, 196},
+      {"a 256-colour red on 16: bright red", kPaletteColour | 196, 16, 9},
+      {"a grey of the 256 on 8: black or white", kPaletteColour | 250, 8, 7},
+      {"direct red on 256: the cube's red", kDirectColour | 0xFF0000, 256, 196},
+      {"direct grey on 256: a grey", kDirectColour | 0x808080, 256, 244},
+      {"direct orange on 256", kDirectColour | 0xFF8700, 256, 208},
+      {"direct green on 16", kDirectColour | 0x00FF00, 16, 10},
+      {"direct colours as themselves", kDirectColour | 0x123456, 0x1000000, 0x123456},
+  };
+  for (const Case& c : cases) EXPECT_EQ(terminalColourOf(c.colour, c.colours), c.expected) << c.what;
+}
+
 }  // namespace

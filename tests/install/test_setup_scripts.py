@@ -28,7 +28,7 @@ BENCH_PACKAGES = ["python3", "tmux", "less", "dosbox"]
 TEST_PACKAGES = ["git", "googletest", "libgtest-dev", "libgmock-dev", "libbenchmark-dev", "clang-format", "mandoc",
                  "man-db",
                  "zsh", "fish", "tcsh",
-                 "clang", "libclang-rt-14-dev"]
+                 "clang", "libclang-rt-14-dev", "qemu-system-x86", "mtools", "dosfstools"]
 
 DPKG_QUERY = """#!/bin/bash
 # dpkg-query -W -f='${Status}' PACKAGE

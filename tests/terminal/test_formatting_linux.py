@@ -12,6 +12,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
@@ -149,6 +150,36 @@ class FormattingOnLinux(unittest.TestCase):
             self.assertNotIn("Text not found", screen)
             coloured = session.capture(escapes=True).split("\n")[1]
             self.assertRegex(attributes_before(coloured, "caf\u00e9"), r"\[(?:[0-9;]*;)?(?:47|7)[;m]")
+
+
+    def test_escapes_that_command_a_terminal_never_reach_it(self):
+        parameters = ";".join(["1"] * 10000)
+        lines = [
+            "\x1b]0;TAKEN\x07\x1b]2;TAKEN\x1b\\title",  # window titles
+            "\x1b]52;c;VEVTVA==\x07clipboard",  # a clipboard write
+            "\x1bP1$qm\x1b\\device",  # a device control string
+            "\x1b[2J\x1b[H\x1b[10;10Hmoves\x1b[?1049l\x1b[?25l\x1bc",  # clears, moves, modes, reset
+            f"\x1b[{parameters}mmany",  # 10,000 parameters
+            "\x1b[\x1b]\x1b[38;5\x1b[38;2;1;2\x1b]8;;\x1b[1;\x1b",  # nested and unfinished
+            "_\b\x1b[1m\b\b\x1b[0m\x1b[",  # overstrike into escapes, cut at the line's end
+        ] * 40
+        (self.folder / "hostile.txt").write_bytes(("\n".join(lines) + "\n\x1b[38;2;").encode())
+        with self.session(f"{shlex.quote(str(self.program))} hostile.txt") as session:
+            screen = session.wait_until(lambda s: "(TOF)" in s and "title" in s, "the file")
+            self.assertIn("TOLO 1.0 Text Viewer", screen.split("\n")[0])
+            self.assertIn("^[", screen)
+            for key, shows in [("End", "(EOF)"), ("Home", "(TOF)"), ("Right", "+1"), ("End", "(EOF)")]:
+                started = time.monotonic()
+                session.send(key)
+                screen = session.wait_until(lambda s, shows=shows: shows in s, f"the bar after {key}")
+                self.assertLess(time.monotonic() - started, 2.0, f"{key} took long")
+                self.assertIn("TOLO 1.0 Text Viewer", screen.split("\n")[0], f"after {key} the title row is gone")
+            title = session.tmux("display-message", "-p", "-t", "t", "#{pane_title}").stdout
+            self.assertNotIn("TAKEN", title)
+            buffers = session.tmux("list-buffers", check=False).stdout
+            self.assertNotIn("TEST", buffers)
+            session.send("Escape")
+            session.wait_for("STATUS=0")
 
 
 if __name__ == "__main__":

@@ -60,6 +60,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TailCase{"a name is upper-cased", "readme.txt", "README.TXT", 0},
                       TailCase{"blanks and tabs around the name go", " \t file.txt  ", "FILE.TXT", 0},
                       TailCase{"trailing NULs go", std::string("file.txt  \0\0", 12), "FILE.TXT", 0},
+                      TailCase{"trailing tabs go", "file.txt\t \t", "FILE.TXT", 0},
+                      TailCase{"blanks, tabs and NULs at the end go", std::string("file.txt \t\0 \t\0", 15), "FILE.TXT",
+                               0},
+                      TailCase{"the switch behind a tab", "file.txt\t/bw\t", "FILE.TXT", 10},
                       // The blanks in front of the name go.
                       TailCase{"the switch in front", "/BW FILE.TXT", "FILE.TXT", 1},
                       TailCase{"the switch behind", "FILE.TXT /BW", "FILE.TXT", 10},

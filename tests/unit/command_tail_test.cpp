@@ -19,13 +19,17 @@ struct TailCase {
   std::string expected;
 };
 
-TEST(TrimCommandTail, DropsLeadingBlanksAndTabsAndUpperCases) {
+TEST(TrimCommandTail, DropsLeadingAndTrailingBlanksAndTabsAndUpperCases) {
   const TailCase cases[] = {
       {"empty", "", 127, ""},
       {"blanks and tabs only", " \t \t", 127, ""},
       {"blanks in front", "   paths.lst", 127, "PATHS.LST"},
       {"tabs in front", "\t\tpaths.lst", 127, "PATHS.LST"},
-      {"trailing blanks stay", " paths.lst  ", 127, "PATHS.LST  "},
+      {"trailing blanks go (FreeCOM's tail of PROG FILE > NUL)", " paths.lst ", 127, "PATHS.LST"},
+      {"trailing blanks and tabs go", "paths.lst \t\t  ", 127, "PATHS.LST"},
+      {"blanks around a name", " \t paths.lst \t ", 127, "PATHS.LST"},
+      {"a NUL ends no blanks in front of it", std::string("a \0", 3), 127, std::string("A \0", 3)},
+      {"blanks inside at the cut stay", "ab  cd  ", 4, "AB  "},
       {"blanks and tabs inside stay", "a b\tc", 127, "A B\tC"},
       {"switches as typed", "file.txt /bw", 127, "FILE.TXT /BW"},
       {"only a to z change", "a{z`@[\xE1\x80~", 127, "A{Z`@[\xE1\x80~"},
@@ -50,6 +54,8 @@ TEST(TrimCommandTail, DropsLeadingBlanksAndTabsAndUpperCases) {
 TEST(TrimCommandTail, LooksOnlyAtTheGivenLength) {
   char out[16];
   EXPECT_EQ(trimCommandTail("  ab  cd", 4, out, 15), 2);
+  EXPECT_STREQ(out, "AB");
+  EXPECT_EQ(trimCommandTail("ab  cd", 3, out, 15), 2);
   EXPECT_STREQ(out, "AB");
 }
 

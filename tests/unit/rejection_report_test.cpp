@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,64 @@ TEST_F(TonesTest, BytesThatAreNoUtf8CharacterShowAsMarksWhereTheTextIsUtf8) {
     const std::string out = fake::standardOutput();
     const std::string head = "Routel - invalid drive specification: ";
     EXPECT_EQ(out.substr(head.size(), out.find("\r\n") - head.size()), c.shown) << c.shown;
+  }
+}
+
+// Whether `text` is well-formed UTF-8 holding no C1 control, checked on its
+// own here rather than with the rules the report uses.
+bool isUtf8WithoutC1Controls(const std::string& text) {
+  for (size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<uint8_t>(text[i]);
+    const int length = byte < 0x80                   ? 1
+                       : byte >= 0xC2 && byte < 0xE0 ? 2
+                       : byte >= 0xE0 && byte < 0xF0 ? 3
+                       : byte >= 0xF0 && byte < 0xF5 ? 4
+                                                     : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    uint32_t code = length == 1 ? byte : byte & (0x7F >> length);
+    for (int k = 1; k < length; ++k) {
+      const auto next = static_cast<uint8_t>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = (code << 6) | (next & 0x3F);
+    }
+    const uint32_t lowest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < lowest[length] || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000)) return false;
+    if (code >= 0x80 && code < 0xA0) return false;
+    i += length;
+  }
+  return true;
+}
+
+// Any record at all: its report line holds no control character, and where
+// the text is UTF-8 it is well-formed and free of C1 controls. Records of
+// random bytes, and of random pieces of UTF-8 among them.
+TEST_F(TonesTest, NoRecordGetsAControlCharacterIntoItsReport) {
+  std::mt19937 random(2027);
+  const std::vector<std::string> pieces = {"\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x93\x81", "\xc2\x9b", "\x1b[",
+                                           "\xc2",     "\x80",         "\xed\xa0\x80",     "a",        "^"};
+  for (const bool utf8 : {false, true}) {
+    fake::useUtf8Streams(utf8);
+    for (int round = 0; round < 2000; ++round) {
+      std::string record;
+      const int length = 1 + static_cast<int>(random() % 40);
+      for (int i = 0; i < length; ++i) {
+        if (random() % 2 == 0) {
+          record += static_cast<char>(random() % 256);
+        } else {
+          record += pieces[random() % pieces.size()];
+        }
+      }
+      fake::clearStandardOutput();
+      reportRejectedRecord(record.data(), static_cast<uint16_t>(record.size()), 1);
+      const std::string& out = fake::standardOutput();
+      const std::string line = out.substr(0, out.find("\r\n"));
+      for (const char c : line) {
+        ASSERT_FALSE(static_cast<uint8_t>(c) < 0x20 || c == 0x7F) << testing::PrintToString(record);
+      }
+      if (utf8) {
+        ASSERT_TRUE(isUtf8WithoutC1Controls(line)) << testing::PrintToString(record);
+      }
+    }
   }
 }
 

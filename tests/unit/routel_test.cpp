@@ -88,6 +88,16 @@ TEST_F(RoutelTest, WritesTheAcceptedEntriesAsTheShellsNewPath) {
   EXPECT_EQ(fake::elapsedTicks(), 0u) << "no rejection, no pause";
 }
 
+TEST_F(RoutelTest, BlanksAndTabsBehindTheNameAreNotPartOfIt) {
+  // FreeCOM hands over ROUTEL PATHS.LST > NUL as the tail " PATHS.LST ".
+  fake::addFile("PATHS.LST", "c:\\dos\r\n");
+  for (const char* tail : {" paths.lst ", "paths.lst\t", " paths.lst \t \t"}) {
+    fake::clearStandardOutput();
+    EXPECT_EQ(run(tail), 0) << tail;
+    EXPECT_EQ(output(), success(1, "PATH=C:\\DOS")) << tail;
+  }
+}
+
 TEST_F(RoutelTest, APathFileNameLongerThanDosTakesIsReadWhereThePlatformAllowsIt) {
   // As long as the platform's names may be (4,095 bytes on Linux); the
   // name takes no more room from the PATH than DOS's longest one.
@@ -135,7 +145,7 @@ TEST_P(RoutelRefusalTest, RefusesWithAMessageAndStatus1AndLeavesThePathAlone) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RoutelRefusalTest,
     ::testing::Values(RefusalCase{"two words", "a b", "Routel - invalid path file specification"},
-                      RefusalCase{"a trailing blank", "paths.lst ", "Routel - invalid path file specification"},
+                      RefusalCase{"a blank inside", "paths .lst", "Routel - invalid path file specification"},
                       RefusalCase{"a wildcard", "*.LST", "Routel - invalid path file specification"},
                       RefusalCase{"one character more than the platform's names",
                                   std::string(platform::kLongestFileName + 1, 'P'),

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "common/ascii.h"
+#include "viewer/engine/line_count.h"
 #include "viewer/screen/screen.h"
 
 namespace viewer {
@@ -68,7 +69,12 @@ void drawStatusLine(const ViewerState& state) {
   }
 
   text[length++] = '/';
-  length += formatDecimal(state.totalLines, text + length);
+  // While the count goes on beside the browsing the total is not known yet.
+  if (state.totalLines == kCountGoesOn) {
+    text[length++] = kTotalNotKnownYet;
+  } else {
+    length += formatDecimal(state.totalLines, text + length);
+  }
   length += putBytes(text + length, mark, kMarkWidth);
 
   fill(text + length, ' ', kOffsetFieldWidth);

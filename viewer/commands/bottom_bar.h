@@ -10,6 +10,8 @@ namespace viewer {
 
 // The status text starts in this column on every screen width.
 constexpr uint16_t kStatusColumn = 40;
+// The total while the line count goes on.
+constexpr char kTotalNotKnownYet = '?';
 
 // The bottom row: the help text from column 1, the display name
 // right-justified at the far end (the help text wins where they overlap;
@@ -21,6 +23,9 @@ void drawHelpBar(const ViewerState& state);
 // its last 8 digits when it has more), "/", the total, "(TOF)" when the top
 // line is line 1 or else "(EOF)" when the end of the file shows (or five
 // blanks), and 7 columns of horizontal offset ("  +8   "; blank for 0).
+// While the count goes on beside the browsing (viewer/engine/line_count.h)
+// the total shows as kTotalNotKnownYet, "?": never a number that is not
+// the total.
 // The text always has the same length for one total, so it overwrites the
 // previous one; what passes the last column is not shown.
 void drawStatusLine(const ViewerState& state);

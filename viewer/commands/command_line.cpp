@@ -11,8 +11,7 @@ namespace {
 constexpr char kMonoSwitch[] = "/BW";
 constexpr uint16_t kSwitchLength = sizeof kMonoSwitch - 1;
 
-bool leadingBlank(char c) { return c == ' ' || c == '\t'; }
-bool trailingBlank(char c) { return c == ' ' || c == '\0'; }
+bool trailingBlank(char c) { return isCommandTailBlank(c) || c == '\0'; }
 
 bool isSwitchAt(const char* text, uint16_t i) {
   for (uint16_t k = 0; k < kSwitchLength; ++k)
@@ -23,14 +22,15 @@ bool isSwitchAt(const char* text, uint16_t i) {
 }  // namespace
 
 OptionsOutcome readCommandLine(const char* tail, uint16_t length, ViewerState& state) {
-  // The tail as both programs take it: upper-cased, without its leading
-  // blanks and tabs. It fits the room whole, so the two lengths differ by
-  // the blanks dropped in front; the platform's switch rule needs them, as
-  // it counts positions in the tail as given.
+  // The tail as both programs take it: upper-cased where names do not keep
+  // their case, without its leading and trailing blanks and tabs. The platform's switch rule counts
+  // positions in the tail as given, so the blanks dropped in front are
+  // counted too.
   if (length > platform::kLongestCommandTail) length = platform::kLongestCommandTail;
   char text[platform::kLongestCommandTail + 1];
   uint16_t end = trimCommandTail(tail, length, text, platform::kLongestCommandTail, !platform::namesKeepTheirCase());
-  const uint16_t dropped = static_cast<uint16_t>(length - end);
+  uint16_t dropped = 0;
+  while (dropped < length && isCommandTailBlank(tail[dropped])) ++dropped;
   while (end > 0 && trailingBlank(text[end - 1])) --end;
 
   state.options = defaultOptions();
@@ -49,7 +49,7 @@ OptionsOutcome readCommandLine(const char* tail, uint16_t length, ViewerState& s
   }
 
   uint16_t first = 0;
-  while (first < end && leadingBlank(text[first])) ++first;
+  while (first < end && isCommandTailBlank(text[first])) ++first;
   while (end > first && trailingBlank(text[end - 1])) --end;
   uint16_t n = 0;
   for (uint16_t i = first; i < end && n + 1 < kNameStorage; ++i) state.fileName[n++] = text[i];

@@ -117,7 +117,7 @@ const char* checkCandidate() {
 void accept(ViewerState& state) {
   copyText(state.fileName, work.candidate, kNameStorage);
   copyText(state.displayName, state.fileName + directoryPartLength(state.fileName), kNameStorage);
-  state.totalLines = countLines(state.fileName, wholeFileBlock, kLineCountBlock);
+  state.totalLines = startLineCount(state.fileName, wholeFileBlock, kLineCountBlock);
   HideCursor();
 }
 

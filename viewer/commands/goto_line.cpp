@@ -6,6 +6,7 @@
 #include "common/dos_error.h"
 #include "platform/files.h"
 #include "viewer/commands/bottom_bar.h"
+#include "viewer/commands/count_wait.h"
 #include "viewer/commands/prompt.h"
 #include "viewer/engine/line_count.h"
 #include "viewer/engine/line_index.h"
@@ -127,6 +128,14 @@ void goToLine(ViewerState& state) {
   state.browseKey = Key::None;
   if (askForLine(state)) {
     const GotoRequest request = readGotoField(field, kGotoFieldWidth);
+    // A line beyond what the count beside the browsing has read: the
+    // count's end is nearer than that line, read for from the last
+    // checkpoint.
+    if (request.kind == GotoRequest::Kind::Line && lineNeedsWholeCount(state, request.number) &&
+        !awaitLineCount(state)) {
+      drawHelpBar(state);
+      return;
+    }
     const Jump jump = planJump(state.params.fileHandle, request, wholeFileBlock, kLineCountBlock);
     if (request.kind != GotoRequest::Kind::None && dosErrorOccurred())
       pauseForMessage(state, errorMessage(dosErrorNumber()));

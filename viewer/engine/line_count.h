@@ -35,4 +35,53 @@ constexpr uint16_t kLineCountBlock = platform::kWholeFileReadBlock;
 // fails part of the way gives -1 too, never the count of part of the file.
 platform::LineNumber countLines(const char* name, uint8_t* block, uint16_t blockLength);
 
+// ---- The count beside the browsing -------------------------------------------
+// Where the platform reads files beside the program (Linux:
+// platform/parallel_scan.h, several parts of the file at once), the count
+// of a file larger than kLargestCountAtOnce goes on while the file is
+// browsed: startLineCount() returns kCountGoesOn at once, and the viewer's
+// loop calls followLineCount() now and then, which takes in what the
+// count has done (its checkpoints go into the line index at once, so End,
+// a seek and go to line use them while the rest is counted) and gives the
+// total once the count has ended. Elsewhere (DOS), and for smaller files,
+// startLineCount() counts at once, as countLines(). Both give the same
+// total, and the same index. The count of standard input's copy, once the
+// input has ended, can be made the same way.
+
+// The total while the count goes on.
+constexpr platform::LineNumber kCountGoesOn = -2;
+// A file up to this size is counted at once: less than a millisecond when
+// its pages are in memory.
+constexpr platform::FileOffset kLargestCountAtOnce = 1024 * 1024;
+// The smallest part the count beside the browsing reads as one, and the
+// step of larger ones: each part is one stretch of the line index, so
+// checkpoints lie as close as the sequential count's blocks give them.
+constexpr platform::FileOffset kSmallestBesideCount = 65536;
+
+// Starts the count of `name` (a count still going on is stopped first, as
+// countLines() does):
+// kCountGoesOn when it goes on beside the browsing, else the total (or -1)
+// as countLines() gives it, with `block` as its read block. A file
+// operation as countLines() is: what keeps the file from being counted is
+// recorded. A read that fails later, beside the browsing, makes the total
+// -1 and leaves no index.
+platform::LineNumber startLineCount(const char* name, uint8_t* block, uint16_t blockLength);
+
+// Takes in what the count beside the browsing has done since the last call:
+// kCountGoesOn while it goes on, then the total (or -1 when it failed).
+// With no count going on, the result of the last one.
+platform::LineNumber followLineCount();
+
+// How far the count has come: the bytes counted so far, of the file's size
+// when it started (both the size once the count has ended).
+struct LineCountProgress {
+  platform::FileOffset counted;
+  platform::FileOffset size;
+};
+LineCountProgress lineCountProgress();
+
+// Stops a count that goes on: its index is dropped, and followLineCount()
+// gives -1. Nothing happens when none goes on.
+void stopLineCount();
+
 }  // namespace viewer

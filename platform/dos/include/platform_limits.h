@@ -37,4 +37,8 @@ constexpr unsigned kScanVectorBytes = 0;
 // a file of 16 MiB.
 constexpr uint16_t kLineIndexEntries = 64;
 
+// No reading beside the program (platform/parallel_scan.h): DOS runs one
+// thing at a time, and the line count reads the file before browsing.
+constexpr uint16_t kScanParts = 0;
+
 }  // namespace platform

@@ -38,4 +38,9 @@ constexpr unsigned kScanVectorBytes = 16;
 // 4 MiB apart in a file of 1 GiB.
 constexpr uint16_t kLineIndexEntries = 512;
 
+// The most parts a file is read in by the line count beside the browsing
+// (platform/parallel_scan.h): parts of 64 KiB or more, so that a file of
+// 1 GiB has 4,096 parts of 256 KiB and a larger file larger parts.
+constexpr uint16_t kScanParts = 4096;
+
 }  // namespace platform
