@@ -60,6 +60,7 @@
 #include "viewer/commands/bottom_bar.h"
 #include "viewer/commands/command_line.h"
 #include "viewer/commands/count_wait.h"
+#include "viewer/commands/dos_error_notice.h"
 #include "viewer/commands/file_match.h"
 #include "viewer/commands/file_prompt.h"
 #include "viewer/commands/find_command.h"
