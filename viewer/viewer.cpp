@@ -71,8 +71,10 @@
 #include "viewer/commands/prompt.h"
 #include "viewer/commands/screen_layout.h"
 #include "viewer/engine/browse_engine.h"
+#include "viewer/engine/line_index.h"
 #include "viewer/engine/whole_file_block.h"
 #include "viewer/screen/keyboard.h"
+#include "viewer/screen/line_editor.h"
 #include "viewer/screen/screen.h"
 #include "viewer/viewer_state.h"
 
@@ -211,14 +213,25 @@ void runLoop(ViewerState& s) {
   }
 }
 
+// Every module state that lives on from call to call back to its start
+// (the inventory is in viewer_state.h).
+void resetViewerModules() {
+  state = ViewerState{};
+  resetBrowseEngine();
+  forgetLineIndex();
+  forgetFindText();  // and the match marks
+  forgetNotedSize();
+  forgetEditField();
+  resetDosError();
+}
+
 }  // namespace
 
 uint8_t runViewer(const char* commandTail, uint16_t length) {
   // For the whole run a Ctrl-Break only reads as key 0: DOS's own handler
   // would end the viewer half-drawn, with the cursor hidden.
   platform::continueOnBreak();
-  state = ViewerState{};
-  forgetFindText();
+  resetViewerModules();
   ViewerState& s = state;
   s.browseBuffer = static_cast<uint8_t(*)[kBrowseBufferSize]>(platform::obtainMemoryBlock(kBrowseBufferSize));
   if (s.browseBuffer == nullptr) {

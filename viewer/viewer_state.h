@@ -1,5 +1,38 @@
-// The viewer's one state record, owned by runViewer() for the whole run and
-// handed by reference to the file prompt and the bottom bar.
+// The viewer's state, seen at once: its one record, owned by runViewer() for
+// the whole run and handed by reference to the commands (const where they
+// only read it), and beside it the states the viewer's modules keep, each
+// in its own source file. All are static storage: the DOS program is one
+// 64 KiB segment with no heap, whose statics the start-up code clears, and
+// the sizes are fixed. resetViewerModules() (viewer.cpp) puts every one
+// that lives on from call to call back to its start, in one place, first
+// thing in runViewer(), so that a run never sees what an earlier one left
+// (the tests run the viewer many times in one process).
+//
+// | state (file)                        | holds                                            | lives              | reset
+// by              |
+// |-------------------------------------|--------------------------------------------------|--------------------|-----------------------|
+// | ViewerState (viewer.cpp)            | names, screen size, colours, key and action     | the run            |
+// ViewerState{}         | |                                     | words, the engine's record, the browse buffer    | |
+// | | the browse engine                   | its window, the buffer over browseBuffer and     | Open to Close,     |
+// resetBrowseEngine()   | |   (engine/browse_engine.cpp)        | its file, the top line, its number, the end mark |
+// file after file    |                       | | the line index (engine/line_index)  | checkpoints of the file counted
+// last             | count to count     | forgetLineIndex()     | | the match marks (engine/match_marks)| the text
+// whose matches the window marks          | Find to Find       | forgetFindText()      | | Find
+// (commands/find_command.cpp)    | the last text searched for, whether it was found | the run            |
+// forgetFindText()      | | the prompts (commands/prompt.cpp)   | a new size noticed during a search; the field    |
+// until followed;    | forgetNotedSize()     | |                                     | as the question put it | one
+// question       |                       | | the line editor (screen/line_editor)| the field's place, insert state,
+// cursor shape,   | edit to edit       | forgetEditField()     | |                                     | where the last
+// edit left the cursor (resumes)    |                    |                       | | the screen (screen/screen.cpp) |
+// the display class, video memory, retrace rule    | from StartScreen() | StartScreen()         | | the DOS error word
+// (common/dos_error)| the error of the last file operation            | operation to next  | resetDosError(), and  | |
+// |                                                  |                    | beginFileOperation()  |
+//
+// Scratch storage needs no reset, as each use fills it before reading it:
+// the whole-file block (engine/whole_file_block: the read block of the line
+// count, Find, go to line and the copy of standard input), the row
+// renderers (engine/browse_window.cpp), the file prompt's and the go-to's
+// fields (one prompt each), the cells under the help box.
 #pragma once
 
 #include <cstdint>

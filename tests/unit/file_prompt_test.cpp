@@ -365,6 +365,30 @@ TEST_F(FilePromptTest, AnEditEndedWithCtrlAIsResumedByTheNextPrompt) {
 
 namespace {
 
+// A name exactly as long as the field (60 characters, 24 on 40 columns)
+// shows whole, without the mark; one character more is cut with it.
+TEST_F(FilePromptTest, ANameAsLongAsTheFieldShowsWholeWithoutTheMark) {
+  for (const uint16_t columns : {80, 40}) {
+    StopScreen();
+    fake::resetScreen(25, columns);
+    StartScreen();
+    state.screenCols = columns;
+    const size_t width = columns == 80 ? 60 : 24;
+    for (const size_t length : {width, width + 1}) {
+      const std::string name = std::string(length - 4, 'N') + ".TXT";
+      fake::addFile(name, "x\n");
+      setFileName(name);
+      std::string field;
+      watchField(static_cast<int>(fake::cursorsAtKeys().size()) + 1, field);
+      pushKeys({kEnter});
+      viewer::promptForFile(state);
+      const std::string shown = length == width ? name : "\xAE" + name.substr(name.size() - (width - 1));
+      EXPECT_EQ(field.substr(0, 16 + width), kLabel + shown) << columns << " columns, " << length;
+      EXPECT_STREQ(state.fileName, name.c_str());
+    }
+  }
+}
+
 TEST_F(FilePromptTest, OnAFortyColumnScreenTheFieldEndsAtTheLastColumn) {
   StopScreen();
   fake::resetScreen(25, 40);

@@ -145,6 +145,20 @@ const PlainCase kPlainCases[] = {
     {"backward: only a to z fold", "{X\n[x\nz\n", "{x", 6, true, 0},
     {"backward: @ is not `", "@b\n`B\nz\n", "@B", 6, true, 0},
     {"backward: from past the end", "ab\nab", "ab", 100, true, 3},
+    // z, the last letter, folds as a to y do, also where the places are
+    // found by the text's first and last byte (past the first 16 places).
+    {"z finds Z as the text's first byte", "a\n" + kBlockOfDots.substr(0, 40) + "Zap\n", "zap", 0, false, 42},
+    {"Z finds z as the text's first byte", "a\n" + kBlockOfDots.substr(0, 40) + "zap\n", "ZAP", 0, false, 42},
+    {"z finds Z as the text's last byte", "a\n" + kBlockOfDots.substr(0, 40) + "QUIZ\n", "quiz", 0, false, 42},
+    {"Z finds z as the text's last byte", "a\n" + kBlockOfDots.substr(0, 40) + "quiz\n", "QUIZ", 0, false, 42},
+    {"backward: z finds Z at both ends", "ZIZ " + kBlockOfDots.substr(0, 40) + "\nz\n", "ziz", 46, true, 0},
+    // A match that ends at the file's very last byte, found past the first
+    // places, in the middle of a block and at a block's end.
+    {"ending at the file's last byte", "a\n" + kBlockOfDots.substr(0, 40) + "needle", "needle", 0, false, 42},
+    {"ending at the file's last byte, a block's last", "a\n" + kBlockOfDots.substr(8) + "NEEDLE", "needle", 0, false,
+     kFindBlock - 6},
+    {"backward: ending at the file's last byte", "a\n" + kBlockOfDots.substr(0, 40) + "needle", "needle", 1000, true,
+     42},
 };
 
 class FindTextPlainTest : public FindText, public ::testing::WithParamInterface<PlainCase> {};

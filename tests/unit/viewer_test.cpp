@@ -162,6 +162,30 @@ TEST_F(ViewerTest, ANamedFileIsShownWithTitleWindowAndBottomBarUntilEsc) {
   expectClearedAndCursorShown();
 }
 
+// The viewer sets tab stops every 4 columns where the DOS habits are (the
+// width it hands the engine, not the renderer's own parameter).
+TEST_F(ViewerTest, TabStopsAreEveryFourColumnsOnDos) {
+  fake::addFile("TABS.TXT", "ab\tc\r\n\td\te\r\n");
+  run("tabs.txt", {{[] {
+                      EXPECT_EQ(shownRow(1).substr(0, 6), "ab  c ");
+                      EXPECT_EQ(shownRow(2).substr(0, 10), "    d   e ");
+                    },
+                    {kEsc}}});
+}
+
+// An empty file has one line, line 1: the keys that move down keep the
+// status line there.
+TEST_F(ViewerTest, DownPgDnAndEndOnAnEmptyFileStayOnLineOne) {
+  fake::addFile("EMPTY.TXT", "");
+  const std::string atLineOne = "       1/0(TOF)       ";
+  std::vector<Step> steps;
+  for (const Press& key : {kDown, kPgDn, kEnd, kDown}) {
+    steps.push_back({[atLineOne] { EXPECT_EQ(statusAs(atLineOne), atLineOne); }, {key}});
+  }
+  steps.push_back({[atLineOne] { EXPECT_EQ(statusAs(atLineOne), atLineOne); }, {kEsc}});
+  run("empty.txt", steps);
+}
+
 struct LineEndCase {
   const char* what;
   std::string ending;

@@ -51,6 +51,8 @@ void layOutScreenAnew(ViewerState& state) {
 
 void followNotedScreenSize(ViewerState& state) { followNotedSize(state); }
 
+void forgetNotedSize() { prompt = PromptState{}; }
+
 uint16_t askOnBottomRow(ViewerState& state, const Question& question, KeyCode& editKey) {
   followNotedSize(state);
   const auto labelLength = textLength(question.label);

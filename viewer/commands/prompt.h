@@ -83,6 +83,8 @@ KeyCode pollForKey(ViewerState& state, const BottomRow& shown);
 // by the next question, wait or pause, or by followNotedScreenSize().
 KeyCode pollForKeyNotingNewSize();
 void followNotedScreenSize(ViewerState& state);
+// Forgets a new size noted by an earlier run.
+void forgetNotedSize();
 
 // After the notice of a new screen size: the screen takes the new size and
 // is laid out anew (screen_layout.h), and the window is drawn again from

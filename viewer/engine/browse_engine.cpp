@@ -422,6 +422,8 @@ void BrowseFile(const char* fileName, KeyCode& key, BrowseAction& action, Browse
   engine.call(fileName, key, action, params, buffer);
 }
 
+void resetBrowseEngine() { engine = BrowseEngine{}; }
+
 bool fileLoaded(const BrowseParams& params) { return params.bufferFilePos != kNothingLoaded; }
 
 FileOffset topLineOffset(const BrowseParams& params) {
