@@ -8,25 +8,31 @@
 // thing in runViewer(), so that a run never sees what an earlier one left
 // (the tests run the viewer many times in one process).
 //
-// | state (file)                        | holds                                            | lives              | reset
-// by              |
-// |-------------------------------------|--------------------------------------------------|--------------------|-----------------------|
-// | ViewerState (viewer.cpp)            | names, screen size, colours, key and action     | the run            |
-// ViewerState{}         | |                                     | words, the engine's record, the browse buffer    | |
-// | | the browse engine                   | its window, the buffer over browseBuffer and     | Open to Close,     |
-// resetBrowseEngine()   | |   (engine/browse_engine.cpp)        | its file, the top line, its number, the end mark |
-// file after file    |                       | | the line index (engine/line_index)  | checkpoints of the file counted
-// last             | count to count     | forgetLineIndex()     | | the match marks (engine/match_marks)| the text
-// whose matches the window marks          | Find to Find       | forgetFindText()      | | Find
-// (commands/find_command.cpp)    | the last text searched for, whether it was found | the run            |
-// forgetFindText()      | | the prompts (commands/prompt.cpp)   | a new size noticed during a search; the field    |
-// until followed;    | forgetNotedSize()     | |                                     | as the question put it | one
-// question       |                       | | the line editor (screen/line_editor)| the field's place, insert state,
-// cursor shape,   | edit to edit       | forgetEditField()     | |                                     | where the last
-// edit left the cursor (resumes)    |                    |                       | | the screen (screen/screen.cpp) |
-// the display class, video memory, retrace rule    | from StartScreen() | StartScreen()         | | the DOS error word
-// (common/dos_error)| the error of the last file operation            | operation to next  | resetDosError(), and  | |
-// |                                                  |                    | beginFileOperation()  |
+// Each state: where it lives; what it holds; how long it lives; what puts
+// it back to its start.
+// - The record, ViewerState (viewer.cpp): the names, screen size, colours,
+//   key and action words, the engine's record, the browse buffer. The whole
+//   run. ViewerState{}.
+// - The browse engine (engine/browse_engine.cpp): its window, the buffer
+//   over browseBuffer with its file and handle, the top line, its number,
+//   the end mark. From Open to Close, file after file. resetBrowseEngine().
+// - The line index (engine/line_index.cpp): the checkpoints and identity of
+//   the file counted last. From one count to the next. forgetLineIndex().
+// - The match marks (engine/match_marks.cpp): the text whose matches the
+//   window marks. From one Find to the next. forgetFindText().
+// - Find (commands/find_command.cpp): the last text searched for, whether
+//   it was found, the running search's progress. The run. forgetFindText().
+// - The prompts (commands/prompt.cpp): a new screen size noticed during a
+//   search, until it is followed; the field as the question put it, for
+//   one question. forgetNotedSize().
+// - The line editor (screen/line_editor.cpp): the field's place, the insert
+//   state, the cursor shape to put back, where the last edit left the
+//   cursor (for a resume). From edit to edit. forgetEditField().
+// - The screen (screen/screen.cpp): the display class, the video memory,
+//   the retrace rule. From StartScreen(), which finds them anew.
+// - The DOS error word (common/dos_error.cpp): the error of the last file
+//   operation. From one file operation to the next. resetDosError(), and
+//   every beginFileOperation().
 //
 // Scratch storage needs no reset, as each use fills it before reading it:
 // the whole-file block (engine/whole_file_block: the read block of the line
