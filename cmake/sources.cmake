@@ -15,6 +15,7 @@ set(VIEWER_SOURCES
     viewer/commands/command_line.cpp
     viewer/commands/count_wait.cpp
     viewer/commands/options.cpp
+    viewer/commands/option_keys.cpp
     viewer/screen/display_class.cpp
     viewer/commands/dos_error_notice.cpp
     viewer/commands/file_match.cpp

@@ -67,6 +67,7 @@
 #include "viewer/commands/goto_line.h"
 #include "viewer/commands/help_box.h"
 #include "viewer/commands/input_copy.h"
+#include "viewer/commands/option_keys.h"
 #include "viewer/commands/pager_keys.h"
 #include "viewer/commands/prompt.h"
 #include "viewer/commands/screen_layout.h"
@@ -110,6 +111,7 @@ void setUpScreen(ViewerState& s) {
   s.colours = s.monoSwitchPos == 0 && IsColourDisplay() ? kColourScheme : kMonochromeScheme;
   s.params.textAttr = s.colours.windowAttr;
   s.params.tabWidth = s.options.tabWidth;
+  s.params.wrapLongLines = platform::viewerWrapsLongLines() && !s.options.chopLongLines ? 1 : 0;
   s.titleText = kTitle;
   s.helpText = kHelp;
   layOutScreen(s);
@@ -143,6 +145,8 @@ void actOnViewerKey(ViewerState& s) {
     goToLine(s);
   } else if (s.browseKey == Key::F1) {
     showHelpBox(s);
+  } else if (platform::viewerTakesOptions() && s.browseKey == kOptionKey) {
+    changeOptionByKey(s);
   }
 }
 

@@ -77,6 +77,27 @@ const std::string& utf8File() {
   return path;
 }
 
+// One line of 20 MiB of words (and a tab now and then), a line feed, as
+// UTF-8 text with the formatting decoded: about 262,000 rows of 80 columns.
+const std::string& longLineFile() {
+  static const std::string path = [] {
+    const std::string name = benchFolder() + "/tolo-bench-line-20m.txt";
+    static const char* const kWords[] = {"lorem ", "ipsum ", "dolor ", "sit ", "amet ", "caf\xC3\xA9 ", "\t"};
+    std::string text;
+    uint32_t seed = 97;
+    while (text.size() < (20u << 20)) {
+      seed = seed * 1103515245u + 12345u;
+      text += kWords[(seed >> 16) % (sizeof kWords / sizeof kWords[0])];
+    }
+    text += "END\n";
+    std::FILE* file = std::fopen(name.c_str(), "wb");
+    if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size()) std::abort();
+    std::fclose(file);
+    return name;
+  }();
+  return path;
+}
+
 double secondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }

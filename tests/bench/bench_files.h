@@ -19,6 +19,10 @@ const std::string& bigFile();
 // now and then a combining mark, tabs; LF line ends), in the same folder.
 const std::string& utf8File();
 
+// One line of 20 MiB of words (a tab now and then, an accented letter),
+// then "END" and a line feed, in the same folder.
+const std::string& longLineFile();
+
 // The seconds of wall time since `start`.
 double secondsSince(std::chrono::steady_clock::time_point start);
 

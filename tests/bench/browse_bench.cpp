@@ -4,7 +4,8 @@
 //   End from the top of a file of about 1 GiB with about 23 million CR LF
 //   lines, warm in the page cache, against `wc -l` on the same file in the
 //   same run; Down, Up, PgDn and PgUp at several places in that file; the
-//   drawing of a window; the resident size before and after.
+//   drawing of a window; the resident size before and after; the keys in
+//   a line of 20 MiB wrapped into about 260,000 rows of 80 columns.
 //
 // The 1 GiB file is generated in /tmp on first use (TOLO_BENCH_DIR chooses
 // another folder) and kept for later runs; it is never part of the repo.
@@ -46,7 +47,7 @@ struct Session {
   BrowseAction action = BrowseAction::Open;
   std::string name;
 
-  explicit Session(const std::string& path, uint16_t rows = 23, uint16_t columns = 80) : name(path) {
+  explicit Session(const std::string& path, uint16_t rows = 23, uint16_t columns = 80, bool wrap = false) : name(path) {
     fake::resetScreen(static_cast<uint16_t>(rows + 2), columns);
     viewer::StartScreen();
     params.textAttr = 0x17;
@@ -55,6 +56,7 @@ struct Session {
     params.bottomRow = static_cast<uint16_t>(rows + 1);
     params.rightCol = columns;
     params.tabWidth = 4;
+    params.wrapLongLines = wrap ? 1 : 0;
     call(BrowseAction::Open, 0);
     if (action != BrowseAction::Continue) std::abort();
   }
@@ -157,5 +159,58 @@ BENCHMARK(BM_DrawUtf8File)
     ->Args({255, 60, 0})
     ->Args({255, 60, 1})
     ->Unit(benchmark::kMicrosecond);
+
+// ---- A line of 20 MiB, wrapped --------------------------------------------
+
+void useLinuxText() { fake::setTextConventions(platform::TextConventions{platform::LineEnd::NewLine, true, true}); }
+
+// Down and Up, PgDn and PgUp in turn, in the middle of the wrapped line
+// (its 130,000th row or so; the seek there lays the line out to it first,
+// untimed).
+void wrappedKeys(benchmark::State& state, KeyCode forward, KeyCode back) {
+  useLinuxText();
+  Session session(bench::longLineFile(), 23, 80, true);
+  session.seek(10u << 20);
+  if (session.params.topRowOfLine == 0) std::abort();
+  for (auto _ : state) {
+    session.press(forward);
+    session.press(back);
+  }
+  state.counters["row"] = static_cast<double>(session.params.topRowOfLine);
+  state.SetItemsProcessed(state.iterations() * 2);
+}
+void BM_WrappedDownUp(benchmark::State& state) { wrappedKeys(state, Key::Down, Key::Up); }
+void BM_WrappedPgDnPgUp(benchmark::State& state) { wrappedKeys(state, Key::PgDn, Key::PgUp); }
+BENCHMARK(BM_WrappedDownUp)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WrappedPgDnPgUp)->Unit(benchmark::kMicrosecond);
+
+// 2,000 PgUp from the line's last row: the rows are found again from the
+// starts kept while End laid the line out.
+void BM_WrappedPgUpFromTheEnd(benchmark::State& state) {
+  useLinuxText();
+  Session session(bench::longLineFile(), 23, 80, true);
+  for (auto _ : state) {
+    state.PauseTiming();
+    session.press(Key::End);
+    state.ResumeTiming();
+    for (int i = 0; i < 2000; ++i) session.press(Key::PgUp);
+  }
+  state.counters["rows"] = static_cast<double>(session.params.topRowOfLine);
+  state.SetItemsProcessed(state.iterations() * 2000);
+}
+BENCHMARK(BM_WrappedPgUpFromTheEnd)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// End from the top: the line is laid out from its start to find its last
+// rows.
+void BM_WrappedEnd(benchmark::State& state) {
+  useLinuxText();
+  Session session(bench::longLineFile(), 23, 80, true);
+  for (auto _ : state) {
+    session.press(Key::Home);
+    session.press(Key::End);
+  }
+  state.counters["rows"] = static_cast<double>(session.params.topRowOfLine);
+}
+BENCHMARK(BM_WrappedEnd)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -133,13 +133,13 @@ class HostileInputs(unittest.TestCase):
         data = bytes(rng.randrange(256) for _ in range(200_000))
         data += b"\x1b[2J\x1b[?1049l\x1bc\x07\x00\x1a"  # what would upset a terminal if sent as it is
         (self.folder / "noise.bin").write_bytes(data)
-        with self.session("noise.bin") as session:
+        with self.session("-S noise.bin") as session:  # cut lines: Right shifts them
             rows = session.wait_for_row(24, "(TOF)", ending="noise.bin")
             self.assertEqual(rows[0].strip(), TITLE)
             # Each key moves the window or its columns, so the bar changes:
             # a bar that holds what the key shows and differs from the one
             # before proves the key taken.
-            for key, shows in [("End", "(EOF)"), ("PgUp", "/"), ("Home", "(TOF)"), ("Right", "+1"),
+            for key, shows in [("End", "(EOF)"), ("PgUp", "/"), ("Home", "(TOF)"), ("Right", "+40"),
                                ("End", "(EOF)"), ("Up", "/")]:
                 before = rows[24]
                 session.send(key)
@@ -218,7 +218,7 @@ class HostileInputs(unittest.TestCase):
     def test_a_file_that_shrinks_while_it_is_shown(self):
         path = self.folder / "log.txt"
         path.write_bytes(numbered(1, 5000))  # about 50 KiB: the buffer slides
-        with self.session("log.txt") as session:
+        with self.session("-S log.txt") as session:  # cut lines: Right shifts them half a window
             session.wait_for_row(24, "1/5000(TOF)")
             self.press_and_wait(session, "End", 24, "4979/5000(EOF)")
             self.press_and_wait(session, "PgUp", 24, "4956/5000")
@@ -229,10 +229,10 @@ class HostileInputs(unittest.TestCase):
             offset = 0
             for key in ("Home", "End", "PgUp", "Down", "PgDn", "Up", "End", "Home"):
                 session.send(key, "Right")
-                offset = 1 if key == "Home" else offset + 1
+                offset = 40 if key == "Home" else offset + 40
                 session.wait_for_row(24, f" +{offset} ")
             # From the start the file shows as it is now, and nothing after its end.
-            # (Home and Right left "1/5000(TOF)  +1" there: the wait is for
+            # (Home and Right left "1/5000(TOF)  +40" there: the wait is for
             # the blanks where the offset was.)
             rows = self.press_and_wait(session, "Home", 24, "1/5000(TOF)     ")
             self.assertEqual(rows[20], "Line 20")

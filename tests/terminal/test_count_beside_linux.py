@@ -53,7 +53,7 @@ class CountBesideOnLinux(unittest.TestCase):
 
     def test_the_window_first_then_the_total(self):
         command = (f"cd {shlex.quote(str(self.folder))} && TERM=xterm-256color LANG=C.UTF-8 "
-                   f"{shlex.quote(str(self.program))} huge.log; echo STATUS=$?")
+                   f"{shlex.quote(str(self.program))} -S huge.log; echo STATUS=$?")  # cut: the holes are long lines
         with TmuxSession(command, columns=80, rows=25) as session:
             rows = session.wait_for_row(24, "       1/?(TOF)", 30, ending="huge.log")
             self.assertEqual(rows[1], "line 1")

@@ -164,11 +164,12 @@ class FormattingOnLinux(unittest.TestCase):
             "_\b\x1b[1m\b\b\x1b[0m\x1b[",  # overstrike into escapes, cut at the line's end
         ] * 40
         (self.folder / "hostile.txt").write_bytes(("\n".join(lines) + "\n\x1b[38;2;").encode())
-        with self.session(f"{shlex.quote(str(self.program))} hostile.txt") as session:
+        # Cut lines (-S), so that Right shifts them (half a window: +50).
+        with self.session(f"{shlex.quote(str(self.program))} -S hostile.txt") as session:
             screen = session.wait_until(lambda s: "(TOF)" in s and "title" in s, "the file")
             self.assertIn("TOLO 1.0 Text Viewer", screen.split("\n")[0])
             self.assertIn("^[", screen)
-            for key, shows in [("End", "(EOF)"), ("Home", "(TOF)"), ("Right", "+1"), ("End", "(EOF)")]:
+            for key, shows in [("End", "(EOF)"), ("Home", "(TOF)"), ("Right", "+50"), ("End", "(EOF)")]:
                 started = time.monotonic()
                 session.send(key)
                 screen = session.wait_until(lambda s, shows=shows: shows in s, f"the bar after {key}")

@@ -52,7 +52,7 @@ class LargeFilesOnLinux(unittest.TestCase):
 
     def test_the_total_and_end_reach_past_4_gib(self):
         command = (f"cd {shlex.quote(str(self.folder))} && TERM=xterm-256color LANG=C.UTF-8 "
-                   f"{shlex.quote(str(self.program))} big.log; echo STATUS=$?")
+                   f"{shlex.quote(str(self.program))} -S big.log; echo STATUS=$?")  # cut: the holes are long lines
         with TmuxSession(command, columns=80, rows=25) as session:
             rows = session.wait_for_row(24, f"       1/{LINES}(TOF)", READ_SECONDS, ending="big.log")
             self.assertEqual(rows[1], "line 1")

@@ -52,7 +52,7 @@ class LinuxHabits(unittest.TestCase):
             ("tolo", "--help", b"Usage: tolo [-S] [-x N] [/BW] [FILE]",
              [b"  PgUp, PgDn          one window; b and the space bar too", b"  Esc, q              quit",
               b"  F2                  another file (Esc at its prompt goes back)"]),
-            ("tolo", "-h", b"Usage: tolo [-S] [-x N] [/BW] [FILE]", [b"  Up, Down            one line"]),
+            ("tolo", "-h", b"Usage: tolo [-S] [-x N] [/BW] [FILE]", [b"  Up, Down            one line (one row of a wrapped line)"]),
             ("routel", "--help", b"Usage: eval \"$(routel [OPTION]... PATHFILE)\"",
              [b"Exit status:", b"  0  the PATH was written, or the usage shown",
               b"    eval \"$(routel ~/.config/paths.lst)\""]),

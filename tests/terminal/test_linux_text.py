@@ -66,10 +66,10 @@ class LinuxText(unittest.TestCase):
         self.folder = tempfile.TemporaryDirectory(prefix="tolo-text-")
         self.addCleanup(self.folder.cleanup)
 
-    def session(self, name, contents):
+    def session(self, name, contents, options=""):
         (pathlib.Path(self.folder.name) / name).write_bytes(contents)
         command = (f"cd {shlex.quote(self.folder.name)} && TERM=xterm-256color LANG=C.UTF-8 "
-                   f"{shlex.quote(str(self.program))} {name}; echo STATUS=$?")
+                   f"{shlex.quote(str(self.program))} {options} {name}; echo STATUS=$?")
         return TmuxSession(command, columns=80, rows=25)
 
     def window_rows(self, screen, first_line):
@@ -142,17 +142,21 @@ class LinuxText(unittest.TestCase):
             self.assertEqual(display_width(rows[2][:rows[2].index("c")]), 6)
             self.assertEqual(display_width(rows[3][:rows[3].index("|")]), 6)
 
-            # Right by one cell: 中 loses its left half and shows as a
-            # blank; by two, 文 comes first; the accented e (a letter and
-            # its mark) goes as one cell.
-            expected = {
-                1: ["afé naïve résumé", " 文x|", "b中文cd|", "toile|"],
-                2: ["fé naïve résumé", "文x|", "中文cd|", "oile|"],
-                3: ["é naïve résumé", " x|", " 文cd|", "ile|"],
-            }
-            for presses, rows_expected in expected.items():
+            session.send("Escape")
+            session.wait_for("STATUS=0")
+        # Cut lines (-S), shifted sideways by cells: Right goes half the
+        # window (40 cells); behind 39 cells of dots, 中 loses its left half
+        # and shows as a blank, and the accented e (a letter and its mark)
+        # goes as one cell; a second Right hides everything.
+        dots = "." * 39
+        shifted = "\n".join(dots + line for line in lines[:4]).encode() + b"\n"
+        with self.session("UTF8W.TXT", shifted, "-S") as session:
+            session.wait_for_row(24, "(TOF)", ending="UTF8W.TXT")
+            for presses, rows_expected in [(1, ["afé naïve résumé", " 文x|", "b中文cd|", "toile|"]),
+                                           (2, ["", "", "", ""])]:
                 session.send("Right")
-                shown = self.wait_for_rows(session, rows_expected)
+                session.wait_for_row(24, f"  +{40 * presses}")
+                shown = self.wait_for_rows(session, [" " * 29 + "TOLO 1.0 Text Viewer"] + rows_expected)
                 self.assertIsNotNone(shown, f"after {presses} Right, the rows {rows_expected} do not show:\n"
                                             f"{session.capture()}")
             session.send("Escape")

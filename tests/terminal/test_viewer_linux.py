@@ -105,8 +105,9 @@ class ViewerOnLinux(unittest.TestCase):
             rows = session.wait_for_row(24, "      99/120(EOF)")
             self.assertEqual(rows[22], "Line 120")
             self.assertEqual(rows[23], "")
-            session.send("Right")
-            session.wait_for_row(24, "      99/120(EOF)  +1   ")
+            # Cut lines (the -S keys): Right half a window sideways.
+            session.send("-", "S", "Right")
+            session.wait_for_row(24, "      99/120(EOF)  +40  ")
             # F2, then Esc at the prompt: the same file again from line 1.
             session.send("F2")
             session.wait_for_row(24, "File to browse: lines.txt")
@@ -200,6 +201,62 @@ class ViewerOnLinux(unittest.TestCase):
                 self.assertEqual(rows[1:4], shown)
                 session.send("Escape")
                 session.wait_for("STATUS=0")
+
+    def test_a_long_line_wraps_and_with_s_is_cut(self):
+        # Line 2 is 250 characters: rows of 80, 80, 80 and 10.
+        long = "".join(f"{i:03d}" for i in range(84))[:250]
+        more = "".join(f"more {i}\n" for i in range(30))  # the end out of the window
+        (self.folder / "long.txt").write_bytes(f"one\n{long}\nthree\n{more}".encode())
+        wrapped = [long[0:80], long[80:160], long[160:240], long[240:]]
+        with self.run_viewer("long.txt") as session:
+            rows = session.wait_for_row(24, "(TOF)", ending="long.txt")
+            self.assertEqual(rows[1:7], ["one"] + wrapped + ["three"])
+            # Down by rows: line 2, then the rows it continues on.
+            session.send("Down")
+            rows = session.wait_for_row(24, "       2/33     ", ending="long.txt")
+            self.assertEqual(rows[1], wrapped[0])
+            session.send("Down")
+            rows = session.wait_for_row(24, "       2/33      (cont)", ending="long.txt")
+            self.assertEqual(rows[1:5], wrapped[1:] + ["three"])
+            session.send("Up")
+            rows = session.wait_for_row(24, "       2/33            ", ending="long.txt")
+            self.assertEqual(rows[1], wrapped[0])
+            # The -S key: cut at the edge; Right half a window on.
+            session.send("-")
+            session.wait_for_row(24, "-", exact=True)
+            session.send("S")
+            rows = session.wait_for_row(24, "       2/33", ending="long.txt")
+            self.assertEqual(rows[1:3], [long[:80], "three"])
+            session.send("Right")
+            rows = session.wait_for_row(24, "       2/33       +40", ending="long.txt")
+            self.assertEqual(rows[1:3], [long[40:120], ""])
+            session.send("-", "S")  # and wrapped again
+            rows = session.wait_for_row(24, "       2/33            ", ending="long.txt")
+            self.assertEqual(rows[1:5], wrapped)
+            session.send("Escape")
+            session.wait_for("STATUS=0")
+        with self.run_viewer("-S long.txt") as session:
+            rows = session.wait_for_row(24, "(TOF)", ending="long.txt")
+            self.assertEqual(rows[1:4], ["one", long[:80], "three"])
+            session.send("Escape")
+            session.wait_for("STATUS=0")
+
+    def test_end_on_a_file_that_ends_in_a_long_line_shows_its_last_row(self):
+        # 200 short lines, then one of 8,000 characters: 100 rows of 80.
+        last = "".join(f"{i:07d}," for i in range(1000))
+        (self.folder / "ends-long.txt").write_bytes(numbered(200) + last.encode() + b"\n")
+        with self.run_viewer("ends-long.txt") as session:
+            session.wait_for_row(24, "(TOF)", ending="ends-long.txt")
+            session.send("End")
+            # The last row on the second-to-last row, the end below it; the
+            # status keeps the line's number and says the top row goes on.
+            rows = session.wait_for_row(24, "     201/201(EOF) (cont)", ending="ends-long.txt")
+            self.assertEqual(rows[1:24], [last[80 * i:80 * i + 80] for i in range(78, 100)] + [""])
+            session.send("PgUp")
+            rows = session.wait_for_row(24, "     201/201      (cont)", ending="ends-long.txt")
+            self.assertEqual(rows[1], last[80 * 55:80 * 56])
+            session.send("Escape")
+            session.wait_for("STATUS=0")
 
     def test_a_pattern_with_one_match_shows_the_real_name(self):
         only = self.folder / "only"

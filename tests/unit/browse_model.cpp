@@ -24,6 +24,7 @@ BrowseModel::BrowseModel(std::string data, ModelWindow window) : data_(std::move
 
 void BrowseModel::open() {
   top_ = 1;
+  topRow_ = 0;
   endMark_ = false;
   colOffset_ = 0;
   draw();
@@ -69,6 +70,7 @@ void BrowseModel::linesUp(int count) {
 }
 
 bool BrowseModel::press(KeyCode key) {
+  if (window_.wrap) return pressWrapped(key);
   const int rows = window_.rows;
   switch (key) {
     case Key::Home:
@@ -85,10 +87,10 @@ bool BrowseModel::press(KeyCode key) {
       linesUp(rows);
       break;
     case Key::Left:
-      colOffset_ = std::max(0, colOffset_ - 1);
+      colOffset_ = std::max(0, colOffset_ - window_.sideways);
       break;
     case Key::Right:
-      colOffset_ = std::min(32767, colOffset_ + 1);
+      colOffset_ = std::min(32767, colOffset_ + window_.sideways);
       break;
     case Key::End:
       // Nothing moves while the end shows, unless the data has grown since.
@@ -120,6 +122,17 @@ bool BrowseModel::press(KeyCode key) {
 
 void BrowseModel::seek(uint32_t offset) {
   const auto topOffset = [this] { return lineStart(top_); };
+  uint64_t holding = 0;  // wrapping: the row that holds the offset
+  if (window_.wrap) {
+    const uint64_t row = rowsOf(top_)[static_cast<size_t>(topRow_)];
+    if (row == offset || (row < offset && endMark_)) {
+      draw();
+      return;
+    }
+    if (offset < row) endMark_ = false;
+    topRow_ = 0;
+    holding = offset;
+  }
   if (topOffset() > offset) {
     endMark_ = false;
     while (topOffset() > offset && top_ > 1) lineUp();
@@ -127,7 +140,113 @@ void BrowseModel::seek(uint32_t offset) {
     while (!endMark_ && topOffset() < offset) lineDown();
     if (topOffset() > offset) lineUp();
   }
+  if (window_.wrap) {
+    const std::vector<uint64_t> rows = rowsOf(top_);
+    while (topRow_ + 1 < static_cast<int64_t>(rows.size()) && rows[static_cast<size_t>(topRow_ + 1)] <= holding)
+      ++topRow_;
+  }
   draw();
+}
+
+// ---- Wrapped lines -------------------------------------------------------------
+
+std::vector<uint64_t> BrowseModel::rowsOf(int64_t n) const {
+  // The data up to the line's end, drawn in a window of more rows than
+  // the line has.
+  const size_t lineFeed = data_.find('\n', lineStart(n));
+  const std::string line = data_.substr(0, lineFeed == std::string::npos ? data_.size() : lineFeed + 1);
+  ModelWindow alone = window_;
+  alone.rows = static_cast<int>(line.size() - lineStart(n)) + 2;
+  std::vector<ModelRowStart> starts;
+  bool reachedEnd = false;
+  if (window_.utf8) {
+    renderText(line, lineStart(n), alone, 0, reachedEnd, &starts);
+  } else {
+    render(line, lineStart(n), alone, 0, reachedEnd, &starts);
+  }
+  std::vector<uint64_t> rows{lineStart(n)};
+  // Up to the next line's first row; the blank rows after the end of the
+  // data repeat the last start.
+  for (size_t i = 1; i < starts.size() && !starts[i].lineStart && starts[i].offset > rows.back(); ++i)
+    rows.push_back(starts[i].offset);
+  return rows;
+}
+
+// The next row, of the top line or the first of the next line; none after
+// the file's last row (nor the empty line after a final line feed): the
+// end mark.
+void BrowseModel::rowDown() {
+  if (endMark_) return;
+  if (topRow_ + 1 < static_cast<int64_t>(rowsOf(top_).size())) {
+    ++topRow_;
+  } else if (top_ < lineCount() && lineStart(top_ + 1) < data_.size()) {
+    ++top_;
+    topRow_ = 0;
+  } else {
+    setEndMark();
+  }
+}
+
+// The row before: of the top line, or the last of the line before.
+void BrowseModel::rowUp() {
+  if (topRow_ > 0) {
+    --topRow_;
+  } else if (top_ > 1) {
+    lineUp();
+    topRow_ = static_cast<int64_t>(rowsOf(top_).size()) - 1;
+  }
+}
+
+void BrowseModel::rowsUp(int count) {
+  for (int i = 0; i < count; ++i) rowUp();
+}
+
+// The keys by rows: the sideways keys do nothing, PgDn goes a window down
+// or, when the end comes, where End goes.
+bool BrowseModel::pressWrapped(KeyCode key) {
+  const int rows = window_.rows;
+  switch (key) {
+    case Key::Home:
+      top_ = 1;
+      topRow_ = 0;
+      endMark_ = false;
+      break;
+    case Key::Up:
+      endMark_ = false;
+      rowUp();
+      break;
+    case Key::PgUp:
+      endMark_ = false;
+      rowsUp(rows);
+      break;
+    case Key::End:
+      if (endMark_ && data_.size() <= markedEnd_) break;
+      endMark_ = false;
+      topRow_ = 0;
+      while (lineDown()) {
+      }
+      topRow_ = static_cast<int64_t>(rowsOf(top_).size()) - 1;
+      rowsUp(rows - 2);
+      break;
+    case Key::Down:
+      rowDown();
+      break;
+    case Key::PgDn:
+      if (endMark_) break;
+      for (int i = 0; i < rows && !endMark_; ++i) rowDown();
+      if (endMark_) rowsUp(rows - 2);
+      break;
+    case Key::Left:
+    case Key::Right:
+    case Key::KeypadMinus:
+    case Key::Keypad5:
+    case Key::KeypadPlus:
+      break;
+    default:
+      return false;
+  }
+  draw();
+  return true;
 }
 
 void BrowseModel::showLine(int64_t n) {
@@ -138,13 +257,15 @@ void BrowseModel::showLine(int64_t n) {
 
 void BrowseModel::draw() {
   bool reachedEnd = false;
-  rows_ = window_.utf8 ? renderText(data_, lineStart(top_), window_, colOffset_, reachedEnd)
-                       : render(data_, lineStart(top_), window_, colOffset_, reachedEnd);
+  const uint64_t start = window_.wrap ? rowsOf(top_)[static_cast<size_t>(topRow_)] : lineStart(top_);
+  rows_ = window_.utf8 ? renderText(data_, start, window_, colOffset_, reachedEnd, nullptr, lineStart(top_))
+                       : render(data_, start, window_, colOffset_, reachedEnd);
   if (reachedEnd) setEndMark();
 }
 
 std::vector<std::string> BrowseModel::render(const std::string& data, uint64_t start, ModelWindow window, int colOffset,
-                                             bool& reachedEnd) {
+                                             bool& reachedEnd, std::vector<ModelRowStart>* starts) {
+  if (window.wrap) colOffset = 0;
   const int width = std::min(window.width, kWidestWindow);
   const int rowCount = width > 0 ? window.rows : 0;
   std::vector<std::string> rows;
@@ -154,8 +275,11 @@ std::vector<std::string> BrowseModel::render(const std::string& data, uint64_t s
   int tabColumn = 0;
   size_t at = start;
   reachedEnd = false;
+  ModelRowStart rowStart{start, true};
+  bool full = false;  // wrapping: the row is full; the next character that takes a cell starts the next
   const auto emit = [&] {
     rows.push_back(row);
+    if (starts != nullptr) starts->push_back(rowStart);
     row.assign(row.size(), '\0');
   };
   const auto blankFromColumn = [&] { std::fill(row.begin() + column, row.end(), '\0'); };
@@ -177,6 +301,16 @@ std::vector<std::string> BrowseModel::render(const std::string& data, uint64_t s
       break;
     }
     const char byte = data[at++];
+    if (full) {
+      full = false;
+      if (byte != '\n' && byte != '\r') {
+        emit();
+        rowStart = ModelRowStart{at - 1, false};
+        column = 0;
+        newLine();
+        if (static_cast<int>(rows.size()) == rowCount) break;
+      }
+    }
     if (byte == '\t' && window.tabWidth != 0) {
       // To the next stop, at most to the edge; hidden columns count first.
       int n = std::min(window.tabWidth - tabColumn, width - column);
@@ -188,6 +322,7 @@ std::vector<std::string> BrowseModel::render(const std::string& data, uint64_t s
       tabColumn = 0;
     } else if (byte == '\n') {
       emit();
+      rowStart = ModelRowStart{at, true};
       if (window.lineEnd == platform::LineEnd::NewLine) column = 0;
       newLine();
       continue;
@@ -204,7 +339,9 @@ std::vector<std::string> BrowseModel::render(const std::string& data, uint64_t s
       row[static_cast<size_t>(column++)] = byte;
       advanceTab();
     }
-    if (column == width) {
+    if (column == width && window.wrap) {
+      full = true;
+    } else if (column == width) {
       // Full: the rest of the line is dropped.
       emit();
       const size_t lineFeed = data.find('\n', at);
@@ -214,6 +351,7 @@ std::vector<std::string> BrowseModel::render(const std::string& data, uint64_t s
         break;
       }
       at = lineFeed + 1;
+      rowStart = ModelRowStart{at, true};
       column = 0;
       newLine();
     }
@@ -352,7 +490,9 @@ ModelCharacter characterAt(const std::string& data, size_t at, bool utf8Line) {
 }  // namespace
 
 std::vector<std::string> BrowseModel::renderText(const std::string& data, uint64_t start, ModelWindow window,
-                                                 int colOffset, bool& reachedEnd) {
+                                                 int colOffset, bool& reachedEnd, std::vector<ModelRowStart>* starts,
+                                                 uint64_t lineStart) {
+  if (window.wrap) colOffset = 0;
   const int width = std::min(window.width, kWidestWindow);
   const int rowCount = width > 0 ? window.rows : 0;
   std::vector<std::string> rows;
@@ -361,11 +501,16 @@ std::vector<std::string> BrowseModel::renderText(const std::string& data, uint64
   int skip = colOffset;
   int tabColumn = 0;
   size_t at = start;
-  bool utf8Line = judgedUtf8(data, at);
+  // A line is judged from its start, also when the drawing starts at a row
+  // within it.
+  bool utf8Line = judgedUtf8(data, std::min<uint64_t>(lineStart, at));
   reachedEnd = false;
+  ModelRowStart rowStart{start, true};
+  bool full = false;  // wrapping: the row is full; the next character that takes cells starts the next
   const auto blankFrom = [&](int from) { std::fill(row.begin() + from, row.end(), platform::TextCell{}); };
   const auto emit = [&] {
     rows.push_back(describeTextCells(row));
+    if (starts != nullptr) starts->push_back(rowStart);
     blankFrom(0);
   };
   const auto endOfData = [&] {
@@ -394,7 +539,26 @@ std::vector<std::string> BrowseModel::renderText(const std::string& data, uint64
       endOfData();
       break;
     }
+    const auto nextRow = [&](size_t from) {
+      emit();
+      rowStart = ModelRowStart{from, false};
+      column = 0;
+      newLine();
+      return static_cast<int>(rows.size()) < rowCount;
+    };
+    if (full) {
+      full = false;
+      const bool takesCells = c.byte == '\t' || (c.byte != '\n' && c.byte != '\r' && c.width != 0);
+      if (takesCells && !nextRow(at)) break;
+    }
+    const size_t characterStart = at;
     at = c.next;
+    if (window.wrap && c.byte != '\t' && c.byte != '\n' && c.byte != '\r' && c.width > width - column) {
+      // A wide character in the last cell: it starts the next row.
+      writing(column, width);
+      blankFrom(column);
+      if (!nextRow(characterStart)) break;
+    }
     if (c.byte == '\t' && window.tabWidth != 0) {
       int n = std::min(window.tabWidth - tabColumn, width - column);
       const int hidden = std::min(skip, n);
@@ -406,6 +570,7 @@ std::vector<std::string> BrowseModel::renderText(const std::string& data, uint64
       tabColumn = 0;
     } else if (c.byte == '\n') {
       emit();
+      rowStart = ModelRowStart{at, true};
       if (window.lineEnd == platform::LineEnd::NewLine) column = 0;
       newLine();
       utf8Line = judgedUtf8(data, at);
@@ -439,7 +604,9 @@ std::vector<std::string> BrowseModel::renderText(const std::string& data, uint64
       }
       advanceTab(c.width);
     }
-    if (column == width) {
+    if (column == width && window.wrap) {
+      full = true;
+    } else if (column == width) {
       emit();
       const size_t lineFeed = data.find('\n', at);
       if (lineFeed == std::string::npos) {
@@ -449,6 +616,7 @@ std::vector<std::string> BrowseModel::renderText(const std::string& data, uint64
         break;
       }
       at = lineFeed + 1;
+      rowStart = ModelRowStart{at, true};
       column = 0;
       newLine();
       utf8Line = judgedUtf8(data, at);

@@ -18,6 +18,14 @@ struct ModelWindow {
   int tabWidth;
   platform::LineEnd lineEnd = platform::LineEnd::Teletype;
   bool utf8 = false;  // rows of UTF-8 text, written out by describeTextCells()
+  bool wrap = false;  // a line longer than the window goes on in the next rows
+  int sideways = 1;   // columns Left and Right move (cut lines)
+};
+
+// Where a row of a drawing starts, and whether it is the first of a line.
+struct ModelRowStart {
+  uint64_t offset;
+  bool lineStart;
 };
 
 class BrowseModel {
@@ -38,6 +46,8 @@ class BrowseModel {
 
   int32_t lineNumber() const { return endMark_ ? -static_cast<int32_t>(top_) : static_cast<int32_t>(top_); }
   int colOffset() const { return colOffset_; }
+  // Wrapping: the rows of the top line above the window.
+  int64_t topRow() const { return topRow_; }
   // The window rows of the last drawing, `width` cells each; '\0' is a
   // blank. For UTF-8 text each row as describeTextCells() writes it out.
   const std::vector<std::string>& rows() const { return rows_; }
@@ -49,10 +59,13 @@ class BrowseModel {
 
   // The rows that drawing from file offset `start` gives, and whether it
   // reached the end of the data, by the drawing rules alone.
+  // With `starts`, where each row written starts.
   static std::vector<std::string> render(const std::string& data, uint64_t start, ModelWindow window, int colOffset,
-                                         bool& reachedEnd);
+                                         bool& reachedEnd, std::vector<ModelRowStart>* starts = nullptr);
+  // `lineStart`: where the line of `start` starts (by default `start`).
   static std::vector<std::string> renderText(const std::string& data, uint64_t start, ModelWindow window, int colOffset,
-                                             bool& reachedEnd);
+                                             bool& reachedEnd, std::vector<ModelRowStart>* starts = nullptr,
+                                             uint64_t lineStart = UINT64_MAX);
 
  private:
   void setEndMark();
@@ -60,6 +73,12 @@ class BrowseModel {
   void lineUp();
   void linesUp(int count);
   void draw();
+  // Wrapping: where the rows of line n start, by drawing it alone.
+  std::vector<uint64_t> rowsOf(int64_t n) const;
+  void rowDown();
+  void rowUp();
+  void rowsUp(int count);
+  bool pressWrapped(viewer::KeyCode key);
 
   std::string data_;
   ModelWindow window_;
@@ -68,5 +87,6 @@ class BrowseModel {
   bool endMark_ = false;
   size_t markedEnd_ = 0;  // the data's size when the end mark was last set
   int colOffset_ = 0;
+  int64_t topRow_ = 0;  // wrapping: the top row is this row of line top_
   std::vector<std::string> rows_;
 };

@@ -361,6 +361,9 @@ std::string compare(const BrowseDriver& driver, const BrowseModel& model, bool u
   if (driver.params.lineNumber != model.lineNumber()) {
     out << "lineNumber " << driver.params.lineNumber << ", model " << model.lineNumber() << "; ";
   }
+  if (driver.params.topRowOfLine != model.topRow()) {
+    out << "topRowOfLine " << driver.params.topRowOfLine << ", model " << model.topRow() << "; ";
+  }
   if (driver.params.colOffset != model.colOffset()) {
     out << "colOffset " << driver.params.colOffset << ", model " << model.colOffset() << "; ";
   }
@@ -380,13 +383,17 @@ std::string compare(const BrowseDriver& driver, const BrowseModel& model, bool u
 
 // Runs one case; returns the first mismatch (with what led to it) or "".
 // With `indexed` the file is counted before it is opened.
+// With `linuxWays` the Linux viewer's ways: long lines wrapped when
+// `wrap`, else cut and shifted half a window sideways.
 std::string runCase(uint32_t seed, bool truncateByReadError, platform::TextConventions conventions,
-                    bool indexed = false) {
+                    bool indexed = false, bool linuxWays = false, bool wrap = false) {
   Rng rng(seed);
   const Case c = makeCase(rng, conventions.utf8, indexed);
   BrowseDriver driver;
   driver.reset(c.top, c.left, c.rows, c.width, c.tabWidth);
   fake::setTextConventions(conventions);
+  fake::useLinuxViewerWays(linuxWays);
+  driver.params.wrapLongLines = wrap ? 1 : 0;
   std::string seen = c.data;
   if (truncateByReadError && !c.data.empty()) {
     // Every read at or beyond this offset fails: the data ends there.
@@ -395,7 +402,10 @@ std::string runCase(uint32_t seed, bool truncateByReadError, platform::TextConve
     seen = c.data.substr(0, failFrom);
   }
   const std::vector<Step> steps = makeSteps(rng, c.data.size());
-  BrowseModel model(seen, ModelWindow{c.rows, c.width, c.tabWidth, conventions.lineEnd, conventions.utf8});
+  const int width = std::min(static_cast<int>(c.width), 256);
+  const int sideways = linuxWays && width > 1 ? width / 2 : 1;
+  BrowseModel model(seen,
+                    ModelWindow{c.rows, c.width, c.tabWidth, conventions.lineEnd, conventions.utf8, wrap, sideways});
   std::ostringstream where;
   where << "seed " << seed << " (" << c.family << ", " << c.data.size() << " bytes, window " << c.rows << "x" << c.width
         << " at " << c.top << "," << c.left << ", tab " << int(c.tabWidth) << ")";
@@ -440,17 +450,17 @@ constexpr platform::TextConventions kLinuxBytes{platform::LineEnd::NewLine, fals
 constexpr platform::TextConventions kLinuxUtf8{platform::LineEnd::NewLine, true};
 
 void runCases(uint32_t firstSeed, int count, bool truncateByReadError, platform::TextConventions conventions = kDos,
-              bool indexed = false) {
+              bool indexed = false, bool linuxWays = false, bool wrap = false) {
   if (const char* only = std::getenv("BROWSE_MODEL_SEED")) {
-    const std::string mismatch =
-        runCase(static_cast<uint32_t>(std::strtoul(only, nullptr, 10)), truncateByReadError, conventions, indexed);
+    const std::string mismatch = runCase(static_cast<uint32_t>(std::strtoul(only, nullptr, 10)), truncateByReadError,
+                                         conventions, indexed, linuxWays, wrap);
     EXPECT_EQ(mismatch, "");
     return;
   }
   int failures = 0;
   for (int i = 0; i < caseCount(count) && failures < 3; ++i) {
     const std::string mismatch =
-        runCase(firstSeed + static_cast<uint32_t>(i), truncateByReadError, conventions, indexed);
+        runCase(firstSeed + static_cast<uint32_t>(i), truncateByReadError, conventions, indexed, linuxWays, wrap);
     if (!mismatch.empty()) {
       ADD_FAILURE() << mismatch;
       ++failures;
@@ -468,6 +478,19 @@ TEST(BrowseModelTest, ReadErrorsEndTheDataConsistently) { runCases(500000, 500, 
 // with UTF-8, characters of several bytes, wide characters and marks.
 TEST(BrowseModelTest, LinuxLineEndsMatchTheModel) { runCases(2000000, 1000, false, kLinuxBytes); }
 TEST(BrowseModelTest, Utf8TextMatchesTheModel) { runCases(3000000, 1000, false, kLinuxUtf8); }
+
+// The Linux viewer's ways: long lines wrapped (Down, Up, PgDn, PgUp by
+// rows, End to the last row, a seek to the row of its offset), or cut and
+// shifted half a window sideways.
+TEST(BrowseModelTest, WrappedLinesMatchTheModel) { runCases(5000000, 120, false, kLinuxBytes, false, true, true); }
+TEST(BrowseModelTest, WrappedUtf8TextMatchesTheModel) { runCases(5500000, 50, false, kLinuxUtf8, false, true, true); }
+TEST(BrowseModelTest, WrappedLinesWithReadErrorsMatchTheModel) {
+  runCases(5800000, 50, true, kLinuxUtf8, false, true, true);
+}
+TEST(BrowseModelTest, WrappedLinesWithTheLineIndexMatchTheModel) {
+  runCases(6000000, 20, false, kLinuxUtf8, true, true, true);
+}
+TEST(BrowseModelTest, CutLinesShiftHalfAWindowOnLinux) { runCases(6500000, 500, false, kLinuxUtf8, false, true); }
 TEST(BrowseModelTest, Utf8TextWithReadErrorsMatchesTheModel) { runCases(3500000, 300, true, kLinuxUtf8); }
 
 // With the line index: End and seeks far ahead start from its checkpoints.

@@ -12,6 +12,8 @@ namespace {
 constexpr uint16_t kWidestRow = 256;
 constexpr uint16_t kLineFieldWidth = 8;
 constexpr uint16_t kMarkWidth = 5;
+// In place of the offset when the top row continues a wrapped line.
+constexpr char kContinued[] = " (cont)";
 constexpr uint16_t kOffsetFieldWidth = 7;
 constexpr uint16_t kOffsetShown = 5;  // the sign and the digits, cut or padded to 5
 // The digits of the largest line number: 10 with 32 bits, 19 with 64.
@@ -59,7 +61,9 @@ void drawStatusLine(const ViewerState& state) {
     ++magnitude;  // the sign
     --count;
   }
-  if (count == 1 && magnitude[0] == '1') mark = "(TOF)";
+  // A top row that continues its line (wrapped lines) is not the top.
+  const bool continued = state.params.topRowOfLine > 0;
+  if (count == 1 && magnitude[0] == '1' && !continued) mark = "(TOF)";
   if (count >= kLineFieldWidth) {
     length += putBytes(text, magnitude + count - kLineFieldWidth, kLineFieldWidth);
   } else {
@@ -78,7 +82,9 @@ void drawStatusLine(const ViewerState& state) {
   length += putBytes(text + length, mark, kMarkWidth);
 
   fill(text + length, ' ', kOffsetFieldWidth);
-  if (state.params.colOffset > 0) {
+  if (continued) {
+    putBytes(text + length, kContinued, kOffsetFieldWidth);
+  } else if (state.params.colOffset > 0) {
     char offset[12];
     offset[0] = '+';
     const uint16_t offsetLength = static_cast<uint16_t>(1 + formatDecimal(state.params.colOffset, offset + 1));

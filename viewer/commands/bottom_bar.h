@@ -23,6 +23,9 @@ void drawHelpBar(const ViewerState& state);
 // its last 8 digits when it has more), "/", the total, "(TOF)" when the top
 // line is line 1 or else "(EOF)" when the end of the file shows (or five
 // blanks), and 7 columns of horizontal offset ("  +8   "; blank for 0).
+// Where long lines wrap, a top row that continues its line shows " (cont)"
+// in place of the offset, and no "(TOF)" (the line number stays the one
+// of that line).
 // While the count goes on beside the browsing (viewer/engine/line_count.h)
 // the total shows as kTotalNotKnownYet, "?": never a number that is not
 // the total.

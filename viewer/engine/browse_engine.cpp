@@ -30,10 +30,12 @@
 
 #include "common/ascii.h"
 #include "common/file_search.h"
+#include "platform/conventions.h"
 #include "platform/files.h"
 #include "viewer/engine/browse_buffer.h"
 #include "viewer/engine/browse_window.h"
 #include "viewer/engine/line_index.h"
+#include "viewer/engine/row_checkpoints.h"
 #include "viewer/screen/keyboard.h"
 #include "viewer/screen/screen.h"
 
@@ -94,6 +96,7 @@ class BrowseEngine {
   void takeCallerFields(const BrowseParams& params);
   void exportTo(BrowseParams& params) const;
   bool openFile(const char* fileName);
+  void takeLongLines(const BrowseParams& params);
   void draw();
   void handleKeys(KeyCode& key, BrowseAction& action);
   void runMove(Move move);
@@ -106,20 +109,39 @@ class BrowseEngine {
   bool lineDown();
   void linesUp(LineNumber count);
   void startNearer(FileOffset goal);
+  bool toLastLine();
   void moveToEnd();
   void pageDown();
   void pageUp();
   void seekToPos(FileOffset target);
 
+  // Wrapped lines: moves by rows. The top row is row topRowIndex_ of the
+  // top line, which starts at lineStart_; top_ is the top row's start.
+  bool wrapping() const { return platform::viewerWrapsLongLines() && window_.longLines == LongLines::Wrap; }
+  void toTopLineStart();
+  void takeTopLine();
+  bool rowDown();
+  void rowUp();
+  void rowsUp(LineNumber count);
+  void toRow(LineNumber row);
+  void toLastRow();
+  void toRowHolding(FileOffset target);
+  void seekToRow(FileOffset target);
+  void moveToEndRow();
+  void pageDownRows();
+
   // Before any file has been opened: attribute 7, the window rows 1 to 25
   // and columns 1 to 80, line 1, no file, nothing loaded.
-  BrowseWindow window_ = {7, 1, 1, 25, 80, 0, 0, 0};
+  BrowseWindow window_ = {7, 1, 1, 25, 80, 0, 0, 0, LongLines::Cut};
   BrowseBuffer buffer_;
-  uint16_t top_ = 0;           // read position of the first byte of the top line
-  int16_t colOffset_ = 0;      // columns of every line hidden at the left (0 to 32,767)
-  LineNumber lineNumber_ = 1;  // the number of the top line, from 1
-  bool endMark_ = false;       // the end of the data shows in the window
-  FileOffset markedEnd_ = 0;   // where the data ended when the end mark was last set
+  uint16_t top_ = 0;            // read position of the first byte of the top line
+  int16_t colOffset_ = 0;       // columns of every line hidden at the left (0 to 32,767)
+  LineNumber lineNumber_ = 1;   // the number of the top line, from 1
+  bool endMark_ = false;        // the end of the data shows in the window
+  FileOffset markedEnd_ = 0;    // where the data ended when the end mark was last set
+  LineNumber topRowIndex_ = 0;  // wrapping: rows of the top line above the window
+  FileOffset lineStart_ = 0;    // wrapping: where the top line starts
+  RowCheckpoints rows_;         // wrapping: row starts of the line they were last walked for
 };
 
 // The one engine.
@@ -133,6 +155,8 @@ void BrowseEngine::toFirstLine() {
   endMark_ = false;
   colOffset_ = 0;
   top_ = 0;
+  topRowIndex_ = 0;
+  lineStart_ = 0;
 }
 
 // Home: the first line becomes the top line, with no horizontal offset.
@@ -219,19 +243,24 @@ void BrowseEngine::startNearer(FileOffset goal) {
 // grown past where its end was found: then End goes on to the end the file
 // has now, so that a log being written can be followed. (Down and PgDn
 // still move nothing while the end shows.)
-void BrowseEngine::moveToEnd() {
+// False when it moved nothing (the end shows, and the file has not grown).
+bool BrowseEngine::toLastLine() {
   if (endMark_) {
     const FileOffset topOffset = buffer_.offsetOf(top_);
     const bool grown = buffer_.dataAt(markedEnd_);
     top_ = buffer_.positionOf(topOffset);
-    if (!grown) return;
+    if (!grown) return false;
     endMark_ = false;
   }
   startNearer(kDataLimit);
   lineNumber_ += buffer_.skipLineFeedsBefore(top_, kDataLimit, kMaxLineNumber - lineNumber_);
   while (lineDown()) {
   }
-  linesUp(window_.height - 2);
+  return true;
+}
+
+void BrowseEngine::moveToEnd() {
+  if (toLastLine()) linesUp(window_.height - 2);
 }
 
 void BrowseEngine::pageDown() {
@@ -266,41 +295,251 @@ void BrowseEngine::seekToPos(FileOffset target) {
   }
 }
 
+// ---- Wrapped lines --------------------------------------------------------
+//
+// A line longer than the window goes on in the next rows. Down and Up move
+// by rows, through the rows of a long line as well; the line number stays
+// the one of the line the top row belongs to. The rows of a line are found
+// by laying it out from its start (walkRows), so the starts of the rows
+// passed are kept (rows_): a row up within a line is laid out again from
+// the nearest one kept. The line moves (Home, End, a seek) work on the
+// top line's start and come back to a row of it.
+
+namespace {
+
+// Stops at the first row start: where the row after the walk's first
+// starts.
+struct NextRow : RowWalker {
+  bool found = false;
+  bool lineStart = false;
+  FileOffset offset = 0;
+  bool rowStarts(FileOffset at, bool startsLine) override {
+    found = true;
+    lineStart = startsLine;
+    offset = at;
+    return false;
+  }
+};
+
+// Walks the rows of one line from row `row` (starting at `offset`),
+// noting each in `rows`, until row `last` or the line's end.
+struct RowsOfLine : RowWalker {
+  RowsOfLine(RowCheckpoints& table, LineNumber first, FileOffset start, LineNumber lastWanted, FileOffset before)
+      : rows(table), row(first), offset(start), last(lastWanted), stopBefore(before) {}
+  RowCheckpoints& rows;
+  LineNumber row;
+  FileOffset offset;
+  LineNumber last;        // the walk stops at this row
+  FileOffset stopBefore;  // and at the row that starts beyond this offset
+  bool rowStarts(FileOffset at, bool startsLine) override {
+    if (startsLine || at > stopBefore) return false;
+    ++row;
+    offset = at;
+    rows.note(row, at);
+    return row < last;
+  }
+};
+
+constexpr LineNumber kLastRow = std::numeric_limits<LineNumber>::max();
+
+}  // namespace
+
+// Line moves start from the top line's start.
+void BrowseEngine::toTopLineStart() {
+  if (topRowIndex_ == 0) return;
+  top_ = buffer_.positionOf(lineStart_);
+  topRowIndex_ = 0;
+}
+
+// After a line move: the top line's first row is the top row.
+void BrowseEngine::takeTopLine() {
+  topRowIndex_ = 0;
+  lineStart_ = buffer_.offsetOf(top_);
+}
+
+// The next row becomes the top row; as lineDown(), the end mark is set
+// when there is none. True when the top moved.
+bool BrowseEngine::rowDown() {
+  if (endMark_) return false;
+  const FileOffset from = buffer_.offsetOf(top_);
+  NextRow next;
+  walkRows(buffer_, from, lineStart_, window_, next);
+  if (next.found && next.lineStart && lineNumber_ < kMaxLineNumber && buffer_.dataAt(next.offset)) {
+    ++lineNumber_;
+    top_ = buffer_.positionOf(next.offset);
+    takeTopLine();
+    return true;
+  }
+  if (!next.found || next.lineStart) {
+    // No further row: the data ends in the top row, or after the line
+    // feed that ends it.
+    setEndMark();
+    top_ = buffer_.positionOf(from);
+    return false;
+  }
+  if (!rows_.holdsLine(lineStart_)) rows_.startLine(lineStart_);
+  ++topRowIndex_;
+  rows_.note(topRowIndex_, next.offset);
+  top_ = buffer_.positionOf(next.offset);
+  return true;
+}
+
+// Row `row` of the top line (kLastRow: its last) becomes the top row,
+// laid out from the nearest row start kept before it.
+void BrowseEngine::toRow(LineNumber row) {
+  if (!rows_.holdsLine(lineStart_)) rows_.startLine(lineStart_);
+  FileOffset offset = lineStart_;
+  const LineNumber from = rows_.nearest(row, offset);
+  RowsOfLine walk(rows_, from, offset, row, kDataLimit);
+  if (from < row) walkRows(buffer_, offset, lineStart_, window_, walk);
+  topRowIndex_ = walk.row;
+  top_ = buffer_.positionOf(walk.offset);
+}
+
+void BrowseEngine::toLastRow() { toRow(kLastRow); }
+
+// A seek: the row that holds file offset `target` becomes the top row.
+// As for lines, a seek ahead moves nothing while the end of the data
+// shows, and one back clears the end mark.
+void BrowseEngine::seekToRow(FileOffset target) {
+  const FileOffset row = buffer_.offsetOf(top_);
+  if (row == target || (row < target && endMark_)) return;
+  if (target < row) endMark_ = false;
+  toTopLineStart();
+  seekToPos(target);
+  takeTopLine();
+  toRowHolding(target);
+}
+
+// The row before becomes the top row: the one above in the same line, or
+// the last row of the line before.
+void BrowseEngine::rowUp() {
+  if (topRowIndex_ > 0) {
+    toRow(topRowIndex_ - 1);
+    return;
+  }
+  const FileOffset before = buffer_.offsetOf(top_);
+  if (lineUp() == BackResult::Unreadable || buffer_.offsetOf(top_) == before) return;
+  takeTopLine();
+  toLastRow();
+}
+
+// `count` rows up: within a line in one walk from the nearest row start
+// kept, across lines a row at a time.
+void BrowseEngine::rowsUp(LineNumber count) {
+  while (count > 0) {
+    if (topRowIndex_ > 0) {
+      const LineNumber here = count < topRowIndex_ ? count : topRowIndex_;
+      toRow(topRowIndex_ - here);
+      count -= here;
+      continue;
+    }
+    const FileOffset before = buffer_.offsetOf(top_);
+    rowUp();
+    if (buffer_.offsetOf(top_) == before) return;  // at the first row of the file
+    --count;
+  }
+}
+
+// After a move to the line that holds `target`: its row that holds it.
+void BrowseEngine::toRowHolding(FileOffset target) {
+  if (target <= lineStart_) return;
+  rows_.startLine(lineStart_);
+  RowsOfLine walk(rows_, 0, lineStart_, kLastRow, target);
+  walkRows(buffer_, lineStart_, lineStart_, window_, walk);
+  topRowIndex_ = walk.row;
+  top_ = buffer_.positionOf(walk.offset);
+}
+
+// End: the file's last row on the window's second-to-last row, the end of
+// the data on the last one.
+void BrowseEngine::moveToEndRow() {
+  if (endMark_) {
+    const FileOffset topOffset = buffer_.offsetOf(top_);
+    const bool grown = buffer_.dataAt(markedEnd_);
+    top_ = buffer_.positionOf(topOffset);
+    if (!grown) return;
+  }
+  toTopLineStart();
+  if (!toLastLine()) return;
+  takeTopLine();
+  toLastRow();
+  rowsUp(window_.height - 2);
+}
+
+// PgDn by rows: a window down, or where End puts the window when the end
+// of the data comes.
+void BrowseEngine::pageDownRows() {
+  if (endMark_) return;
+  const LineNumber rows = window_.height;
+  for (LineNumber i = 0; i < rows && !endMark_; ++i) rowDown();
+  if (endMark_) rowsUp(rows - 2);
+}
+
 // ---- Drawing and keys ----------------------------------------------------
 
 // Draws the window from the top line; the end mark is set when the end of
 // the data comes into it.
 void BrowseEngine::draw() {
-  if (DrawWindow(buffer_, top_, window_, colOffset_)) setEndMark();
+  const LongLines longLines = wrapping() ? LongLines::Wrap : LongLines::Cut;
+  if (DrawWindow(buffer_, top_, window_, colOffset_, longLines, lineStart_)) setEndMark();
 }
 
 // Runs the movement of a key from the top line, then draws the window.
 void BrowseEngine::runMove(Move move) {
+  const bool wrap = wrapping();
+  // Where long lines wrap (Linux), the sideways keys move half a window,
+  // as a pager's do there; on DOS one column.
+  const int16_t sideways = platform::viewerWrapsLongLines() && window_.width > 1 ? window_.width / 2 : 1;
   switch (move) {
     case Move::Home:
       rewind();
+      takeTopLine();
       break;
     case Move::Up:
       endMark_ = false;
-      lineUp();
+      if (wrap) {
+        rowUp();
+      } else {
+        lineUp();
+      }
       break;
     case Move::PageUp:
-      pageUp();
+      if (wrap) {
+        endMark_ = false;
+        rowsUp(window_.height);
+      } else {
+        pageUp();
+      }
       break;
     case Move::Left:
-      if (colOffset_ > 0) --colOffset_;
+      if (wrap) break;
+      colOffset_ = colOffset_ > sideways ? static_cast<int16_t>(colOffset_ - sideways) : 0;
       break;
     case Move::Right:
-      if (colOffset_ < kMaxColOffset) ++colOffset_;
+      if (wrap) break;
+      colOffset_ = colOffset_ < kMaxColOffset - sideways ? static_cast<int16_t>(colOffset_ + sideways) : kMaxColOffset;
       break;
     case Move::End:
-      moveToEnd();
+      if (wrap) {
+        moveToEndRow();
+      } else {
+        moveToEnd();
+      }
       break;
     case Move::Down:
-      lineDown();
+      if (wrap) {
+        rowDown();
+      } else {
+        lineDown();
+      }
       break;
     case Move::PageDown:
-      pageDown();
+      if (wrap) {
+        pageDownRows();
+      } else {
+        pageDown();
+      }
       break;
     case Move::Stay:
       break;
@@ -330,6 +569,7 @@ void BrowseEngine::handleKeys(KeyCode& key, BrowseAction& action) {
 // False when the file cannot be opened.
 bool BrowseEngine::openFile(const char* fileName) {
   toFirstLine();
+  rows_.forget();
   buffer_.forget();
   keepLineIndexFor(fileName);
   if (!fileExists(fileName) || !buffer_.open(fileName)) return false;
@@ -351,6 +591,15 @@ void BrowseEngine::takeCallerFields(const BrowseParams& params) {
   if (columns > kRowCells) columns = kRowCells;
   window_.width = columns > 0 ? static_cast<uint16_t>(columns) : 0;
   window_.height = rows > 0 && columns > 0 ? static_cast<uint16_t>(rows) : 0;
+  const LongLines longLines = params.wrapLongLines != 0 ? LongLines::Wrap : LongLines::Cut;
+  if (longLines != window_.longLines) {
+    // Switched between wrapped and cut lines: the top line from its first
+    // row, with no sideways offset.
+    toTopLineStart();
+    rows_.forget();
+    colOffset_ = 0;
+    window_.longLines = longLines;
+  }
 }
 
 // The record as the caller sees it: the window it gave, where the window
@@ -370,6 +619,8 @@ void BrowseEngine::exportTo(BrowseParams& params) const {
   params.tabColumn = 0;
   params.seekPos = 0;
   params.bufferFilePos = buffer_.bufferFilePos();
+  params.wrapLongLines = window_.longLines == LongLines::Wrap ? 1 : 0;
+  params.topRowOfLine = topRowIndex_;
 }
 
 void BrowseEngine::call(const char* fileName, KeyCode& key, BrowseAction& action, BrowseParams& params,
@@ -386,11 +637,20 @@ void BrowseEngine::call(const char* fileName, KeyCode& key, BrowseAction& action
         if (!openFile(fileName)) break;
       } else if (action == BrowseAction::Redraw) {
         if (buffer_.isOpen()) {
-          if (newWindow) endMark_ = false;
+          if (newWindow) {
+            endMark_ = false;
+            // Rows of another width: the top line from its first row.
+            toTopLineStart();
+            rows_.forget();
+          }
           draw();
         }
       } else if (params.seekPos != 0 && buffer_.isOpen()) {
-        seekToPos(params.seekPos);
+        if (wrapping()) {
+          seekToRow(params.seekPos);
+        } else {
+          seekToPos(params.seekPos);
+        }
         draw();
       }
       if (newWindow) {

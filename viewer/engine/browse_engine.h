@@ -55,6 +55,9 @@ struct BrowseParams {
   platform::FileOffset seekPos;        // one-shot: make the line holding this file offset the top line (0: none)
   platform::FileOffset bufferFilePos;  // 0: the buffer starts at the file's first byte; all ones: nothing
                                        // loaded; else the file offset of the buffer's upper half
+  // Where the target wraps long lines (platform::viewerWrapsLongLines):
+  uint8_t wrapLongLines;              // caller: 1, a line longer than the window goes on in the next rows
+  platform::LineNumber topRowOfLine;  // rows of the top line above the window (0: the top row starts it)
 };
 
 // The action word. Values above Close also mean Close.

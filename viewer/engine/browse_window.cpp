@@ -44,24 +44,58 @@ struct ScreenRows {
 RowRenderer<ByteText<BufferSource>, ScreenRows> byteRenderer;
 RowRenderer<Utf8Text<BufferSource>, ScreenRows> utf8Renderer;
 
+// Whether the line that starts at `lineStart` shows as UTF-8.
+bool judgeLineAt(BrowseBuffer& buffer, FileOffset lineStart, bool formatting) {
+  uint16_t p = buffer.positionOf(lineStart);
+  BufferSource source{buffer, p};
+  Utf8Text<BufferSource> text(source, formatting);
+  return text.judgedUtf8();
+}
+
 }  // namespace
 
-bool DrawWindow(BrowseBuffer& buffer, uint16_t& top, const BrowseWindow& window, int16_t colOffset) {
+bool DrawWindow(BrowseBuffer& buffer, uint16_t& top, const BrowseWindow& window, int16_t colOffset, LongLines longLines,
+                FileOffset lineStart) {
   const platform::TextConventions conventions = platform::textConventions();
-  const FileOffset topOffset = buffer.offsetOf(top);
-  uint16_t p = top;
-  BufferSource source{buffer, p};
+  FileOffset topOffset = buffer.offsetOf(top);
+  const bool withinLine = longLines == LongLines::Wrap && lineStart != kNothingLoaded && lineStart < topOffset;
   bool reachedEnd;
   if (conventions.utf8) {
+    const bool utf8Line = withinLine && judgeLineAt(buffer, lineStart, conventions.formatting);
+    uint16_t p = buffer.positionOf(topOffset);
+    BufferSource source{buffer, p};
     Utf8Text<BufferSource> text(source, conventions.formatting);
-    reachedEnd = utf8Renderer.draw(text, window, static_cast<uint16_t>(colOffset), conventions.lineEnd);
+    if (withinLine) text.continueLine(utf8Line);
+    reachedEnd =
+        utf8Renderer.draw(text, window, static_cast<uint16_t>(colOffset), conventions.lineEnd, longLines, withinLine);
   } else {
+    uint16_t p = top;
+    BufferSource source{buffer, p};
     ByteText<BufferSource> text(source);
-    reachedEnd = byteRenderer.draw(text, window, static_cast<uint16_t>(colOffset), conventions.lineEnd);
+    reachedEnd =
+        byteRenderer.draw(text, window, static_cast<uint16_t>(colOffset), conventions.lineEnd, longLines, withinLine);
   }
   // Find the top line again: the reading may have slid the buffer.
   top = buffer.positionOf(topOffset);
   return reachedEnd;
+}
+
+bool walkRows(BrowseBuffer& buffer, FileOffset rowStart, FileOffset lineStart, const BrowseWindow& window,
+              RowWalker& walker) {
+  const platform::TextConventions conventions = platform::textConventions();
+  const bool withinLine = lineStart < rowStart;
+  if (conventions.utf8) {
+    const bool utf8Line = withinLine && judgeLineAt(buffer, lineStart, conventions.formatting);
+    uint16_t p = buffer.positionOf(rowStart);
+    BufferSource source{buffer, p};
+    Utf8Text<BufferSource> text(source, conventions.formatting);
+    if (withinLine) text.continueLine(utf8Line);
+    return utf8Renderer.walk(text, window, conventions.lineEnd, walker, withinLine);
+  }
+  uint16_t p = buffer.positionOf(rowStart);
+  BufferSource source{buffer, p};
+  ByteText<BufferSource> text(source);
+  return byteRenderer.walk(text, window, conventions.lineEnd, walker, withinLine);
 }
 
 }  // namespace viewer

@@ -21,9 +21,33 @@ namespace viewer {
 
 // Draws every row of `window` from the line that starts at read position
 // `top` of `buffer`, with the first `colOffset` cells of every line
-// hidden. True when drawing needed a byte beyond the end of the data (the
-// engine's end mark). Afterwards `top` names the same file byte as before,
-// wherever the reading has slid the buffer.
-bool DrawWindow(BrowseBuffer& buffer, uint16_t& top, const BrowseWindow& window, int16_t colOffset);
+// hidden; with LongLines::Wrap `top` may also start a row within a line
+// (and no cells are hidden). True when drawing needed a byte beyond the
+// end of the data (the engine's end mark). Afterwards `top` names the same
+// file byte as before, wherever the reading has slid the buffer.
+// `lineStart` is the file offset of the start of top's line (wrapping: a
+// row within it is drawn as the line's judgement of UTF-8 shows it).
+bool DrawWindow(BrowseBuffer& buffer, uint16_t& top, const BrowseWindow& window, int16_t colOffset,
+                LongLines longLines = LongLines::Cut, FileOffset lineStart = kNothingLoaded);
+
+// Told where each row starts as walkRows() lays the rows out.
+class RowWalker {
+ public:
+  // The next row starts at file offset `offset`, as the first row of a
+  // line when `lineStart`. False stops the walk.
+  virtual bool rowStarts(FileOffset offset, bool lineStart) = 0;
+
+ protected:
+  ~RowWalker() = default;
+};
+
+// Lays out the rows of `window`'s width from the row that starts at file
+// offset `rowStart` as DrawWindow() draws them with LongLines::Wrap,
+// drawing nothing, and tells `walker` where each following row starts
+// until it stops the walk. True when the data ended first. The buffer may
+// lie anywhere afterwards: positions are found again by their offsets.
+// `lineStart`: where the row's line starts.
+bool walkRows(BrowseBuffer& buffer, FileOffset rowStart, FileOffset lineStart, const BrowseWindow& window,
+              RowWalker& walker);
 
 }  // namespace viewer

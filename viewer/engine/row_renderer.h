@@ -25,7 +25,17 @@
 //   character that takes no cell (a combining mark with nothing to go
 //   over) is dropped.
 // A full row is written, and the rest of its line, up to and including the
-// line feed, is read and dropped.
+// line feed, is read and dropped; or, where long lines wrap
+// (LongLines::Wrap), the line goes on in the next row from its first
+// column, as on a terminal: the next character that takes cells starts the
+// next row (a line feed or a carriage return right at the edge does not: a
+// line exactly as wide as the window takes one row), tab stops count from
+// the row's first column, and a wide character that does not fit in the
+// row's last cell leaves it blank and starts the next row.
+//
+// walk() lays the rows out by the same rules without writing them, telling
+// a walker where each row starts: that is how the engine moves by rows
+// within a long line.
 //
 // The renderer works for any text reader (text_readers.h: bytes, or UTF-8)
 // and any row writer, so that it can be driven over bytes in memory as well
@@ -59,6 +69,9 @@ struct TextCharacter {
   Cell cell;      // what its first cell shows
 };
 
+// What a line longer than the window does.
+enum class LongLines : uint8_t { Cut, Wrap };
+
 // The window as the caller's record gives it, and the size drawn.
 struct BrowseWindow {
   uint16_t textAttr;  // low byte: the TextAttr of every window cell
@@ -69,6 +82,7 @@ struct BrowseWindow {
   uint8_t tabWidth;  // distance between tab stops; 0: a tab is an ordinary character
   uint16_t height;   // rows drawn; 0 for a window with no rows or no columns
   uint16_t width;    // cells of every row drawn: 1 to kRowCells (any while height is 0)
+  LongLines longLines;
 };
 
 // Text: a reader with a Cell type (blank when zero-initialised), a
@@ -85,10 +99,33 @@ class RowRenderer {
 
   // Writes every row of `window` from the text's start, with the first
   // `colOffset` cells of every line hidden and `lineEnd` the rule of the
-  // line feed; true when the data ran out.
-  bool draw(Text& text, const BrowseWindow& window, uint16_t colOffset, platform::LineEnd lineEnd);
+  // line feed; true when the data ran out. The text starts a line, or with
+  // Wrap may start a row within one.
+  // With `withinLine` the text starts within a line, its reader told so
+  // (continueLine).
+  bool draw(Text& text, const BrowseWindow& window, uint16_t colOffset, platform::LineEnd lineEnd,
+            LongLines longLines = LongLines::Cut, bool withinLine = false);
+
+  // Lays rows of `window`'s width out from the text's start as draw() does
+  // with Wrap and no column offset, writing nothing: before each row after
+  // the first, walker.rowStarts(place, lineStart) is told where it starts
+  // (the text's place(), and whether it starts a line) and stops the walk
+  // when it returns false. True when the data ran out (the walk ends then).
+  template <typename Walker>
+  bool walk(Text& text, const BrowseWindow& window, platform::LineEnd lineEnd, Walker& walker, bool withinLine);
 
  private:
+  // Walkers of draw(): rows are written, and counted against the height.
+  struct NoWalker {
+    template <typename Place>
+    bool rowStarts(Place, bool) {
+      return true;
+    }
+  };
+  template <bool kWalking, typename Walker>
+  bool layOut(Text& text, platform::LineEnd lineEnd, LongLines longLines, Walker& walker, bool withinLine);
+  template <bool kWalking, typename Walker, typename Place>
+  bool continueRow(Walker& walker, Place place);
   void blankFrom(uint16_t column);
   void splitWide(uint16_t first, uint16_t end);
   void putBlanks(uint16_t count);
@@ -106,6 +143,7 @@ class RowRenderer {
   // The row being composed. Blank between drawings: every row a drawing
   // composes is written, and writing a row blanks it.
   Cell cells_[kRowCells];
+  bool writing_;          // rows are written (draw), or only laid out (walk)
   uint16_t rowsWritten_;  // rows written so far in this drawing
   uint16_t column_;       // next cell to fill
   uint16_t room_;         // cells left in the row
@@ -227,34 +265,82 @@ void RowRenderer<Text, Rows>::put(const TextCharacter<Cell>& character) {
 // Writes the composed row to the next window row, then clears it.
 template <typename Text, typename Rows>
 void RowRenderer<Text, Rows>::emitRow() {
-  Rows::write(window_, rowsWritten_, cells_);
-  ++rowsWritten_;
+  if (writing_) {
+    Rows::write(window_, rowsWritten_, cells_);
+    ++rowsWritten_;
+  }
   blankFrom(0);
 }
 
 // Writes the rows not yet written as blank rows.
 template <typename Text, typename Rows>
 void RowRenderer<Text, Rows>::blankRemainingRows() {
+  if (!writing_) return;
   while (rowsWritten_ < window_.height) emitRow();
 }
 
 template <typename Text, typename Rows>
 bool RowRenderer<Text, Rows>::draw(Text& text, const BrowseWindow& window, uint16_t colOffset,
-                                   platform::LineEnd lineEnd) {
-  // lineEnd stays a parameter, so that a target whose rule is a constant
-  // compiles only that rule.
+                                   platform::LineEnd lineEnd, LongLines longLines, bool withinLine) {
   window_ = window;
-  colOffset_ = colOffset;
+  colOffset_ = longLines == LongLines::Wrap ? 0 : colOffset;
+  writing_ = true;
+  NoWalker none;
+  return layOut<false>(text, lineEnd, longLines, none, withinLine);
+}
+
+template <typename Text, typename Rows>
+template <typename Walker>
+bool RowRenderer<Text, Rows>::walk(Text& text, const BrowseWindow& window, platform::LineEnd lineEnd, Walker& walker,
+                                   bool withinLine) {
+  window_ = window;
+  colOffset_ = 0;
+  writing_ = false;
+  const bool ended = layOut<true>(text, lineEnd, LongLines::Wrap, walker, withinLine);
+  blankFrom(0);  // the row is blank between drawings
+  return ended;
+}
+
+// A wrapped line goes on in the next row, which starts at `place`: the row
+// is written and the next one started. False when no further row is
+// wanted (the window is full, or the walker stops).
+template <typename Text, typename Rows>
+template <bool kWalking, typename Walker, typename Place>
+bool RowRenderer<Text, Rows>::continueRow(Walker& walker, Place place) {
+  emitRow();
+  startRow();
+  if constexpr (kWalking) {
+    return walker.rowStarts(place, false);
+  } else {
+    return rowsWritten_ < window_.height;
+  }
+}
+
+template <typename Text, typename Rows>
+template <bool kWalking, typename Walker>
+bool RowRenderer<Text, Rows>::layOut(Text& text, platform::LineEnd lineEnd, LongLines longLines, Walker& walker,
+                                     bool withinLine) {
+  // lineEnd and longLines stay parameters, so that a target whose rules
+  // are constants compiles only those rules.
+  const bool wrap = longLines == LongLines::Wrap;
   rowsWritten_ = 0;
   startRow();
-  text.startLine();
-  while (rowsWritten_ < window_.height) {
+  if (!withinLine) text.startLine();
+  bool full = false;  // wrapping: the row is full, and the line may go on
+  while (kWalking || rowsWritten_ < window_.height) {
+    decltype(text.place()) place{};
+    if constexpr (kWalking) place = text.place();
     const TextCharacter<Cell> character = text.next();
     const int16_t byte = character.byte;
     if (byte == kEndOfText) {
       blankFrom(column_);
       blankRemainingRows();
       return true;
+    }
+    if (full) {
+      full = false;
+      const bool takesCells = byte == kTab || (byte != kLineFeed && byte != kCarriageReturn && character.width != 0);
+      if (takesCells && !continueRow<kWalking>(walker, place)) return false;
     }
     if (byte == kTab && window_.tabWidth != 0) {
       putTab();
@@ -266,6 +352,9 @@ bool RowRenderer<Text, Rows>::draw(Text& text, const BrowseWindow& window, uint1
         restartLine();  // down a row, in the same column
       }
       text.startLine();
+      if constexpr (kWalking) {
+        if (!walker.rowStarts(text.place(), true)) return false;
+      }
       continue;
     } else if (skip_ != 0) {
       if (!hide(character.width)) continue;
@@ -275,9 +364,18 @@ bool RowRenderer<Text, Rows>::draw(Text& text, const BrowseWindow& window, uint1
       startRow();
       continue;
     } else {
+      if (wrap && character.width > room_) {
+        // A wide character in the last cell: it starts the next row.
+        putBlanks(room_);
+        if (!continueRow<kWalking>(walker, place)) return false;
+      }
       put(character);
     }
     if (room_ == 0) {
+      if (wrap) {
+        full = true;
+        continue;
+      }
       // The row is full: the rest of the line is not shown.
       emitRow();
       if (!text.skipPastLineFeed()) {
@@ -286,6 +384,9 @@ bool RowRenderer<Text, Rows>::draw(Text& text, const BrowseWindow& window, uint1
       }
       startRow();
       text.startLine();
+      if constexpr (kWalking) {
+        if (!walker.rowStarts(text.place(), true)) return false;
+      }
     }
   }
   return false;

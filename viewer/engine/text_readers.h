@@ -26,11 +26,18 @@ class ByteText {
 
   explicit ByteText(Source& source) : source_(source) {}
   void startLine() {}
+  // Reading starts within a line (a wrapped line's row) that was judged
+  // (judgedUtf8) from its start.
+  bool judgedUtf8() { return false; }
+  void continueLine(bool) {}
   TextCharacter<Cell> next() {
     const int16_t byte = source_.nextByte();
     return TextCharacter<Cell>{byte, 1, static_cast<Cell>(byte)};
   }
   bool skipPastLineFeed() { return source_.skipPastLineFeed(); }
+  // Where the next character starts (for a walk over rows; the source's
+  // place()).
+  auto place() const { return source_.place(); }
 
  private:
   Source& source_;
@@ -76,6 +83,18 @@ class Utf8Text {
     pendingMark_ = false;
     style_ = platform::CellStyle{};
   }
+  // At a line's start: whether the line shows as UTF-8. Reading from
+  // within a line (a wrapped line's row) goes on with that judgement
+  // (continueLine), so that its rows show as they do from the line's start.
+  bool judgedUtf8() {
+    if (!lineJudged_) judgeLine();
+    return utf8Line_;
+  }
+  void continueLine(bool utf8Line) {
+    startLine();
+    lineJudged_ = true;
+    utf8Line_ = utf8Line;
+  }
 
   TextCharacter<Cell> next() {
     if (pendingMark_) {
@@ -113,6 +132,14 @@ class Utf8Text {
     if (source_.skipPastLineFeed()) return true;
     ahead_[count_++] = kEndOfText;  // the end is kept, not asked for again
     return false;
+  }
+
+  // Where the next character starts: the source's place, less what is
+  // read ahead.
+  auto place() const {
+    uint8_t held = count_;
+    if (held > 0 && ahead_[held - 1] == kEndOfText) --held;
+    return source_.place() - held;
   }
 
   static Cell rightHalf() {

@@ -37,6 +37,9 @@ constexpr unsigned kScanVectorBytes = 0;
 // a file of 16 MiB.
 constexpr uint16_t kLineIndexEntries = 64;
 
+// Long lines are cut on DOS, never wrapped: no row starts are kept.
+constexpr uint16_t kRowCheckpoints = 1;
+
 // No reading beside the program (platform/parallel_scan.h): DOS runs one
 // thing at a time, and the line count reads the file before browsing.
 constexpr uint16_t kScanParts = 0;

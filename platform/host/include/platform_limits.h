@@ -38,6 +38,11 @@ constexpr unsigned kScanVectorBytes = 16;
 // 4 MiB apart in a file of 1 GiB.
 constexpr uint16_t kLineIndexEntries = 512;
 
+// The row starts the viewer keeps of a long wrapped line (one every so many
+// rows, engine/row_checkpoints.h): a 20 MiB line of 260,000 rows keeps one
+// every 64 rows, so a row up is found again from at most 64 rows before.
+constexpr uint16_t kRowCheckpoints = 4096;
+
 // The most parts a file is read in by the line count beside the browsing
 // (platform/parallel_scan.h): parts of 64 KiB or more, so that a file of
 // 1 GiB has 4,096 parts of 256 KiB and a larger file larger parts.

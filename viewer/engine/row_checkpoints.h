@@ -1,0 +1,67 @@
+// Where the rows of one long wrapped line start: the engine's way back up
+// within a line without laying it out from its start again.
+//
+// The rows of a line are laid out from the line's start (row 0), each from
+// where the one before ended, so a row's start can only be found going
+// forward. The table keeps the start of every `spacing`-th row of one line
+// as the engine's walks pass them; a row is then found again from the
+// nearest kept row before it. When the table is full, every other entry
+// goes and the spacing doubles, so a line of any length is covered with
+// spacing at most rows / (kRowCheckpoints / 2).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/files.h"
+
+namespace viewer {
+
+using platform::FileOffset;
+using platform::LineNumber;
+
+class RowCheckpoints {
+ public:
+  // Starts afresh for the line that starts at `lineStart`.
+  void startLine(FileOffset lineStart) {
+    line_ = lineStart;
+    spacing_ = 1;
+    count_ = 1;
+    starts_[0] = lineStart;
+  }
+  bool holdsLine(FileOffset lineStart) const { return count_ > 0 && line_ == lineStart; }
+  void forget() { count_ = 0; }
+
+  // Row `row` of the line starts at `offset`. Rows are told in order; a row
+  // the table has no place for, or has already, is passed over.
+  void note(LineNumber row, FileOffset offset) {
+    if (count_ == 0 || row % spacing_ != 0 || row / spacing_ != count_) return;
+    if (count_ == kEntries) {
+      if constexpr (kEntries < 2) {
+        return;  // row 0 alone
+      } else {
+        for (uint16_t i = 0; i < kEntries / 2; ++i) starts_[i] = starts_[2 * i];
+        count_ = kEntries / 2;
+        spacing_ *= 2;
+        if (row % spacing_ != 0 || row / spacing_ != count_) return;
+      }
+    }
+    if (count_ < kEntries) starts_[count_++] = offset;
+  }
+
+  // The kept row nearest at or before `row`: its number and start.
+  LineNumber nearest(LineNumber row, FileOffset& offset) const {
+    LineNumber index = row / spacing_;
+    if (index >= count_) index = count_ - 1;
+    offset = starts_[index];
+    return index * spacing_;
+  }
+
+ private:
+  static constexpr uint16_t kEntries = platform::kRowCheckpoints;
+  FileOffset line_ = 0;
+  LineNumber spacing_ = 1;
+  uint16_t count_ = 0;
+  FileOffset starts_[kEntries];
+};
+
+}  // namespace viewer
