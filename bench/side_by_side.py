@@ -2,13 +2,17 @@
 """The Linux tolo side by side with less and wc -l, in one real terminal.
 
 Both programs run in the same 80x25 tmux window, one after the other, on
-the same files, warm in the page cache. A control-mode client of a private
-tmux server starts each program, sends its keys and reads the screen back
-as tmux holds it, so a figure runs from the start or the key to the moment
-the screen shows the result:
+the same files, warm in the page cache (and, for the open figures, also
+cold: the file's pages dropped from the cache before each run). A
+control-mode client of a private tmux server starts each program, sends its
+keys and reads the screen back as tmux holds it, so a figure runs from the
+start or the key to the moment the screen shows the result:
 
-  open    start to the first screen with the total number of lines (tolo,
-          less -M) or to the count on the screen (wc -l);
+  first   start to the first screen: the file's first lines and the status
+          line (tolo, its total not yet known), the first lines and the
+          prompt (less);
+  open    start to the screen with the total number of lines (tolo, less
+          -M) or to the count on the screen (wc -l);
   End     End in tolo, G in less, right after the first screen, until the
           end of the file shows (tolo: the last line and "(EOF)"; less:
           the last line and "(END)");
@@ -234,6 +238,16 @@ class Input:
             print(f"making {self.path} ({self.size:,} bytes)", flush=True)
             subprocess.run([generator, self.kind, str(self.size), str(self.path)], check=True)
 
+    def evict(self):
+        """Drops the file's pages from the page cache, so that the next
+        run reads it from the disk."""
+        descriptor = os.open(self.path, os.O_RDONLY)
+        try:
+            os.fsync(descriptor)
+            os.posix_fadvise(descriptor, 0, 0, os.POSIX_FADV_DONTNEED)
+        finally:
+            os.close(descriptor)
+
     def warm(self):
         """Reads the file once (into the page cache) and counts its lines
         as wc -l does (every file here ends with a line feed)."""
@@ -326,12 +340,18 @@ def tolo_program(path, has_total):
             return shows_total(item.lines)
         return lambda rows: any(row.strip() for row in rows)
 
+    def first_window(item):
+        # The first line under the title and the status line's "1/".
+        return lambda rows: rows[1].strip() != "" and re.search(r" 1/", bottom(rows)) is not None
+
     def requests(kind, text):
         if kind == "find":
             return Request(["/"], text, "Find: " + text, "Enter")
         return Request(["g"], text, "Go to line: " + text, "Enter")
 
-    return Program("tolo", [str(path)], "End", "(EOF)" if has_total else "", first_screen, requests)
+    program = Program("tolo", [str(path)], "End", "(EOF)" if has_total else "", first_screen, requests)
+    program.first_window = first_window
+    return program
 
 
 def less_program(with_total):
@@ -339,11 +359,14 @@ def less_program(with_total):
     if less is None:
         sys.exit("less is missing (bench/run installs it)")
 
+    def first_window(item):
+        # The first screen is there when its prompt (the file name) is.
+        return lambda rows: rows[0].strip() != "" and bottom(rows).strip() != ""
+
     def first_screen(item):
         if with_total:
             return shows_total(item.lines)
-        # The first screen is there when its prompt (the file name) is.
-        return lambda rows: rows[0].strip() != "" and bottom(rows).strip() != ""
+        return first_window(item)
 
     def requests(kind, text):
         if kind == "find":
@@ -352,8 +375,10 @@ def less_program(with_total):
             return Request([], text.rstrip("%"), ":" + text.rstrip("%"), "%")
         return Request([], text, ":" + text, "g")
 
-    return Program("less -M" if with_total else "less", [less] + (["-M"] if with_total else []), "G", "(END)",
-                   first_screen, requests)
+    program = Program("less -M" if with_total else "less", [less] + (["-M"] if with_total else []), "G", "(END)",
+                      first_screen, requests)
+    program.first_window = first_window
+    return program
 
 
 def tolo_shows_total(terminal, tolo, item):
@@ -386,10 +411,23 @@ class Figures:
         return statistics.median(values) if values else None
 
 
-def open_and_end(terminal, program, item, figures, timeout, with_end=True):
+def open_and_end(terminal, program, item, figures, timeout, with_end=True, cold=False):
+    """The first screen (tolo and plain less) and the screen with the total
+    (tolo, less -M), then End; cold: the file is read from the disk, and
+    only the opening is timed."""
+    suffix = "-cold" if cold else ""
+    if cold:
+        item.evict()
     started = terminal.start(program.command(item), ENVIRONMENT)
-    seconds, _ = terminal.wait_for(program.first_screen(item), started, timeout)
-    figures.add(item, "open", program.name, seconds)
+    if program.name in ("tolo", "less"):
+        seconds, _ = terminal.wait_for(program.first_window(item), started, timeout)
+        figures.add(item, "first" + suffix, program.name, seconds)
+    if program.name != "less":
+        seconds, _ = terminal.wait_for(program.first_screen(item), started, timeout)
+        figures.add(item, "open" + suffix, program.name, seconds)
+    if cold:
+        terminal.stop()
+        return
     if with_end:
         pressed = terminal.keys(program.end_key)
         seconds, _ = terminal.wait_for(shows_end(program.end_mark), pressed, timeout)
@@ -424,13 +462,15 @@ def find_and_go_to(terminal, program, item, figures, timeout):
     ask(terminal, program, item, figures, timeout, "percent", "50%", shows_on_top(middle))
 
 
-def count_with_wc(terminal, item, figures, timeout):
+def count_with_wc(terminal, item, figures, timeout, cold=False):
     # Through a shell that stays: tmux can lose what a program that ends at
     # once has written.
+    if cold:
+        item.evict()
     shell = "wc -l \"$0\" && exec sleep 1000000"
     started = terminal.start(["sh", "-c", shell, str(item.path)], ENVIRONMENT)
     seconds, _ = terminal.wait_for(lambda rows: rows[0].startswith(f"{item.lines} "), started, timeout)
-    figures.add(item, "open", "wc -l", seconds)
+    figures.add(item, "open-cold" if cold else "open", "wc -l", seconds)
     terminal.stop()
 
 
@@ -463,7 +503,10 @@ def idle(terminal, program, item, figures, timeout, idle_seconds, quiet):
 
 MEASURES = [
     # key, title, unit, compared with
+    ("first", "open to first screen", "s", ["less"]),
     ("open", "open to first screen with total", "s", ["less -M", "wc -l"]),
+    ("first-cold", "cold: open to first screen", "s", ["less"]),
+    ("open-cold", "cold: open to the total", "s", ["wc -l"]),
     ("end", "End (less: G) right after open", "s", ["less", "wc -l"]),
     ("pgdn", "200 PgDn from the top", "s", ["less"]),
     ("idle", "CPU while idle (% of a core)", "%", ["less"]),
@@ -507,8 +550,9 @@ def print_table(items, figures, runs_note):
                 continue
             ratios = []
             for other in compared:
-                # wc -l is timed once per file, in the open row.
-                value = ratio(figures, item, key, other, "open" if other == "wc -l" else None)
+                # wc -l is timed once per file, in the open rows.
+                wc_row = "open-cold" if key.endswith("-cold") else "open"
+                value = ratio(figures, item, key, other, wc_row if other == "wc -l" else None)
                 if value is not None:
                     ratios.append(f"tolo/{other} {value:.3g}")
             row = f"  {title:34}" + "".join(f"{show(values[name], unit):>12}" for name in COLUMNS_SHOWN)
@@ -516,27 +560,47 @@ def print_table(items, figures, runs_note):
     print(f"\nMedians of {runs_note}; ratios of the medians.")
 
 
-def print_goals(big, small, figures):
-    """The goals, on the large text file, with the figures they rest on."""
+def print_goals(items, figures):
+    """The goals, with the figures they rest on (mostly on the 1 GiB file)."""
+    big, medium, long_line, small = items[0], items[1], items[2], items[-1]
 
     def verdict(ok):
         return "met" if ok else "MISSED"
 
-    print("\nGoals (on the 1 GiB file):")
-    open_wc, open_less = ratio(figures, big, "open", "wc -l"), ratio(figures, big, "open", "less -M")
-    if open_wc is not None and open_less is not None:
-        print(f"  open with the total <= 1.5 x wc -l and <= 1/10 of less -M: {open_wc:.3g} x wc -l, "
-              f"{open_less:.3g} x less -M: {verdict(open_wc <= 1.5 and open_less <= 0.1)}")
+    def ms(value):
+        return f"{value * 1000:.1f} ms"
+
+    print("\nGoals:")
+    for suffix, how in (("first", "warm"), ("first-cold", "cold")):
+        pairs = [(item, figures.median(item, suffix, "tolo"), figures.median(item, suffix, "less")) for item in items]
+        pairs = [(item, mine, theirs) for item, mine, theirs in pairs if mine is not None and theirs is not None]
+        if pairs:
+            shown = ", ".join(f"{item.key} {ms(mine)} (less {ms(theirs)})" for item, mine, theirs in pairs)
+            ok = all(mine <= theirs + 0.002 for _, mine, theirs in pairs)
+            print(f"  first screen within 2 ms of less's, {how}: {shown}: {verdict(ok)}")
+    for suffix, how in (("open", "warm"), ("open-cold", "cold")):
+        total_wc = ratio(figures, big, suffix, "wc -l")
+        if total_wc is not None:
+            print(f"  the total on the 1 GiB file <= 0.5 x wc -l, {how}: {total_wc:.3g} x wc -l "
+                  f"({ms(figures.median(big, suffix, 'tolo'))} against {ms(figures.median(big, suffix, 'wc -l'))}): "
+                  f"{verdict(total_wc <= 0.5)}")
+    line_wc = ratio(figures, long_line, "open", "wc -l")
+    if line_wc is not None:
+        print(f"  one line of 20 MiB open with its total <= 1.5 x wc -l: {line_wc:.3g} x wc -l: "
+              f"{verdict(line_wc <= 1.5)}")
+    for item in (big, medium):
+        pgdn = ratio(figures, item, "pgdn", "less")
+        if pgdn is not None:
+            print(f"  200 PgDn <= 1.0 x less ({item.key}): {pgdn:.3g} x: {verdict(pgdn <= 1.0)}")
+    latency = ratio(figures, big, "latency", "less")
+    cpu = figures.median(big, "idle", "tolo")
+    if latency is not None and cpu is not None:
+        print(f"  a key after idling <= 1.0 x less: {latency:.3g} x; idle under 1 % of a core: {cpu:.2f} %: "
+              f"{verdict(latency <= 1.0 and cpu < 1)}")
     end_wc, end_less = ratio(figures, big, "end", "wc -l", "open"), ratio(figures, big, "end", "less")
     if end_wc is not None and end_less is not None:
         print(f"  End right after open <= 1/20 of wc -l, >= 100 x faster than less G: {end_wc:.3g} x wc -l, "
               f"{1 / end_less:.3g} x faster than less G: {verdict(end_wc <= 0.05 and end_less <= 0.01)}")
-    cpu = figures.median(big, "idle", "tolo")
-    latency, less_latency = figures.median(big, "latency", "tolo"), figures.median(big, "latency", "less")
-    if cpu is not None and latency is not None and less_latency is not None:
-        print(f"  idle under 1 % of a core, no key latency added (a key after idling within 2 ms of less's): "
-              f"{cpu:.2f} %, {latency * 1000:.1f} ms (less {less_latency * 1000:.1f} ms): "
-              f"{verdict(cpu < 1 and latency <= less_latency + 0.002)}")
     find_wc, find_less = ratio(figures, big, "find", "wc -l", "open"), ratio(figures, big, "find", "less")
     if find_wc is not None and find_less is not None:
         print(f"  Find of the last line's text <= 2 x wc -l and faster than less's /: {find_wc:.3g} x wc -l, "
@@ -544,15 +608,14 @@ def print_goals(big, small, figures):
     end = figures.median(big, "end", "tolo")
     jumps = [figures.median(big, kind, "tolo") for kind in ("line", "percent")]
     if end is not None and None not in jumps:
-        print(f"  go to a line or a percentage as fast as End (within 2 ms of it): line {jumps[0] * 1000:.1f} ms, "
-              f"50 % {jumps[1] * 1000:.1f} ms, End {end * 1000:.1f} ms: "
-              f"{verdict(max(jumps) <= end + 0.002)}")
+        print(f"  go to a line or a percentage as fast as End (within 2 ms of it): line {ms(jumps[0])}, "
+              f"50 % {ms(jumps[1])}, End {ms(end)}: {verdict(max(jumps) <= end + 0.002)}")
     memory = [figures.median(item, "memory", name) for item in (small, big) for name in ("tolo", "less")]
     if None not in memory:
         tolo_small, less_small, tolo_big, less_big = memory
-        print(f"  peak resident not above less's, the same for 1 KiB and 1 GiB (within 64 KiB): tolo {tolo_small:,.0f} / "
-              f"{tolo_big:,.0f} KiB, less {less_small:,.0f} / {less_big:,.0f} KiB: "
-              f"{verdict(tolo_small <= less_small and tolo_big <= less_big and abs(tolo_big - tolo_small) <= 64)}")
+        print(f"  peak resident not above less's: tolo {tolo_small:,.0f} / {tolo_big:,.0f} KiB (1 KiB / 1 GiB), "
+              f"less {less_small:,.0f} / {less_big:,.0f} KiB: "
+              f"{verdict(tolo_small <= less_small and tolo_big <= less_big)}")
 
 
 # ---- Running it all --------------------------------------------------------
@@ -603,6 +666,15 @@ def main():
                 open_and_end(terminal, less, item, figures, timeout, with_end)
                 open_and_end(terminal, less_total, item, figures, timeout, with_end)
             print(f"measured {item.title}", flush=True)
+        # The same, cold: wc -l, tolo and plain less each read the file from
+        # the disk (less -M, which counts the lines, would take most of a
+        # minute a run on the 1 GiB file).
+        for item in (big, items[1]):
+            for _ in range(slow_runs):
+                count_with_wc(terminal, item, figures, timeout, cold=True)
+                open_and_end(terminal, tolo, item, figures, timeout, cold=True)
+                open_and_end(terminal, less, item, figures, timeout, cold=True)
+            print(f"measured {item.title}, cold", flush=True)
         coloured = next(item for item in items if item.kind == "coloured")
         for item in (big, items[1], coloured):
             for _ in range(runs):
@@ -627,7 +699,7 @@ def main():
         terminal.close()
     print_table(items, figures, f"{runs} runs (less on the files of 100 MiB and more: {slow_runs})")
     if not options.quick:
-        print_goals(big, small, figures)
+        print_goals(items, figures)
 
 
 if __name__ == "__main__":

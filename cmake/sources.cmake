@@ -18,6 +18,7 @@ set(VIEWER_SOURCES
     viewer/commands/option_keys.cpp
     viewer/screen/display_class.cpp
     viewer/commands/dos_error_notice.cpp
+    viewer/commands/file_change.cpp
     viewer/commands/file_match.cpp
     viewer/commands/file_prompt.cpp
     viewer/commands/find_command.cpp

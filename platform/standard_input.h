@@ -35,6 +35,17 @@ DosCode appendToInputCopy(const uint8_t* data, uint16_t length);
 // nothing came meanwhile, and `ended` is set (with `bytesRead` 0) once the
 // input has ended.
 DosCode readStandardInput(uint8_t* buffer, uint16_t count, uint16_t& bytesRead, bool& ended);
+// Whether `name` is a compressed file whose text the platform reads
+// (gzip, bzip2, xz, zstd on Linux, told by its first bytes). When it is,
+// readStandardInput() reads its decompressed text from then on instead of
+// standard input, and stopReadingStandardInput() ends the decompression.
+// `compressed` is false for any other file and for a name that cannot be
+// opened (opening it as a file then reports why).
+DosCode openCompressedInput(const char* name, bool& compressed);
+// Whether the decompressed text stopped at damaged or cut-off data (the
+// copy holds what came before it).
+bool inputDamaged();
+
 // Reads no more: standard input is closed, so that a program still
 // writing into it gets the end of the pipe (SIGPIPE, or EPIPE) rather than
 // waiting for a reader. The copy stays.

@@ -38,6 +38,10 @@
 //   is shown, so g there does nothing, as q and b do nothing.
 // - F1 (and h where the pager keys are taken) shows the keys in a box over
 //   the window until the next key (viewer/commands/help_box.h).
+// - A file written while it is shown is counted again before the next key
+//   is acted on; the window, Find and go to line keep reading the file the
+//   engine opened, also when another file takes its name
+//   (viewer/commands/file_change.h).
 // - Where the line count goes on beside the browsing (Linux, files larger
 //   than 1 MiB; viewer/engine/line_count.h), the first window shows before
 //   the total: the status line shows "?" for it until the count ends, and
@@ -61,6 +65,7 @@
 #include "viewer/commands/command_line.h"
 #include "viewer/commands/count_wait.h"
 #include "viewer/commands/dos_error_notice.h"
+#include "viewer/commands/file_change.h"
 #include "viewer/commands/file_match.h"
 #include "viewer/commands/file_prompt.h"
 #include "viewer/commands/find_command.h"
@@ -165,9 +170,14 @@ bool viewFile(ViewerState& s) {
     pauseForMessage(s, openFailure(s.fileName));
     return false;
   }
-  // The first window shows at once, with its status line.
+  // A file written (or replaced) between its count and its open is counted
+  // again as the window shows it (viewer/commands/file_change.h).
+  countAgainIfWritten(s);
+  // The first window shows at once, with its status line; then the count
+  // beside the browsing starts reading (viewer/engine/line_count.h).
   drawStatusLine(s);
   ShowScreen();
+  followCount(s);
   // The opening call has polled the keyboard already: a key waiting then
   // (typed ahead, or fed by a script) is acted on like any later one. The
   // viewer's own keys (find, go to line) are carried out before the engine
@@ -180,6 +190,9 @@ bool viewFile(ViewerState& s) {
       layOutScreenAnew(s);
       drawStatusLine(s);
     }
+    // Before a key is acted on, a file written since its count is counted
+    // again, so that what the key shows is numbered as the file is now.
+    if (s.browseKey != Key::None) countAgainIfWritten(s);
     actOnViewerKey(s);
     // End, and a jump beyond what the count beside the browsing has read,
     // wait for the count (Esc there leaves the window where it is).
@@ -249,7 +262,7 @@ uint8_t runViewer(const char* commandTail, uint16_t length) {
     writeRefusal(options);
     return 1;
   }
-  const bool fromInput = platform::viewerReadsStandardInput() && showsStandardInput(s);
+  const bool fromInput = platform::viewerReadsStandardInput() && (showsStandardInput(s) || showsCompressedFile(s));
   if (fromInput) {
     if (!createInputCopy()) {
       writeMessage(errorMessage(dosErrorNumber()));

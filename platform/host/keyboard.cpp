@@ -38,6 +38,7 @@ constexpr int kPollsBeforeShowing = 2;
 // is delivered after this.
 constexpr int kEscapeDelayMilliseconds = 25;
 constexpr int kForever = -1;
+constexpr uint8_t kCtrlZ = 0x1A;
 
 struct Input {
   uint8_t bytes[64];  // read but not yet decoded
@@ -63,6 +64,12 @@ bool decodeInput(bool noMoreBytes) {
     const size_t used = decoded.length < input.count ? decoded.length : input.count;
     memmove(input.bytes, input.bytes + used, input.count - used);
     input.count -= used;
+    // Ctrl-Z stops the program, as in any Linux program with a screen;
+    // the key itself is not delivered.
+    if (decoded.result == host::KeyDecode::Key && decoded.key.character == kCtrlZ) {
+      host::suspendSession();
+      continue;
+    }
     if (decoded.result == host::KeyDecode::Key) {
       input.readyKey = decoded.key;
       input.keyReady = true;

@@ -12,6 +12,10 @@
 // the reads; what has arrived is then read in as few reads as it takes. It
 // is closed by replacing it with /dev/null, so that descriptor 0 stays
 // taken and nothing else opened later lands on it.
+//
+// A compressed file named on the command line takes standard input's place
+// as what is copied (decompression.h): its text goes into the same copy,
+// read a block at a time, and stopping the copy ends the decompression.
 #include "platform/standard_input.h"
 
 #include <errno.h>
@@ -21,7 +25,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/host/decompression.h"
 #include "platform/host/errno_meaning.h"
+#include "platform/host/open_files.h"
 #include "platform/host/unlinked_file.h"
 
 namespace {
@@ -35,6 +41,19 @@ struct InputCopy {
   char name[32] = "";
 };
 InputCopy copy;
+bool damaged = false;
+
+// The decompressed text instead of standard input (decompression.h).
+platform::DosCode readDecompressed(uint8_t* buffer, uint16_t count, uint16_t& bytesRead, bool& ended) {
+  size_t produced = 0;
+  const host::Inflow result = host::decompress(buffer, count, produced);
+  bytesRead = static_cast<uint16_t>(produced);
+  ended = result == host::Inflow::Ended || result == host::Inflow::Damaged;
+  damaged = result == host::Inflow::Damaged;
+  if (result == host::Inflow::ReadFailed) return host::failedCall(errno);
+  if (result == host::Inflow::NoMemory) return platform::DosErrorCode::InsufficientMemory;
+  return 0;
+}
 
 // Whether standard input has bytes (or its end) to read within
 // `milliseconds`.
@@ -75,9 +94,26 @@ DosCode appendToInputCopy(const uint8_t* data, uint16_t length) {
   return 0;
 }
 
+DosCode openCompressedInput(const char* name, bool& compressed) {
+  compressed = false;
+  uint16_t handle = 0;
+  // A name that cannot be opened is no compressed file: its own open
+  // reports why, as for any file.
+  if (openForReading(name, handle) != 0) return 0;
+  const int descriptor = host::duplicateDescriptor(handle);
+  closeFile(handle);
+  if (descriptor < 0) return host::failedCall(errno);
+  int failure = 0;
+  compressed = host::startDecompression(descriptor, failure);
+  return failure == 0 ? 0 : host::failedCall(failure);
+}
+
+bool inputDamaged() { return damaged; }
+
 DosCode readStandardInput(uint8_t* buffer, uint16_t count, uint16_t& bytesRead, bool& ended) {
   bytesRead = 0;
   ended = false;
+  if (host::decompressing()) return readDecompressed(buffer, count, bytesRead, ended);
   if (!inputReady(kWaitMilliseconds)) return 0;
   uint16_t got = 0;
   // A pipe gives at most what its writer has put in so far: more reads
@@ -100,6 +136,10 @@ DosCode readStandardInput(uint8_t* buffer, uint16_t count, uint16_t& bytesRead, 
 }
 
 void stopReadingStandardInput() {
+  if (host::decompressing()) {
+    host::endDecompression();
+    return;
+  }
   const int nothing = open("/dev/null", O_RDONLY | O_CLOEXEC);
   if (nothing >= 0 && nothing != STDIN_FILENO) {
     dup2(nothing, STDIN_FILENO);

@@ -41,6 +41,9 @@ struct Session {
 
   char restoreText[256];  // what the signal handler sends to the terminal
   size_t restoreLength;
+  termios programModes;  // the modes of the session, put back after a stop
+  char resumeText[64];   // what takes the screen again after a stop
+  size_t resumeLength;
 };
 Session session;  // zero-initialised
 
@@ -48,24 +51,35 @@ volatile sig_atomic_t resized;
 
 // ---- Leaving ---------------------------------------------------------------------
 
-// Cursor style reset, normal cursor, normal attributes and the main screen,
-// from the terminal's own description.
-void buildRestoreText() {
-  const char* const names[] = {"Se", "sgr0", "cnorm", "rmcup"};
-  session.restoreLength = 0;
+// The strings of the terminal's capabilities `names`, one after the other,
+// into `out` (room for `room` bytes): their length.
+template <size_t count>
+size_t joinCapabilities(const char* const (&names)[count], char* out, size_t room) {
+  size_t length = 0;
   for (const char* name : names) {
     const char* text = tigetstr(name);
     if (!hasCapability(text)) continue;
-    for (const char* p = text; *p != '\0' && session.restoreLength < sizeof session.restoreText; ++p) {
+    for (const char* p = text; *p != '\0' && length < room; ++p) {
       // Padding such as "$<5>" means nothing to a modern terminal.
       if (p[0] == '$' && p[1] == '<') {
         while (*p != '\0' && *p != '>') ++p;
         if (*p == '\0') break;
         continue;
       }
-      session.restoreText[session.restoreLength++] = *p;
+      out[length++] = *p;
     }
   }
+  return length;
+}
+
+// Cursor style reset, normal cursor, normal attributes and the main screen,
+// from the terminal's own description; and the alternate screen, to take
+// after a stop.
+void buildRestoreText() {
+  const char* const leaving[] = {"Se", "sgr0", "cnorm", "rmcup"};
+  session.restoreLength = joinCapabilities(leaving, session.restoreText, sizeof session.restoreText);
+  const char* const resuming[] = {"smcup"};
+  session.resumeLength = joinCapabilities(resuming, session.resumeText, sizeof session.resumeText);
 }
 
 void writeCursorStyle(int style) {
@@ -147,6 +161,41 @@ void leaveOnSignal(int signalNumber) {
 
 void noteResize(int) { resized = 1; }
 
+// A stop (Ctrl-Z, or SIGTSTP from elsewhere) leaves the terminal as it was
+// found, then stops the program by the signal's default action; when it
+// goes on (fg) the session's modes and screen come back, and the next
+// refresh sends the whole picture again, as after a resize. Only
+// async-signal-safe calls.
+void stopOnSignal(int signalNumber) {
+  const int savedErrno = errno;
+  const bool shown = session.started;
+  if (shown) {
+    ssize_t ignored = write(session.fd, session.restoreText, session.restoreLength);
+    (void)ignored;
+    tcsetattr(session.fd, TCSADRAIN, &session.savedModes);
+  }
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  struct sigaction previous {};
+  sigaction(signalNumber, &byDefault, &previous);
+  sigset_t stopSignal;
+  sigemptyset(&stopSignal);
+  sigaddset(&stopSignal, signalNumber);
+  raise(signalNumber);
+  // The signal waits while its handler runs: let through, it stops the
+  // program here until SIGCONT (the handler's return blocks it again).
+  sigprocmask(SIG_UNBLOCK, &stopSignal, nullptr);
+  sigaction(signalNumber, &previous, nullptr);
+  if (shown) {
+    tcsetattr(session.fd, TCSADRAIN, &session.programModes);
+    ssize_t ignored = write(session.fd, session.resumeText, session.resumeLength);
+    (void)ignored;
+    resized = 1;
+  }
+  errno = savedErrno;
+}
+
 // The message may go to a pipe whose reader has gone: the program still
 // ends with status 1, not by SIGPIPE.
 [[noreturn]] void failWithoutTerminal(const char* why) {
@@ -193,6 +242,13 @@ void installSignalHandlers() {
   action.sa_handler = noteResize;
   action.sa_flags = SA_RESTART;
   sigaction(SIGWINCH, &action, nullptr);
+  // A stop the program was started with ignored (no job control) stays
+  // ignored.
+  struct sigaction found {};
+  if (sigaction(SIGTSTP, nullptr, &found) == 0 && found.sa_handler != SIG_IGN) {
+    action.sa_handler = stopOnSignal;
+    sigaction(SIGTSTP, &action, nullptr);
+  }
 }
 
 ColourMode chooseColours() {
@@ -247,6 +303,7 @@ void openTerminal() {
   session.traits.setsCursorStyle = hasCapability(tigetstr("Ss"));
   buildRestoreText();
   session.shownCursorStyle = kDefaultCursorStyle;
+  tcgetattr(session.fd, &session.programModes);
   session.opened = true;
   atexit(restoreTerminal);
 }
@@ -266,8 +323,15 @@ void startSession() {
     // everything.
     clearok(curscr, TRUE);
     refresh();
+    tcgetattr(session.fd, &session.programModes);
   }
   session.started = true;
+}
+
+void suspendSession() {
+  // The whole job stops, as the terminal's own Ctrl-Z would stop it (the
+  // writer of a pipe into the program too); the handler does the rest.
+  kill(0, SIGTSTP);
 }
 
 void stopSession() { restoreTerminal(); }

@@ -30,6 +30,11 @@ struct TerminalTraits {
 
 void startSession();
 void stopSession();
+// Ctrl-Z: the terminal as it was found, and the program (its whole job)
+// stopped; when the shell lets it go on (fg), the screen comes back as it
+// was. SIGTSTP from elsewhere does the same, unless the program was started
+// with it ignored.
+void suspendSession();
 // Using the screen or the keys outside the session is a fault of the
 // program: it ends with a message (it cannot go on without a terminal).
 void requireSession();

@@ -159,6 +159,9 @@ const std::string& standardError();
 // could not (reading before the copy exists or after stopping, reading
 // again after the end, a second copy) is a misuse.
 void pipeStandardInput(const std::vector<std::string>& pieces);
+// Makes `name` a compressed file whose decompressed text the reads bring as
+// `pieces` (as a pipe brings them), breaking off at damage when `damaged`.
+void compressFile(const std::string& name, const std::vector<std::string>& pieces, bool damaged);
 // The copy's name in the fake file system, where createInputCopy() makes
 // it.
 extern const char kInputCopyName[];

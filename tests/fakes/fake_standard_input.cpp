@@ -38,6 +38,9 @@ struct StandardInput {
   PlannedFailure readFailure;
   PlannedFailure writeFailure;
   std::function<void(int)> readHook;
+  std::string compressedName;  // a file whose pieces are its decompressed text
+  bool damaged = false;        // whether its text breaks off at damage
+  bool decompressing = false;
 };
 
 StandardInput input;
@@ -49,6 +52,12 @@ void resetStandardInput() { input = StandardInput{}; }
 void pipeStandardInput(const std::vector<std::string>& pieces) {
   input.piped = true;
   input.pieces = pieces;
+}
+
+void compressFile(const std::string& name, const std::vector<std::string>& pieces, bool damaged) {
+  input.compressedName = name;
+  input.pieces = pieces;
+  input.damaged = damaged;
 }
 
 void failInputCopyCreation(platform::DosCode code) { input.creationFailure = code; }
@@ -92,7 +101,7 @@ DosCode readStandardInput(uint8_t* buffer, uint16_t count, uint16_t& bytesRead, 
   bytesRead = 0;
   ended = false;
   fake::StandardInput& in = fake::input;
-  if (!in.piped || !in.created || in.stopped || in.ended) {
+  if ((!in.piped && !in.decompressing) || !in.created || in.stopped || in.ended) {
     fake::reportMisuse("readStandardInput: not a pipe, no copy yet, stopped or ended");
     ended = true;
     return 0;
@@ -123,6 +132,14 @@ DosCode readStandardInput(uint8_t* buffer, uint16_t count, uint16_t& bytesRead, 
   bytesRead = static_cast<uint16_t>(length);
   return 0;
 }
+
+DosCode openCompressedInput(const char* name, bool& compressed) {
+  compressed = !fake::input.compressedName.empty() && fake::input.compressedName == name;
+  fake::input.decompressing = compressed;
+  return 0;
+}
+
+bool inputDamaged() { return fake::input.decompressing && fake::input.ended && fake::input.damaged; }
 
 void stopReadingStandardInput() {
   if (fake::input.stopped) fake::reportMisuse("stopReadingStandardInput: stopped already");

@@ -252,8 +252,11 @@ class Machine:
     """One FreeDOS machine under qemu. Use as a context manager; the qemu
     process is always ended on the way out."""
 
-    def __init__(self, files, *, autoexec="", env_size=512, boot_timeout=180, wait_timeout=60, run_timeout=240):
+    def __init__(self, files, *, autoexec="", env_size=512, boot_timeout=180, wait_timeout=60, run_timeout=240,
+                 empty_floppy_b=False):
         self.files = dict(files)
+        # A second floppy drive without a disk: B: fails with a critical error.
+        self.empty_floppy_b = empty_floppy_b
         self.files.setdefault("QEXIT.COM", qexit_program())
         self.autoexec = autoexec
         self.env_size = env_size
@@ -346,6 +349,8 @@ class Machine:
             "-device", f"isa-debug-exit,iobase={DEBUG_EXIT_PORT:#x},iosize=1",
             "-qmp", f"unix:{self.socket_path},server=on,wait=off",
         ]
+        if self.empty_floppy_b:
+            command += ["-drive", "if=floppy,index=1"]
         if getattr(self, "_log", None):
             self._log.close()
         self._log = open(self.work / "qemu.log", "wb")

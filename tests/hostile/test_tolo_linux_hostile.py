@@ -231,10 +231,11 @@ class HostileInputs(unittest.TestCase):
                 session.send(key, "Right")
                 offset = 40 if key == "Home" else offset + 40
                 session.wait_for_row(24, f" +{offset} ")
-            # From the start the file shows as it is now, and nothing after its end.
-            # (Home and Right left "1/5000(TOF)  +40" there: the wait is for
-            # the blanks where the offset was.)
-            rows = self.press_and_wait(session, "Home", 24, "1/5000(TOF)     ")
+            # From the start the file shows as it is now, and nothing after
+            # its end, with the total it has now: the first key after the
+            # cut counted it again. (Home and Right left "1/20(TOF)  +40"
+            # there: the wait is for the blanks where the offset was.)
+            rows = self.press_and_wait(session, "Home", 24, "1/20(TOF)     ")
             self.assertEqual(rows[20], "Line 20")
             self.assertEqual(rows[21:24], ["", "", ""])
             self.reload(session)
@@ -253,14 +254,14 @@ class HostileInputs(unittest.TestCase):
             for grown_to in (130, 20000):
                 with open(path, "ab") as log:
                     log.write(numbered(int(rows[22].split()[1]) + 1, grown_to))
-                # End goes to the end the file has now. (The total beside
-                # the line number is the one counted when the file was
-                # loaded.)
-                rows = self.press_and_wait(session, "End", 24, f" {grown_to - 21}/")
+                # End goes to the end the file has now, and the total beside
+                # the line number is the file's as it is now: the key
+                # counted it again.
+                rows = self.press_and_wait(session, "End", 24, f" {grown_to - 21}/{grown_to}(EOF)")
                 self.assertIn("(EOF)", rows[24])
                 self.assertEqual(rows[22], f"Line {grown_to}")
                 self.assertEqual(rows[23], "")
-            self.press_and_wait(session, "Home", 24, "1/30(TOF)")
+            self.press_and_wait(session, "Home", 24, "1/20000(TOF)")
             self.reload(session)
             session.wait_for_row(24, "1/20000(TOF)")
             self.end_with_esc(session)

@@ -23,7 +23,8 @@ from tmux_session import TmuxSession  # noqa: E402
 ROOT = pathlib.Path(__file__).resolve().parent.parent.parent
 INSTALL = ROOT / "scripts" / "install-packages"
 
-BUILD_PACKAGES = ["cmake", "g++", "make", "libncurses-dev"]
+BUILD_PACKAGES = ["cmake", "g++", "make", "libncurses-dev",
+                  "zlib1g-dev", "libbz2-dev", "liblzma-dev", "libzstd-dev"]
 BENCH_PACKAGES = ["python3", "tmux", "less", "dosbox"]
 # Beside the build's and the benchmarks' (python3, tmux and dosbox are named
 # there).
@@ -86,7 +87,7 @@ class InstallPackages(unittest.TestCase):
             ("build", BUILD_PACKAGES, []),
             ("all", everything, []),
             ("build", TEST_PACKAGES, BUILD_PACKAGES),  # the test tools do not make a build
-            ("build", ["cmake", "g++"], ["make", "libncurses-dev"]),
+            ("build", ["cmake", "g++"] + BUILD_PACKAGES[4:], ["make", "libncurses-dev"]),
             ("bench", BUILD_PACKAGES, BENCH_PACKAGES),
             ("all", [p for p in everything if p not in ("tmux", "mandoc")], ["tmux", "mandoc"]),  # each once
             ("all", [], everything),
@@ -103,12 +104,12 @@ class InstallPackages(unittest.TestCase):
                                        "apt-get install -y -qq " + " ".join(missing) + " [noninteractive]"])
 
     def test_a_user_other_than_root_installs_through_sudo_or_is_told_why_not(self):
-        done, log = self.run_script("build", ["cmake", "g++", "make"], uid=1000)
+        done, log = self.run_script("build", [p for p in BUILD_PACKAGES if p != "libncurses-dev"], uid=1000)
         self.assertEqual(done.returncode, 1)
         self.assertIn("Need root or sudo to install: libncurses-dev", done.stderr)
         self.assertEqual(log, [])
         self.stand_in("sudo", SUDO)
-        done, log = self.run_script("build", ["cmake", "g++", "make"], uid=1000)
+        done, log = self.run_script("build", [p for p in BUILD_PACKAGES if p != "libncurses-dev"], uid=1000)
         self.assertEqual(done.returncode, 0, done.stderr)
         self.assertEqual(log, ["sudo apt-get", "apt-get update -qq []", "sudo env",
                                "apt-get install -y -qq libncurses-dev [noninteractive]"])

@@ -2,8 +2,9 @@
 
 Replaced by a rename (as editors save and logs rotate): go to line, Find
 and End go on reading the file the window shows, through the open file,
-and its count stays. Each line names its number, so the status line is
-checked against the top row of the window at every step."""
+and its count stays. Written again in place: the next key counts it again
+and numbers its lines as it is now. Each line names its number, so the
+status line is checked against the top row of the window at every step."""
 
 import os
 import pathlib
@@ -95,6 +96,35 @@ class FileChanges(unittest.TestCase):
             session.send("q")
             session.wait_for("STATUS=0")
 
+
+    def test_a_file_written_in_place_is_counted_again_and_numbered_as_it_is_now(self):
+        with self.session() as session:
+            session.wait_for_row(STATUS_ROW, f"1/{OLD_LINES}(TOF)")
+            self.go_to(session, 9000, f"    9000/{OLD_LINES}     ")
+            # Written again through the same file: more lines, shorter ones.
+            with open(self.shown, "r+b") as file:
+                file.truncate(0)
+                file.write(new_text(30000))
+            rows = self.go_to(session, 15000, "   15000/30000     ")
+            self.assertEqual(shown_line(rows), (15000, 30000, 15000))
+            rows = self.find(session, "New line 20000", "   20000/30000     ")
+            self.assertEqual(shown_line(rows), (20000, 30000, 20000))
+            session.send("End")
+            rows = session.wait_for_row(STATUS_ROW, "/30000(EOF)")
+            top, total, named = shown_line(rows)
+            self.assertEqual((top, total), (named, 30000))
+            self.assertEqual(rows[22], "New line 30000")
+            # Written shorter than where the window stands: the next key
+            # finds the file's new end.
+            with open(self.shown, "r+b") as file:
+                file.truncate(0)
+                file.write(new_text(5000))
+            session.send("Up")
+            rows = session.wait_for_row(STATUS_ROW, "/5000 ")
+            top, total, named = shown_line(rows)
+            self.assertEqual((top, total), (named, 5000))
+            session.send("q")
+            session.wait_for("STATUS=0")
 
 if __name__ == "__main__":
     unittest.main()

@@ -149,6 +149,32 @@ class StandardInputOnLinux(unittest.TestCase):
             session.wait_for("STATUS=0")
         self.assertEqual(os.listdir(self.tmpdir), [])
 
+    def test_a_large_input_shows_with_its_total_once_it_ends(self):
+        """256 MiB of NUL bytes and a line: the progress while it arrives,
+        then the window with its total (the copy was counted as it
+        arrived), and the keys act on it."""
+        writer = "(head -c 268435456 /dev/zero; echo; echo last)"
+        with self.session(writer, "-S") as session:  # the long line cut, not wrapped
+            seen = set()
+            deadline = time.monotonic() + 120
+            while time.monotonic() < deadline:
+                rows = session.capture().split("\n")
+                bottom = rows[BOTTOM].rstrip() if len(rows) > BOTTOM else ""
+                if ARRIVAL.fullmatch(bottom):
+                    seen.add("progress")
+                if bottom.endswith("(stdin)") and "1/2(TOF)" in bottom:
+                    break
+                time.sleep(0.01)
+            self.assertEqual(seen, {"progress"})
+            rows = session.wait_for_row(BOTTOM, "       1/2(TOF)", ending="(stdin)")
+            self.assertEqual(rows[2], "last")
+            session.send("Right")
+            rows = session.wait_for_row(BOTTOM, "       1/2(TOF)  +", ending="(stdin)")
+            self.assertEqual(rows[2], "")
+            session.send("q")
+            session.wait_for("STATUS=0")
+        self.assertEqual(os.listdir(self.tmpdir), [])
+
     def test_empty_input_is_an_empty_file(self):
         for writer, arguments in (("true", ""), ("", "- < /dev/null")):
             with self.subTest(writer=writer, arguments=arguments), self.session(writer, arguments) as session:

@@ -3,13 +3,17 @@
 // the file's new end even while the old end shows; Down and PgDn still move
 // nothing while the end shows. Listed cases, then random files, windows,
 // keys and growth against the reference model (browse_model.h), the DOS way,
-// with Linux line ends and as UTF-8, with and without the line index.
+// with Linux line ends and as UTF-8, with and without the line index. And
+// a file written again in place: the next key numbers its lines as the
+// file is now.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/unit/browse_driver.h"
@@ -210,5 +214,68 @@ TEST(GrowingFileModelTest, KeysOnAGrowingFileMatchTheModel) {
     ++failures;
   }
 }
+
+// ---- A file written in place ---------------------------------------------
+
+// Lines "Line N" and a tail of `width` dots, CR LF: files whose lines have
+// other lengths put other line numbers at every offset.
+std::string numberedWide(int first, int last, size_t width) {
+  std::string data;
+  for (int i = first; i <= last; ++i) data += "Line " + std::to_string(i) + std::string(width, '.') + "\r\n";
+  return data;
+}
+
+// The file written again while line 1,500 is the top line (counted first
+// when `indexed`); then a key. The line number shown is the one the top
+// line has in the file as it is now, and the top row shows that line.
+struct WrittenCase {
+  const char* what;
+  std::string after;
+  KeyCode key;
+};
+
+void PrintTo(const WrittenCase& c, std::ostream* out) { *out << c.what; }
+
+class WrittenInPlaceTest : public ::testing::TestWithParam<std::tuple<WrittenCase, bool>> {};
+
+TEST_P(WrittenInPlaceTest, TheNextKeyNumbersTheLinesAsTheFileIsNow) {
+  const WrittenCase& c = std::get<0>(GetParam());
+  const bool indexed = std::get<1>(GetParam());
+  BrowseDriver driver;
+  driver.reset(2, 1, 23, 80, 8);
+  const std::string before = numberedWide(1, 3000, 20);
+  if (indexed) {
+    driver.countAndOpen(before);
+  } else {
+    driver.open(before);
+  }
+  driver.seek(before.find("Line 1500."));
+  ASSERT_EQ(driver.params.lineNumber, 1500);
+  fake::changeFile(driver.name, c.after);
+  if (indexed) driver.countAndOpen(c.after, false);  // the viewer counts it again before the key
+  driver.press(c.key);
+  const platform::FileOffset top = driver.topOffset();
+  ASSERT_LE(top, c.after.size());
+  const auto number = static_cast<platform::LineNumber>(std::count(c.after.begin(), c.after.begin() + top, '\n') + 1);
+  EXPECT_EQ(driver.params.lineNumber < 0 ? -driver.params.lineNumber : driver.params.lineNumber, number);
+  const size_t lineEnd = c.after.find('\r', top);
+  const std::string topLine = c.after.substr(top, (lineEnd == std::string::npos ? c.after.size() : lineEnd) - top);
+  const size_t hidden = std::min<size_t>(static_cast<size_t>(driver.params.colOffset), topLine.size());
+  EXPECT_EQ(driver.windowRows()[0], rowOf(topLine.substr(hidden, 80), 80));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, WrittenInPlaceTest,
+    ::testing::Combine(::testing::Values(WrittenCase{"shorter lines, then Down", numberedWide(1, 9000, 0), Key::Down},
+                                         WrittenCase{"longer lines, then Up", numberedWide(1, 2000, 60), Key::Up},
+                                         WrittenCase{"shorter lines, then End", numberedWide(1, 9000, 0), Key::End},
+                                         WrittenCase{"longer lines, then PgDn", numberedWide(1, 2000, 60), Key::PgDn},
+                                         WrittenCase{"cut before the top line, then Up", numberedWide(1, 100, 20),
+                                                     Key::Up},
+                                         WrittenCase{"lines put in front, then Down",
+                                                     numberedWide(1, 700, 3) + numberedWide(1, 3000, 20), Key::Down},
+                                         WrittenCase{"lines put in front, then Right",
+                                                     numberedWide(1, 700, 3) + numberedWide(1, 3000, 20), Key::Right}),
+                       ::testing::Bool()));
 
 }  // namespace

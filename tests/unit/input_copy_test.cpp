@@ -14,6 +14,8 @@
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_screen.h"
 #include "tests/unit/pc_keys.h"
+#include "viewer/engine/line_count.h"
+#include "viewer/engine/line_index.h"
 #include "viewer/viewer.h"
 
 using namespace viewer;
@@ -215,6 +217,29 @@ TEST_F(InputCopyTest, BetweenTicksTheCopyNeverWaitsOnTheKeyboard) {
   EXPECT_EQ(fake::inputCopy(), lines(1, 1000));
 }
 
+// The copy is counted and indexed as it arrives: once the input has ended
+// the window shows with the total and nothing of the copy is read to count
+// it (no read of the count's block), and End jumps by the index.
+TEST_F(InputCopyTest, NothingIsLeftToCountOnceTheInputHasEnded) {
+  pipe({lines(1, 6000), "", lines(6001, 12500), "", "", lines(12501, 12600)});
+  int readsBeforeEnd = 0;
+  run("", {{[&] {
+              EXPECT_EQ(statusAs("       1/12600(TOF)"), "       1/12600(TOF)");
+              EXPECT_LT(fake::largestReadRequest(), kLineCountBlock) << "the copy was read again to count it";
+              EXPECT_TRUE(viewLineIndex().valid);
+              readsBeforeEnd = fake::callCount(fake::Call::Read);
+            },
+            {kEnd}},
+           {[&] {
+              EXPECT_EQ(statusAs("   12579/12600(EOF)"), "   12579/12600(EOF)");
+              // From the index's last checkpoint: not the copy's 9 blocks
+              // of 16 KiB from its start.
+              EXPECT_LE(fake::callCount(fake::Call::Read) - readsBeforeEnd, 5) << "End read the copy";
+            },
+            {kQ}}});
+  EXPECT_EQ(fake::inputCopy(), lines(1, 12600));
+}
+
 TEST_F(InputCopyTest, EscOrQWhileItArrivesStopsReadingAndShowsWhatHasArrived) {
   for (const Press& stop : {kEsc, kQ}) {
     SetUp();
@@ -342,3 +367,31 @@ TEST_F(InputCopyTest, ANewScreenSizeWhileItArrivesLaysTheScreenOutAnew) {
 }
 
 }  // namespace
+
+// A compressed file named on the command line: its text goes through the
+// copy as standard input does, under the file's own name, and damage is
+// said on the bottom row before what came before it shows.
+TEST_F(InputCopyTest, ACompressedFileIsCopiedAsItsTextUnderItsOwnName) {
+  for (const bool damaged : {false, true}) {
+    SCOPED_TRACE(damaged ? "damaged" : "whole");
+    SetUp();
+    fake::compressFile("LOGS/APP.LOG.GZ", {lines(1, 10), "", lines(11, 40)}, damaged);
+    std::vector<std::string> shown;
+    fake::onStandardInputRead([&](int) { shown.push_back(bottom().substr(0, 13)); });
+    std::vector<Step> steps;
+    if (damaged) {
+      steps.push_back(
+          {[] { EXPECT_EQ(bottom().substr(0, 44), "Damaged compressed data: the text ends there"); }, {kSpaceBar}});
+    }
+    steps.push_back({[] {
+                       EXPECT_EQ(rowStart(1, 7), "Line 1 ");
+                       EXPECT_EQ(statusAs("       1/40(TOF)"), "       1/40(TOF)");
+                       EXPECT_EQ(bottom().substr(70), "APP.LOG.GZ");
+                     },
+                     {kQ}});
+    EXPECT_EQ(run("LOGS/APP.LOG.GZ", steps), 0);
+    EXPECT_EQ(fake::inputCopy(), lines(1, 40));
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown[0], "Decompressing");
+  }
+}

@@ -89,8 +89,9 @@ TEST_P(LineCountBesideEndingTest, GivesTheTotalAndTailOfTheCountAtOnce) {
   const viewer::LineIndexView atOnce = viewer::viewLineIndex();
   ASSERT_TRUE(atOnce.valid);
   EXPECT_EQ(startCount("F.TXT"), kCountGoesOn);
-  EXPECT_EQ(fake::scanRecord().starts, 1);
+  EXPECT_EQ(fake::scanRecord().starts, 0) << "the reading starts at the first look, after the first window";
   EXPECT_EQ(viewer::followLineCount(), expected);
+  EXPECT_EQ(fake::scanRecord().starts, 1);
   const viewer::LineIndexView beside = viewer::viewLineIndex();
   ASSERT_TRUE(beside.valid);
   EXPECT_EQ(beside.hasTail, atOnce.hasTail);
@@ -118,10 +119,10 @@ TEST_F(LineCountBesideTest, WhileItGoesOnThePartsDoneServeAndTheTotalWaits) {
   fake::addFile("F.TXT", hundredByteLines());
   fake::holdScan(true);
   ASSERT_EQ(startCount("F.TXT"), kCountGoesOn);
+  EXPECT_EQ(viewer::followLineCount(), kCountGoesOn);
   const fake::ScanRecord scan = fake::scanRecord();
   EXPECT_EQ(scan.partLength, 65536u);
   EXPECT_EQ(scan.parts, 4000000 / 65536 + 1);
-  EXPECT_EQ(viewer::followLineCount(), kCountGoesOn);
   EXPECT_EQ(viewer::lineCountProgress().counted, 0u);
   EXPECT_EQ(viewer::lineCountProgress().size, 4000000u);
   fake::releaseScanParts(10);
@@ -139,15 +140,16 @@ TEST_F(LineCountBesideTest, WhileItGoesOnThePartsDoneServeAndTheTotalWaits) {
   EXPECT_EQ(found.offset, 4000000u);  // the tail: the empty line after the last line feed
 }
 
-// A file up to 1 MiB is counted at once, as before; so is a file the
-// platform cannot count beside.
+// A file up to 1 MiB is counted at once, as before; a file the platform
+// cannot count beside is counted at once at the first look.
 TEST_F(LineCountBesideTest, SmallFilesAndARefusedScanAreCountedAtOnce) {
   fake::addFile("SMALL.TXT", std::string(1024 * 1024 - 1, 'x') + "\n");
   EXPECT_EQ(startCount("SMALL.TXT"), 1);
   EXPECT_EQ(fake::scanRecord().starts, 0);
   fake::addFile("F.TXT", hundredByteLines());
   fake::refuseScan(8);
-  EXPECT_EQ(startCount("F.TXT"), 40000);
+  EXPECT_EQ(startCount("F.TXT"), kCountGoesOn);
+  EXPECT_EQ(viewer::followLineCount(), 40000);
   EXPECT_EQ(fake::scanRecord().starts, 0);
   EXPECT_TRUE(viewer::viewLineIndex().valid);
 }
@@ -158,6 +160,7 @@ TEST_F(LineCountBesideTest, AFailedReadGivesMinusOneAndNoIndex) {
   fake::addFile("F.TXT", hundredByteLines());
   fake::holdScan(true);
   ASSERT_EQ(startCount("F.TXT"), kCountGoesOn);
+  ASSERT_EQ(viewer::followLineCount(), kCountGoesOn);
   fake::releaseScanParts(5);
   EXPECT_EQ(viewer::followLineCount(), kCountGoesOn);
   fake::failReadsFrom(2000000);
@@ -174,12 +177,14 @@ TEST_F(LineCountBesideTest, ANewCountStopsTheOneGoingOn) {
   fake::addFile("G.TXT", hundredByteLines(20000));
   fake::holdScan(true);
   ASSERT_EQ(startCount("F.TXT"), kCountGoesOn);
+  ASSERT_EQ(viewer::followLineCount(), kCountGoesOn);
   ASSERT_EQ(startCount("G.TXT"), kCountGoesOn);
   EXPECT_EQ(fake::scanRecord().stops, 1);
   fake::holdScan(false);
   EXPECT_EQ(viewer::followLineCount(), 20000);
   fake::holdScan(true);
   ASSERT_EQ(startCount("F.TXT"), kCountGoesOn);
+  ASSERT_EQ(viewer::followLineCount(), kCountGoesOn);
   viewer::stopLineCount();
   EXPECT_EQ(fake::scanRecord().stops, 2);
   EXPECT_EQ(viewer::followLineCount(), -1);
@@ -193,6 +198,7 @@ TEST_F(LineCountBesideTest, AFileChangedMeanwhileKeepsNoIndex) {
   fake::addFile("F.TXT", hundredByteLines());
   fake::holdScan(true);
   ASSERT_EQ(startCount("F.TXT"), kCountGoesOn);
+  ASSERT_EQ(viewer::followLineCount(), kCountGoesOn);
   fake::releaseScanParts(5);
   viewer::followLineCount();
   fake::changeFile("F.TXT", hundredByteLines(40001));
@@ -308,15 +314,17 @@ TEST_F(ViewerCountBesideTest, GoToALineWaitsOnlyBeyondThePartCounted) {
     statuses.push_back(status());
     switch (step++) {
       case 0:
+        break;  // the reading starts after this round's window
+      case 1:
         fake::releaseScanParts(20);  // 1,310,720 bytes: 13,107 lines
         break;
-      case 1:
+      case 2:
         push({kAltG});
         fake::pushText("5000\r");
         break;
-      case 2:
-        break;  // the status line of the first jump is drawn after this poll
       case 3:
+        break;  // the status line of the first jump is drawn after this poll
+      case 4:
         push({kAltG});
         fake::pushText("30000\r");
         break;
@@ -329,8 +337,8 @@ TEST_F(ViewerCountBesideTest, GoToALineWaitsOnlyBeyondThePartCounted) {
         }
     }
   });
-  ASSERT_GE(statuses.size(), 5u);
-  EXPECT_EQ(statuses[3], "    5000/?              ");  // no wait: the total is still not known
+  ASSERT_GE(statuses.size(), 6u);
+  EXPECT_EQ(statuses[4], "    5000/?              ");  // no wait: the total is still not known
   EXPECT_EQ(reached, "   30000/40000          ");
 }
 

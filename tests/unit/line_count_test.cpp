@@ -10,10 +10,12 @@
 
 #include "common/dos_error.h"
 #include "tests/fakes/fake_platform.h"
+#include "viewer/engine/line_index.h"
 
 namespace {
 
 using viewer::countLines;
+using viewer::countLinesOfOpenFile;
 
 class LineCountTest : public ::testing::Test {
  protected:
@@ -281,5 +283,31 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"a sharing violation while reading", "F.TXT", 256,
                     [] { fake::raiseCriticalError(fake::Call::Read, 1, 2, 32); }, 86},
         FailureCase{"the drive fails while closing", "F.TXT", 4096, closeFails, 71}));
+
+// The count again of the file the window shows, through its open handle:
+// the file it reads is the one open, from its start wherever the handle
+// stood, also once its name names another file; it leaves the handle open,
+// and fails as the count by name does.
+TEST_F(LineCountTest, TheOpenFileIsCountedThroughItsHandleFromItsStart) {
+  fake::addFile("F.TXT", "a\nb\nc\n");
+  uint16_t handle = 0;
+  ASSERT_EQ(platform::openForReading("F.TXT", handle), 0);
+  platform::FileOffset position = 0;
+  ASSERT_EQ(platform::seekFile(handle, 4, platform::SeekFrom::Start, position), 0);
+  fake::replaceFile("F.TXT", "1\n2\n3\n4\n5\n");
+  block.assign(4096, 0);
+  EXPECT_EQ(countLinesOfOpenFile("F.TXT", handle, block.data(), 4096), 3);
+  EXPECT_EQ(fake::openHandleCount(), 1);
+  EXPECT_EQ(viewer::fileStillAsCounted(handle), true);
+  fake::changeFile("F.TXT", "1\n");  // the new file: the open one stays as counted
+  EXPECT_EQ(viewer::fileStillAsCounted(handle), true);
+  EXPECT_EQ(countLinesOfOpenFile("F.TXT", handle, block.data(), 255), -1);
+  EXPECT_EQ(dosErrorNumber(), 83);  // the table's row for a block too short
+  fake::failCall(fake::Call::Read, 1, 5);
+  EXPECT_EQ(countLinesOfOpenFile("F.TXT", handle, block.data(), 4096), -1);
+  EXPECT_EQ(dosErrorNumber(), 75);
+  EXPECT_FALSE(viewer::viewLineIndex().valid) << "a failed count leaves no index";
+  platform::closeFile(handle);
+}
 
 }  // namespace

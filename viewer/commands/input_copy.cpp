@@ -7,20 +7,30 @@
 #include "platform/ticks.h"
 #include "viewer/commands/bottom_bar.h"
 #include "viewer/commands/dos_error_notice.h"
+#include "viewer/commands/file_match.h"
 #include "viewer/commands/pager_keys.h"
 #include "viewer/commands/prompt.h"
 #include "viewer/engine/line_count.h"
 #include "viewer/engine/line_feeds.h"
+#include "viewer/engine/line_index.h"
 #include "viewer/engine/whole_file_block.h"
 
 namespace viewer {
 namespace {
 
 using platform::FileOffset;
+using platform::LineNumber;
 
 constexpr char kReading[] = "Reading standard input: ";
 constexpr char kStopHint[] = " (Esc stops)";
 constexpr char kRead[] = "Standard input: ";
+constexpr char kDecompressing[] = "Decompressing: ";
+constexpr char kDecompressed[] = "Decompressed: ";
+constexpr char kDamageNotice[] = "Damaged compressed data: the text ends there (press any key...)";
+
+// Whether the copy is of a compressed file's text rather than standard
+// input.
+bool decompressing = false;
 
 // "N bytes" or "1 byte".
 uint16_t putCount(char* out, FileOffset count, const char* unit) {
@@ -33,13 +43,14 @@ uint16_t putCount(char* out, FileOffset count, const char* unit) {
 
 struct Arrival {
   FileOffset bytes;
-  FileOffset lines;
+  FileOffset lines;  // the line feeds so far
   uint8_t lastTick;
+  LineTally tally;  // the lines of the copy, counted and indexed as they arrive
 };
 
 void showArrival(const ViewerState& state, const Arrival& arrival, bool reading = true) {
   char text[kArrivalTextRoom];
-  const uint16_t length = formatArrival(arrival.bytes, arrival.lines, reading, text);
+  const uint16_t length = formatArrival(arrival.bytes, arrival.lines, reading, text, decompressing);
   showOnBottomRow(state, text, length, state.colours.barAttr);
 }
 
@@ -77,17 +88,33 @@ bool copyBlock(Arrival& arrival) {
     goesOn = !failed(fileCall([&] { return platform::appendToInputCopy(wholeFileBlock, got); }));
     if (goesOn) {
       arrival.bytes += got;
-      arrival.lines += countLineFeeds(wholeFileBlock, got);
+      arrival.lines += arrival.tally.add(wholeFileBlock, got);
     }
   }
   endFileOperation();
   return goesOn;
 }
 
+// Opens the copy to read, as a file operation: false, with the error
+// recorded, when it cannot be.
+bool openCopy(uint16_t& handle) {
+  beginFileOperation();
+  const bool opened = openToRead(platform::inputCopyName(), handle);
+  endFileOperation();
+  return opened;
+}
+
 // Copies until the input ends, a key stops it or a call fails (the error
-// recorded); reads no more of standard input afterwards.
-void copyArrivals(ViewerState& state) {
-  Arrival arrival{0, 0, platform::readTickLow()};
+// recorded); reads no more of standard input afterwards. The blocks are
+// counted and go into the line index as they arrive, so that nothing is
+// left to count once the input has ended: `lines` is the copy's count, or
+// -1 when the copy failed or could not be opened to stamp its index (then
+// it is counted afterwards).
+void copyArrivals(ViewerState& state, LineNumber& lines) {
+  Arrival arrival{0, 0, platform::readTickLow(), LineTally{}};
+  uint16_t handle = 0;
+  const bool indexed = openCopy(handle);
+  if (indexed) startLineIndex(platform::inputCopyName(), handle);
   showArrival(state, arrival);
   while (copyBlock(arrival)) {
     // The progress, and the keys, once a tick: the copy is not held up.
@@ -98,11 +125,36 @@ void copyArrivals(ViewerState& state) {
     if (stopKeyTyped(state, arrival)) break;
   }
   platform::stopReadingStandardInput();
-  // The whole of it, while it is counted.
-  showArrival(state, arrival, false);
+  lines = -1;
+  if (!indexed) return;
+  // A copy that failed is counted again afterwards; its error stays
+  // recorded for the notice.
+  if (!dosErrorOccurred()) {
+    completeLineIndexAsWritten(handle);
+    lines = arrival.tally.lines();
+  }
+  platform::closeFile(handle);
+}
+
+// The notice that the compressed data broke off, until a key is typed.
+void showDamageNotice(ViewerState& state) {
+  waitForKey(state, BottomRow{kDamageNotice, textLength(kDamageNotice), state.colours.barAttr});
 }
 
 }  // namespace
+
+bool showsCompressedFile(const ViewerState& state) {
+  decompressing = false;
+  if (!platform::viewerReadsStandardInput() || state.fileName[0] == '\0') return false;
+  // A file that cannot be read here is left to the ordinary open, which
+  // says why.
+  bool compressed = false;
+  beginFileOperation();
+  const FileCallResult opening = fileCall([&] { return platform::openCompressedInput(state.fileName, compressed); });
+  endFileOperation();
+  decompressing = !opening.abandoned && opening.code == 0 && compressed;
+  return decompressing;
+}
 
 bool showsStandardInput(ViewerState& state) {
   if (!platform::viewerReadsStandardInput()) return false;
@@ -121,8 +173,10 @@ bool createInputCopy() {
   return !dosErrorOccurred();
 }
 
-uint16_t formatArrival(FileOffset bytes, FileOffset lines, bool reading, char* text) {
-  uint16_t length = putText(text, reading ? kReading : kRead);
+uint16_t formatArrival(FileOffset bytes, FileOffset lines, bool reading, char* text, bool decompressed) {
+  const char* start = reading ? kReading : kRead;
+  if (decompressed) start = reading ? kDecompressing : kDecompressed;
+  uint16_t length = putText(text, start);
   length = static_cast<uint16_t>(length + putCount(text + length, bytes, "byte"));
   text[length++] = ',';
   text[length++] = ' ';
@@ -132,12 +186,20 @@ uint16_t formatArrival(FileOffset bytes, FileOffset lines, bool reading, char* t
 }
 
 void copyStandardInput(ViewerState& state) {
-  copyArrivals(state);
-  if (dosErrorOccurred()) showDosErrorNotice(state);
-  const char* name = platform::inputCopyName();
-  copyText(state.fileName, name, kNameStorage);
-  copyText(state.displayName, kStandardInputDisplayName, kNameStorage);
-  state.totalLines = countLines(state.fileName, wholeFileBlock, kLineCountBlock);
+  LineNumber lines = -1;
+  copyArrivals(state, lines);
+  // A copy that failed part of the way may hold part of a block it has not
+  // counted: that one, and one whose index could not be made, is counted
+  // now, as any file is.
+  const bool copyFailed = dosErrorOccurred();
+  if (copyFailed) showDosErrorNotice(state);
+  if (decompressing && platform::inputDamaged()) showDamageNotice(state);
+  // A compressed file keeps its own name on the bottom bar.
+  const char* shownName = kStandardInputDisplayName;
+  if (decompressing) shownName = state.fileName + directoryPartLength(state.fileName);
+  copyText(state.displayName, shownName, kNameStorage);
+  copyText(state.fileName, platform::inputCopyName(), kNameStorage);
+  state.totalLines = copyFailed || lines < 0 ? countLines(state.fileName, wholeFileBlock, kLineCountBlock) : lines;
   drawHelpBar(state);
 }
 

@@ -19,8 +19,11 @@
 //   shows "Reading standard input: N bytes, M lines (Esc stops)", M being
 //   the line feeds so far: at the start, then at every timer tick (about
 //   18 times a second), when the keys are read too. Between the ticks the
-//   copy goes on undisturbed. While the whole copy is counted the row
-//   reads "Standard input: N bytes, M lines".
+//   copy goes on undisturbed. The copy is counted (and goes into the line
+//   index) block by block as it arrives, so that once the input has ended
+//   (or Esc stopped it) it shows at once, with its total: nothing is left
+//   to count, and no key waits behind a count. Only a copy that failed
+//   part of the way is counted again afterwards, as any file is.
 // - Esc (and q, where the pager keys are taken) stops reading: what has
 //   arrived is shown, and standard input is closed, so that its writer
 //   ends (SIGPIPE) rather than waits. Other keys typed meanwhile are
@@ -52,6 +55,15 @@ constexpr uint16_t kArrivalTextRoom = 96;
 // so that the prompt asks.
 bool showsStandardInput(ViewerState& state);
 
+// Whether the file the command line names (state.fileName) is compressed
+// in a form the platform decompresses (Linux: gzip, bzip2, xz, zstd, told
+// by their first bytes). Its text is then copied as standard input is,
+// with "Decompressing: ..." as the progress, and shown under the file's
+// own name. Where the data is damaged or cut off, what came before shows
+// and the bottom row says "Damaged compressed data: the text ends there
+// (press any key...)" until a key is typed.
+bool showsCompressedFile(const ViewerState& state);
+
 // Creates the copy, as a file operation: false, with the error recorded,
 // when it cannot be.
 bool createInputCopy();
@@ -60,13 +72,16 @@ bool createInputCopy();
 // kArrivalTextRoom bytes, no terminator); its length. While `reading`:
 // "Reading standard input: 5 bytes, 1 line (Esc stops)"; once the copy
 // has ended, while it is counted: "Standard input: 5 bytes, 1 line".
-uint16_t formatArrival(platform::FileOffset bytes, platform::FileOffset lines, bool reading, char* text);
+// With `decompressed` the text starts "Decompressing: " and "Decompressed: ".
+uint16_t formatArrival(platform::FileOffset bytes, platform::FileOffset lines, bool reading, char* text,
+                       bool decompressed = false);
 
 // With the screen laid out: copies standard input until it ends, a key
-// stops it or a call fails, showing the progress. Then fileName is the
-// copy's name, displayName "(stdin)" and totalLines its count (-1 when the
-// count failed, the error recorded for the caller's DOS error notice); the
-// help bar is drawn. A failure of the copy has had its notice before.
+// stops it or a call fails, showing the progress, counting and indexing
+// the copy as it goes. Then fileName is the copy's name, displayName
+// "(stdin)" and totalLines its count (-1 when a count afterwards failed,
+// the error recorded for the caller's DOS error notice); the help bar is
+// drawn. A failure of the copy has had its notice before.
 void copyStandardInput(ViewerState& state);
 
 // Whether `name` is the copy's name.

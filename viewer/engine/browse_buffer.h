@@ -90,6 +90,12 @@ class BrowseBuffer {
     limit_ = kBrowseBufferSize;
     start_ = kNothingLoaded;
   }
+  // Forgets what was read (the file has been written since), keeping the
+  // file: the next use of a position reads the file again.
+  void dropData() {
+    limit_ = kBrowseBufferSize;
+    start_ = kNothingLoaded;
+  }
   // Opens `name` for reading; true when it opened. Nothing is read yet.
   bool open(const char* name) {
     uint16_t handle = kNoFile;

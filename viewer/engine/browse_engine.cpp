@@ -114,6 +114,7 @@ class BrowseEngine {
   void pageDown();
   void pageUp();
   void seekToPos(FileOffset target);
+  bool followWrites();
 
   // Wrapped lines: moves by rows. The top row is row topRowIndex_ of the
   // top line, which starts at lineStart_; top_ is the top row's start.
@@ -134,14 +135,16 @@ class BrowseEngine {
   // and columns 1 to 80, line 1, no file, nothing loaded.
   BrowseWindow window_ = {7, 1, 1, 25, 80, 0, 0, 0, LongLines::Cut};
   BrowseBuffer buffer_;
-  uint16_t top_ = 0;            // read position of the first byte of the top line
-  int16_t colOffset_ = 0;       // columns of every line hidden at the left (0 to 32,767)
-  LineNumber lineNumber_ = 1;   // the number of the top line, from 1
-  bool endMark_ = false;        // the end of the data shows in the window
-  FileOffset markedEnd_ = 0;    // where the data ended when the end mark was last set
-  LineNumber topRowIndex_ = 0;  // wrapping: rows of the top line above the window
-  FileOffset lineStart_ = 0;    // wrapping: where the top line starts
-  RowCheckpoints rows_;         // wrapping: row starts of the line they were last walked for
+  uint16_t top_ = 0;                // read position of the first byte of the top line
+  int16_t colOffset_ = 0;           // columns of every line hidden at the left (0 to 32,767)
+  LineNumber lineNumber_ = 1;       // the number of the top line, from 1
+  bool endMark_ = false;            // the end of the data shows in the window
+  FileOffset markedEnd_ = 0;        // where the data ended when the end mark was last set
+  LineNumber topRowIndex_ = 0;      // wrapping: rows of the top line above the window
+  FileOffset lineStart_ = 0;        // wrapping: where the top line starts
+  RowCheckpoints rows_;             // wrapping: row starts of the line they were last walked for
+  platform::FileStamp stamp_ = {};  // the file as its line numbers were found
+  bool stamped_ = false;            // stamp_ could be taken
 };
 
 // The one engine.
@@ -293,6 +296,51 @@ void BrowseEngine::seekToPos(FileOffset target) {
     while (!endMark_ && buffer_.offsetOf(top_) < target) lineDown();
     if (buffer_.offsetOf(top_) > target) lineUp();
   }
+}
+
+// A file written since its line numbers were found (its stamp is new: a
+// new size or write time) may have other lines before the top line: the
+// bytes read before are dropped and the top line's number is found again,
+// counted from the file's start or from the line index, when a count has
+// indexed the file as it is now. The top stays at the same offset (the
+// start of the line holding it); a file that only grew keeps its end mark
+// as well, so that a log being followed behaves as before. A top beyond a
+// file that got shorter becomes the last window, as End leaves it. True
+// when the top line or its number changed.
+bool BrowseEngine::followWrites() {
+  platform::FileStamp now{};
+  if (!stamped_ || platform::stampFile(buffer_.handle(), now) != 0) return false;
+  if (now.size == stamp_.size && now.written == stamp_.written) return false;
+  const LineNumber number = lineNumber_;
+  const bool grew = now.size >= stamp_.size;
+  stamp_ = now;
+  const FileOffset top = buffer_.offsetOf(top_);
+  const bool marked = endMark_;
+  const FileOffset markedEnd = markedEnd_;
+  const int16_t colOffset = colOffset_;
+  buffer_.dropData();
+  rows_.forget();
+  rewind();
+  colOffset_ = colOffset;
+  if (top >= now.size && top != 0) {
+    if (wrapping()) {
+      moveToEndRow();
+    } else {
+      moveToEnd();
+    }
+  } else if (top != 0) {
+    if (wrapping()) {
+      seekToRow(top);
+    } else {
+      seekToPos(top);
+    }
+  }
+  const bool sameTop = buffer_.offsetOf(top_) == top;
+  if (grew && sameTop) {
+    endMark_ = marked;
+    markedEnd_ = markedEnd;
+  }
+  return !sameTop || lineNumber_ != number;
 }
 
 // ---- Wrapped lines --------------------------------------------------------
@@ -573,6 +621,7 @@ bool BrowseEngine::openFile(const char* fileName) {
   buffer_.forget();
   keepLineIndexFor(fileName);
   if (!fileExists(fileName) || !buffer_.open(fileName)) return false;
+  stamped_ = platform::stampFile(buffer_.handle(), stamp_) == 0;
   rewind();
   draw();
   return true;
@@ -637,6 +686,7 @@ void BrowseEngine::call(const char* fileName, KeyCode& key, BrowseAction& action
         if (!openFile(fileName)) break;
       } else if (action == BrowseAction::Redraw) {
         if (buffer_.isOpen()) {
+          followWrites();
           if (newWindow) {
             endMark_ = false;
             // Rows of another width: the top line from its first row.
@@ -645,13 +695,16 @@ void BrowseEngine::call(const char* fileName, KeyCode& key, BrowseAction& action
           }
           draw();
         }
-      } else if (params.seekPos != 0 && buffer_.isOpen()) {
-        if (wrapping()) {
-          seekToRow(params.seekPos);
-        } else {
-          seekToPos(params.seekPos);
+      } else if (buffer_.isOpen() && (params.seekPos != 0 || key != Key::None)) {
+        const bool moved = followWrites();
+        if (params.seekPos != 0) {
+          if (wrapping()) {
+            seekToRow(params.seekPos);
+          } else {
+            seekToPos(params.seekPos);
+          }
         }
-        draw();
+        if (params.seekPos != 0 || moved) draw();
       }
       if (newWindow) {
         key = Key::None;

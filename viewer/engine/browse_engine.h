@@ -16,6 +16,13 @@
 // since; a seek far back without one starts from the first line when that
 // is nearer. The line numbers stay exact either way.
 //
+// A file written while it is shown (a new stamp, platform/files.h) is
+// noticed at the next call that handles a key or a seek: the top line's
+// number is found again in the file as it is now, so that no number shown
+// is one of contents the file no longer has (browse_engine.cpp). The engine
+// reads the file it opened throughout: another file put in its place under
+// its name (a rename over it) is not looked at.
+//
 // Names. The engine, its buffer (browse_buffer.h) and its window drawing
 // (browse_window.h) live in namespace viewer. BrowseFile, BrowseParams and
 // BrowseAction with their fields and values, and ReadBlock, NextByte,

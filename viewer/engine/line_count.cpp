@@ -50,17 +50,14 @@ LineNumber linesOf(LineFeedCount lineFeeds, const LastLine& lastLine) {
 // Reads the open file to its end; the count, or kFailed with the error
 // recorded.
 LineNumber countOpenFile(uint16_t handle, uint8_t* block, uint16_t blockLength) {
-  LineFeedCount lineFeeds = 0;
-  LastLine lastLine{0, 0};
+  LineTally tally;
   uint16_t got = blockLength;
   while (got == blockLength) {  // a block cut short ends the file
     if (!readUpTo(handle, block, blockLength, got)) return kFailed;
-    const uint32_t inBlock = countAndIndexLineFeeds(block, got);
-    lineFeeds += inBlock;
-    followLastLine(lastLine, block, got, inBlock);
+    tally.add(block, got);
   }
   completeLineIndex(handle);
-  return linesOf(lineFeeds, lastLine);
+  return tally.lines();
 }
 
 // ---- The count beside the browsing ------------------------------------------
@@ -84,15 +81,17 @@ PartCount parts[kPartRoom];
 
 struct Background {
   bool running;
-  uint16_t handle;  // the count's own, kept open for the stamp at the end
-  uint16_t parts;   // of the scan
-  uint16_t taken;   // parts taken in so far
-  FileOffset size;  // of the file when the count started
+  bool scanStarted;       // the platform's threads read the parts
+  uint16_t handle;        // the count's own, kept open for the stamp at the end
+  uint16_t parts;         // of the scan
+  FileOffset partLength;  // of every part but the last
+  uint16_t taken;         // parts taken in so far
+  FileOffset size;        // of the file when the count started
   LineFeedCount lineFeeds;
   LastLine lastLine;
   LineNumber result;  // kCountGoesOn while running; the total, or kFailed, after
 };
-Background background{false, 0, 0, 0, 0, 0, {0, 0}, kFailed};
+Background background{false, false, 0, 0, 0, 0, 0, 0, {0, 0}, kFailed};
 
 [[maybe_unused]] void countPartBlock(uint16_t part, FileOffset at, const uint8_t* bytes, uint16_t length) {
   PartCount& count = parts[part];
@@ -135,16 +134,29 @@ Background background{false, 0, 0, 0, 0, 0, {0, 0}, kFailed};
   return (length + kBlock - 1) / kBlock * kBlock;
 }
 
-// Starts the count of the open file beside the browsing; false when the
-// platform cannot (the caller counts at once).
-[[maybe_unused]] bool startBeside(const char* name, uint16_t handle, FileOffset size) {
+// Plans the count of the open file beside the browsing. The platform's
+// threads start at the first followLineCount(), once the first window has
+// been drawn: they do not compete with its drawing for the processors.
+[[maybe_unused]] void startBeside(const char* name, uint16_t handle, FileOffset size) {
   const FileOffset partLength = partLengthFor(size);
   const auto partCount = static_cast<uint16_t>(size / partLength + 1);
   for (uint16_t i = 0; i < partCount; ++i) parts[i] = PartCount{0, 0, 0, 0};
   startLineIndex(name, handle);
-  if (platform::startScan(platform::ScanJob{handle, partCount, partLength, countPartBlock}) != 0) return false;
-  background = Background{true, handle, partCount, 0, size, 0, {0, 0}, kCountGoesOn};
-  return true;
+  background = Background{true, false, handle, partCount, partLength, 0, size, 0, {0, 0}, kCountGoesOn};
+}
+
+// Starts the platform's threads; where they cannot start, counts the file
+// at once instead (as a file operation of its own, with the whole-file
+// block).
+[[maybe_unused]] void startScan() {
+  background.scanStarted = true;
+  const platform::ScanJob job{background.handle, background.parts, background.partLength, countPartBlock};
+  if (platform::startScan(job) == 0) return;
+  beginFileOperation();
+  LineNumber result = kFailed;
+  if (seekFileTo(background.handle, 0)) result = countOpenFile(background.handle, wholeFileBlock, kLineCountBlock);
+  endFileOperation();
+  endBackground(result);
 }
 
 // Counts `name`; with `beside`, a file larger than kLargestCountAtOnce is
@@ -159,8 +171,10 @@ LineNumber countIn(const char* name, uint8_t* block, uint16_t blockLength, bool 
   if (!openToRead(name, handle)) return kFailed;
   if constexpr (platform::kScanParts > 0) {
     FileOffset size = 0;
-    if (beside && fileSizeOf(handle, size) && size > kLargestCountAtOnce && startBeside(name, handle, size))
+    if (beside && fileSizeOf(handle, size) && size > kLargestCountAtOnce) {
+      startBeside(name, handle, size);
       return kCountGoesOn;
+    }
     // From the start again: the size query moved the file position.
     if (beside && !seekFileTo(handle, 0)) {
       closeAfterReading(handle);
@@ -181,6 +195,33 @@ LineNumber countIn(const char* name, uint8_t* block, uint16_t blockLength, bool 
 
 }  // namespace
 
+uint32_t LineTally::add(const uint8_t* block, uint16_t length) {
+  const uint32_t feeds = countAndIndexLineFeeds(block, length);
+  lineFeeds_ += feeds;
+  LastLine line{lastLength_, lastByte_};
+  followLastLine(line, block, length, feeds);
+  lastLength_ = line.length;
+  lastByte_ = line.lastByte;
+  return feeds;
+}
+
+LineNumber LineTally::lines() const { return linesOf(lineFeeds_, LastLine{lastLength_, lastByte_}); }
+
+LineNumber countLinesOfOpenFile(const char* name, uint16_t handle, uint8_t* block, uint16_t blockLength) {
+  stopLineCount();
+  beginFileOperation();
+  LineNumber result = kFailed;
+  startLineIndex(name, handle);
+  if (blockLength < kSmallestCountBlock) {
+    recordDosError(platform::DosErrorCode::ReadBufferTooSmall);
+  } else if (seekFileTo(handle, 0)) {
+    result = countOpenFile(handle, block, blockLength);
+  }
+  if (result == kFailed) forgetLineIndex();
+  endFileOperation();
+  return result;
+}
+
 LineNumber countLines(const char* name, uint8_t* block, uint16_t blockLength) {
   stopLineCount();
   beginFileOperation();
@@ -200,6 +241,10 @@ LineNumber startLineCount(const char* name, uint8_t* block, uint16_t blockLength
 LineNumber followLineCount() {
   if constexpr (platform::kScanParts > 0) {
     if (!background.running) return background.result;
+    if (!background.scanStarted) {
+      startScan();
+      if (!background.running) return background.result;  // counted at once
+    }
     const platform::ScanProgress progress = platform::scanProgress();
     while (background.taken < progress.partsDone) takeInPart(parts[background.taken++]);
     if (progress.failed) {
@@ -220,7 +265,7 @@ LineCountProgress lineCountProgress() {
 void stopLineCount() {
   if constexpr (platform::kScanParts > 0) {
     if (!background.running) return;
-    platform::stopScan();
+    if (background.scanStarted) platform::stopScan();
     endBackground(kFailed);
   }
 }

@@ -5,6 +5,7 @@
 
 #include "platform/files.h"
 #include "viewer/engine/line_feeds.h"
+#include "viewer/engine/line_index.h"
 
 namespace viewer {
 
@@ -34,6 +35,29 @@ constexpr uint16_t kLineCountBlock = platform::kWholeFileReadBlock;
 // code; a device error: through the critical-error handling). A read that
 // fails part of the way gives -1 too, never the count of part of the file.
 platform::LineNumber countLines(const char* name, uint8_t* block, uint16_t blockLength);
+
+// The same count of the file open as `handle`, which `name` names or named
+// (the file the window shows, counted again once it has been written),
+// read from its start; the line index is made anew for it, and none is
+// left when the count fails. The file position is left at the end.
+platform::LineNumber countLinesOfOpenFile(const char* name, uint16_t handle, uint8_t* block, uint16_t blockLength);
+
+// The lines of bytes taken in order from a file's start, block by block,
+// by the rules of countLines(); every block also goes to the line index
+// (line_index.h, between startLineIndex() and its completion). The copy
+// of standard input counts its blocks so as they arrive.
+class LineTally {
+ public:
+  // Takes the next `length` bytes; their line feeds.
+  uint32_t add(const uint8_t* block, uint16_t length);
+  // The lines of the bytes taken so far.
+  platform::LineNumber lines() const;
+
+ private:
+  LineFeedCount lineFeeds_ = 0;
+  uint8_t lastLength_ = 0;  // bytes after the last line feed taken: 0, 1, or 2 for more
+  uint8_t lastByte_ = 0;    // the last byte taken
+};
 
 // ---- The count beside the browsing -------------------------------------------
 // Where the platform reads files beside the program (Linux:
