@@ -14,6 +14,7 @@
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_screen.h"
 #include "tests/unit/pc_keys.h"
+#include "viewer/engine/browse_engine.h"
 #include "viewer/screen/screen.h"
 #include "viewer/viewer.h"
 
@@ -35,8 +36,13 @@ void fillWithPattern(uint16_t rows, uint16_t columns) {
     for (uint16_t c = 0; c < columns; ++c) WriteCell(r, c, patternCell(r, c));
 }
 
+// The engine's buffer for the window's redraw when the box is taken away
+// (no file is open: the window is drawn blank).
+uint8_t browseBuffer[kBrowseBufferSize];
+
 ViewerState windowOf(uint16_t rows, uint16_t columns) {
   ViewerState state{};
+  state.browseBuffer = &browseBuffer;
   state.colours = kColourScheme;
   state.screenRows = rows;
   state.screenCols = columns;
@@ -59,6 +65,7 @@ struct Shown {
 Shown showOnPattern(uint16_t rows, uint16_t columns, uint16_t boxTop, uint16_t boxBottom, uint16_t boxLeft,
                     uint16_t boxRight, bool pagerKeys) {
   fake::resetAll();
+  resetBrowseEngine();
   fake::usePagerKeys(pagerKeys);
   fake::resetScreen(rows, columns);
   StartScreen();
