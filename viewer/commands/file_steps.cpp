@@ -9,6 +9,7 @@
 #include "viewer/commands/file_list.h"
 #include "viewer/commands/file_match.h"
 #include "viewer/commands/file_prompt.h"
+#include "viewer/commands/prompt.h"
 #include "viewer/engine/browse_engine.h"
 #include "viewer/engine/whole_file_block.h"
 #include "viewer/screen/screen.h"
@@ -70,7 +71,7 @@ uint16_t composeRefusal(uint16_t entry, const char* reason) {
 
 void tellRefusal(ViewerState& state, uint16_t entry, const char* reason) {
   composeRefusal(entry, reason);
-  showPromptMessage(state, steps.told);
+  pauseForMessage(state, steps.told);
   drawHelpBar(state);
 }
 
@@ -94,15 +95,20 @@ void askFor(ViewerState& state, FileStep step) {
 
 }  // namespace
 
-bool severalFilesGiven() { return kListing && listedFileCount() > 1; }
-
-bool chooseFirstGivenFile(ViewerState& state) {
-  if (!kListing) return true;
+void forgetGivenFiles() {
+  if (!kListing) return;
   startFileList();
   steps.opening = kNoEntry;
   steps.toPlace = false;
   steps.passedOver = 0;
   steps.positionShows = false;
+}
+
+bool severalFilesGiven() { return kListing && listedFileCount() > 1; }
+
+bool chooseFirstGivenFile(ViewerState& state) {
+  if (!kListing) return true;
+  forgetGivenFiles();
   // Until the command line gives its names as a list: fileName alone.
   if (state.fileName[0] != '\0') addListedFile(state.fileName);
   if (!severalFilesGiven()) return true;
@@ -146,7 +152,7 @@ bool takeFileStep(ViewerState& state) {
   }
   state.fileStep = FileStep::None;
   if (!refused && step != FileStep::First) {
-    showPromptMessage(state, step == FileStep::Next ? kNoNextFile : kNoPreviousFile);
+    pauseForMessage(state, step == FileStep::Next ? kNoNextFile : kNoPreviousFile);
     drawHelpBar(state);
   }
   return false;

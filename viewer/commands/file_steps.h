@@ -37,6 +37,9 @@ namespace viewer {
 constexpr char kNoNextFile[] = "No next file";
 constexpr char kNoPreviousFile[] = "No previous file";
 
+// No names listed, nothing shown, no step under way.
+void forgetGivenFiles();
+
 // Whether several names were given: the steps, the places and the
 // position text are in use.
 bool severalFilesGiven();
