@@ -56,12 +56,20 @@ const char* refusalOf(uint16_t entry) {
   return reason != nullptr ? reason : openRefusal(steps.candidate);
 }
 
-// "name: reason" for entry `entry`, the name without its directory.
-uint16_t composeRefusal(uint16_t entry, const char* reason) {
+// "name: reason" for entry `entry`, the name as given; in a room of
+// `room` characters a name too long for it shows as the mark "«" and its
+// last characters, so that the reason shows whole.
+uint16_t composeRefusal(uint16_t entry, const char* reason, uint16_t room) {
   const char* name = listedFileName(entry);
-  name += directoryPartLength(name);
-  const char* parts[] = {name, kReasonSeparator, reason};
+  const uint16_t nameLength = textLength(name);
+  const uint16_t reasonLength = static_cast<uint16_t>(sizeof kReasonSeparator - 1 + textLength(reason));
   uint16_t length = 0;
+  if (nameLength + reasonLength > room && room > reasonLength + 1u) {
+    const uint16_t shown = static_cast<uint16_t>(room - reasonLength - 1);
+    steps.told[length++] = kCutMark;
+    name += nameLength - shown;
+  }
+  const char* parts[] = {name, kReasonSeparator, reason};
   for (const char* part : parts) {
     for (; *part != '\0' && length + 1u < sizeof steps.told; ++part) steps.told[length++] = *part;
   }
@@ -70,7 +78,7 @@ uint16_t composeRefusal(uint16_t entry, const char* reason) {
 }
 
 void tellRefusal(ViewerState& state, uint16_t entry, const char* reason) {
-  composeRefusal(entry, reason);
+  composeRefusal(entry, reason, state.screenCols);
   pauseForMessage(state, steps.told);
   drawHelpBar(state);
 }
@@ -123,7 +131,7 @@ bool chooseFirstGivenFile(ViewerState& state) {
   }
   const platform::LineEndText end = platform::standardOutputLineEnd();
   for (uint16_t entry = 0; entry < listedFileCount(); ++entry) {
-    const uint16_t length = composeRefusal(entry, refusalOf(entry));
+    const uint16_t length = composeRefusal(entry, refusalOf(entry), sizeof steps.told);
     platform::writeStandardOutput(steps.told, length);
     platform::writeStandardOutput(end.text, end.length);
   }

@@ -9,8 +9,9 @@
 // - A name can be shown when it passes the file prompt's checks (it
 //   matches exactly one file; a pattern is replaced by the real name of
 //   that file) and the file opens for reading. For one that cannot, the
-//   bottom row says why ("gone.txt: File not found", the name without its
-//   directory) in the error attribute for a message's pause (a key ends
+//   bottom row says why ("nodir/x.txt: Path not found", the name as given;
+//   one too long for the row as the mark "«" and its last characters) in
+//   the error attribute for a message's pause (a key ends
 //   it, and is not acted on), and the step goes on to the next name in its
 //   direction. The names passed over before the first file shown are said
 //   once it shows.
