@@ -6,8 +6,8 @@
 // pattern that does not compile leaves the one before in force, so that
 // what the window marks does not change with a typing error.
 //
-// Where the target has no such library (DOS), patternsSearched() is false
-// and none of the functions below exists: the viewer searches for its text
+// Where the target has no such library (DOS), patternsSearched() and
+// kPatternsMayBeSearched are false and none of the functions below exists: the viewer searches for its text
 // as plain characters there, and the calls are compiled away
 // (platform_patterns.h, in the target's own include folder).
 #pragma once

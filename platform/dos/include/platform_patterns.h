@@ -5,6 +5,7 @@
 
 namespace platform {
 
+constexpr bool kPatternsMayBeSearched = false;
 constexpr bool patternsSearched() { return false; }
 
 }  // namespace platform

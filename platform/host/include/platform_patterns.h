@@ -5,6 +5,9 @@
 
 namespace platform {
 
+// Patterns may be searched: room for what serves them is kept.
+constexpr bool kPatternsMayBeSearched = true;
+
 bool patternsSearched();
 
 }  // namespace platform
