@@ -239,6 +239,7 @@ void resetViewerModules() {
   forgetFindText();  // and the match marks
   forgetNotedSize();
   forgetEditField();
+  forgetDecompression();
   resetDosError();
 }
 
