@@ -56,8 +56,7 @@ bool askForText(ViewerState& state, bool backward) {
   const uint16_t width =
       fieldWidthOn(state, static_cast<uint16_t>(backward ? sizeof kFindBackwardLabel - 1 : sizeof kFindLabel - 1));
   for (uint16_t i = 0; i < width; ++i) work.field[i] = i < work.length ? work.text[i] : ' ';
-  const Question question{label,           work.field,          width,
-                          FieldChars::Any, LetterCase::AsTyped, Question::Ends::AtEnterOrEsc};
+  const Question question{label, work.field, width, FieldChars::Any, LetterCase::AsTyped, Question::Ends::AtEnterOrEsc};
   KeyCode key = EditStart::Fresh;
   const uint16_t length = askOnBottomRow(state, question, key);
   HideCursor();

@@ -16,9 +16,9 @@ constexpr uint16_t kUnicodeRoom = platform::kTextMayBeUtf8 ? kLongestFindText : 
 constexpr uint16_t kRowTextRoom = platform::kPatternsMayBeSearched ? kRowCells * 4 * (1 + platform::kMarksPerCell) : 1;
 
 struct Marks {
-  uint8_t bytes[kLongestFindText];   // PC codes, a to z as A to Z where case is ignored
-  uint32_t unicode[kUnicodeRoom];    // the same as Unicode characters (UTF-8 screens)
-  uint16_t length;                   // characters; 0: nothing is marked, unless a pattern is
+  uint8_t bytes[kLongestFindText];  // PC codes, a to z as A to Z where case is ignored
+  uint32_t unicode[kUnicodeRoom];   // the same as Unicode characters (UTF-8 screens)
+  uint16_t length;                  // characters; 0: nothing is marked, unless a pattern is
   bool ignoreCase;
   bool pattern;
 };
