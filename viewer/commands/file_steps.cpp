@@ -200,6 +200,9 @@ void fileOpened(ViewerState& state) {
     const char* reason = refusalOf(entry);
     if (reason != nullptr) tellRefusal(state, entry, reason);
   }
+  // The bar names the file now shown (a step took no prompt, which draws
+  // it), then its position.
+  drawHelpBar(state);
   if (shownEntry() != kNoEntry) showPosition(state);
 }
 
