@@ -500,8 +500,10 @@ def switch_files(terminal, program, item, figures, timeout):
         second_shows = lambda rows: "file 2 of 2" in bottom(rows) and rows[1].startswith("1 ")
         first_shows = lambda rows: "file 1 of 2" in bottom(rows) and shows_end(program.end_mark)(rows)
     else:
-        second_shows = lambda rows: "(file 2 of 2)" in bottom(rows) and rows[0].startswith("1 ")
-        first_shows = lambda rows: "(file 1 of 2)" in bottom(rows) and shows_end(program.end_mark)(rows)
+        # less's prompt names the file with its whole path, which can push
+        # the start of "(file 1 of 2)" past the left edge.
+        second_shows = lambda rows: "2 of 2)" in bottom(rows) and rows[0].startswith("1 ")
+        first_shows = lambda rows: "1 of 2)" in bottom(rows) and shows_end(program.end_mark)(rows)
     pressed = terminal.keys(":", "n")
     seconds, _ = terminal.wait_for(second_shows, pressed, timeout)
     figures.add(item, "next", program.name, seconds)
