@@ -698,6 +698,8 @@ def main():
     parser.add_argument("--quick", action="store_true", help="tiny inputs, one run, short waits: a smoke test")
     parser.add_argument("--find-only", action="store_true",
                         help="only the searches: the plain text and the pattern, on the 1 GiB inputs, with wc -l")
+    parser.add_argument("--steps-only", action="store_true",
+                        help="only :n and :p between two files of 1 GiB, with End in the first beside them")
     options = parser.parse_args()
 
     folder = pathlib.Path(options.cache) / ("quick-inputs" if options.quick else "inputs")
@@ -717,6 +719,21 @@ def main():
 
     terminal = Terminal()
     figures = Figures()
+    if options.steps_only:
+        try:
+            big = items[0]
+            tolo, less = tolo_program(tolo_path, True), less_program(False)
+            for _ in range(runs):
+                open_and_end(terminal, tolo, big, figures, timeout)
+                switch_files(terminal, tolo, big, figures, timeout)
+            for _ in range(slow_runs):
+                switch_files(terminal, less, big, figures, timeout)
+        finally:
+            terminal.close()
+        print_table([big], figures, f"{runs} runs (less: {slow_runs})")
+        if not options.quick:
+            print_goals(items, figures)
+        return
     if options.find_only:
         try:
             big = items[0]
