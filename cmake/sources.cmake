@@ -12,6 +12,7 @@ set(VIEWER_SOURCES
     viewer/engine/browse_buffer.cpp
     viewer/engine/browse_engine.cpp
     viewer/engine/browse_window.cpp
+    viewer/commands/colon_commands.cpp
     viewer/commands/command_line.cpp
     viewer/commands/count_wait.cpp
     viewer/commands/options.cpp
@@ -30,7 +31,10 @@ set(VIEWER_SOURCES
     viewer/screen/line_editor.cpp
     viewer/engine/line_feeds.cpp
     viewer/engine/line_index.cpp
+    viewer/commands/marks.cpp
+    viewer/commands/number_prefix.cpp
     viewer/commands/pager_keys.cpp
+    viewer/commands/place_info.cpp
     viewer/screen/screen.cpp
     viewer/commands/screen_layout.cpp
     viewer/viewer.cpp
