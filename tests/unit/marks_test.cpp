@@ -62,7 +62,9 @@ TEST(Marks, LettersKeepTheirPlacesAndTheJumpStartIsKeptBesideThem) {
       case Do::Read: {
         FileOffset offset = 0;
         EXPECT_EQ(markedPlace(step.key, offset), step.result) << "step " << i;
-        if (step.result) EXPECT_EQ(offset, step.offset) << "step " << i;
+        if (step.result) {
+          EXPECT_EQ(offset, step.offset) << "step " << i;
+        }
         break;
       }
       case Do::NoteJump:

@@ -26,23 +26,57 @@ struct PagerKey {
 };
 
 constexpr PagerKey kPagerKeys[] = {
-    {'j', PagerCommand::RowDown},     {'e', PagerCommand::RowDown},       {Key::Enter, PagerCommand::RowDown},
-    {ctrl('N'), PagerCommand::RowDown}, {ctrl('E'), PagerCommand::RowDown}, {ctrl('J'), PagerCommand::RowDown},
-    {Key::Down, PagerCommand::RowDown}, {'k', PagerCommand::RowUp},        {'y', PagerCommand::RowUp},
-    {ctrl('P'), PagerCommand::RowUp}, {ctrl('Y'), PagerCommand::RowUp},   {ctrl('K'), PagerCommand::RowUp},
-    {Key::Up, PagerCommand::RowUp},   {'f', PagerCommand::PageDown},      {' ', PagerCommand::PageDown},
-    {ctrl('F'), PagerCommand::PageDown}, {ctrl('V'), PagerCommand::PageDown}, {Key::PgDn, PagerCommand::PageDown},
-    {'b', PagerCommand::PageUp},      {ctrl('B'), PagerCommand::PageUp},  {Key::PgUp, PagerCommand::PageUp},
-    {'d', PagerCommand::HalfDown},    {ctrl('D'), PagerCommand::HalfDown}, {'u', PagerCommand::HalfUp},
-    {ctrl('U'), PagerCommand::HalfUp}, {'g', PagerCommand::FirstLine},    {'<', PagerCommand::FirstLine},
-    {Key::Home, PagerCommand::FirstLine}, {'G', PagerCommand::LastLine}, {'>', PagerCommand::LastLine},
-    {Key::End, PagerCommand::LastLine}, {'%', PagerCommand::Percent},     {'p', PagerCommand::Percent},
-    {'m', PagerCommand::Mark},        {'\'', PagerCommand::GoToMark},     {'r', PagerCommand::Redraw},
-    {ctrl('R'), PagerCommand::Redraw}, {ctrl('L'), PagerCommand::Redraw}, {'=', PagerCommand::ShowPlace},
-    {ctrl('G'), PagerCommand::ShowPlace}, {':', PagerCommand::Colon},     {'q', PagerCommand::Quit},
-    {'Q', PagerCommand::Quit},        {'h', PagerCommand::Help},          {'H', PagerCommand::Help},
-    {'/', PagerCommand::Find},        {'n', PagerCommand::FindNext},      {'N', PagerCommand::FindPrevious},
-    {Key::AltF, PagerCommand::Find},  {Key::F3, PagerCommand::FindNext},  {Key::ShiftF3, PagerCommand::FindPrevious},
+    {'j', PagerCommand::RowDown},
+    {'e', PagerCommand::RowDown},
+    {Key::Enter, PagerCommand::RowDown},
+    {ctrl('N'), PagerCommand::RowDown},
+    {ctrl('E'), PagerCommand::RowDown},
+    {ctrl('J'), PagerCommand::RowDown},
+    {Key::Down, PagerCommand::RowDown},
+    {'k', PagerCommand::RowUp},
+    {'y', PagerCommand::RowUp},
+    {ctrl('P'), PagerCommand::RowUp},
+    {ctrl('Y'), PagerCommand::RowUp},
+    {ctrl('K'), PagerCommand::RowUp},
+    {Key::Up, PagerCommand::RowUp},
+    {'f', PagerCommand::PageDown},
+    {' ', PagerCommand::PageDown},
+    {ctrl('F'), PagerCommand::PageDown},
+    {ctrl('V'), PagerCommand::PageDown},
+    {Key::PgDn, PagerCommand::PageDown},
+    {'b', PagerCommand::PageUp},
+    {ctrl('B'), PagerCommand::PageUp},
+    {Key::PgUp, PagerCommand::PageUp},
+    {'d', PagerCommand::HalfDown},
+    {ctrl('D'), PagerCommand::HalfDown},
+    {'u', PagerCommand::HalfUp},
+    {ctrl('U'), PagerCommand::HalfUp},
+    {'g', PagerCommand::FirstLine},
+    {'<', PagerCommand::FirstLine},
+    {Key::Home, PagerCommand::FirstLine},
+    {'G', PagerCommand::LastLine},
+    {'>', PagerCommand::LastLine},
+    {Key::End, PagerCommand::LastLine},
+    {'%', PagerCommand::Percent},
+    {'p', PagerCommand::Percent},
+    {'m', PagerCommand::Mark},
+    {'\'', PagerCommand::GoToMark},
+    {'r', PagerCommand::Redraw},
+    {ctrl('R'), PagerCommand::Redraw},
+    {ctrl('L'), PagerCommand::Redraw},
+    {'=', PagerCommand::ShowPlace},
+    {ctrl('G'), PagerCommand::ShowPlace},
+    {':', PagerCommand::Colon},
+    {'q', PagerCommand::Quit},
+    {'Q', PagerCommand::Quit},
+    {'h', PagerCommand::Help},
+    {'H', PagerCommand::Help},
+    {'/', PagerCommand::Find},
+    {'n', PagerCommand::FindNext},
+    {'N', PagerCommand::FindPrevious},
+    {Key::AltF, PagerCommand::Find},
+    {Key::F3, PagerCommand::FindNext},
+    {Key::ShiftF3, PagerCommand::FindPrevious},
     {Key::AltG, PagerCommand::GoToPrompt},
 };
 
@@ -54,9 +88,7 @@ constexpr char kMarkNotSet[] = "Mark not set";
 struct WindowPlace {
   FileOffset offset;
   LineNumber lineNumber;
-  bool operator==(const WindowPlace& other) const {
-    return offset == other.offset && lineNumber == other.lineNumber;
-  }
+  bool operator==(const WindowPlace& other) const { return offset == other.offset && lineNumber == other.lineNumber; }
 };
 
 struct PagerState {
@@ -155,10 +187,12 @@ void goToMark(ViewerState& state) {
   }
 }
 
+// The display sent anew, and the window drawn again from its top row by
+// the engine's next call.
 void redrawAll(ViewerState& state) {
   platform::repaintDisplay();
-  drawWindowAgain(state);
   drawHelpBar(state);
+  state.action = BrowseAction::Redraw;
 }
 
 }  // namespace

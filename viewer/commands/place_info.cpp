@@ -201,9 +201,11 @@ uint16_t composePlaceText(const char* name, const WindowSpan& span, LineNumber t
     used = putBytes(out, name, nameLength);
   } else if (room > 1) {
     out[0] = '<';
-    used = static_cast<uint16_t>(1 + putBytes(out + 1, name + nameLength - (room - 1), static_cast<uint16_t>(room - 1)));
+    used =
+        static_cast<uint16_t>(1 + putBytes(out + 1, name + nameLength - (room - 1), static_cast<uint16_t>(room - 1)));
   }
-  const uint16_t placeShown = length < static_cast<uint16_t>(columns - used) ? length : static_cast<uint16_t>(columns - used);
+  const uint16_t placeShown =
+      length < static_cast<uint16_t>(columns - used) ? length : static_cast<uint16_t>(columns - used);
   return static_cast<uint16_t>(used + putBytes(out + used, place, placeShown));
 }
 
