@@ -245,6 +245,7 @@ void resetViewerModules() {
   forgetFindText();  // and the match marks
   forgetNotedSize();
   forgetEditField();
+  forgetDecompression();
   resetDosError();
   forgetPagerKeys();  // and the marks
   forgetFedKeys();

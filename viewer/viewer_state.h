@@ -38,6 +38,9 @@
 //   forgetFedKeys().
 // - The screen (screen/screen.cpp): the display class, the video memory,
 //   the retrace rule. From StartScreen(), which finds them anew.
+// - The copy of standard input (commands/input_copy.cpp): whether the file
+//   shown is a decompressed copy. From one file to the next.
+//   forgetDecompression().
 // - The DOS error word (common/dos_error.cpp): the error of the last file
 //   operation. From one file operation to the next. resetDosError(), and
 //   every beginFileOperation().
@@ -46,7 +49,7 @@
 // the whole-file block (engine/whole_file_block: the read block of the line
 // count, Find, go to line and the copy of standard input), the row
 // renderers (engine/browse_window.cpp), the file prompt's and the go-to's
-// fields (one prompt each), the cells under the help box.
+// fields (one prompt each).
 #pragma once
 
 #include <cstdint>

@@ -143,6 +143,8 @@ void showDamageNotice(ViewerState& state) {
 
 }  // namespace
 
+void forgetDecompression() { decompressing = false; }
+
 bool showsCompressedFile(const ViewerState& state) {
   decompressing = false;
   if (!platform::viewerReadsStandardInput() || state.fileName[0] == '\0') return false;
