@@ -25,9 +25,9 @@ start or the key to the moment the screen shows the result:
   Find    "/" and the start of the last line's text, right after the
           first screen, from Enter until the last line shows with the end
           mark (a text no other line holds: the search reads the file);
-  line    go to a line nine tenths into the file (tolo: g, the number,
+  line    go to a line nine tenths into the file (tolo: Alt+G, the number,
           Enter; less: the number, g) until it is the top line;
-  percent go to 50 % (tolo: g, 50%, Enter; less: 50, %) until the line
+  percent go to 50 % (tolo: Alt+G, 50%, Enter; less: 50, %) until the line
           holding the middle byte is the top line.
 
 On the coloured input (git log -p --color=always as git writes it for a
@@ -347,7 +347,7 @@ def tolo_program(path, has_total):
     def requests(kind, text):
         if kind == "find":
             return Request(["/"], text, "Find: " + text, "Enter")
-        return Request(["g"], text, "Go to line: " + text, "Enter")
+        return Request(["M-g"], text, "Go to line: " + text, "Enter")
 
     program = Program("tolo", [str(path)], "End", "(EOF)" if has_total else "", first_screen, requests)
     program.first_window = first_window
