@@ -72,11 +72,12 @@ constexpr PagerKey kPagerKeys[] = {
     {'h', PagerCommand::Help},
     {'H', PagerCommand::Help},
     {'/', PagerCommand::Find},
-    {'n', PagerCommand::FindNext},
-    {'N', PagerCommand::FindPrevious},
+    {'?', PagerCommand::Find},
     {Key::AltF, PagerCommand::Find},
-    {Key::F3, PagerCommand::FindNext},
-    {Key::ShiftF3, PagerCommand::FindPrevious},
+    {'n', PagerCommand::FindAgain},
+    {'N', PagerCommand::FindAgain},
+    {Key::F3, PagerCommand::FindAgain},
+    {Key::ShiftF3, PagerCommand::FindAgain},
     {Key::AltG, PagerCommand::GoToPrompt},
 };
 
@@ -285,14 +286,15 @@ void takePagerKey(ViewerState& state) {
         state.browseKey = Key::F1;
         return;
       case PagerCommand::Find:
-        jumpWith(state, Key::AltF);
+        // "/" asks as Alt+F does; "?" is Find's own (find_command.h).
+        jumpWith(state, state.browseKey == '/' ? Key::AltF : state.browseKey);
         return;
       case PagerCommand::GoToPrompt:
         jumpWith(state, Key::AltG);
         return;
-      case PagerCommand::FindNext:
-      case PagerCommand::FindPrevious:
-        repeat(state, command == PagerCommand::FindNext ? Key::F3 : Key::ShiftF3, count);
+      case PagerCommand::FindAgain:
+        // n and N are Find's own (find_command.h), repeated as they are.
+        repeat(state, state.browseKey, count);
         pager.jumping = true;
         pager.jumpFrom = placeOf(state);
         return;

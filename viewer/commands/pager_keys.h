@@ -21,10 +21,11 @@
 //                                (viewer/commands/colon_commands.h)
 //   q Q                          quit, as Esc
 //   h H                          the keys, as F1
-//   / n N                        find, the next, the previous match, as
-//                                Alt+F, F3 and Shift+F3
-// Down, Up, PgDn, PgUp, Home, End, F3, Shift+F3 and Alt+G act as their
-// twins above (a number before them counts the same way).
+//   /                            find, as Alt+F
+// "?", n and N are Find's own (viewer/commands/find_command.h); a number
+// before n and N (and F3 and Shift+F3) repeats them, and each is a jump.
+// Down, Up, PgDn, PgUp, Home, End and Alt+G act as their twins above (a
+// number before them counts the same way).
 // The F-keys, the Alt keys and the other PC keys keep their meaning.
 //
 // A number typed before a key (viewer/commands/number_prefix.h) shows on
@@ -74,8 +75,7 @@ enum class PagerCommand : uint8_t {
   Help,
   GoToPrompt,
   Find,
-  FindNext,
-  FindPrevious,
+  FindAgain,
 };
 
 PagerCommand pagerCommandOf(KeyCode key);
