@@ -329,3 +329,50 @@ TEST_F(PagerKeysTest, RAndCtrlLDrawTheScreenAgainAndSendItAllAnew) {
 }
 
 }  // namespace
+
+namespace {
+
+// = over wrapped lines, as the Linux viewer shows them: a line of 170
+// characters takes three rows of 80, and a top row within it counts its
+// line from there. Once with UTF-8 text, once with bytes.
+TEST(PlaceInViewer, WrappedLinesAreCountedAsTheWindowShowsThem) {
+  for (const bool utf8 : {true, false}) {
+    SCOPED_TRACE(utf8 ? "UTF-8" : "bytes");
+    fake::resetAll();
+    fake::resetScreen(25, 80);
+    fake::usePagerKeys(true);
+    fake::useLinuxViewerWays(true);
+    fake::setTextConventions(platform::TextConventions{platform::LineEnd::NewLine, utf8, utf8});
+    std::string text = "Line 1\n" + std::string(170, 'x') + "\n";
+    for (int i = 3; i <= 30; ++i) text += "Line " + std::to_string(i) + "\n";
+    fake::addFile("lines.txt", text);
+    fake::setCommandTail("lines.txt");
+    std::vector<std::string> shown;
+    fake::onKeyTaken([&](int taken) {
+      if (taken == 1 || taken == 5) {
+        const std::string row = fake::rowText(kBottom);
+        shown.push_back(row.substr(0, row.find_last_not_of(' ') + 1));
+      }
+    });
+    int lastPush = 0;
+    int step = 0;
+    fake::onIdlePoll([&](int polls) {
+      if (polls - lastPush < 3) return;
+      lastPush = polls;
+      // "=" at the top, then j j (the top row within line 2) and "=" again.
+      if (step == 0) pushKeys({"=x"});
+      if (step == 1) pushKeys({"jj=x"});
+      if (step == 2) push(kEsc);
+      ++step;
+    });
+    uint16_t length = 0;
+    const char* tail = platform::commandTail(length);
+    EXPECT_EQ(runViewer(tail, length), 0);
+    // Lines 1 to 21 fill the 23 rows; line 22 starts at byte 323 of 395.
+    // From line 2's second row, lines 2 to 23; line 24 starts at byte 339.
+    EXPECT_EQ(shown, (std::vector<std::string>{"lines.txt lines 1-21/30 byte 323/395 81%",
+                                               "lines.txt lines 2-23/30 byte 339/395 85%"}));
+  }
+}
+
+}  // namespace

@@ -144,6 +144,8 @@ LineNumber percentOf(FileOffset part, FileOffset size) {
 
 uint16_t putNumber(char* out, LineNumber value) { return formatDecimal(value, out); }
 
+constexpr char kNameCutMark = '<';
+
 }  // namespace
 
 bool windowSpanOf(const ViewerState& state, WindowSpan& span) {
@@ -193,20 +195,25 @@ uint16_t composePlaceText(const char* name, const WindowSpan& span, LineNumber t
   length += putNumber(place + length, percentOf(span.endOffset, span.size));
   place[length++] = '%';
   if (columns > kPlaceTextRoom) columns = kPlaceTextRoom;
-  // The name, or as much of its end as leaves the place whole.
+  // The name, or as much of its end as leaves the place whole; with no
+  // room for it, the place alone (without the blank before it), cut at
+  // the row's end.
   const uint16_t nameLength = textLength(name);
-  uint16_t room = columns > length ? static_cast<uint16_t>(columns - length) : 0;
+  const uint16_t room = columns > length ? static_cast<uint16_t>(columns - length) : 0;
   uint16_t used = 0;
+  const char* from = place;
   if (nameLength <= room) {
     used = putBytes(out, name, nameLength);
   } else if (room > 1) {
-    out[0] = '<';
-    used =
-        static_cast<uint16_t>(1 + putBytes(out + 1, name + nameLength - (room - 1), static_cast<uint16_t>(room - 1)));
+    out[0] = kNameCutMark;
+    const auto shown = static_cast<uint16_t>(room - 1);
+    used = static_cast<uint16_t>(1 + putBytes(out + 1, name + nameLength - shown, shown));
+  } else {
+    ++from;
+    --length;
   }
-  const uint16_t placeShown =
-      length < static_cast<uint16_t>(columns - used) ? length : static_cast<uint16_t>(columns - used);
-  return static_cast<uint16_t>(used + putBytes(out + used, place, placeShown));
+  const auto left = static_cast<uint16_t>(columns - used);
+  return static_cast<uint16_t>(used + putBytes(out + used, from, length < left ? length : left));
 }
 
 KeyCode showPlace(ViewerState& state) {
