@@ -146,7 +146,9 @@ bool takeFileStep(ViewerState& state) {
   if (!kListing) return false;
   const FileStep step = state.fileStep;
   bool refused = false;
-  for (uint16_t entry = firstTry(step); entry != kNoEntry; entry = nextTry(step, entry)) {
+  // With one file named (or none) the file shown is the only one.
+  const uint16_t first = severalFilesGiven() ? firstTry(step) : kNoEntry;
+  for (uint16_t entry = first; entry != kNoEntry; entry = nextTry(step, entry)) {
     if (entry == shownEntry()) break;  // :x back at the file shown
     const char* reason = refusalOf(entry);
     if (reason == nullptr) {

@@ -17,7 +17,9 @@
 //   once it shows.
 // - A step that finds nothing to show (:n at the last file, :p at the
 //   first, or every name on the way refused) leaves the window as it was
-//   and says "No next file" or "No previous file".
+//   and says "No next file" or "No previous file"; so do :n and :p with
+//   one file named, or a file the prompt took. :x at the first file, or
+//   with one file named, does nothing.
 // - When none of the names can be shown, nothing is: each name and its
 //   reason go to standard output before the screen is taken, one line
 //   each, and the exit status is 1.
