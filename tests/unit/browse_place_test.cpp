@@ -10,6 +10,8 @@
 #include "tests/fakes/fake_platform.h"
 #include "tests/unit/browse_driver.h"
 #include "viewer/engine/browse_engine.h"
+#include "viewer/engine/line_count.h"
+#include "viewer/engine/line_index.h"
 
 using namespace viewer;
 
@@ -164,6 +166,63 @@ TEST(BrowsePlace, NoPlaceWhileNoFileIsOpenAndNoMoveBackThen) {
   driver.markWindow();
   returnToBrowsePlace(place, driver.params);
   EXPECT_EQ(driver.windowRows()[0], std::string(40, '#'));  // nothing drawn, nothing read
+}
+
+}  // namespace
+
+namespace {
+
+// Counts `name` as the viewer does when it accepts a name.
+platform::LineNumber countFile(const char* name) {
+  std::vector<uint8_t> block(platform::kWholeFileReadBlock);
+  return countLines(name, block.data(), platform::kWholeFileReadBlock);
+}
+
+bool checkpointIn(const char* name, platform::FileOffset goal, LineCheckpoint& found) {
+  uint16_t handle = 0;
+  EXPECT_EQ(platform::openForReading(name, handle), 0);
+  const bool result = findLineCheckpoint(handle, goal, found);
+  platform::closeFile(handle);
+  return result;
+}
+
+TEST(KeptLineIndex, AnIndexPutAsideServesItsFileAgainAfterAnotherWasCountedUntilTheFileIsWritten) {
+  fake::resetAll();
+  std::string a;
+  for (int i = 0; i < 40000; ++i) a += "line " + std::to_string(i) + "\n";
+  fake::addFile("A.TXT", a);
+  fake::addFile("B.TXT", std::string(300000, 'y') + "\n");
+  KeptLineIndex kept{};
+  EXPECT_FALSE(keepLineIndex(kept));  // none made yet
+  ASSERT_EQ(countFile("A.TXT"), 40000);
+  ASSERT_TRUE(keepLineIndex(kept));
+  const LineIndexView before = viewLineIndex();
+  ASSERT_GT(before.count, 2);
+  const std::vector<LineCheckpoint> entries(before.entries, before.entries + before.count);
+  LineCheckpoint far{};
+  ASSERT_TRUE(checkpointIn("A.TXT", a.size() - 1, far));
+  // Another file counted: its index is the index now; A's is not.
+  ASSERT_EQ(countFile("B.TXT"), 1);
+  keepLineIndexFor("A.TXT");
+  LineCheckpoint found{};
+  EXPECT_FALSE(checkpointIn("A.TXT", a.size() - 1, found));
+  // A's taken back: the same checkpoints and the same answers.
+  takeBackLineIndex(kept);
+  keepLineIndexFor("A.TXT");
+  const LineIndexView after = viewLineIndex();
+  EXPECT_TRUE(after.valid);
+  ASSERT_EQ(after.count, before.count);
+  for (uint16_t i = 0; i < after.count; ++i) {
+    EXPECT_EQ(after.entries[i].offset, entries[i].offset);
+    EXPECT_EQ(after.entries[i].lineFeeds, entries[i].lineFeeds);
+  }
+  ASSERT_TRUE(checkpointIn("A.TXT", a.size() - 1, found));
+  EXPECT_EQ(found.offset, far.offset);
+  EXPECT_EQ(found.lineFeeds, far.lineFeeds);
+  // A written meanwhile: the index taken back no longer answers for it.
+  fake::changeFile("A.TXT", "new\n" + a);
+  takeBackLineIndex(kept);
+  EXPECT_FALSE(checkpointIn("A.TXT", a.size() - 1, found));
 }
 
 }  // namespace

@@ -160,4 +160,11 @@ void acceptFileName(ViewerState& state, const char* name) {
   accept(state);
 }
 
+void acceptCountedFileName(ViewerState& state, const char* name, platform::LineNumber total) {
+  copyText(state.fileName, name, kNameStorage);
+  copyText(state.displayName, state.fileName + directoryPartLength(state.fileName), kNameStorage);
+  state.totalLines = total;
+  HideCursor();
+}
+
 }  // namespace viewer

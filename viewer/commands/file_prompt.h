@@ -56,5 +56,8 @@ const char* checkFileName(char* name);
 // Takes `name`, which has passed checkFileName(), as the prompt takes the
 // name it accepts: fileName, displayName and totalLines are then its own.
 void acceptFileName(ViewerState& state, const char* name);
+// The same for a name whose lines were counted before, `total` of them:
+// nothing is counted.
+void acceptCountedFileName(ViewerState& state, const char* name, platform::LineNumber total);
 
 }  // namespace viewer

@@ -11,6 +11,8 @@
 #include "viewer/commands/file_prompt.h"
 #include "viewer/commands/prompt.h"
 #include "viewer/engine/browse_engine.h"
+#include "viewer/engine/line_count.h"
+#include "viewer/engine/line_index.h"
 #include "viewer/engine/whole_file_block.h"
 #include "viewer/screen/screen.h"
 
@@ -25,6 +27,39 @@ constexpr char kReasonSeparator[] = ": ";
 // The longest reason: the longest message of the DOS error table has 31
 // characters.
 constexpr uint16_t kReasonRoom = 40;
+
+// The counts kept of the files left, so that a file shown again need not
+// be counted again: its total and its line index, for the last few files
+// left whose count had ended (a slot each, the oldest taken first).
+constexpr uint16_t kKeptCounts = kListing ? 4 : 1;
+struct KeptCount {
+  uint16_t entry;  // kNoEntry: the slot is free
+  platform::LineNumber total;
+  KeptLineIndex index;
+};
+KeptCount keptCounts[kKeptCounts];
+uint16_t nextKeptCount;
+
+KeptCount* keptCountOf(uint16_t entry) {
+  for (KeptCount& kept : keptCounts)
+    if (kept.entry == entry) return &kept;
+  return nullptr;
+}
+
+// The count of the file left, when it has ended: in the slot it had, or in
+// the oldest one.
+void keepCount(uint16_t entry, platform::LineNumber total) {
+  if (entry == kNoEntry || total < 0) return;
+  KeptCount* kept = keptCountOf(entry);
+  if (kept == nullptr) {
+    kept = &keptCounts[nextKeptCount];
+    nextKeptCount = static_cast<uint16_t>((nextKeptCount + 1) % kKeptCounts);
+  }
+  kept->entry = kNoEntry;
+  if (!keepLineIndex(kept->index)) return;
+  kept->entry = entry;
+  kept->total = total;
+}
 
 struct Steps {
   char candidate[kNameStorage];  // the name being checked, a pattern replaced by its match
@@ -106,6 +141,8 @@ void askFor(ViewerState& state, FileStep step) {
 void forgetGivenFiles() {
   if (!kListing) return;
   startFileList();
+  for (KeptCount& kept : keptCounts) kept.entry = kNoEntry;
+  nextKeptCount = 0;
   steps.opening = kNoEntry;
   steps.toPlace = false;
   steps.passedOver = 0;
@@ -152,7 +189,16 @@ bool takeFileStep(ViewerState& state) {
     if (entry == shownEntry()) break;  // :x back at the file shown
     const char* reason = refusalOf(entry);
     if (reason == nullptr) {
-      acceptFileName(state, steps.candidate);
+      // The count kept of the file, unless it has been written since: the
+      // engine and the count's own checks find that out (file_change.h).
+      const KeptCount* kept = keptCountOf(entry);
+      if (kept != nullptr) {
+        stopLineCount();
+        takeBackLineIndex(kept->index);
+        acceptCountedFileName(state, steps.candidate, kept->total);
+      } else {
+        acceptFileName(state, steps.candidate);
+      }
       steps.opening = entry;
       steps.toPlace = true;
       return true;
@@ -175,10 +221,10 @@ void fileStepTaken(ViewerState& state) {
 }
 
 void leavingFileShown(ViewerState& state) {
-  static_cast<void>(state);
   if (!severalFilesGiven()) return;
   BrowsePlace place{};
   if (takeBrowsePlace(place)) keepPlaceOfShown(place);
+  keepCount(shownEntry(), state.totalLines);
 }
 
 void fileOpened(ViewerState& state) {

@@ -29,8 +29,12 @@
 //   wrapped line and the sideways offset); one not shown before, or left
 //   through F2 or :e, opens at its first line, as the prompt's files do. A
 //   file written since it was left is numbered anew from the same offset.
-// - Each file is counted again when it is shown again, as when the prompt
-//   takes it; its place does not wait for the count.
+// - A file stepped back to takes back the count it had when it was left
+//   (its total and its line index, kept for the last four files left whose
+//   count had ended), so that End and the jumps need not wait for a count
+//   again; one written since is counted again as any file written while
+//   shown (viewer/commands/file_change.h). Otherwise it is counted as the
+//   prompt's files are; its place does not wait for the count.
 #pragma once
 
 #include "viewer/viewer_state.h"

@@ -31,21 +31,7 @@ bool sameStamp(const platform::FileStamp& a, const platform::FileStamp& b) {
   return a.size == b.size && a.written == b.written;
 }
 
-struct LineIndex {
-  bool valid;
-  bool growing;    // being recorded: lookups use the entries so far, not the tail
-  bool stamped;    // `stamp` holds the file's stamp as the count began
-  bool recording;  // checkpoints are still being taken
-  bool hasTail;
-  uint16_t count;
-  uint32_t name;
-  platform::FileStamp stamp;
-  FileOffset spacing;       // a power of two
-  FileOffset nextDue;       // the next checkpoint lies past this offset
-  FileOffset position;      // the file offset of the block being counted
-  LineFeedCount lineFeeds;  // line feeds before `position`
-  LineCheckpoint tail;      // the last line start seen
-};
+using LineIndex = LineIndexState;
 LineIndex index;
 LineCheckpoint entries[platform::kLineIndexEntries];
 
@@ -168,6 +154,18 @@ bool findLineCheckpoint(uint16_t handle, FileOffset goal, LineCheckpoint& checkp
 
 bool findLineCheckpointByLine(uint16_t handle, LineFeedCount lineFeeds, LineCheckpoint& checkpoint) {
   return findCheckpoint(handle, &LineCheckpoint::lineFeeds, lineFeeds, checkpoint);
+}
+
+bool keepLineIndex(KeptLineIndex& kept) {
+  if (!index.valid) return false;
+  kept.state = index;
+  for (uint16_t i = 0; i < index.count; ++i) kept.entries[i] = entries[i];
+  return true;
+}
+
+void takeBackLineIndex(const KeptLineIndex& kept) {
+  index = kept.state;
+  for (uint16_t i = 0; i < index.count; ++i) entries[i] = kept.entries[i];
 }
 
 LineIndexView viewLineIndex() {

@@ -100,6 +100,41 @@ bool findLineCheckpointByLine(uint16_t handle, LineFeedCount lineFeeds, LineChec
 // Drops the index: the engine scans as it would without one.
 void forgetLineIndex();
 
+// ---- Kept aside: the viewer's several files --------------------------------
+// The whole index of one file, put aside while other files are counted, and
+// taken back when that file is shown again (viewer/commands/file_steps.h),
+// so that it need not be counted again. It is the index of the same name
+// and stamp as before: a file written meanwhile no longer matches it, as
+// with any index.
+
+// What the index holds besides its checkpoints (line_index.cpp).
+struct LineIndexState {
+  bool valid;
+  bool growing;    // being recorded: lookups use the entries so far, not the tail
+  bool stamped;    // `stamp` holds the file's stamp as the count began
+  bool recording;  // checkpoints are still being taken
+  bool hasTail;
+  uint16_t count;
+  uint32_t name;
+  platform::FileStamp stamp;
+  platform::FileOffset spacing;   // a power of two
+  platform::FileOffset nextDue;   // the next checkpoint lies past this offset
+  platform::FileOffset position;  // the file offset of the block being counted
+  LineFeedCount lineFeeds;        // line feeds before `position`
+  LineCheckpoint tail;            // the last line start seen
+};
+
+struct KeptLineIndex {
+  LineIndexState state;
+  LineCheckpoint entries[platform::kLineIndexEntries];
+};
+
+// Puts the index aside in `kept`; false when it is not valid (a count still
+// going on, or none made).
+bool keepLineIndex(KeptLineIndex& kept);
+// The index `kept` is the index again.
+void takeBackLineIndex(const KeptLineIndex& kept);
+
 // ---- For the tests -------------------------------------------------------
 
 struct LineIndexView {
