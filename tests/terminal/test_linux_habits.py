@@ -51,7 +51,7 @@ class LinuxHabits(unittest.TestCase):
             # program, argument, first line, lines that must be among the rest
             ("tolo", "--help", b"Usage: tolo [-S] [-x N] [/BW] [FILE]",
              [b"  f, b, PgDn, PgUp    a window down, up (Space, Ctrl-F as f; Ctrl-B as b)",
-              b"  Esc, q, Q, :q       quit", b"  F2, :e              another file (Esc at its prompt goes back)"]),
+              b"  Esc, q, Q, :q       quit", b"  F2, :e; :n, :p, :x  another file (Esc: back); the next, previous, first file"]),
             ("tolo", "-h", b"Usage: tolo [-S] [-x N] [/BW] [FILE]",
              [b"  j, k, Down, Up      a row down, up (e, Enter, Ctrl-N, Ctrl-E as j;"]),
             ("routel", "--help", b"Usage: eval \"$(routel [OPTION]... PATHFILE)\"",

@@ -192,6 +192,7 @@ TEST(KeptLineIndex, AnIndexPutAsideServesItsFileAgainAfterAnotherWasCountedUntil
   for (int i = 0; i < 40000; ++i) a += "line " + std::to_string(i) + "\n";
   fake::addFile("A.TXT", a);
   fake::addFile("B.TXT", std::string(300000, 'y') + "\n");
+  forgetLineIndex();
   KeptLineIndex kept{};
   EXPECT_FALSE(keepLineIndex(kept));  // none made yet
   ASSERT_EQ(countFile("A.TXT"), 40000);
