@@ -136,6 +136,9 @@ void useLinuxPathFileNames(bool on);
 // The Linux viewer's ways (platform/conventions.h): names as given, tabs
 // of 8, the options -S and -x N, long lines wrapped.
 void useLinuxViewerWays(bool on);
+// The viewer follows files that grow and counts on what was added
+// (platform::viewerFollowsGrowth()).
+void followGrowth(bool on);
 void handPathToShell(bool on);
 void useUtf8Streams(bool on);
 
