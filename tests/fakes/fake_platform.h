@@ -180,6 +180,9 @@ void onStandardInputRead(std::function<void(int readsMade)> hook);
 const std::string& inputCopy();
 bool standardInputStopped();
 int standardInputReads();
+// Whether the viewer has asked polls to end when standard input has bytes
+// (platform::wakeOnStandardInput()).
+bool pollsWakeOnStandardInput();
 
 // ---- Ctrl-Break ----------------------------------------------------------
 enum class BreakHandling { DosDefault, EndRun, GoOn };
