@@ -381,9 +381,8 @@ InputWait readTerminalInput(int milliseconds, uint8_t* buffer, size_t room, size
   got = 0;
   // poll() passes over the negative descriptors: a wake-up that could not
   // be made, no input watched, and the watched one in a wait for ever.
-  pollfd waiting[3] = {{session.fd, POLLIN, 0},
-                       {wakeUpDescriptor(), POLLIN, 0},
-                       {milliseconds < 0 ? -1 : watchedInput, POLLIN, 0}};
+  pollfd waiting[3] = {
+      {session.fd, POLLIN, 0}, {wakeUpDescriptor(), POLLIN, 0}, {milliseconds < 0 ? -1 : watchedInput, POLLIN, 0}};
   const int ready = poll(waiting, 3, milliseconds);
   if (ready < 0) return InputWait::Interrupted;
   if (ready == 0) return InputWait::Timeout;

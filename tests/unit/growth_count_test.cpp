@@ -47,10 +47,19 @@ class GrowthCountTest : public ::testing::Test {
     return total;
   }
 
-  // Counts on; -2 when it leaves the file to a count again.
+  // Counts on; -2 when it is no growth, -3 when there is nothing to go on
+  // from: the file is left to a count again.
   LineNumber countOn() {
     LineNumber total = 0;
-    return viewer::countOnAfterGrowth(handle, block.data(), 4096, total) ? total : -2;
+    switch (viewer::countOnAfterGrowth(handle, block.data(), 4096, total)) {
+      case viewer::Growth::CountedOn:
+        return total;
+      case viewer::Growth::NotAGrowth:
+        return -2;
+      case viewer::Growth::NothingToGoOn:
+        return -3;
+    }
+    return 0;
   }
 
   std::vector<uint8_t> block;
@@ -61,7 +70,7 @@ struct GrowthCase {
   const char* what;
   std::string before;
   std::string after;
-  LineNumber total;  // -2: not counted on
+  LineNumber total;  // -2: no growth
 };
 
 TEST_F(GrowthCountTest, CountsOnWhatWasAddedAndLeavesEverythingElseToACountAgain) {
@@ -87,7 +96,7 @@ TEST_F(GrowthCountTest, CountsOnWhatWasAddedAndLeavesEverythingElseToACountAgain
     EXPECT_FALSE(viewer::fileStillAsCounted(handle));
     const int readsBefore = fake::callCount(fake::Call::Read);
     EXPECT_EQ(countOn(), c.total);
-    if (c.total == -2) continue;
+    if (c.total < 0) continue;
     // The same total as a count of the whole file, from the bytes added (and
     // the few before them that are checked): a block or two, not the file.
     EXPECT_LE(fake::callCount(fake::Call::Read) - readsBefore, 3);
@@ -123,7 +132,7 @@ TEST_F(GrowthCountTest, NothingIsCountedOnWithoutACountToGoOnFromOrWhereGrowthIs
     if (followed) fake::failCall(fake::Call::Read, 1, platform::DosErrorCode::AccessDenied);
     countAndOpen("a\nb\n");
     fake::changeFile("F.TXT", "a\nb\nc\n");
-    EXPECT_EQ(countOn(), -2);
+    EXPECT_EQ(countOn(), -3);
   }
   // A read that fails while counting on drops the index: the count again
   // makes it anew.
@@ -131,7 +140,7 @@ TEST_F(GrowthCountTest, NothingIsCountedOnWithoutACountToGoOnFromOrWhereGrowthIs
   countAndOpen(numbered(1, 100));
   fake::changeFile("F.TXT", numbered(1, 200));
   fake::failCall(fake::Call::Read, 2, platform::DosErrorCode::AccessDenied);
-  EXPECT_EQ(countOn(), -2);
+  EXPECT_EQ(countOn(), -3);
   EXPECT_FALSE(viewer::viewLineIndex().valid);
 }
 

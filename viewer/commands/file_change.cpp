@@ -13,7 +13,7 @@ void countAgainIfWritten(ViewerState& state) {
   const uint16_t handle = state.params.fileHandle;
   if (!state.fileShown || fileStillAsCounted(handle)) return;
   platform::LineNumber total = 0;
-  if (countOnAfterGrowth(handle, wholeFileBlock, kLineCountBlock, total)) {
+  if (countOnAfterGrowth(handle, wholeFileBlock, kLineCountBlock, total) == Growth::CountedOn) {
     state.totalLines = total;
     return;
   }

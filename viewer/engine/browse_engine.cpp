@@ -304,7 +304,9 @@ void BrowseEngine::seekToPos(FileOffset target) {
 // counted from the file's start or from the line index, when a count has
 // indexed the file as it is now. The top stays at the same offset (the
 // start of the line holding it); a file that only grew keeps its end mark
-// as well, so that a log being followed behaves as before. A top beyond a
+// as well, so that a log being followed behaves as before, except where the
+// viewer follows growth (Linux): there the next drawing finds the end anew,
+// so that Down and PgDn go on into the lines added. A top beyond a
 // file that got shorter becomes the last window, as End leaves it. True
 // when the top line or its number changed.
 bool BrowseEngine::followWrites() {
@@ -336,7 +338,7 @@ bool BrowseEngine::followWrites() {
     }
   }
   const bool sameTop = buffer_.offsetOf(top_) == top;
-  if (grew && sameTop) {
+  if (grew && sameTop && !platform::viewerFollowsGrowth()) {
     endMark_ = marked;
     markedEnd_ = markedEnd;
   }

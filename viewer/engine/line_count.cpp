@@ -253,12 +253,13 @@ uint32_t LineTally::add(const uint8_t* block, uint16_t length) {
 
 LineNumber LineTally::lines() const { return linesOf(lineFeeds_, LastLine{lastLength_, lastByte_}); }
 
-bool countOnAfterGrowth(uint16_t handle, uint8_t* block, uint16_t blockLength, LineNumber& total) {
-  if (!platform::viewerFollowsGrowth() || !countedEnd.known || blockLength < kGrowthCheckBytes) return false;
+Growth countOnAfterGrowth(uint16_t handle, uint8_t* block, uint16_t blockLength, LineNumber& total) {
+  if (!platform::viewerFollowsGrowth() || !countedEnd.known || blockLength < kGrowthCheckBytes)
+    return Growth::NothingToGoOn;
   countedEnd.known = false;  // until the count on has ended
   platform::FileStamp now{};
-  if (platform::stampFile(handle, now) != 0 || now.size <= countedEnd.size || !lineIndexCovers(countedEnd.size))
-    return false;
+  if (platform::stampFile(handle, now) != 0 || !lineIndexCovers(countedEnd.size)) return Growth::NothingToGoOn;
+  if (now.size <= countedEnd.size) return Growth::NotAGrowth;
   beginFileOperation();
   // The last bytes counted, read again, must be as they were; the file
   // position is then where the count ended.
@@ -285,17 +286,18 @@ bool countOnAfterGrowth(uint16_t handle, uint8_t* block, uint16_t blockLength, L
     countedEnd.lastLength = static_cast<uint16_t>(kept + keep);
   }
   endFileOperation();
+  if (!same) return Growth::NotAGrowth;
   if (!read) {
     // Bytes were taken into the index past what the count holds.
-    if (same) forgetLineIndex();
-    return false;
+    forgetLineIndex();
+    return Growth::NothingToGoOn;
   }
   restampLineIndex(now);
   countedEnd.tally = tally;
   countedEnd.size = now.size;
   countedEnd.known = true;
   total = tally.lines();
-  return true;
+  return Growth::CountedOn;
 }
 
 LineNumber countLinesOfOpenFile(const char* name, uint16_t handle, uint8_t* block, uint16_t blockLength) {

@@ -76,12 +76,18 @@ class LineTally {
 
 constexpr uint16_t kGrowthCheckBytes = 64;
 
+// What countOnAfterGrowth() came to.
+enum class Growth : uint8_t {
+  CountedOn,     // the bytes added are counted: the total is the file's
+  NotAGrowth,    // shorter, or written again (the last bytes counted differ)
+  NothingToGoOn  // no count to go on from, growth not followed, or a call failed
+};
+
 // The file open as `handle` has a new stamp (fileStillAsCounted() is false):
 // counts on from the end of its last count when it has only grown, as a file
-// operation; true with the new total in `total`. False when it did not only
-// grow, when the last count left nothing to go on from, or when a call failed
-// (then the index is dropped): the caller counts the file again.
-bool countOnAfterGrowth(uint16_t handle, uint8_t* block, uint16_t blockLength, platform::LineNumber& total);
+// operation, giving the new total in `total`. Otherwise the caller counts the
+// file again (a call that failed has dropped the index).
+Growth countOnAfterGrowth(uint16_t handle, uint8_t* block, uint16_t blockLength, platform::LineNumber& total);
 
 // ---- The count beside the browsing -------------------------------------------
 // Where the platform reads files beside the program (Linux:

@@ -13,8 +13,9 @@ bool breakSeen = false;
 
 KeyCode ReadKey() {
   if (!platform::keystrokeWaiting()) return Key::None;
+  if (!platform::viewerFollowsGrowth()) return keyCodeOf(platform::takeKeystroke());
   const Keystroke key = platform::takeKeystroke();
-  if (platform::viewerFollowsGrowth() && key.character == 0 && key.scanCode == 0) breakSeen = true;
+  if (key.character == 0 && key.scanCode == 0) breakSeen = true;
   return keyCodeOf(key);
 }
 
