@@ -247,6 +247,7 @@ void resetViewerModules() {
   forgetFindText();  // and the match marks
   forgetNotedSize();
   forgetEditField();
+  forgetDecompression();
   forgetArrivals();
   resetDosError();
 }

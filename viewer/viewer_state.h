@@ -23,9 +23,8 @@
 //   to the next; used only with the index it made, so forgetLineIndex()
 //   puts it out of use.
 // - Standard input as it arrives (commands/input_copy.cpp): whether it is
-//   still read, whether the window stays at its end, whether the copy is
-//   a compressed file's. From the copy's start to the input's end.
-//   forgetArrivals().
+//   still read, whether the window stays at its end. From the copy's start
+//   to the input's end. forgetArrivals().
 // - The match marks (engine/match_marks.cpp): the text whose matches the
 //   window marks. From one Find to the next. forgetFindText().
 // - Find (commands/find_command.cpp): the last text searched for, whether
@@ -38,6 +37,9 @@
 //   cursor (for a resume). From edit to edit. forgetEditField().
 // - The screen (screen/screen.cpp): the display class, the video memory,
 //   the retrace rule. From StartScreen(), which finds them anew.
+// - The copy of standard input (commands/input_copy.cpp): whether the file
+//   shown is a decompressed copy. From one file to the next.
+//   forgetDecompression().
 // - The DOS error word (common/dos_error.cpp): the error of the last file
 //   operation. From one file operation to the next. resetDosError(), and
 //   every beginFileOperation().
@@ -46,7 +48,7 @@
 // the whole-file block (engine/whole_file_block: the read block of the line
 // count, Find, go to line and the copy of standard input), the row
 // renderers (engine/browse_window.cpp), the file prompt's and the go-to's
-// fields (one prompt each), the cells under the help box.
+// fields (one prompt each).
 #pragma once
 
 #include <cstdint>

@@ -254,10 +254,9 @@ void showArrivals(ViewerState& state) {
   }
 }
 
-void forgetArrivals() {
-  arriving = Arriving{false, false};
-  decompressing = false;
-}
+void forgetArrivals() { arriving = Arriving{false, false}; }
+
+void forgetDecompression() { decompressing = false; }
 
 bool showsCompressedFile(const ViewerState& state) {
   decompressing = false;
