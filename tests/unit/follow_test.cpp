@@ -111,6 +111,28 @@ TEST_F(FollowTest, TheWindowShowsEachNewEndWithItsTotalAndNothingIsReadMeanwhile
                       {kQ, kQ}}});  // the first stops following
 }
 
+// A log of 20 MB: a growth reads the bytes added (and the few before them
+// that are checked), the window's place and the new end: not the file from
+// a checkpoint of its line index up to the window again (they lie up to
+// 128 KiB apart there), which takes three reads more.
+TEST_F(FollowTest, AGrowthIsShownFromTheBytesAddedAlone) {
+  std::string log = lines(1, 2000000);
+  int reads = 0;
+  run(log, {{nullptr, nullptr, {kFollow}},
+            {[&] { reads = fake::callCount(fake::Call::Read); },
+             [&] {
+               log += lines(2000001, 2000010);
+               fake::changeFile("F.TXT", log);
+             },
+             {}},
+            {[&] {
+               EXPECT_EQ(statusAs(" 1999989/2000010(EOF)"), " 1999989/2000010(EOF)");
+               EXPECT_LE(fake::callCount(fake::Call::Read) - reads, 7);
+             },
+             nullptr,
+             {kQ, kQ}}});
+}
+
 TEST_F(FollowTest, AnyKeyStopsFollowingUnusedAndTheWindowStaysThere) {
   for (const Press& stop : {kUp, kCtrlBreak, kEsc, kQ}) {
     SCOPED_TRACE(stop.character + 256 * stop.scanCode);

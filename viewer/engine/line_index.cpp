@@ -37,6 +37,7 @@ struct LineIndex {
   bool stamped;    // `stamp` holds the file's stamp as the count began
   bool recording;  // checkpoints are still being taken
   bool hasTail;
+  bool carriedOn;  // restamped over a growth since the count
   uint16_t count;
   uint32_t name;
   platform::FileStamp stamp;
@@ -129,7 +130,14 @@ bool lineIndexCovers(FileOffset size) {
   return index.valid && index.stamped && index.stamp.size == size && index.position == size;
 }
 
-void restampLineIndex(const platform::FileStamp& stamp) { index.stamp = stamp; }
+void restampLineIndex(const platform::FileStamp& stamp) {
+  index.stamp = stamp;
+  index.carriedOn = true;
+}
+
+bool lineIndexCarriedOnTo(const platform::FileStamp& stamp) {
+  return index.valid && index.carriedOn && sameStamp(stamp, index.stamp);
+}
 
 bool fileStillAsCounted(uint16_t handle) {
   platform::FileStamp now{};

@@ -87,6 +87,10 @@ bool lineIndexCovers(platform::FileOffset size);
 // The index has been carried on to the end of the file as `stamp` gives it:
 // it is valid for the file with that stamp.
 void restampLineIndex(const platform::FileStamp& stamp);
+// Whether the index was last carried on over a growth (rather than made by
+// a whole count) and holds for the file with `stamp`: the bytes before the
+// growth were found as they were.
+bool lineIndexCarriedOnTo(const platform::FileStamp& stamp);
 
 // ---- Use: the engine and the viewer ----------------------------------------
 
