@@ -141,8 +141,8 @@ void followFileEnd(ViewerState& state) {
     const bool broke = breakTaken();
     if (polled != Key::None || broke) {
       // Esc, q and Ctrl-C stop reading standard input as well.
-      const KeyCode key = platform::viewerTakesPagerKeys() ? pagerKeyMeaning(polled) : polled;
-      if (broke || key == Key::Esc) stopStandardInput();
+      const bool quitKey = polled == Key::Esc || pagerCommandOf(polled) == PagerCommand::Quit;
+      if (broke || quitKey) stopStandardInput();
       break;
     }
     const bool arrived = takeArrivals(state);

@@ -22,11 +22,7 @@ bool takeFedKey(KeyCode& key) {
   return true;
 }
 
-}  // namespace
-
-namespace {
-
-bool breakSeen = false;
+bool breakSeen = false;  // a Ctrl-Break taken since breakTaken() last asked
 
 }  // namespace
 
@@ -35,9 +31,9 @@ KeyCode ReadKey() {
   if (takeFedKey(key)) return key;
   if (!platform::keystrokeWaiting()) return Key::None;
   if (!platform::viewerFollowsGrowth()) return keyCodeOf(platform::takeKeystroke());
-  const Keystroke key = platform::takeKeystroke();
-  if (key.character == 0 && key.scanCode == 0) breakSeen = true;
-  return keyCodeOf(key);
+  const Keystroke taken = platform::takeKeystroke();
+  if (taken.character == 0 && taken.scanCode == 0) breakSeen = true;
+  return keyCodeOf(taken);
 }
 
 bool breakTaken() {
