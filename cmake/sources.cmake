@@ -25,6 +25,7 @@ set(VIEWER_SOURCES
     viewer/commands/goto_line.cpp
     viewer/commands/help_box.cpp
     viewer/commands/input_copy.cpp
+    viewer/screen/key_feed.cpp
     viewer/screen/keyboard.cpp
     viewer/engine/line_count.cpp
     viewer/screen/line_editor.cpp

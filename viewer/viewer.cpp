@@ -74,6 +74,7 @@
 #include "viewer/commands/screen_layout.h"
 #include "viewer/engine/browse_engine.h"
 #include "viewer/engine/whole_file_block.h"
+#include "viewer/screen/key_feed.h"
 #include "viewer/screen/keyboard.h"
 #include "viewer/screen/screen.h"
 #include "viewer/viewer_state.h"
@@ -86,6 +87,7 @@ constexpr char kTitle[] = "TOLO 1.0 Text Viewer";
 constexpr char kHelp[] = " \x1B\x18\x19\x1A   F2=Load New File     <Esc>=Quit TOLO";
 constexpr char kInvalidName[] = "You must use a valid file name";
 constexpr uint16_t kOutOfMemory = 7;  // the message table's "Out of memory"
+constexpr uint8_t kUsageStatus = 2;   // a refused option (Linux)
 
 ViewerState state;
 
@@ -97,13 +99,33 @@ void writeMessage(const char* text) {
   platform::writeStandardOutput(end.text, end.length);
 }
 
-// A refused option on standard output: the reason and the argument.
+void writeError(const char* text) { platform::writeStandardError(text, textLength(text)); }
+
+// A refused option, on standard error, in one line: the reason and what it
+// refuses (an option letter, with the argument that holds it when that is
+// more; a long option or a value whole), where it came from, and where the
+// options are told.
 void writeRefusal(const OptionsOutcome& refusal) {
-  const platform::LineEndText end = platform::standardOutputLineEnd();
-  const char* text = refusalText(refusal.result);
-  platform::writeStandardOutput(text, textLength(text));
-  platform::writeStandardOutput(refusal.argument, textLength(refusal.argument));
-  platform::writeStandardOutput(end.text, end.length);
+  writeError("tolo: ");
+  writeError(refusalText(refusal.result));
+  const bool named = refusal.result == OptionsRead::UnknownOption || refusal.result == OptionsRead::MissingValue;
+  if (named && refusal.letter != 0) {
+    const char option[3] = {'-', refusal.letter, '\0'};
+    writeError(" ");
+    writeError(option);
+    const bool alone =
+        refusal.argument[0] == '-' && refusal.argument[1] == refusal.letter && refusal.argument[2] == '\0';
+    if (!alone) {
+      writeError(" (in ");
+      writeError(refusal.argument);
+      writeError(")");
+    }
+  } else {
+    writeError(named ? " " : ": ");
+    writeError(refusal.argument);
+  }
+  if (refusal.inVariable) writeError(", in the variable TOLO");
+  writeError("; tolo --help lists the options\n");
 }
 
 void setUpScreen(ViewerState& s) {
@@ -164,6 +186,9 @@ bool viewFile(ViewerState& s) {
     showPromptMessage(s, openFailure(s.fileName));
     return false;
   }
+  // The start commands' keys (viewer/screen/key_feed.h) go to the first
+  // file shown, ahead of the keyboard's.
+  if (platform::viewerTakesOptions()) releaseFedKeys();
   // A file written (or replaced) between its count and its open is counted
   // again as the window shows it (viewer/commands/file_change.h).
   countAgainIfWritten(s);
@@ -242,10 +267,10 @@ uint8_t runViewer(const char* commandTail, uint16_t length) {
   }
   const OptionsOutcome options = readCommandLine(commandTail, length, s);
   if (options.result != OptionsRead::Taken) {
-    // Only where the target takes options (Linux): the refusal and the
-    // argument it refuses, and status 1, as a command-line error is there.
+    // Only where the target takes options (Linux): the refusal and what it
+    // refuses, and status 2, as a pager's wrong usage ends there.
     writeRefusal(options);
-    return 1;
+    return kUsageStatus;
   }
   const bool fromInput = platform::viewerReadsStandardInput() && (showsStandardInput(s) || showsCompressedFile(s));
   if (fromInput) {

@@ -6,6 +6,7 @@ pager keys q, the space bar and b while a file is shown, typed as they are
 at the file prompt. The exact bytes of standard output are read through
 pipes (a terminal would turn each LF into CR LF); the rest runs in tmux."""
 
+import os
 import pathlib
 import shlex
 import subprocess
@@ -37,10 +38,13 @@ class LinuxHabits(unittest.TestCase):
     def tearDown(self):
         self.work.cleanup()
 
-    def run_plain(self, program, *arguments):
-        """The program with pipes for its output and no terminal at all."""
+    def run_plain(self, program, *arguments, env=None):
+        """The program with pipes for its output and no terminal at all;
+        `env`: variables set beside the environment's."""
+        environment = None if env is None else {**os.environ, **env}
         return subprocess.run([str(HOST / program), *arguments], cwd=self.folder, stdin=subprocess.DEVNULL,
-                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60, start_new_session=True)
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60, start_new_session=True,
+                              env=environment)
 
     def in_tmux(self, command):
         return TmuxSession(f"cd {shlex.quote(str(self.folder))} && TERM=xterm-256color LANG=C.UTF-8 "
@@ -95,18 +99,22 @@ class LinuxHabits(unittest.TestCase):
                                  b" (routel --help tells the options)\n")
 
     def test_tolo_refuses_an_unknown_option_and_takes_a_name_after_double_dash(self):
+        # One line on standard error naming what is refused, status 2, and
+        # the screen left alone.
+        tail = b"; tolo --help lists the options\n"
         cases = [
-            (["-H"], b"Unknown option (the options are -S and -x N): -H\n"),
-            (["--help", "lines.txt"], b"Unknown option (the options are -S and -x N): --help\n"),
-            (["lines.txt", "-Sq"], b"Unknown option (the options are -S and -x N): -Sq\n"),
-            (["-x"], b"A tab width must follow: -x\n"),
-            (["-x", "0", "lines.txt"], b"The tab width must be a number from 1 to 255: 0\n"),
-            (["-x256"], b"The tab width must be a number from 1 to 255: 256\n"),
+            (["-H"], {}, b"tolo: unknown option -H" + tail),
+            (["--help", "lines.txt"], {}, b"tolo: unknown option --help" + tail),
+            (["-FqX", "lines.txt"], {}, b"tolo: unknown option -q (in -FqX)" + tail),
+            (["-x"], {}, b"tolo: a value must follow -x" + tail),
+            (["-x", "0", "lines.txt"], {}, b"tolo: the tab width must be a number from 1 to 255: 0" + tail),
+            (["-x256"], {}, b"tolo: the tab width must be a number from 1 to 255: 256" + tail),
+            (["lines.txt"], {"TOLO": "-N -j"}, b"tolo: unknown option -j, in the variable TOLO" + tail),
         ]
-        for arguments, output in cases:
+        for arguments, variables, output in cases:
             with self.subTest(arguments):
-                done = self.run_plain("tolo", *arguments)
-                self.assertEqual((done.returncode, done.stdout, done.stderr), (1, output, b""))
+                done = self.run_plain("tolo", *arguments, env=variables)
+                self.assertEqual((done.returncode, done.stdout, done.stderr), (2, b"", output))
         # After "--" a name may start with "-"; a file named -h is shown by
         # any other name for it, "-H" is such a name.
         (self.folder / "-h").write_bytes(b"the file named -h\r\n")
