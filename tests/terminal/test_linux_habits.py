@@ -53,10 +53,10 @@ class LinuxHabits(unittest.TestCase):
     def test_help_and_version_write_lf_lines_and_end_with_status_0(self):
         cases = [
             # program, argument, first line, lines that must be among the rest
-            ("tolo", "--help", b"Usage: tolo [-S] [-x N] [/BW] [FILE]",
+            ("tolo", "--help", b"Usage: tolo [-SNRFX] [-x N] [+CMD] [/BW] [--] [FILE]...",
              [b"  PgUp, PgDn          one window; b and the space bar too", b"  Esc, q              quit",
               b"  F2                  another file (Esc at its prompt goes back)"]),
-            ("tolo", "-h", b"Usage: tolo [-S] [-x N] [/BW] [FILE]", [b"  Up, Down            one line (one row of a wrapped line)"]),
+            ("tolo", "-h", b"Usage: tolo [-SNRFX] [-x N] [+CMD] [/BW] [--] [FILE]...", [b"  Up, Down            one line (one row of a wrapped line)"]),
             ("routel", "--help", b"Usage: eval \"$(routel [OPTION]... PATHFILE)\"",
              [b"Exit status:", b"  0  the PATH was written, or the usage shown",
               b"    eval \"$(routel ~/.config/paths.lst)\""]),
@@ -81,7 +81,7 @@ class LinuxHabits(unittest.TestCase):
                 self.assertEqual((done.returncode, done.stdout, done.stderr), (0, program.encode() + b" 1.0\n", b""))
 
     def test_help_and_version_in_a_terminal_leave_the_screen_alone(self):
-        for command, shown in [("tolo --help", "Usage: tolo [-S] [-x N] [/BW] [FILE]"), ("tolo --version", "tolo 1.0"),
+        for command, shown in [("tolo --help", "Usage: tolo [-SNRFX] [-x N] [+CMD] [/BW] [--] [FILE]..."), ("tolo --version", "tolo 1.0"),
                                ("routel --version", "routel 1.0")]:
             with self.subTest(command), self.in_tmux(str(HOST) + "/" + command) as session:
                 screen = session.wait_for("STATUS=0")

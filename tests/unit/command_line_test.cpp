@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // What the reading gave: the names, the options set (their letters, in
 // the order of ViewerOptions), the tab width, and the start keys fed (Enter
-// as "\r").
+// as "\r", Alt+C, which clears a prompt's field, as "#").
 struct Taken {
   std::vector<std::string> names;
   std::string switches;
@@ -167,7 +167,10 @@ std::string switchesOf(const viewer::ViewerOptions& options) {
 
 std::string fedKeys() {
   std::string keys;
-  for (uint16_t i = 0; i < viewer::fedKeyCount(); ++i) keys += static_cast<char>(viewer::fedKey(i).character);
+  for (uint16_t i = 0; i < viewer::fedKeyCount(); ++i) {
+    const platform::Keystroke key = viewer::fedKey(i);
+    keys += key.character == 0 && key.scanCode == 0x2E ? '#' : static_cast<char>(key.character);
+  }
   return keys;
 }
 
@@ -242,10 +245,10 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{"/BW twice: the second is a name", "-", {"/BW", "/BW"}, {{"/BW"}, "", 8, ""}},
         OptionsCase{"+G: the end", "-", {"+G", "a"}, {{"a"}, "", 8, "G"}},
         OptionsCase{"+N: line N", "-", {"+120", "a"}, {{"a"}, "", 8, "120g"}},
-        OptionsCase{"+/text: the first match, Enter ending the text", "-", {"+/a b", "a"}, {{"a"}, "", 8, "/a b\r"}},
-        OptionsCase{"+?text: searching backward", "-", {"+?x"}, {{}, "", 8, "?x\r"}},
+        OptionsCase{"+/text: the first match, Enter ending the text", "-", {"+/a b", "a"}, {{"a"}, "", 8, "/#a b\r"}},
+        OptionsCase{"+?text: searching backward", "-", {"+?x"}, {{}, "", 8, "?#x\r"}},
         OptionsCase{"+F: following", "-", {"+F"}, {{}, "", 8, "F"}},
-        OptionsCase{"start commands one after the other", "-", {"+G", "-N", "+/x"}, {{}, "N", 8, "G/x\r"}},
+        OptionsCase{"start commands one after the other", "-", {"+G", "-N", "+/x"}, {{}, "N", 8, "G/#x\r"}},
         OptionsCase{"TOLO gives defaults", "-S -x4", {"a"}, {{"a"}, "S", 4, ""}},
         OptionsCase{"TOLO in git's way, without the dash", "FRX", {}, {{}, "FX", 8, ""}},
         OptionsCase{"TOLO with its letters after a dash", "-FRX", {}, {{}, "FX", 8, ""}},

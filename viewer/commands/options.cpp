@@ -46,6 +46,7 @@ uint8_t tabWidthIn(const char* text, uint16_t length) {
 }
 
 constexpr uint8_t kEnterScanCode = 0x1C;
+constexpr uint8_t kAltCScanCode = 0x2E;
 
 bool feedCharacters(const char* text, uint16_t length) {
   for (uint16_t i = 0; i < length; ++i)
@@ -54,15 +55,19 @@ bool feedCharacters(const char* text, uint16_t length) {
 }
 
 // A start command as the keys that run it: its characters, as typed; a
-// number alone goes to that line (N then g), and a search (/ or ?) ends
-// with Enter, as the end of its text ends it.
+// number alone goes to that line (N then g); a search (/ or ?) clears the
+// field its prompt starts with (Alt+C: the prompt shows the last text
+// searched for) and ends with Enter, as the end of its text ends it.
 bool feedStartCommand(const char* command, uint16_t length) {
   bool number = true;
   for (uint16_t i = 0; i < length; ++i) number = number && command[i] >= '0' && command[i] <= '9';
+  if (command[0] == '/' || command[0] == '?') {
+    return feedCharacters(command, 1) && addFedKey(platform::Keystroke{0, kAltCScanCode}) &&
+           feedCharacters(command + 1, static_cast<uint16_t>(length - 1)) &&
+           addFedKey(platform::Keystroke{13, kEnterScanCode});
+  }
   if (!feedCharacters(command, length)) return false;
-  if (number) return addFedKey(platform::Keystroke{'g', 0});
-  if (command[0] == '/' || command[0] == '?') return addFedKey(platform::Keystroke{13, kEnterScanCode});
-  return true;
+  return !number || addFedKey(platform::Keystroke{'g', 0});
 }
 
 bool isDoubleDash(const char* text, uint16_t length) { return length == 2 && text[0] == '-' && text[1] == '-'; }

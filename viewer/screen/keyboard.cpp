@@ -11,6 +11,10 @@ namespace viewer {
 KeyCode ReadKey() {
   Keystroke fed{};
   if (platform::viewerTakesOptions() && takeFedKey(fed)) return keyCodeOf(fed);
+  return ReadTypedKey();
+}
+
+KeyCode ReadTypedKey() {
   if (!platform::keystrokeWaiting()) return Key::None;
   return keyCodeOf(platform::takeKeystroke());
 }

@@ -61,8 +61,14 @@ inline bool isScreenSizeNotice(KeyCode key) { return platform::screenSizeCanChan
 
 // Takes one waiting key press without waiting and gives its key code; 0
 // when none waits. Ctrl-Break is taken from the queue and reads as 0 too.
+// Keys fed ahead of the keyboard (key_feed.h) come first.
 KeyCode ReadKey();
-// Waits for a key press and takes it, as asExtendedKey() gives it.
+// The same from the keyboard alone: for the polls of long work and of a
+// message's pause, where a key only stops the waiting, so that the keys
+// fed stay for the window and the questions they were meant for.
+KeyCode ReadTypedKey();
+// Waits for a key press and takes it, as asExtendedKey() gives it (a key
+// fed ahead of the keyboard first).
 Keystroke WaitKeystroke();
 
 // Some clone BIOSes deliver the grey keys of an enhanced keyboard with
