@@ -87,6 +87,14 @@ ImageCursor& imageCursor();
 // shows. True when it sent anything (a cell or a cursor move).
 bool refreshTerminal();
 
+// Whether a refresh has sent anything since the image was opened first.
+bool imageEverSent();
+
+// After the session has stopped: `count` rows of the image from row
+// `firstRow` written to the terminal as lines of text (platform::
+// writeRowsAsText, platform/screen_end.h).
+void writeImageRows(uint16_t firstRow, uint16_t count, platform::TextAttr plainAttr);
+
 // Whether the terminal has a size that gives the image other dimensions and
 // the program has not been told of it yet, and the telling.
 bool imageSizeChangePending();

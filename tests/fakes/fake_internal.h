@@ -26,6 +26,7 @@ void resetStandardInput();
 void resetParallelScan();
 void resetShellPath();
 void resetArguments();
+void resetScreenEnd();
 
 // The argument list of platform/arguments.h, as the process fake forms it.
 void setArgumentList(const std::vector<std::string>& list);
