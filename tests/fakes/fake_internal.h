@@ -25,6 +25,7 @@ void resetConventions();
 void resetStandardInput();
 void resetParallelScan();
 void resetShellPath();
+void resetPatternSearch();
 void resetArguments();
 void resetScreenEnd();
 
