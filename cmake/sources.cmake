@@ -12,6 +12,7 @@ set(VIEWER_SOURCES
     viewer/engine/browse_buffer.cpp
     viewer/engine/browse_engine.cpp
     viewer/engine/browse_window.cpp
+    viewer/commands/colon_commands.cpp
     viewer/commands/command_line.cpp
     viewer/commands/count_wait.cpp
     viewer/commands/options.cpp
@@ -27,17 +28,20 @@ set(VIEWER_SOURCES
     viewer/commands/goto_line.cpp
     viewer/commands/help_box.cpp
     viewer/commands/input_copy.cpp
-    viewer/screen/key_feed.cpp
     viewer/screen/keyboard.cpp
     viewer/engine/line_count.cpp
     viewer/screen/line_editor.cpp
     viewer/engine/match_marks.cpp
     viewer/engine/line_feeds.cpp
     viewer/engine/line_index.cpp
+    viewer/commands/marks.cpp
+    viewer/commands/number_prefix.cpp
     viewer/commands/pager_keys.cpp
+    viewer/commands/place_info.cpp
     viewer/commands/prompt.cpp
     viewer/screen/screen.cpp
     viewer/commands/screen_layout.cpp
+    viewer/commands/start_commands.cpp
     viewer/viewer.cpp
     viewer/engine/whole_file_block.cpp)
 set(PATHSET_SOURCES

@@ -94,6 +94,8 @@ bool imageEverSent();
 // `firstRow` written to the terminal as lines of text (platform::
 // writeRowsAsText, platform/screen_end.h).
 void writeImageRows(uint16_t firstRow, uint16_t count, platform::TextAttr plainAttr);
+// The next refresh clears the terminal and sends every cell it shows.
+void sendWholeImageNext();
 
 // Whether the terminal has a size that gives the image other dimensions and
 // the program has not been told of it yet, and the telling.

@@ -7,8 +7,7 @@
 namespace {
 
 // What --help shows; the manual page (docs/man/tolo.1) says it at length.
-// It fits an 80 x 24 terminal: 79 columns, and 23 lines, which leave the
-// shell's next prompt on the screen with the first line. (-R is taken and
+// Its lines fit an 80-column terminal (79 columns). (-R is taken and
 // changes nothing; TOLO holds options, as LESS does for less.)
 constexpr char kUsage[] =
     "Usage: tolo [-SNRFX] [-x N] [+CMD] [/BW] [--] [FILE]...\n"
@@ -19,16 +18,25 @@ constexpr char kUsage[] =
     "-F quit at once if the text fits  -X keep the last screen  /BW black and white\n"
     "+G the end  +N line N  +/TEXT its first match  +F follow. TOLO: defaults.\n"
     "Keys while a file is shown (Ctrl-Z stops tolo, fg brings it back):\n"
-    "  Up, Down            one line (one row of a wrapped line)\n"
-    "  PgUp, PgDn          one window; b and the space bar too\n"
-    "  Home, End           the first line, the last line\n"
+    "  j, k, Down, Up      a row down, up (e, Enter, Ctrl-N, Ctrl-E as j;\n"
+    "                      y, Ctrl-P, Ctrl-Y as k)\n"
+    "  f, b, PgDn, PgUp    a window down, up (Space, Ctrl-F as f; Ctrl-B as b)\n"
+    "  d, u                half a window down, up (Ctrl-D, Ctrl-U)\n"
+    "  g, <, Home          the first line; N g goes to line N\n"
+    "  G, >, End           the last line; N G goes to line N\n"
+    "  N %, N p            N per cent into the file\n"
+    "  N j, k, f, b, n     a number first: N rows, windows, matches (Esc drops it)\n"
+    "  m x, ' x            mark the top row as the letter x; back to the mark\n"
+    "  ''                  back to where the last jump started\n"
     "  Left, Right         half a window sideways (cut lines); - S: wrap or cut\n"
     "  /, Alt+F            find a text as shown (a to z match either case)\n"
     "  n, N                the next, the previous match; F3, Shift+F3 too\n"
-    "  g, Alt+G            go to a line number, or to N% of the file\n"
+    "  Alt+G               go to a line number, or to N% of the file\n"
+    "  =, Ctrl-G, :f       the name, the lines shown, the bytes, the per cent\n"
+    "  r, Ctrl-L           the screen drawn anew\n"
     "  F1, h               these keys, in a box over the text\n"
-    "  F2                  another file (Esc at its prompt goes back)\n"
-    "  Esc, q              quit\n"
+    "  F2, :e              another file (Esc at its prompt goes back)\n"
+    "  Esc, q, Q, :q       quit\n"
     "\n"
     "At the prompt Enter takes the name; Left, Right, Home, End, Del,\n"
     "Backspace and Ins edit it; Alt+C clears the field, Alt+R restores it.\n"

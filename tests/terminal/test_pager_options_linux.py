@@ -139,9 +139,6 @@ class PagerOptions(unittest.TestCase):
             ("from TOLO, before the command line's", "'+/Line 9'", "TOLO=+/10", "      90/120", "Line 90"),
         ])
 
-    # The keys g with a number before it and G come with less's keys in
-    # the window: until then these commands run keys that do nothing.
-    @unittest.expectedFailure
     def test_a_line_and_the_end_run_as_their_keys_in_the_window(self):
         self.start_commands([
             ("a number: that line", "+50", "", "      50/120", "Line 50"),

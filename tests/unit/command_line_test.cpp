@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/fakes/fake_platform.h"
-#include "viewer/screen/key_feed.h"
+#include "viewer/commands/start_commands.h"
 
 namespace {
 
@@ -167,9 +167,9 @@ std::string switchesOf(const viewer::ViewerOptions& options) {
 
 std::string fedKeys() {
   std::string keys;
-  for (uint16_t i = 0; i < viewer::fedKeyCount(); ++i) {
-    const platform::Keystroke key = viewer::fedKey(i);
-    keys += key.character == 0 && key.scanCode == 0x2E ? '#' : static_cast<char>(key.character);
+  for (uint16_t i = 0; i < viewer::startKeyCount(); ++i) {
+    const viewer::KeyCode key = viewer::startKey(i);
+    keys += key == viewer::Key::AltC ? '#' : static_cast<char>(key);
   }
   return keys;
 }
@@ -318,7 +318,7 @@ INSTANTIATE_TEST_SUITE_P(
                     false},
         RefusalCase{"start commands longer than the feed",
                     "-",
-                    {"+/" + letters(viewer::kFedKeyRoom)},
+                    {"+/" + letters(viewer::kStartKeyRoom)},
                     OptionsRead::LongStartCommand,
                     0,
                     "+/" + letters(viewer::kShownArgument - 2),

@@ -9,7 +9,7 @@
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_screen.h"
 #include "tests/unit/pc_keys.h"
-#include "viewer/screen/key_feed.h"
+#include "viewer/screen/keyboard.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -45,7 +45,7 @@ class StartCommandsTest : public ::testing::Test {
     fake::setCommandArguments(arguments);
     int quiet = 0;
     fake::onIdlePoll([&](int) {
-      if (viewer::fedKeyCount() > 0 || ++quiet < 3 || quit) return;
+      if (viewer::fedKeysWaiting() > 0 || ++quiet < 3 || quit) return;
       quit = true;
       shownStatus = status();
       shownTop = fake::rowText(1).substr(0, 7);

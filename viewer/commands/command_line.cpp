@@ -5,7 +5,7 @@
 #include "platform/arguments.h"
 #include "platform/conventions.h"
 #include "platform/process.h"
-#include "viewer/screen/key_feed.h"
+#include "viewer/commands/start_commands.h"
 
 namespace viewer {
 namespace {
@@ -55,7 +55,7 @@ OptionsOutcome readArguments(ViewerState& state) {
   names = GivenNames{0, 0, kNoArgument};
   state.monoSwitchPos = 0;
   state.fileName[0] = '\0';
-  forgetFedKeys();
+  forgetStartCommands();
   const OptionsOutcome fromVariable = readVariable(state.options);
   if (fromVariable.result != OptionsRead::Taken) return fromVariable;
 

@@ -17,7 +17,7 @@ namespace viewer {
 // arguments (platform/arguments.h), and the command tail is not read:
 // first the words of the environment variable TOLO are read as options,
 // then the arguments, options first (options.h); a start command's keys
-// go to the key feed (viewer/screen/key_feed.h). The first argument that is
+// are held for the first file shown (start_commands.h). The first argument that is
 // "/BW" in any case is the switch, wherever it stands (noted by its 1-based
 // position in the arguments joined by single blanks). Every other argument
 // after the options is a name, as given: its case kept, blanks and all

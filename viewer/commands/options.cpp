@@ -1,7 +1,7 @@
 #include "viewer/commands/options.h"
 
 #include "platform/conventions.h"
-#include "viewer/screen/key_feed.h"
+#include "viewer/commands/start_commands.h"
 
 namespace viewer {
 namespace {
@@ -45,29 +45,25 @@ uint8_t tabWidthIn(const char* text, uint16_t length) {
   return static_cast<uint8_t>(value);
 }
 
-constexpr uint8_t kEnterScanCode = 0x1C;
-constexpr uint8_t kAltCScanCode = 0x2E;
-
 bool feedCharacters(const char* text, uint16_t length) {
   for (uint16_t i = 0; i < length; ++i)
-    if (!addFedKey(platform::Keystroke{static_cast<uint8_t>(text[i]), 0})) return false;
+    if (!addStartKey(static_cast<KeyCode>(static_cast<uint8_t>(text[i])))) return false;
   return true;
 }
 
 // A start command as the keys that run it: its characters, as typed; a
 // number alone goes to that line (N then g); a search (/ or ?) clears the
-// field its prompt starts with (Alt+C: the prompt shows the last text
+// field its prompt starts with (Alt+C: the prompt may show the last text
 // searched for) and ends with Enter, as the end of its text ends it.
 bool feedStartCommand(const char* command, uint16_t length) {
   bool number = true;
   for (uint16_t i = 0; i < length; ++i) number = number && command[i] >= '0' && command[i] <= '9';
   if (command[0] == '/' || command[0] == '?') {
-    return feedCharacters(command, 1) && addFedKey(platform::Keystroke{0, kAltCScanCode}) &&
-           feedCharacters(command + 1, static_cast<uint16_t>(length - 1)) &&
-           addFedKey(platform::Keystroke{13, kEnterScanCode});
+    return feedCharacters(command, 1) && addStartKey(Key::AltC) &&
+           feedCharacters(command + 1, static_cast<uint16_t>(length - 1)) && addStartKey(Key::Enter);
   }
   if (!feedCharacters(command, length)) return false;
-  return !number || addFedKey(platform::Keystroke{'g', 0});
+  return !number || addStartKey('g');
 }
 
 bool isDoubleDash(const char* text, uint16_t length) { return length == 2 && text[0] == '-' && text[1] == '-'; }

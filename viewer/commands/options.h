@@ -11,8 +11,8 @@
 //   -X     no alternate screen: the last screen stays when the viewer ends
 //   -x N   tab stops every N columns (1 to 255)
 //   +cmd   a start command: keys that the window takes before the
-//          keyboard's once the first file shows (start_keys.h): +G the
-//          end, +N line N, +/text the first match of text
+//          keyboard's once the first file shows (start_commands.h): +G
+//          the end, +N line N, +/text the first match of text
 // An option is an argument that starts with "-" or "+" and is more than
 // that sign alone ("-" names standard input). Options come before the
 // names: the first argument that is not one is a name, and so is every

@@ -17,8 +17,9 @@
 //   edited, with the cursor where it was and the insert state kept; Alt+R
 //   still brings back the text the field showed when the question was put.
 // - The polls and the pause read the keyboard alone (ReadTypedKey): the
-//   keys of the start commands (viewer/screen/key_feed.h) stay for the
-//   window and the questions they were fed for.
+//   keys fed ahead of it (the start commands', viewer/commands/
+//   start_commands.h) stay for the window and the questions they were fed
+//   for.
 // - The main loop follows a new size the engine's poll found with
 //   layOutScreenAnew() too; nothing else lays the screen out again.
 #pragma once
@@ -57,6 +58,10 @@ struct Question {
   // and Esc: then the other keys (the cursor keys up and down, function
   // keys) are passed over and the edit goes on.
   enum class Ends : uint8_t { AtAnyKey, AtEnterOrEsc } ends;
+  // Null, or the field's characters beyond the PC set, `width` of them, in
+  // and out as the line editor takes them (line_editor.h), where the field
+  // takes such characters.
+  uint32_t* characters = nullptr;
 };
 
 // Asks: draws the label and the field (drawn from `field` on a fresh start;

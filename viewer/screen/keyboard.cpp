@@ -1,16 +1,32 @@
-// Key reading over the PC keyboard service.
+// Key reading over the PC keyboard service, with the keys fed ahead of it.
 #include "viewer/screen/keyboard.h"
 
 #include "platform/conventions.h"
-#include "viewer/screen/key_feed.h"
 
 namespace viewer {
+namespace {
 
-// Keys fed ahead of the keyboard (key_feed.h) come first, where there can
-// be any.
+// The fed keys, in a ring: `first` is the next to give.
+struct KeyFeed {
+  KeyCode keys[kKeyFeedRoom];
+  uint16_t first;
+  uint16_t count;
+};
+KeyFeed feed;
+
+bool takeFedKey(KeyCode& key) {
+  if (!platform::viewerTakesPagerKeys() || feed.count == 0) return false;
+  key = feed.keys[feed.first];
+  feed.first = static_cast<uint16_t>((feed.first + 1) % kKeyFeedRoom);
+  --feed.count;
+  return true;
+}
+
+}  // namespace
+
 KeyCode ReadKey() {
-  Keystroke fed{};
-  if (platform::viewerTakesOptions() && takeFedKey(fed)) return keyCodeOf(fed);
+  KeyCode key = Key::None;
+  if (takeFedKey(key)) return key;
   return ReadTypedKey();
 }
 
@@ -20,9 +36,30 @@ KeyCode ReadTypedKey() {
 }
 
 Keystroke WaitKeystroke() {
-  Keystroke fed{};
-  if (platform::viewerTakesOptions() && takeFedKey(fed)) return asExtendedKey(fed);
+  KeyCode key = Key::None;
+  if (takeFedKey(key)) {
+    return key > 0 ? Keystroke{static_cast<uint8_t>(key), 0} : Keystroke{0, static_cast<uint8_t>(-key)};
+  }
   return asExtendedKey(platform::takeKeystroke());
 }
+
+bool feedKey(KeyCode key) {
+  if (key == Key::None || feed.count == kKeyFeedRoom) return false;
+  feed.keys[(feed.first + feed.count) % kKeyFeedRoom] = key;
+  ++feed.count;
+  return true;
+}
+
+void giveBackKey(KeyCode key) {
+  if (key == Key::None) return;
+  if (feed.count == kKeyFeedRoom) --feed.count;  // the last fed key makes room
+  feed.first = static_cast<uint16_t>((feed.first + kKeyFeedRoom - 1) % kKeyFeedRoom);
+  feed.keys[feed.first] = key;
+  ++feed.count;
+}
+
+void forgetFedKeys() { feed = KeyFeed{}; }
+
+uint16_t fedKeysWaiting() { return feed.count; }
 
 }  // namespace viewer
