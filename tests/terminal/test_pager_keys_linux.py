@@ -8,6 +8,7 @@ import pathlib
 import shlex
 import sys
 import tempfile
+import time
 import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
@@ -120,6 +121,27 @@ class PagerKeys(unittest.TestCase):
                 session.send(key)
                 session.wait_until(lambda screen: [row.rstrip() for row in screen.split("\n")] == before,
                                    f"the screen as it was after {key}")
+
+    def test_esc_stops_a_long_repeated_move_and_does_not_quit(self):
+        (self.folder / "long.txt").write_bytes("".join(f"{i}\n" for i in range(1, 400001)).encode())
+        with TmuxSession(f"cd {shlex.quote(str(self.folder))} && TERM=xterm-256color LANG=C.UTF-8 "
+                         f"{HOST}/tolo long.txt; echo STATUS=$?", columns=80, rows=25) as session:
+            session.wait_for_row(BOTTOM, "       1/400000(TOF)", ending="long.txt")
+            # Some seconds of rows, one at a time: Esc ends them early. The
+            # window stays where the move stopped (and a key sent within
+            # the escape delay would make Alt with it: none is).
+            session.send("3", "5", "0", "0", "0", "0", "j")
+            session.send("Escape")
+            time.sleep(1)
+            top = int(session.capture().split("\n")[1])
+            time.sleep(0.5)
+            rows = session.wait_for_row(BOTTOM, f"{top:>8}/400000", ending="long.txt")
+            self.assertEqual(rows[1], str(top), "the move went on after Esc")
+            self.assertLess(top, 350001, "the move went on to its end")
+            session.send("j")
+            session.wait_for_row(1, str(top + 1), exact=True)
+            session.send("q")
+            session.wait_for("STATUS=0")
 
     def test_q_capital_q_and_colon_q_quit_and_colon_e_asks_for_a_file(self):
         for keys in (["q"], ["Q"], [":", "q"]):

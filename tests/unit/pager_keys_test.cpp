@@ -260,6 +260,16 @@ TEST_F(PagerKeysTest, ANumberBeforeThePcKeysCountsAsBeforeTheirTwins) {
             (std::vector<std::string>{at(1, kTof), at(4), at(50), at(47), at(99, kEof), at(53), at(22), at(33)}));
 }
 
+TEST_F(PagerKeysTest, EscStopsARepeatedMoveWhereItHasComeAndDoesNotQuit) {
+  fake::usePagerKeys(true);
+  // The engine's first step of 50j finds the Esc waiting.
+  std::vector<Press> keys = typed("50j");
+  keys.push_back(kEsc);
+  run({keys, typed("j")});
+  EXPECT_EQ(statuses, (std::vector<std::string>{at(1, kTof), at(2), at(3)}));
+  EXPECT_TRUE(endedWithEsc) << "the Esc that stopped the move quit";
+}
+
 TEST_F(PagerKeysTest, QQAndColonQQuitAndColonEAsksForAnotherFile) {
   fake::usePagerKeys(true);
   for (const char* quit : {"q", "Q", ":q", "5q"}) {

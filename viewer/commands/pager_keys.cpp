@@ -304,6 +304,11 @@ void takePagerKey(ViewerState& state) {
 
 void followPagerMove(ViewerState& state) {
   const WindowPlace now = placeOf(state);
+  if (pager.repeatsLeft > 0 && state.browseKey == Key::Esc) {
+    // Esc stops a long move where it has come; it is taken, not acted on.
+    state.browseKey = Key::None;
+    pager.repeatsLeft = 0;
+  }
   if (pager.repeatsLeft > 0 && !(now == pager.stepFrom)) {
     giveBackKey(state.browseKey);
     state.browseKey = pager.repeatKey;

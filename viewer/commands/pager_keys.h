@@ -41,7 +41,8 @@
 //   step drawn but only the last one shown; it stops early where the
 //   window moves no further (the end of the file shows, the first row is
 //   on top, no further match). Keys typed meanwhile wait for it and are
-//   acted on afterwards, as typed.
+//   acted on afterwards, as typed; but Esc stops it where it has come (a
+//   hundred thousand rows take a few seconds), and does not quit.
 // - A jump is a key that goes to the first or last line, a line number, a
 //   percentage, a mark or a match, or the go-to prompt: where it moved the
 //   window, '' goes back to where it started.

@@ -67,6 +67,11 @@ KeyCode ReadKey();
 // message's pause, where a key only stops the waiting, so that the keys
 // fed stay for the window and the questions they were meant for.
 KeyCode ReadTypedKey();
+// Where the viewer follows growth (platform::viewerFollowsGrowth(): Linux),
+// whether ReadKey() has taken a Ctrl-Break (Ctrl-C there) since the last
+// call: it reads as no key, yet stops following a file and reading standard
+// input. Elsewhere always false.
+bool breakTaken();
 // Waits for a key press and takes it, as asExtendedKey() gives it (a key
 // fed ahead of the keyboard first).
 Keystroke WaitKeystroke();
