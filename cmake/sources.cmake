@@ -12,6 +12,7 @@ set(VIEWER_SOURCES
     viewer/engine/browse_buffer.cpp
     viewer/engine/browse_engine.cpp
     viewer/engine/browse_window.cpp
+    viewer/commands/colon_commands.cpp
     viewer/commands/command_line.cpp
     viewer/commands/count_wait.cpp
     viewer/commands/options.cpp
@@ -33,7 +34,10 @@ set(VIEWER_SOURCES
     viewer/engine/match_marks.cpp
     viewer/engine/line_feeds.cpp
     viewer/engine/line_index.cpp
+    viewer/commands/marks.cpp
+    viewer/commands/number_prefix.cpp
     viewer/commands/pager_keys.cpp
+    viewer/commands/place_info.cpp
     viewer/commands/prompt.cpp
     viewer/screen/screen.cpp
     viewer/commands/screen_layout.cpp

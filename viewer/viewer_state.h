@@ -28,6 +28,14 @@
 // - The line editor (screen/line_editor.cpp): the field's place, the insert
 //   state, the cursor shape to put back, where the last edit left the
 //   cursor (for a resume). From edit to edit. forgetEditField().
+// - The pager keys (commands/pager_keys.cpp, Linux): a repeated move under
+//   way, a jump's start, the rows of d and u. The run. forgetPagerKeys().
+// - The marks (commands/marks.cpp, Linux): the 52 letters' places and the
+//   last jump's start. The file shown: opening a file forgets them.
+//   forgetPagerKeys() (forgetMarks()).
+// - The key feed (screen/keyboard.cpp, Linux): keys given ahead of the
+//   keyboard (a key given back during a repeated move). The run.
+//   forgetFedKeys().
 // - The screen (screen/screen.cpp): the display class, the video memory,
 //   the retrace rule. From StartScreen(), which finds them anew.
 // - The copy of standard input (commands/input_copy.cpp): whether the file

@@ -98,7 +98,7 @@ class StandardInputOnLinux(unittest.TestCase):
             rows = session.wait_for_row(BOTTOM, "  199979/200000(EOF)")
             self.assertEqual(rows[22].rstrip(), "200000")
             # Go to line and Find work on it as on any file.
-            for key, prompt, typed in (("g", "Go to line: ", "77"), ("/", "Find: ", "123456")):
+            for key, prompt, typed in (("M-g", "Go to line: ", "77"), ("/", "Find: ", "123456")):
                 session.send(key)
                 session.wait_for_row(BOTTOM, prompt)
                 session.send("-l", typed)

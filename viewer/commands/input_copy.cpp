@@ -60,10 +60,10 @@ bool stopKeyTyped(ViewerState& state, const Arrival& arrival) {
   char text[kArrivalTextRoom];
   const BottomRow shown{text, formatArrival(arrival.bytes, arrival.lines, true, text), state.colours.barAttr};
   for (;;) {
-    KeyCode key = pollForKey(state, shown);
+    const KeyCode key = pollForKey(state, shown);
     if (key == Key::None) return false;
-    if (platform::viewerTakesPagerKeys()) key = pagerKeyMeaning(key);
     if (key == Key::Esc) return true;
+    if (platform::viewerTakesPagerKeys() && pagerCommandOf(key) == PagerCommand::Quit) return true;
   }
 }
 
