@@ -17,7 +17,7 @@ from tmux_session import TmuxSession  # noqa: E402
 DIRS = parse_dirs()
 HOST = pathlib.Path(DIRS.host_dir)
 
-# The box's first and last lines as they stand in rows 2 and 20 from column
+# The box's first and last lines as they stand in rows 2 and 21 from column
 # 11 (0-based: a blank column, then the text).
 FIRST_LINE = " j k  Down Up        a row down, up"
 LAST_LINE = " q Q :q Esc          quit"
@@ -51,10 +51,10 @@ class HelpBox(unittest.TestCase):
                 # below are drawn by the time the last one is.
                 shown = session.wait_until(
                     lambda screen: screen.split("\n")[2][11:].startswith(FIRST_LINE)
-                    and screen.split("\n")[20][11:].startswith(LAST_LINE), f"the box after {opener}")
+                    and screen.split("\n")[21][11:].startswith(LAST_LINE), f"the box after {opener}")
                 rows = shown.split("\n")
                 self.assertTrue(rows[1].startswith("Line 1"), rows[1])  # above the box's text: its blank row
-                self.assertEqual(rows[22].rstrip(), "Line 22")  # below the box: the window
+                self.assertEqual(rows[23].rstrip(), "Line 23")  # below the box: the window
                 session.send(closer)
                 # The window back whole, not only its top rows; the next key
                 # (after Esc, too) comes once it is. What was written over the
@@ -67,7 +67,7 @@ class HelpBox(unittest.TestCase):
 
     def test_help_lists_the_keys_of_the_box(self):
         usage = subprocess.run([str(HOST / "tolo"), "--help"], capture_output=True, check=True, timeout=10).stdout
-        for key in [b"F1, h", b"/, Alt+F", b"n, N", b"F3, Shift+F3", b"Alt+G", b"g, <, Home", b"G, >, End",
+        for key in [b"F1, h", b"/, Alt+F; ?", b"n, N", b"F3, Shift+F3", b"Alt+G", b"g, <, Home", b"G, >, End",
                     b"m x, ' x", b"''", b"=, Ctrl-G, :f", b"r, Ctrl-L", b"- S", b"F2, :e", b"Esc, q, Q, :q"]:
             self.assertIn(key, usage)
 

@@ -113,7 +113,7 @@ TEST(HelpBox, ShowsTheKeysOverTheWindowAndTouchesNothingOutsideIt) {
         {8, "Alt+G        go to line, or N%"},
         {10, "Esc          quit"}}},
       {true,
-       21,
+       22,
        11,
        58,
        {{2, "j k  Down Up        a row down, up"},
@@ -122,11 +122,12 @@ TEST(HelpBox, ShowsTheKeysOverTheWindowAndTouchesNothingOutsideIt) {
         {11, "N j k f b n N       N rows, windows, matches"},
         {12, "m x  ' x            mark the top row as x, back to x"},
         {13, "''                  back to where the last jump began"},
-        {14, "/ ? Alt+F n N F3    find, back; again, the other way"},
-        {16, "- S  - i  - I       cut lines; find ignores case"},
-        {17, "= ^G :f             name, lines, bytes and per cent"},
-        {18, "r ^L                the screen drawn anew"},
-        {20, "q Q :q Esc          quit"}}},
+        {14, "/ Alt+F  ?          find a text forward, backward"},
+        {15, "n N  F3 Shift+F3    the next match that way, the other"},
+        {17, "- S  - i  - I       cut lines; find ignores case"},
+        {18, "= ^G :f             name, lines, bytes and per cent"},
+        {19, "r ^L                the screen drawn anew"},
+        {21, "q Q :q Esc          quit"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pagerKeys ? "pager keys" : "PC keys only");

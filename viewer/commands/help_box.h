@@ -25,7 +25,7 @@ namespace viewer {
 // the text.
 constexpr uint16_t kHelpBoxRows = 11;          // the PC keys' 9 lines
 constexpr uint16_t kHelpBoxColumns = 44;       // lines of up to 40 characters
-constexpr uint16_t kPagerHelpBoxRows = 21;     // the pager keys' 19 lines
+constexpr uint16_t kPagerHelpBoxRows = 22;     // the pager keys' 20 lines
 constexpr uint16_t kPagerHelpBoxColumns = 58;  // lines of up to 54 characters
 
 // Shows the box, waits for a key, takes the box away; browseKey is left
