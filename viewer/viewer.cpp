@@ -53,8 +53,10 @@
 //   progress on the bottom row (viewer/commands/count_wait.h).
 // - Where the viewer reads standard input (Linux), "-" or no name with a
 //   pipe on standard input shows what arrives there (viewer/commands/input_copy.h):
-//   the copy is made once the screen is laid out, then browsed without a
-//   prompt.
+//   the first screen once the screen is laid out, then browsed without a
+//   prompt while each round of the loop takes in what has arrived.
+// - F (where the pager keys are taken and growth is followed: Linux)
+//   follows the end of the file until a key (viewer/commands/follow.h).
 #include "viewer/viewer.h"
 
 #include "common/ascii.h"
@@ -72,6 +74,7 @@
 #include "viewer/commands/file_match.h"
 #include "viewer/commands/file_prompt.h"
 #include "viewer/commands/find_command.h"
+#include "viewer/commands/follow.h"
 #include "viewer/commands/goto_line.h"
 #include "viewer/commands/help_box.h"
 #include "viewer/commands/input_copy.h"
@@ -153,6 +156,9 @@ void actOnViewerKey(ViewerState& s) {
     showHelpBox(s);
   } else if (platform::viewerTakesOptions() && s.browseKey == kOptionKey) {
     changeOptionByKey(s);
+  } else if (platform::viewerTakesPagerKeys() && platform::viewerFollowsGrowth() && s.browseKey == kFollowKey) {
+    s.browseKey = Key::None;
+    followFileEnd(s);
   }
 }
 
@@ -205,6 +211,8 @@ bool viewFile(ViewerState& s) {
       s.browseKey = Key::None;
       s.params.seekPos = 0;
     }
+    // Standard input that still arrives is taken in (input_copy.h).
+    if (platform::viewerReadsStandardInput()) showArrivals(s);
     browse(s);
     if (pagerKeys) followPagerMove(s);
     followCount(s);
@@ -246,6 +254,7 @@ void resetViewerModules() {
   forgetNotedSize();
   forgetEditField();
   forgetDecompression();
+  forgetArrivals();
   resetDosError();
   forgetPagerKeys();  // and the marks
   forgetFedKeys();

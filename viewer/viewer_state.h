@@ -18,6 +18,13 @@
 //   the end mark. From Open to Close, file after file. resetBrowseEngine().
 // - The line index (engine/line_index.cpp): the checkpoints and identity of
 //   the file counted last. From one count to the next. forgetLineIndex().
+// - Where the last count ended (engine/line_count.cpp): its line feeds,
+//   last line and last bytes, to count on a file that grew. From one count
+//   to the next; used only with the index it made, so forgetLineIndex()
+//   puts it out of use.
+// - Standard input as it arrives (commands/input_copy.cpp): whether it is
+//   still read, whether the window stays at its end. From the copy's start
+//   to the input's end. forgetArrivals().
 // - The match marks (engine/match_marks.cpp): the text whose matches the
 //   window marks. From one Find to the next. forgetFindText().
 // - Find (commands/find_command.cpp): the last text searched for, whether

@@ -22,13 +22,24 @@ bool takeFedKey(KeyCode& key) {
   return true;
 }
 
+bool breakSeen = false;  // a Ctrl-Break taken since breakTaken() last asked
+
 }  // namespace
 
 KeyCode ReadKey() {
   KeyCode key = Key::None;
   if (takeFedKey(key)) return key;
   if (!platform::keystrokeWaiting()) return Key::None;
-  return keyCodeOf(platform::takeKeystroke());
+  if (!platform::viewerFollowsGrowth()) return keyCodeOf(platform::takeKeystroke());
+  const Keystroke taken = platform::takeKeystroke();
+  if (taken.character == 0 && taken.scanCode == 0) breakSeen = true;
+  return keyCodeOf(taken);
+}
+
+bool breakTaken() {
+  const bool seen = breakSeen;
+  breakSeen = false;
+  return platform::viewerFollowsGrowth() && seen;
 }
 
 Keystroke WaitKeystroke() {

@@ -62,6 +62,11 @@ inline bool isScreenSizeNotice(KeyCode key) { return platform::screenSizeCanChan
 // Takes one waiting key press without waiting and gives its key code; 0
 // when none waits. Ctrl-Break is taken from the queue and reads as 0 too.
 KeyCode ReadKey();
+// Where the viewer follows growth (platform::viewerFollowsGrowth(): Linux),
+// whether ReadKey() has taken a Ctrl-Break (Ctrl-C there) since the last
+// call: it reads as no key, yet stops following a file and reading standard
+// input. Elsewhere always false.
+bool breakTaken();
 // Waits for a key press and takes it, as asExtendedKey() gives it.
 Keystroke WaitKeystroke();
 
