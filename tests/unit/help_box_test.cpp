@@ -124,7 +124,7 @@ TEST(HelpBox, ShowsTheKeysOverTheWindowAndTouchesNothingOutsideIt) {
         {13, "''                  back to where the last jump began"},
         {14, "/ Alt+F  ?          find a text forward, backward"},
         {15, "n N  F3 Shift+F3    the next match that way, the other"},
-        {17, "- S                 cut long lines, or wrap them"},
+        {17, "- S  - i  - I       cut lines; find ignores case"},
         {18, "= ^G :f             name, lines, bytes and per cent"},
         {19, "r ^L                the screen drawn anew"},
         {21, "q Q :q Esc          quit"}}},
