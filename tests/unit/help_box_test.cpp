@@ -125,7 +125,7 @@ TEST(HelpBox, ShowsTheKeysOverTheWindowAndTouchesNothingOutsideIt) {
         {12, "''                  back to where the last jump began"},
         {13, "/ Alt+F  ?          find a text forward, backward"},
         {14, "n N  F3 Shift+F3    the next match that way, the other"},
-        {16, "- S                 cut long lines, or wrap them"},
+        {16, "- S  - i  - I       cut lines; find ignores case"},
         {17, "= ^G :f             name, lines, bytes and per cent"},
         {18, "r ^L                the screen drawn anew"},
         {19, "F                   follow the end as it grows"},

@@ -30,7 +30,7 @@ constexpr const char* kPagerKeyLines[] = {
     "/ Alt+F  ?          find a text forward, backward",
     "n N  F3 Shift+F3    the next match that way, the other",
     "Alt+G               go to line, or N%",
-    "- S                 cut long lines, or wrap them",
+    "- S  - i  - I       cut lines; find ignores case",
     "= ^G :f             name, lines, bytes and per cent",
     "r ^L                the screen drawn anew",
     "F                   follow the end as it grows",
