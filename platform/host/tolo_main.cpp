@@ -38,6 +38,7 @@ constexpr char kUsage[] =
     "  Alt+G               go to a line number, or to N% of the file\n"
     "  =, Ctrl-G, :f       the name, the lines shown, the bytes, the per cent\n"
     "  r, Ctrl-L           the screen drawn anew\n"
+    "  F                   follow the end as the file grows (any key stops)\n"
     "  F1, h               these keys, in a box over the text\n"
     "  F2, :e              another file (Esc at its prompt goes back)\n"
     "  Esc, q, Q, :q       quit\n"
