@@ -6,6 +6,7 @@
 #include "platform/conventions.h"
 #include "platform/process.h"
 #include "viewer/commands/bottom_bar.h"
+#include "viewer/commands/command_line.h"
 #include "viewer/commands/file_list.h"
 #include "viewer/commands/file_match.h"
 #include "viewer/commands/file_prompt.h"
@@ -154,8 +155,7 @@ bool severalFilesGiven() { return kListing && listedFileCount() > 1; }
 bool chooseFirstGivenFile(ViewerState& state) {
   if (!kListing) return true;
   forgetGivenFiles();
-  // Until the command line gives its names as a list: fileName alone.
-  if (state.fileName[0] != '\0') addListedFile(state.fileName);
+  for (uint16_t i = 0; i < givenNameCount(); ++i) addListedFile(givenName(i));
   if (!severalFilesGiven()) return true;
   for (uint16_t entry = firstTry(FileStep::First); entry != kNoEntry; entry = nextTry(FileStep::First, entry)) {
     if (refusalOf(entry) == nullptr) {
