@@ -32,7 +32,12 @@ start or the key to the moment the screen shows the result:
   line    go to a line nine tenths into the file (tolo: Alt+G, the number,
           Enter; less: the number, g) until it is the top line;
   percent go to 50 % (tolo: Alt+G, 50%, Enter; less: 50, %) until the line
-          holding the middle byte is the top line.
+          holding the middle byte is the top line;
+  :n, :p  two files of 1 GiB on the command line (the second a hard link
+          of the first under another name): End (less: G) in the first,
+          then :n until the second file's first screen shows with "file 2
+          of 2", then :p until the first file shows again at its end with
+          "file 1 of 2".
 
 On the coloured input (git log -p --color=always as git writes it for a
 pager) less runs as less -R, which draws the colours as tolo does; there
@@ -475,6 +480,39 @@ def find_and_go_to(terminal, program, item, figures, timeout):
     ask(terminal, program, item, figures, timeout, "percent", "50%", shows_on_top(middle))
 
 
+def second_name(item):
+    """A hard link of the input under another name: a second file of the
+    same size and contents, already in the page cache."""
+    again = item.path.with_name(item.path.stem + "-again" + item.path.suffix)
+    if not again.exists():
+        os.link(item.path, again)
+    return again
+
+
+def switch_files(terminal, program, item, figures, timeout):
+    """End in the first of two files, :n to the second, :p back."""
+    second = second_name(item)
+    started = terminal.start(program.command(item) + [str(second)], ENVIRONMENT)
+    terminal.wait_for(program.first_screen(item), started, timeout)
+    pressed = terminal.keys(program.end_key)
+    terminal.wait_for(shows_end(program.end_mark), pressed, timeout)
+    if program.name == "tolo":
+        second_shows = lambda rows: "file 2 of 2" in bottom(rows) and rows[1].startswith("1 ")
+        first_shows = lambda rows: "file 1 of 2" in bottom(rows) and shows_end(program.end_mark)(rows)
+    else:
+        # less's prompt names the file with its whole path, which can push
+        # the start of "(file 1 of 2)" past the left edge.
+        second_shows = lambda rows: "2 of 2)" in bottom(rows) and rows[0].startswith("1 ")
+        first_shows = lambda rows: "1 of 2)" in bottom(rows) and shows_end(program.end_mark)(rows)
+    pressed = terminal.keys(":", "n")
+    seconds, _ = terminal.wait_for(second_shows, pressed, timeout)
+    figures.add(item, "next", program.name, seconds)
+    pressed = terminal.keys(":", "p")
+    seconds, _ = terminal.wait_for(first_shows, pressed, timeout)
+    figures.add(item, "previous", program.name, seconds)
+    terminal.stop()
+
+
 def count_with_wc(terminal, item, figures, timeout, cold=False):
     # Through a shell that stays: tmux can lose what a program that ends at
     # once has written.
@@ -529,6 +567,8 @@ MEASURES = [
     ("pattern", f"Find {FIND_PATTERN} (the last line)", "s", ["less", "wc -l"]),
     ("line", "go to a line 9/10 in (less: N g)", "s", ["less", "End"]),
     ("percent", "go to 50 % (less: 50 %)", "s", ["less", "End"]),
+    ("next", ":n to a second file of 1 GiB", "s", ["less", "End"]),
+    ("previous", ":p back to the first one's end", "s", ["less", "End"]),
 ]
 COLUMNS_SHOWN = ["tolo", "less", "less -M", "wc -l"]
 
@@ -634,6 +674,10 @@ def print_goals(items, figures):
     if end is not None and None not in jumps:
         print(f"  go to a line or a percentage as fast as End (within 2 ms of it): line {ms(jumps[0])}, "
               f"50 % {ms(jumps[1])}, End {ms(end)}: {verdict(max(jumps) <= end + 0.002)}")
+    steps = [figures.median(big, kind, "tolo") for kind in ("next", "previous")]
+    if end is not None and None not in steps:
+        print(f"  :n and :p between two files of 1 GiB as fast as End (within 2 ms of it): :n {ms(steps[0])}, "
+              f":p {ms(steps[1])}, End {ms(end)}: {verdict(max(steps) <= end + 0.002)}")
     memory = [figures.median(item, "memory", name) for item in (small, big) for name in ("tolo", "less")]
     if None not in memory:
         tolo_small, less_small, tolo_big, less_big = memory
@@ -654,6 +698,8 @@ def main():
     parser.add_argument("--quick", action="store_true", help="tiny inputs, one run, short waits: a smoke test")
     parser.add_argument("--find-only", action="store_true",
                         help="only the searches: the plain text and the pattern, on the 1 GiB inputs, with wc -l")
+    parser.add_argument("--steps-only", action="store_true",
+                        help="only :n and :p between two files of 1 GiB, with End in the first beside them")
     options = parser.parse_args()
 
     folder = pathlib.Path(options.cache) / ("quick-inputs" if options.quick else "inputs")
@@ -673,6 +719,21 @@ def main():
 
     terminal = Terminal()
     figures = Figures()
+    if options.steps_only:
+        try:
+            big = items[0]
+            tolo, less = tolo_program(tolo_path, True), less_program(False)
+            for _ in range(runs):
+                open_and_end(terminal, tolo, big, figures, timeout)
+                switch_files(terminal, tolo, big, figures, timeout)
+            for _ in range(slow_runs):
+                switch_files(terminal, less, big, figures, timeout)
+        finally:
+            terminal.close()
+        print_table([big], figures, f"{runs} runs (less: {slow_runs})")
+        if not options.quick:
+            print_goals(items, figures)
+        return
     if options.find_only:
         try:
             big = items[0]
@@ -731,6 +792,11 @@ def main():
             for _ in range(slow_runs):
                 find_and_go_to(terminal, less, item, figures, timeout)
             print(f"measured Find and go to line on {item.title}", flush=True)
+        # less's G reads the whole file before its :n and :p are timed.
+        for program, count in ((tolo, runs), (less, slow_runs)):
+            for _ in range(count):
+                switch_files(terminal, program, big, figures, timeout)
+        print(f"measured :n and :p between two files of {big.title}", flush=True)
         for program, count in ((tolo, runs), (less, slow_runs)):
             for _ in range(count):
                 ask(terminal, program, coloured, figures, timeout, "find", FIND_TEXT, shows_end(program.end_mark))
