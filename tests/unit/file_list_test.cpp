@@ -106,12 +106,12 @@ TEST(FileList, EachEntryKeepsItsOwnPlaceAndANewListForgetsThem) {
   listThree();
   BrowsePlace place{};
   EXPECT_FALSE(keptPlace(0, place));
-  keepPlaceOfShown(BrowsePlace{100, 100, 7, 0, 0, 80, true, true, {5000, 1}});  // nothing shown: kept nowhere
+  keepPlaceOfShown(BrowsePlace{100, 100, 7, 0, 0, 80, true, false, true, {5000, 1}});  // nothing shown: kept nowhere
   EXPECT_FALSE(keptPlace(0, place));
   showEntry(0);
-  keepPlaceOfShown(BrowsePlace{100, 140, 7, 2, 0, 80, true, true, {5000, 1}});
+  keepPlaceOfShown(BrowsePlace{100, 140, 7, 2, 0, 80, true, false, true, {5000, 1}});
   showEntry(2);
-  keepPlaceOfShown(BrowsePlace{900, 900, 40, 0, 16, 80, false, true, {7000, 2}});
+  keepPlaceOfShown(BrowsePlace{900, 900, 40, 0, 16, 80, false, false, true, {7000, 2}});
   ASSERT_TRUE(keptPlace(0, place));
   EXPECT_EQ(place.rowStart, 140u);
   EXPECT_EQ(place.lineNumber, 7);
@@ -125,7 +125,7 @@ TEST(FileList, EachEntryKeepsItsOwnPlaceAndANewListForgetsThem) {
   // A file the list does not hold keeps no place in the entry shown before.
   showEntry(1);
   showUnlistedFile();
-  keepPlaceOfShown(BrowsePlace{1, 1, 1, 0, 0, 80, false, true, {1, 1}});
+  keepPlaceOfShown(BrowsePlace{1, 1, 1, 0, 0, 80, false, false, true, {1, 1}});
   EXPECT_FALSE(keptPlace(1, place));
   listThree();
   EXPECT_FALSE(keptPlace(0, place));

@@ -758,6 +758,7 @@ bool BrowseEngine::takePlace(BrowsePlace& place) const {
   place.colOffset = colOffset_;
   place.width = window_.width;
   place.wrapped = wrapping();
+  place.endShown = endMark_;
   place.stamped = stamped_;
   place.stamp = stamp_;
   return true;
@@ -792,6 +793,8 @@ void BrowseEngine::returnTo(const BrowsePlace& place, BrowseParams& params) {
     }
   }
   draw();
+  // The end of the data showed there, and the file is as it was.
+  if (sameFile && place.endShown) setEndMark();
   exportTo(params);
 }
 

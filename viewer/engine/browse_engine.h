@@ -116,7 +116,8 @@ struct BrowsePlace {
   int16_t colOffset;
   uint16_t width;
   bool wrapped;
-  bool stamped;  // `stamp` could be taken
+  bool endShown;  // the end mark was set
+  bool stamped;   // `stamp` could be taken
   platform::FileStamp stamp;
 };
 
