@@ -46,6 +46,7 @@
 #include <cstdint>
 
 #include "common/ascii.h"
+#include "platform/conventions.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -276,10 +277,10 @@ void RowRenderer<Text, Rows>::put(const TextCharacter<Cell>& character) {
 template <typename Text, typename Rows>
 void RowRenderer<Text, Rows>::emitRow() {
   if (writing_) {
-    Rows::write(window_, rowsWritten_, cells_, rowStartsLine_);
+    Rows::write(window_, rowsWritten_, cells_, platform::viewerTakesOptions() && rowStartsLine_);
     ++rowsWritten_;
   }
-  rowStartsLine_ = false;
+  if (platform::viewerTakesOptions()) rowStartsLine_ = false;
   blankFrom(0);
 }
 
@@ -334,10 +335,16 @@ bool RowRenderer<Text, Rows>::layOut(Text& text, platform::LineEnd lineEnd, Long
   // lineEnd and longLines stay parameters, so that a target whose rules
   // are constants compiles only those rules.
   const bool wrap = longLines == LongLines::Wrap;
+  // Which rows start lines is followed where rows may be numbered (-N, where
+  // the viewer takes options); the target whose choice is a constant
+  // compiles it away.
+  const bool numbering = platform::viewerTakesOptions();
   rowsWritten_ = 0;
   startRow();
-  rowStartsLine_ = !withinLine;
-  lineHasBytes_ = withinLine;
+  if (numbering) {
+    rowStartsLine_ = !withinLine;
+    lineHasBytes_ = withinLine;
+  }
   if (!withinLine) text.startLine();
   bool full = false;  // wrapping: the row is full, and the line may go on
   while (kWalking || rowsWritten_ < window_.height) {
@@ -347,12 +354,12 @@ bool RowRenderer<Text, Rows>::layOut(Text& text, platform::LineEnd lineEnd, Long
     const int16_t byte = character.byte;
     if (byte == kEndOfText) {
       // A line that the data ends before its first byte is no line.
-      if (!lineHasBytes_) rowStartsLine_ = false;
+      if (numbering && !lineHasBytes_) rowStartsLine_ = false;
       blankFrom(column_);
       blankRemainingRows();
       return true;
     }
-    lineHasBytes_ = true;
+    if (numbering) lineHasBytes_ = true;
     if (full) {
       full = false;
       const bool takesCells = byte == kTab || (byte != kLineFeed && byte != kCarriageReturn && character.width != 0);
@@ -367,8 +374,10 @@ bool RowRenderer<Text, Rows>::layOut(Text& text, platform::LineEnd lineEnd, Long
       } else {
         restartLine();  // down a row, in the same column
       }
-      rowStartsLine_ = true;
-      lineHasBytes_ = false;
+      if (numbering) {
+        rowStartsLine_ = true;
+        lineHasBytes_ = false;
+      }
       text.startLine();
       if constexpr (kWalking) {
         if (!walker.rowStarts(text.place(), true)) return false;
@@ -401,8 +410,10 @@ bool RowRenderer<Text, Rows>::layOut(Text& text, platform::LineEnd lineEnd, Long
         return true;
       }
       startRow();
-      rowStartsLine_ = true;
-      lineHasBytes_ = false;
+      if (numbering) {
+        rowStartsLine_ = true;
+        lineHasBytes_ = false;
+      }
       text.startLine();
       if constexpr (kWalking) {
         if (!walker.rowStarts(text.place(), true)) return false;
