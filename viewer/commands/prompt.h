@@ -95,8 +95,5 @@ void forgetNotedSize();
 // the same top line (blank while no file is open). The bottom row shows
 // the help bar; keys are left alone.
 void layOutScreenAnew(ViewerState& state);
-// The window drawn again from the same top line, as the engine drew it
-// (blank while no file is open).
-void drawWindowAgain(ViewerState& state);
 
 }  // namespace viewer
