@@ -27,6 +27,9 @@ namespace viewer {
 // file byte as before, wherever the reading has slid the buffer.
 // `lineStart` is the file offset of the start of top's line (wrapping: a
 // row within it is drawn as the line's judgement of UTF-8 shows it).
+// Where window.numberColumn is not 0 (-N, where the viewer takes options)
+// its cells left of the window show the number of the line each row
+// starts, from window.firstNumber on (blanks where a row starts none).
 bool DrawWindow(BrowseBuffer& buffer, uint16_t& top, const BrowseWindow& window, int16_t colOffset,
                 LongLines longLines = LongLines::Cut, FileOffset lineStart = kNothingLoaded);
 
