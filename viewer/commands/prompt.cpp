@@ -71,6 +71,10 @@ bool isResume(KeyCode startMode) {
 void layOutScreenAnew(ViewerState& state) {
   AdoptNewScreenSize();
   layOutScreen(state);
+  drawWindowAgain(state);
+}
+
+void drawWindowAgain(ViewerState& state) {
   // The engine's redraw for a new window, which takes no key.
   KeyCode key = Key::ScreenSizeChanged;
   BrowseAction action = BrowseAction::Redraw;
