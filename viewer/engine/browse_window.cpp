@@ -21,6 +21,10 @@ struct BufferSource {
   int16_t nextByte() { return buffer.NextByte(p); }
   bool skipPastLineFeed() { return buffer.skipPastLineFeed(p); }
   FileOffset place() const { return buffer.offsetOf(p); }
+  // The bytes ahead that are already in the buffer, and passing over
+  // `count` of them.
+  uint16_t bytesAhead(const uint8_t*& bytes) const { return buffer.bytesFrom(p, bytes); }
+  void pass(uint16_t count) { p = static_cast<uint16_t>(p + count); }
   void returnTo(FileOffset offset) { p = buffer.positionOf(offset); }
 };
 

@@ -126,6 +126,8 @@ class RowRenderer {
   bool layOut(Text& text, platform::LineEnd lineEnd, LongLines longLines, Walker& walker, bool withinLine);
   template <bool kWalking, typename Walker, typename Place>
   bool continueRow(Walker& walker, Place place);
+  template <typename Walker>
+  bool passSimpleBytes(Text& text, Walker& walker, bool& full);
   void blankFrom(uint16_t column);
   void splitWide(uint16_t first, uint16_t end);
   void putBlanks(uint16_t count);
@@ -262,13 +264,13 @@ void RowRenderer<Text, Rows>::put(const TextCharacter<Cell>& character) {
   advanceTabColumn();
 }
 
-// Writes the composed row to the next window row, then clears it.
+// Writes the composed row to the next window row, then clears it. A walk
+// writes no row, and what its cells hold does not matter until it ends.
 template <typename Text, typename Rows>
 void RowRenderer<Text, Rows>::emitRow() {
-  if (writing_) {
-    Rows::write(window_, rowsWritten_, cells_);
-    ++rowsWritten_;
-  }
+  if (!writing_) return;
+  Rows::write(window_, rowsWritten_, cells_);
+  ++rowsWritten_;
   blankFrom(0);
 }
 
@@ -316,6 +318,63 @@ bool RowRenderer<Text, Rows>::continueRow(Walker& walker, Place place) {
   }
 }
 
+// A walk over the bytes the text can give in bulk (Text::simpleBytes:
+// characters of one cell, and tabs), laid out by counting cells alone, as
+// put() and putTab() lay them out, a new row started where one is full as
+// layOut() starts it. A byte from 80h to BFh there is the second byte of
+// a character and takes no cell. False when the walker stopped the walk.
+template <typename Text, typename Rows>
+template <typename Walker>
+bool RowRenderer<Text, Rows>::passSimpleBytes(Text& text, Walker& walker, bool& full) {
+  const uint8_t* bytes = nullptr;
+  // A few rows at a time: a walker that wants one row is not kept waiting
+  // while the bytes of many are looked at.
+  const uint16_t count = text.simpleBytes(bytes, static_cast<uint16_t>(4 * window_.width));
+  if (count == 0) return true;
+  const auto start = text.place();
+  const uint8_t tabWidth = window_.tabWidth;
+  // The row's state in locals: the compiler cannot keep members in
+  // registers across stores that the bytes might alias.
+  uint16_t column = column_;
+  uint16_t room = room_;
+  uint8_t tabColumn = tabColumn_;
+  for (uint16_t i = 0; i < count; ++i) {
+    const uint8_t byte = bytes[i];
+    if ((byte & 0xC0) == 0x80) continue;
+    if (full) {
+      full = false;
+      column_ = column;
+      room_ = room;
+      tabColumn_ = tabColumn;
+      if (!continueRow<true>(walker, start + i)) {
+        text.passSimpleBytes(i);
+        return false;
+      }
+      column = column_;
+      room = room_;
+      tabColumn = tabColumn_;
+    }
+    if (byte == kTab && tabWidth != 0) {
+      uint16_t cells = static_cast<uint16_t>(tabWidth - tabColumn);
+      if (cells > room) cells = room;
+      column = static_cast<uint16_t>(column + cells);
+      room = static_cast<uint16_t>(room - cells);
+      tabColumn = 0;
+    } else {
+      ++column;
+      --room;
+      ++tabColumn;
+      if (tabColumn == tabWidth) tabColumn = 0;
+    }
+    if (room == 0) full = true;
+  }
+  column_ = column;
+  room_ = room;
+  tabColumn_ = tabColumn;
+  text.passSimpleBytes(count);
+  return true;
+}
+
 template <typename Text, typename Rows>
 template <bool kWalking, typename Walker>
 bool RowRenderer<Text, Rows>::layOut(Text& text, platform::LineEnd lineEnd, LongLines longLines, Walker& walker,
@@ -328,6 +387,9 @@ bool RowRenderer<Text, Rows>::layOut(Text& text, platform::LineEnd lineEnd, Long
   if (!withinLine) text.startLine();
   bool full = false;  // wrapping: the row is full, and the line may go on
   while (kWalking || rowsWritten_ < window_.height) {
+    if constexpr (kWalking) {
+      if (wrap && skip_ == 0 && !passSimpleBytes(text, walker, full)) return false;
+    }
     decltype(text.place()) place{};
     if constexpr (kWalking) place = text.place();
     const TextCharacter<Cell> character = text.next();

@@ -38,6 +38,9 @@ class ByteText {
   // Where the next character starts (for a walk over rows; the source's
   // place()).
   auto place() const { return source_.place(); }
+  // No bytes are passed over in bulk (see Utf8Text::simpleBytes).
+  uint16_t simpleBytes(const uint8_t*&, uint16_t) { return 0; }
+  void passSimpleBytes(uint16_t) {}
 
  private:
   Source& source_;
@@ -142,6 +145,54 @@ class Utf8Text {
     return source_.place() - held;
   }
 
+  // For a walk over many rows (row_renderer.h): the bytes ahead, as the
+  // source holds them, that are each a character of one cell by itself,
+  // with nothing after it that acts on it: printable ASCII, tabs, and in a
+  // line shown as UTF-8 the characters of two bytes that take one cell
+  // (their second byte, 80h to BFh, takes no cell of its own); none
+  // followed by a backspace (overstrike) or by a character of more bytes
+  // (a mark may go over it). Their count, and `bytes` where they start.
+  // The bytes read ahead are given back to the source first. 0 where that
+  // cannot be told without reading (an escape's mark is half given, the
+  // line is still to be judged, or the data has ended). At most `most`
+  // bytes are looked at.
+  // passSimpleBytes(count) then takes them, as next() would one by one.
+  uint16_t simpleBytes(const uint8_t*& bytes, uint16_t most) {
+    if (!lineJudged_ || pendingMark_) return 0;
+    if (count_ != 0) {
+      if (ahead_[count_ - 1] == kEndOfText) return 0;
+      source_.returnTo(place());
+      count_ = 0;
+    }
+    uint16_t available = source_.bytesAhead(bytes);
+    if (available > most) available = most;
+    uint16_t n = 0;
+    for (;;) {
+      if (n + 1 >= available) return n;
+      const uint8_t byte = bytes[n];
+      uint16_t length = 0;
+      if ((byte >= 0x20 && byte < 0x7F) || byte == kTab) {
+        length = 1;
+      } else if (utf8Line_ && twoByteWidth(byte, bytes[n + 1]) == 1) {
+        length = 2;
+      }
+      // The byte after the character must be there, and be none that acts
+      // on it: neither a backspace nor a character that may be a mark (in
+      // a line shown as UTF-8, one of two bytes that takes a cell or none
+      // that can be shown acts on nothing).
+      if (length == 0 || n + length >= available) return n;
+      const uint8_t after = bytes[n + length];
+      if (after == kBackspace) return n;
+      if (after >= 0x80) {
+        if (!utf8Line_ || n + length + 1 >= available) return n;
+        const int8_t width = twoByteWidth(after, bytes[n + length + 1]);
+        if (width != 1 && width != -1) return n;
+      }
+      n = static_cast<uint16_t>(n + length);
+    }
+  }
+  void passSimpleBytes(uint16_t count) { source_.pass(count); }
+
   static Cell rightHalf() {
     Cell cell{};
     cell.unicode = platform::kRightHalf;
@@ -152,6 +203,21 @@ class Utf8Text {
  private:
   // A character, a backspace and the longest sequence, with room to spare.
   static constexpr uint8_t kAhead = 8;
+
+  // The cells the character of the two bytes takes (platform::characterWidth:
+  // 1, 2, 0 for a mark, -1 for one that cannot be shown), -2 when they are
+  // not a character of two bytes. Each width is asked of the platform once.
+  static int8_t twoByteWidth(uint8_t lead, uint8_t next) {
+    if constexpr (!platform::kTextMayBeUtf8) {
+      return -2;
+    } else {
+      if (lead < 0xC2 || lead >= 0xE0 || (next & 0xC0) != 0x80) return -2;
+      static int8_t widths[0x800];  // 0: not asked yet; else the width + 2
+      int8_t& width = widths[((lead & 0x1F) << 6) | (next & 0x3F)];
+      if (width == 0) width = static_cast<int8_t>(platform::characterWidth(((lead & 0x1Fu) << 6) | (next & 0x3Fu)) + 2);
+      return static_cast<int8_t>(width - 2);
+    }
+  }
 
   static Cell pcCell(uint8_t code) {
     Cell cell{};
