@@ -17,6 +17,7 @@ set(VIEWER_SOURCES
     viewer/commands/options.cpp
     viewer/commands/option_keys.cpp
     viewer/screen/display_class.cpp
+    viewer/commands/dos_error_notice.cpp
     viewer/commands/file_change.cpp
     viewer/commands/file_match.cpp
     viewer/commands/file_prompt.cpp
@@ -28,9 +29,11 @@ set(VIEWER_SOURCES
     viewer/screen/keyboard.cpp
     viewer/engine/line_count.cpp
     viewer/screen/line_editor.cpp
+    viewer/engine/match_marks.cpp
     viewer/engine/line_feeds.cpp
     viewer/engine/line_index.cpp
     viewer/commands/pager_keys.cpp
+    viewer/commands/prompt.cpp
     viewer/screen/screen.cpp
     viewer/commands/screen_layout.cpp
     viewer/viewer.cpp

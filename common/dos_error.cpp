@@ -118,6 +118,8 @@ constexpr uint8_t kFirstExtendedErrorVersion = 3;
 
 }  // namespace
 
+void resetDosError() { state = DosErrorState{0, false, 0, 0}; }
+
 const DosErrorState& dosErrorState() { return state; }
 
 void beginFileOperation() {

@@ -38,6 +38,9 @@ struct DosErrorState {
 // The program's one error word (read-only view, for tests and diagnostics).
 const DosErrorState& dosErrorState();
 
+// Puts the error word back as the program starts: no error, nothing saved.
+void resetDosError();
+
 // Clears the error number and the critical flag, installs the program's
 // critical-error handler and notes the system's major version.
 void beginFileOperation();

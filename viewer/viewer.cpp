@@ -11,8 +11,9 @@
 // Decisions of the main loop beyond the plain flow:
 // - A Ctrl-Break never ends the viewer: it goes on, and the key reads as 0.
 // - When the screen changes its size while a file is shown, the screen is
-//   laid out anew for it (viewer/commands/screen_layout.h) and the status line drawn;
-//   browsing goes on from the same top line.
+//   laid out anew for it (layOutScreenAnew, viewer/commands/prompt.h) and
+//   the status line drawn; browsing goes on from the same top line. Every
+//   prompt and wait below the loop follows a new size through prompt.h.
 // - The DOS error notice reports a failed line count of an accepted name;
 //   Esc at the prompt (back to the file shown) brings none, though the
 //   error of a name the prompt rejected may still be recorded: the prompt
@@ -30,7 +31,8 @@
 //   (viewer/commands/pager_keys.h); the prompt takes them as typed characters.
 // - Find (Alt+F, F3, Shift+F3; viewer/commands/find_command.h) is carried out here
 //   between engine calls: it moves the window through the engine's seek
-//   request, and marks the matches after every call that drew.
+//   request; the window's drawing marks the matches
+//   (viewer/engine/match_marks.h).
 // - Alt+G (and g where the pager keys are taken) asks for a line to go to
 //   (viewer/commands/goto_line.h). On DOS letters are never commands while a file
 //   is shown, so g there does nothing, as q and b do nothing.
@@ -62,6 +64,7 @@
 #include "viewer/commands/bottom_bar.h"
 #include "viewer/commands/command_line.h"
 #include "viewer/commands/count_wait.h"
+#include "viewer/commands/dos_error_notice.h"
 #include "viewer/commands/file_change.h"
 #include "viewer/commands/file_match.h"
 #include "viewer/commands/file_prompt.h"
@@ -71,10 +74,13 @@
 #include "viewer/commands/input_copy.h"
 #include "viewer/commands/option_keys.h"
 #include "viewer/commands/pager_keys.h"
+#include "viewer/commands/prompt.h"
 #include "viewer/commands/screen_layout.h"
 #include "viewer/engine/browse_engine.h"
+#include "viewer/engine/line_index.h"
 #include "viewer/engine/whole_file_block.h"
 #include "viewer/screen/keyboard.h"
+#include "viewer/screen/line_editor.h"
 #include "viewer/screen/screen.h"
 #include "viewer/viewer_state.h"
 
@@ -161,7 +167,7 @@ bool viewFile(ViewerState& s) {
   browse(s);
   if (s.action == BrowseAction::Open) {
     s.fileShown = false;
-    showPromptMessage(s, openFailure(s.fileName));
+    pauseForMessage(s, openFailure(s.fileName));
     return false;
   }
   // A file written (or replaced) between its count and its open is counted
@@ -181,7 +187,7 @@ bool viewFile(ViewerState& s) {
     if (s.browseKey == Key::Esc || s.browseKey == Key::F2) return true;
     if (isScreenSizeNotice(s.browseKey)) {
       s.browseKey = Key::None;
-      layOutScreenAgain(s);
+      layOutScreenAnew(s);
       drawStatusLine(s);
     }
     // Before a key is acted on, a file written since its count is counted
@@ -194,9 +200,7 @@ bool viewFile(ViewerState& s) {
       s.browseKey = Key::None;
       s.params.seekPos = 0;
     }
-    const bool drawing = s.browseKey != Key::None || s.params.seekPos != 0;
     browse(s);
-    if (drawing) markMatches(s);
     followCount(s);
     drawStatusLine(s);
     ShowScreen();
@@ -226,14 +230,26 @@ void runLoop(ViewerState& s) {
   }
 }
 
+// Every module state that lives on from call to call back to its start
+// (the inventory is in viewer_state.h).
+void resetViewerModules() {
+  state = ViewerState{};
+  resetBrowseEngine();
+  forgetLineIndex();
+  forgetFindText();  // and the match marks
+  forgetNotedSize();
+  forgetEditField();
+  forgetDecompression();
+  resetDosError();
+}
+
 }  // namespace
 
 uint8_t runViewer(const char* commandTail, uint16_t length) {
   // For the whole run a Ctrl-Break only reads as key 0: DOS's own handler
   // would end the viewer half-drawn, with the cursor hidden.
   platform::continueOnBreak();
-  state = ViewerState{};
-  forgetFindText();
+  resetViewerModules();
   ViewerState& s = state;
   s.browseBuffer = static_cast<uint8_t(*)[kBrowseBufferSize]>(platform::obtainMemoryBlock(kBrowseBufferSize));
   if (s.browseBuffer == nullptr) {

@@ -1,5 +1,47 @@
-// The viewer's one state record, owned by runViewer() for the whole run and
-// handed by reference to the file prompt and the bottom bar.
+// The viewer's state, seen at once: its one record, owned by runViewer() for
+// the whole run and handed by reference to the commands (const where they
+// only read it), and beside it the states the viewer's modules keep, each
+// in its own source file. All are static storage: the DOS program is one
+// 64 KiB segment with no heap, whose statics the start-up code clears, and
+// the sizes are fixed. resetViewerModules() (viewer.cpp) puts every one
+// that lives on from call to call back to its start, in one place, first
+// thing in runViewer(), so that a run never sees what an earlier one left
+// (the tests run the viewer many times in one process).
+//
+// Each state: where it lives; what it holds; how long it lives; what puts
+// it back to its start.
+// - The record, ViewerState (viewer.cpp): the names, screen size, colours,
+//   key and action words, the engine's record, the browse buffer. The whole
+//   run. ViewerState{}.
+// - The browse engine (engine/browse_engine.cpp): its window, the buffer
+//   over browseBuffer with its file and handle, the top line, its number,
+//   the end mark. From Open to Close, file after file. resetBrowseEngine().
+// - The line index (engine/line_index.cpp): the checkpoints and identity of
+//   the file counted last. From one count to the next. forgetLineIndex().
+// - The match marks (engine/match_marks.cpp): the text whose matches the
+//   window marks. From one Find to the next. forgetFindText().
+// - Find (commands/find_command.cpp): the last text searched for, whether
+//   it was found, the running search's progress. The run. forgetFindText().
+// - The prompts (commands/prompt.cpp): a new screen size noticed during a
+//   search, until it is followed; the field as the question put it, for
+//   one question. forgetNotedSize().
+// - The line editor (screen/line_editor.cpp): the field's place, the insert
+//   state, the cursor shape to put back, where the last edit left the
+//   cursor (for a resume). From edit to edit. forgetEditField().
+// - The screen (screen/screen.cpp): the display class, the video memory,
+//   the retrace rule. From StartScreen(), which finds them anew.
+// - The copy of standard input (commands/input_copy.cpp): whether the file
+//   shown is a decompressed copy. From one file to the next.
+//   forgetDecompression().
+// - The DOS error word (common/dos_error.cpp): the error of the last file
+//   operation. From one file operation to the next. resetDosError(), and
+//   every beginFileOperation().
+//
+// Scratch storage needs no reset, as each use fills it before reading it:
+// the whole-file block (engine/whole_file_block: the read block of the line
+// count, Find, go to line and the copy of standard input), the row
+// renderers (engine/browse_window.cpp), the file prompt's and the go-to's
+// fields (one prompt each).
 #pragma once
 
 #include <cstdint>

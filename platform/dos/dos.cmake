@@ -116,23 +116,29 @@ list(REMOVE_ITEM VIEWER_SOURCES_WITHOUT_INDEX ${CMAKE_SOURCE_DIR}/viewer/engine/
 add_com_program(TOLONIX ${VIEWER_SOURCES_WITHOUT_INDEX} ${CMAKE_SOURCE_DIR}/bench/dos/no_line_index.cpp
                 ${CMAKE_SOURCE_DIR}/platform/dos/tolo_main.cpp)
 
-# Programs that exist only for the DOSBox and FreeDOS tests. Their own files share
-# variables with assembly written in them, which the link-time optimiser
-# does not see (it would drop those variables): compiled without it.
-foreach(name brkgoon brkprobe brwsprob clobber envdump errprobe fprobe keyfeed keyprobe scrprobe unpkprob)
-  string(TOUPPER ${name} program)
-  set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/dos/${name}.cpp PROPERTIES COMPILE_OPTIONS -fno-lto)
-  add_com_program(${program} ${CMAKE_SOURCE_DIR}/tests/dos/${name}.cpp ${VIEWER_SOURCES} ${PATHSET_SOURCES})
-endforeach()
+# The programs of the DOSBox and FreeDOS tests, where the tests are built
+# (the top-level build passes BUILD_TESTING on as this).
+option(BUILD_DOS_TEST_PROGRAMS "Build the DOS programs of the DOSBox and FreeDOS tests" ON)
+if(BUILD_DOS_TEST_PROGRAMS)
+  # Programs that exist only for the DOSBox and FreeDOS tests. Their own
+  # files share variables with assembly written in them, which the
+  # link-time optimiser does not see (it would drop those variables):
+  # compiled without it.
+  foreach(name brkgoon brkprobe brwsprob clobber envdump errprobe fprobe keyfeed keyprobe scrprobe unpkprob)
+    string(TOUPPER ${name} program)
+    set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/dos/${name}.cpp PROPERTIES COMPILE_OPTIONS -fno-lto)
+    add_com_program(${program} ${CMAKE_SOURCE_DIR}/tests/dos/${name}.cpp ${VIEWER_SOURCES} ${PATHSET_SOURCES})
+  endforeach()
 
-# ROUTEL.COM with start-up code that takes the processor for an 8086
-# (CPU8086.COM) or a 80286 (CPU286.COM): DOSBox emulates only 386s and later,
-# so these are how the refusal of older processors runs there.
-foreach(cpu 8086 80286)
-  add_library(start_as_${cpu} OBJECT ${DOS_START})
-  target_compile_definitions(start_as_${cpu} PRIVATE SIMULATE_${cpu})
-  string(REPLACE "80286" "286" short ${cpu})
-  set(START_LIBRARY start_as_${cpu})
-  add_com_program(CPU${short} ${PATHSET_SOURCES} ${CMAKE_SOURCE_DIR}/platform/dos/routel_main.cpp)
-  unset(START_LIBRARY)
-endforeach()
+  # ROUTEL.COM with start-up code that takes the processor for an 8086
+  # (CPU8086.COM) or a 80286 (CPU286.COM): DOSBox emulates only 386s and later,
+  # so these are how the refusal of older processors runs there.
+  foreach(cpu 8086 80286)
+    add_library(start_as_${cpu} OBJECT ${DOS_START})
+    target_compile_definitions(start_as_${cpu} PRIVATE SIMULATE_${cpu})
+    string(REPLACE "80286" "286" short ${cpu})
+    set(START_LIBRARY start_as_${cpu})
+    add_com_program(CPU${short} ${PATHSET_SOURCES} ${CMAKE_SOURCE_DIR}/platform/dos/routel_main.cpp)
+    unset(START_LIBRARY)
+  endforeach()
+endif()

@@ -44,7 +44,7 @@ class FindOnDos(ScreenAssertions, unittest.TestCase):
         third = script.snap()
         script.key("F3")
         miss = script.snap_after(10)  # during the pause of "Text not found"
-        after_miss = script.snap()
+        after_miss = script.snap_after(36)  # once it has run its time
         script.raw_key(*SHIFT_F3)
         back = script.snap()
         script.key("/")

@@ -237,6 +237,9 @@ class FilePrompt(ScreenAssertions, unittest.TestCase):
             script.snap_after(21)  # 30 ticks after the name was checked
             script.snap_after(12)  # 42 ticks
             script.snap()
+            # A key during the message's pause would end it unused: Esc
+            # comes well after it, however slowly the program started.
+            script.ticks(40)
             script.key("Esc")
             scripts.append(script)
         outcomes = run(scripts, self.FILES)
@@ -264,7 +267,9 @@ class FilePrompt(ScreenAssertions, unittest.TestCase):
         for typed, _ in cases:
             script = Script("TOLO.COM").type(typed).key("Enter")
             script.snap_after(9)
-            script.snap()
+            # The message's pause takes keys (a key ends it): the prompt
+            # is copied once the pause has run its time.
+            script.snap_after(36)
             script.key("Esc")
             scripts.append(script)
         outcomes = run(scripts, files)

@@ -51,6 +51,10 @@ void requireVideoStarted();
 // the size resizeScreen() queued with it is what adoptNewScreenSize() gives
 // from now on.
 void screenSizeNoticeTaken();
+// The program paused (pauseBriefly); whether it has since the last call:
+// the keyboard asks at each poll (a poll after a pause is not an idle one).
+void programPaused();
+bool pausedSinceAsked();
 
 // Writes a cell of UTF-8 text into the video memory at `index`.
 void writeTextCell(uint32_t index, const platform::TextCell& cell, uint8_t attr);

@@ -22,7 +22,10 @@ Keyboard keyboard;
 
 }  // namespace
 
-void resetKeyboard() { keyboard = Keyboard{}; }
+void resetKeyboard() {
+  keyboard = Keyboard{};
+  pausedSinceAsked();  // a pause before the reset is forgotten
+}
 
 void pushKey(uint8_t character, uint8_t scanCode) { keyboard.keys.push_back(Keystroke{character, scanCode}); }
 void pushText(const std::string& text) {
@@ -42,7 +45,8 @@ using fake::keyboard;
 
 bool keystrokeWaiting() {
   fake::requireVideoStarted();
-  if (keyboard.keys.empty()) {
+  const bool afterPause = fake::pausedSinceAsked();
+  if (keyboard.keys.empty() && !afterPause) {
     ++keyboard.idlePolls;
     if (keyboard.idleHook) keyboard.idleHook(keyboard.idlePolls);
   }

@@ -114,7 +114,11 @@ const std::vector<Cursor>& cursorsAtKeys();
 // is waiting for it), with the number of keys taken so far.
 void onKeyTaken(std::function<void(int keysTaken)> hook);
 // Called when a poll finds no key waiting, with the count of such polls so
-// far (1 for the first); keys it pushes are found by that same poll.
+// far (1 for the first); keys it pushes are found by that same poll. A poll
+// that follows a pause of the program (pauseBriefly(), as a timed wait such
+// as a message's pause makes between its polls) is not an idle one: the
+// program is busy waiting its time, not idling in a loop, and the hook is
+// not called.
 void onIdlePoll(std::function<void(int idlePolls)> hook);
 int idlePolls();
 // takeKeystroke() with nothing queued, where the program would wait for

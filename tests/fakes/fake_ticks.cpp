@@ -34,6 +34,7 @@ uint8_t readTickLow() {
 }
 
 void pauseBriefly() {
+  fake::programPaused();
   if (fake::clock.pauseHook) fake::clock.pauseHook(fake::clock.tick);
   ++fake::clock.tick;
 }

@@ -93,9 +93,7 @@ class BigFileBrowseTest : public ::testing::Test {
       result.push_back(fake::rowText(static_cast<uint16_t>(1 + r)).substr(0, kWidth));
     return result;
   }
-  uint64_t topOffset() const {
-    return params_.bufferFilePos == 0 ? params_.topPos : params_.bufferFilePos - 16384 + params_.topPos;
-  }
+  uint64_t topOffset() const { return viewer::topLineOffset(params_); }
 
   std::string folder_;
   std::string path_;

@@ -3,10 +3,12 @@ packages of the list asked for (through sudo when not root), against
 stand-ins for dpkg-query, apt-get, id and sudo, so nothing is installed
 for real. scripts/run-tolo, in tmux with a build folder of its own, builds
 the Linux tolo without the tests or the DOS programs (what a fresh machine
-has the packages for) and shows the shipped guide.
+has the packages for) and shows the shipped guide. A build without the
+tests makes the DOS programs without the DOSBox tests' programs.
 
     python3 test_setup_scripts.py"""
 
+import os
 import pathlib
 import shlex
 import shutil
@@ -142,6 +144,22 @@ class RunTolo(unittest.TestCase):
             self.assertTrue((build / "tolo").is_file())
             self.assertFalse((build / "routel").exists())
             self.assertFalse((build / "tests").exists())
+
+
+
+class BuildWithoutTests(unittest.TestCase):
+    def test_without_the_tests_the_dos_build_makes_the_programs_alone(self):
+        with tempfile.TemporaryDirectory(prefix="no-tests-") as work:
+            build = pathlib.Path(work) / "build"
+            for step in (["cmake", "-S", str(ROOT), "-B", str(build), "-DBUILD_TESTING=OFF", "-DBUILD_DOS_PROGRAMS=ON"],
+                         ["cmake", "--build", str(build), "-j", str(os.cpu_count() or 2), "--target", "dos_programs"]):
+                done = subprocess.run(step, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                      text=True, timeout=540)
+                self.assertEqual(done.returncode, 0, done.stdout[-3000:])
+            made = sorted(path.name for path in (build / "dos").glob("*.COM"))
+            # The programs, and the benchmark's TOLO.COM without its index;
+            # none of the DOSBox tests' programs.
+            self.assertEqual(made, ["ROUTEL.COM", "TOLO.COM", "TOLONIX.COM"])
 
 
 if __name__ == "__main__":

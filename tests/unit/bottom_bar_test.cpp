@@ -11,6 +11,7 @@
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_screen.h"
 #include "tests/unit/pc_keys.h"
+#include "viewer/commands/dos_error_notice.h"
 #include "viewer/screen/screen.h"
 
 using namespace viewer;

@@ -111,9 +111,7 @@ void BrowseDriver::markWindow() const {
   }
 }
 
-platform::FileOffset BrowseDriver::topOffset() const {
-  return params.bufferFilePos == 0 ? params.topPos : params.bufferFilePos - 16384 + params.topPos;
-}
+platform::FileOffset BrowseDriver::topOffset() const { return viewer::topLineOffset(params); }
 
 std::string describeRows(const std::vector<std::string>& rows) {
   std::string out;

@@ -12,6 +12,7 @@
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_screen.h"
 #include "tests/unit/pc_keys.h"
+#include "viewer/commands/prompt.h"
 #include "viewer/screen/screen.h"
 
 using namespace viewer;
@@ -52,9 +53,23 @@ class FilePromptTest : public ::testing::Test {
     messages.clear();
     fake::onPause([this](uint32_t) {
       const std::string row = bottomRow();
-      if (rowInAttr(0x4F) && (messages.empty() || messages.back() != row)) messages.push_back(row);
+      if (!rowInAttr(0x4F)) {
+        pausesInMessage = 0;
+        return;
+      }
+      if (messages.empty() || messages.back() != row) messages.push_back(row);
+      // The message's pause has run its time: the keys typed after it.
+      if (++pausesInMessage < viewer::kMessagePause) return;
+      pausesInMessage = 0;
+      if (!afterMessages.empty()) {
+        pushKeys(afterMessages.front());
+        afterMessages.erase(afterMessages.begin());
+      }
     });
   }
+
+  // Keys typed once the next message's pause is over (one entry a message).
+  void typeAfterMessages(const std::vector<std::vector<Piece>>& keys) { afterMessages = keys; }
 
   void setFileName(const std::string& name) {
     ASSERT_LT(name.size(), sizeof state.fileName);
@@ -73,6 +88,8 @@ class FilePromptTest : public ::testing::Test {
 
   ViewerState state{};
   std::vector<std::string> messages;  // error rows seen during pauses
+  int pausesInMessage = 0;
+  std::vector<std::vector<Piece>> afterMessages;
 };
 
 TEST_F(FilePromptTest, ATypedNameIsUpperCasedCheckedAndDescribed) {
@@ -115,7 +132,8 @@ TEST_P(FilePromptRejectionTest, RejectedNamesShowAMessageForTwoSecondsAndComeBac
   std::string again;
   watchField(static_cast<int>(c.typed.size()) + 4, again);
   // Clear the field, type, Enter; then (after the message) Esc.
-  pushKeys({kAltC, c.typed, kEnter, kRight, kEsc});
+  pushKeys({kAltC, c.typed, kEnter});
+  typeAfterMessages({{kRight, kEsc}});
   viewer::promptForFile(state);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], message(c.message));
@@ -149,12 +167,27 @@ TEST_F(FilePromptTest, AnEmptyOrBlankFieldIsNotTaken) {
   EXPECT_EQ(fake::keysQueued(), 0);
 }
 
-TEST_F(FilePromptTest, KeysTypedDuringTheMessageReachTheFieldAfterIt) {
+// A key pressed while the message shows (or typed ahead of it) ends the
+// pause and is taken: it is not typed into the field, nor acted on.
+TEST_F(FilePromptTest, AKeyDuringTheMessageEndsItsPauseAndIsNotTakenAsInput) {
   fake::addFile("AOFILE", "x");
-  pushKeys({"nofile", kEnter, "a", kEnter});  // all queued before the pause
-  viewer::promptForFile(state);
-  EXPECT_EQ(messages.size(), 1u);
-  EXPECT_STREQ(state.fileName, "AOFILE");  // the A overwrote the N of the rejected name
+  fake::addFile("NOFILE", "x");
+  for (const Press& key : {Press{'a', 0x1E}, kEsc, kEnter}) {
+    setFileName("A.TXT");
+    pushKeys({kAltC, "nofilx", kEnter, key, kEnd, kBackspace, "e", kEnter});
+    messages.clear();
+    pausesInMessage = 0;
+    const uint32_t start = fake::elapsedTicks();
+    viewer::promptForFile(state);
+    EXPECT_EQ(messages, std::vector<std::string>({message("File not found")})) << int(key.character);
+    EXPECT_LT(fake::elapsedTicks() - start, 36u) << "the key ended the pause";
+    // The field came back as it was rejected and the name was corrected:
+    // neither the a, nor Esc (back to the file shown), nor Enter (the same
+    // name again) was taken.
+    EXPECT_EQ(state.promptKey, 13) << int(key.character);
+    EXPECT_STREQ(state.fileName, "NOFILE") << int(key.character);
+    EXPECT_EQ(fake::keysQueued(), 0);
+  }
 }
 
 struct DisplayNameCase {
@@ -205,7 +238,8 @@ TEST_F(FilePromptTest, AGivenNameThatFailsIsReportedAndAskedFor) {
   state.acceptGivenName = true;
   std::string field;
   watchField(1, field);
-  pushKeys({kEnter, kEsc});  // Enter on the name as it is: rejected again
+  // Enter on the name as it is: rejected again.
+  typeAfterMessages({{kEnter}, {kEsc}});
   viewer::promptForFile(state);
   EXPECT_FALSE(state.acceptGivenName);
   EXPECT_EQ(messages, std::vector<std::string>({message("File not found")}));
@@ -243,7 +277,7 @@ TEST_F(FilePromptTest, AResolvedNameThatWouldBeTooLongIsRefused) {
   ASSERT_LE(typed.size(), static_cast<size_t>(platform::kLongestFileName));
   state.acceptGivenName = true;
   setFileName(typed);
-  pushKeys({kEsc});
+  typeAfterMessages({{kEsc}});
   viewer::promptForFile(state);
   EXPECT_EQ(messages, std::vector<std::string>({message("Bad filename")}));
   EXPECT_EQ(state.promptKey, 27);
@@ -296,7 +330,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, FilePromptLongNameKeysTest,
 // Changed in place, the field is the name typed, mark and all: it names no
 // file and is refused; Esc then keeps the long name.
 TEST_F(FilePromptLongNameTest, ALongNameChangedInPlaceIsRefusedAndEscKeepsIt) {
-  pushKeys({kRight, "q", kEnter, kEsc});
+  pushKeys({kRight, "q", kEnter});
+  typeAfterMessages({{kEsc}});
   viewer::promptForFile(state);
   EXPECT_EQ(messages, std::vector<std::string>({message("File not found")}));
   EXPECT_STREQ(state.fileName, kLongName.c_str());
@@ -329,6 +364,30 @@ TEST_F(FilePromptTest, AnEditEndedWithCtrlAIsResumedByTheNextPrompt) {
 }  // namespace
 
 namespace {
+
+// A name exactly as long as the field (60 characters, 24 on 40 columns)
+// shows whole, without the mark; one character more is cut with it.
+TEST_F(FilePromptTest, ANameAsLongAsTheFieldShowsWholeWithoutTheMark) {
+  for (const uint16_t columns : {80, 40}) {
+    StopScreen();
+    fake::resetScreen(25, columns);
+    StartScreen();
+    state.screenCols = columns;
+    const size_t width = columns == 80 ? 60 : 24;
+    for (const size_t length : {width, width + 1}) {
+      const std::string name = std::string(length - 4, 'N') + ".TXT";
+      fake::addFile(name, "x\n");
+      setFileName(name);
+      std::string field;
+      watchField(static_cast<int>(fake::cursorsAtKeys().size()) + 1, field);
+      pushKeys({kEnter});
+      viewer::promptForFile(state);
+      const std::string shown = length == width ? name : "\xAE" + name.substr(name.size() - (width - 1));
+      EXPECT_EQ(field.substr(0, 16 + width), kLabel + shown) << columns << " columns, " << length;
+      EXPECT_STREQ(state.fileName, name.c_str());
+    }
+  }
+}
 
 TEST_F(FilePromptTest, OnAFortyColumnScreenTheFieldEndsAtTheLastColumn) {
   StopScreen();

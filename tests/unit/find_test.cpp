@@ -145,6 +145,20 @@ const PlainCase kPlainCases[] = {
     {"backward: only a to z fold", "{X\n[x\nz\n", "{x", 6, true, 0},
     {"backward: @ is not `", "@b\n`B\nz\n", "@B", 6, true, 0},
     {"backward: from past the end", "ab\nab", "ab", 100, true, 3},
+    // z, the last letter, folds as a to y do, also where the places are
+    // found by the text's first and last byte (past the first 16 places).
+    {"z finds Z as the text's first byte", "a\n" + kBlockOfDots.substr(0, 40) + "Zap\n", "zap", 0, false, 42},
+    {"Z finds z as the text's first byte", "a\n" + kBlockOfDots.substr(0, 40) + "zap\n", "ZAP", 0, false, 42},
+    {"z finds Z as the text's last byte", "a\n" + kBlockOfDots.substr(0, 40) + "QUIZ\n", "quiz", 0, false, 42},
+    {"Z finds z as the text's last byte", "a\n" + kBlockOfDots.substr(0, 40) + "quiz\n", "QUIZ", 0, false, 42},
+    {"backward: z finds Z at both ends", "ZIZ " + kBlockOfDots.substr(0, 40) + "\nz\n", "ziz", 46, true, 0},
+    // A match that ends at the file's very last byte, found past the first
+    // places, in the middle of a block and at a block's end.
+    {"ending at the file's last byte", "a\n" + kBlockOfDots.substr(0, 40) + "needle", "needle", 0, false, 42},
+    {"ending at the file's last byte, a block's last", "a\n" + kBlockOfDots.substr(8) + "NEEDLE", "needle", 0, false,
+     kFindBlock - 6},
+    {"backward: ending at the file's last byte", "a\n" + kBlockOfDots.substr(0, 40) + "needle", "needle", 1000, true,
+     42},
 };
 
 class FindTextPlainTest : public FindText, public ::testing::WithParamInterface<PlainCase> {};
@@ -485,7 +499,7 @@ class FindInViewer : public ::testing::Test {
   struct Seen {
     std::string status;
     std::string topRow;
-    std::string topAttrs;
+    std::string topAttrs;  // of the whole row
   };
   void SetUp() override {
     fake::resetAll();
@@ -500,7 +514,7 @@ class FindInViewer : public ::testing::Test {
       if (polls - lastPush < 3) return;
       lastPush = polls;
       std::string attrs;
-      for (uint16_t c = 0; c < 20; ++c) attrs.push_back(static_cast<char>(fake::cellAt(1, c).attr));
+      for (uint16_t c = 0; c < 80; ++c) attrs.push_back(static_cast<char>(fake::cellAt(1, c).attr));
       seen.push_back({status(), rowStart(1, 20), attrs});
       if (next < steps.size()) {
         for (const Press& p : steps[next].keys) push(p);
@@ -528,8 +542,22 @@ TEST_F(FindInViewer, FindBringsTheMatchToTheTopAndF3AndShiftF3WalkTheMatches) {
   for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i].status.substr(0, 12), line(tops[i]).substr(0, 12)) << i;
   EXPECT_EQ(seen[1].topRow, std::string("Line 50 Target here") + '\0');
   // The match shows in the reverse of the window's attribute.
-  EXPECT_EQ(seen[1].topAttrs, std::string(8, '\x17') + std::string(6, '\x71') + std::string(6, '\x17'));
-  EXPECT_EQ(seen[5].topAttrs, std::string(20, '\x17'));  // line 101 holds no match
+  EXPECT_EQ(seen[1].topAttrs.substr(0, 20), std::string(8, '\x17') + std::string(6, '\x71') + std::string(6, '\x17'));
+  EXPECT_EQ(seen[5].topAttrs, std::string(80, '\x17'));  // line 101 holds no match
+}
+
+// A match is marked when it shows whole, up to the window's last column;
+// one that runs past the right edge is not.
+TEST_F(FindInViewer, AMatchEndingInTheWindowsLastColumnIsMarkedAndOneRunningPastItIsNot) {
+  std::string edge = "first\r\n" + std::string(74, '.') + "Target\r\n" + std::string(75, '.') + "Target\r\n";
+  for (int i = 0; i < 30; ++i) edge += "more\r\n";
+  fake::addFile("EDGE.TXT", edge);
+  run({{{kAltF}, "target", kThenEnter}, {{kDown}}}, "edge.txt");
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[1].status.substr(0, 8), "       2");
+  EXPECT_EQ(seen[1].topAttrs, std::string(74, '\x17') + std::string(6, '\x71'));
+  EXPECT_EQ(seen[2].status.substr(0, 8), "       3");
+  EXPECT_EQ(seen[2].topAttrs, std::string(80, '\x17'));
 }
 
 // A file of 40,000 lines, counted when the viewer took its name, with the
@@ -563,6 +591,16 @@ TEST_F(FindInViewer, AMissShowsTextNotFoundAndLeavesTheWindowAsItWas) {
   EXPECT_EQ(seen[1].status.substr(0, 8), "       3");
   EXPECT_EQ(seen[2].status, seen[1].status);
   EXPECT_EQ(seen[2].topRow, seen[1].topRow);
+}
+
+// Esc pressed while "Text not found" shows ends the message's pause and is
+// not taken as a command: the viewer goes on, the window as it was.
+TEST_F(FindInViewer, EscDuringTextNotFoundEndsThePauseAndDoesNotQuit) {
+  run({{{kDown, kDown}}, {{kAltF}, "nowhere", {kEnter, kEsc}}, {{kDown}}});
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[2].status, seen[1].status);
+  EXPECT_EQ(seen[3].status.substr(0, 8), "       4");
+  EXPECT_LT(fake::elapsedTicks(), 36u) << "the key ended the pause";
 }
 
 TEST_F(FindInViewer, TheFieldHoldsTheLastTextAsTypedAndEscThereSearchesNothing) {

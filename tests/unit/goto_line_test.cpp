@@ -416,6 +416,30 @@ TEST_F(GotoViewerTest, JumpsInALargeFileStartFromItsIndexWithTheNumberExact) {
   for (size_t i = 1; i < reads.size(); ++i) EXPECT_LE(reads[i] - reads[i - 1], 8) << "jump " << i;
 }
 
+// A file that can no longer be read shows its DOS message for the pause;
+// Esc pressed meanwhile ends the pause and does not quit.
+TEST_F(GotoViewerTest, EscDuringAFailureMessageEndsThePauseAndDoesNotQuit) {
+  std::string message;
+  fake::onPause([&](uint32_t) {
+    if (message.empty()) message = fake::rowText(kBottom).substr(0, 13);
+  });
+  bool faultPlanted = false;
+  fake::onKeyTaken([&](int) {
+    // Before Enter: the go-to's own read is the next one.
+    if (!faultPlanted && fake::keysQueued() == 2) {
+      fake::failCall(fake::Call::Read, 1, platform::DosErrorCode::AccessDenied);
+      faultPlanted = true;
+    }
+  });
+  std::vector<Press> keys = goTo("50");
+  keys.push_back(kEsc);
+  run({keys, {kEnd}});
+  EXPECT_EQ(message, "Access denied");
+  ASSERT_EQ(statuses.size(), 3u);
+  EXPECT_EQ(statuses[1], statuses[0]);              // the window stays
+  EXPECT_EQ(statuses[2].substr(0, 8), "      99");  // End still acts
+}
+
 TEST_F(GotoViewerTest, ThePromptTakesOnlyDigitsAndPercentAndEscChangesNothing) {
   std::string field;
   fake::onKeyTaken([&](int taken) {

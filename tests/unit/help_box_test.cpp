@@ -1,7 +1,8 @@
-// The help box: what it shows where, that every cell under it comes back
-// as it was (on a full screen and on one smaller than the box), and in the
-// whole viewer: F1 and h open it, the key that closes it does nothing else,
-// and a new screen size while it is open lays the screen out again.
+// The help box: what it shows where, that it touches nothing outside the
+// window (on a full screen and on one smaller than the box), and in the
+// whole viewer: F1 and h open it, the window comes back as it was, cell for
+// cell, the key that closes it does nothing else, and a new screen size
+// while it is open lays the screen out again.
 #include "viewer/commands/help_box.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_screen.h"
 #include "tests/unit/pc_keys.h"
+#include "viewer/engine/browse_engine.h"
 #include "viewer/screen/screen.h"
 #include "viewer/viewer.h"
 
@@ -34,20 +36,13 @@ void fillWithPattern(uint16_t rows, uint16_t columns) {
     for (uint16_t c = 0; c < columns; ++c) WriteCell(r, c, patternCell(r, c));
 }
 
-std::vector<std::string> mismatchesWithPattern(uint16_t rows, uint16_t columns) {
-  std::vector<std::string> wrong;
-  for (uint16_t r = 0; r < rows; ++r)
-    for (uint16_t c = 0; c < columns; ++c) {
-      const ScreenCell want = patternCell(r, c);
-      const ScreenCell got = fake::cellAt(r, c);
-      if (got.character != want.character || got.attr != want.attr)
-        wrong.push_back(std::to_string(r) + "," + std::to_string(c));
-    }
-  return wrong;
-}
+// The engine's buffer for the window's redraw when the box is taken away
+// (no file is open: the window is drawn blank).
+uint8_t browseBuffer[kBrowseBufferSize];
 
 ViewerState windowOf(uint16_t rows, uint16_t columns) {
   ViewerState state{};
+  state.browseBuffer = &browseBuffer;
   state.colours = kColourScheme;
   state.screenRows = rows;
   state.screenCols = columns;
@@ -65,11 +60,12 @@ struct Shown {
   std::vector<std::string> outside;  // cells outside the box not as they were
 };
 
-// Shows the box on a patterned screen of `rows` x `columns`, notes it when
-// the key that closes it is taken, and checks that every cell is back.
+// Shows the box on a patterned screen of `rows` x `columns` and notes it
+// when the key that closes it is taken.
 Shown showOnPattern(uint16_t rows, uint16_t columns, uint16_t boxTop, uint16_t boxBottom, uint16_t boxLeft,
                     uint16_t boxRight, bool pagerKeys) {
   fake::resetAll();
+  resetBrowseEngine();
   fake::usePagerKeys(pagerKeys);
   fake::resetScreen(rows, columns);
   StartScreen();
@@ -92,12 +88,11 @@ Shown showOnPattern(uint16_t rows, uint16_t columns, uint16_t boxTop, uint16_t b
   showHelpBox(state);
   EXPECT_EQ(state.browseKey, Key::None);
   EXPECT_EQ(fake::keysQueued(), 0);
-  EXPECT_EQ(mismatchesWithPattern(rows, columns), std::vector<std::string>{}) << "cells not restored";
   EXPECT_EQ(fake::writesOutsideScreen(), 0);
   return shown;
 }
 
-TEST(HelpBox, ShowsTheKeysOverTheWindowAndPutsEveryCellBack) {
+TEST(HelpBox, ShowsTheKeysOverTheWindowAndTouchesNothingOutsideIt) {
   for (const bool pagerKeys : {false, true}) {
     SCOPED_TRACE(pagerKeys ? "pager keys" : "PC keys only");
     const uint16_t lastRow = pagerKeys ? 13 : 11;  // a blank row below the last line
@@ -142,11 +137,24 @@ struct ViewerRun {
   std::vector<std::string> before;
   std::vector<std::string> boxUp;
   std::vector<std::string> after;
+  std::vector<std::string> attrsBefore;
+  std::vector<std::string> attrsAfter;
 };
 
 std::vector<std::string> screenRows(uint16_t rows) {
   std::vector<std::string> all;
   for (uint16_t r = 0; r < rows; ++r) all.push_back(fake::rowText(r));
+  return all;
+}
+
+// Each row's attributes, one character a cell.
+std::vector<std::string> screenAttrs(uint16_t rows, uint16_t columns) {
+  std::vector<std::string> all;
+  for (uint16_t r = 0; r < rows; ++r) {
+    std::string row;
+    for (uint16_t c = 0; c < columns; ++c) row += static_cast<char>(fake::cellAt(r, c).attr);
+    all.push_back(row);
+  }
   return all;
 }
 
@@ -160,6 +168,7 @@ ViewerRun runWithBox(Press open, Press close, bool resize) {
     lastPush = polls;
     if (step == 0) {
       run.before = screenRows(25);
+      run.attrsBefore = screenAttrs(25, 80);
       push(open);
       if (resize) {
         fake::resizeScreen(30, 100);
@@ -168,6 +177,7 @@ ViewerRun runWithBox(Press open, Press close, bool resize) {
       }
     } else if (step == 1) {
       run.after = screenRows(resize ? 30 : 25);
+      run.attrsAfter = screenAttrs(resize ? 30 : 25, resize ? 100 : 80);
       push(kEsc);
     }
     ++step;
@@ -211,6 +221,7 @@ TEST_P(HelpBoxOpenInViewer, F1AndHOpenItAndTheKeyThatClosesItIsNotActedOn) {
   if (c.opens) {
     EXPECT_EQ(run.boxUp[2].substr(18, 44), " Up Down      one line                      ");
     EXPECT_EQ(run.after, run.before) << "PgDn closed the box and did nothing else";
+    EXPECT_EQ(run.attrsAfter, run.attrsBefore);
   } else {
     EXPECT_EQ(run.boxUp, run.before);
     EXPECT_NE(run.after, run.before) << "PgDn paged";

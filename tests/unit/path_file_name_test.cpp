@@ -15,6 +15,7 @@ using pathset::checkPathFileName;
 bool check(const std::string& name) { return checkPathFileName(name.data(), static_cast<uint16_t>(name.size())); }
 
 TEST(CheckPathFileName, AcceptsPlainNamesDrivesAndDirectories) {
+  fake::resetAll();  // the DOS habits, whatever ran before
   for (const char* name : {"C:\\LISTS\\PATHS.TXT", "C:PATHS", "Z:\\PATHS", "a:paths.lst", "PATHS", "P", "LISTS\\PATHS",
                            "\\LISTS\\PATHS.TXT", "PATHS.", "C:\\A\\B\\C\\D.E", "~PATHS!", "PATHS\x80\xFF", "X\x7F"}) {
     EXPECT_TRUE(check(name)) << name;
@@ -22,6 +23,7 @@ TEST(CheckPathFileName, AcceptsPlainNamesDrivesAndDirectories) {
 }
 
 TEST(CheckPathFileName, RefusesBadNames) {
+  fake::resetAll();  // the DOS habits, whatever ran before
   const char* names[] = {
       ".PATHS",                // dot in front
       "C:\\LISTS.OLD\\PATHS",  // backslash behind the dot
@@ -59,6 +61,7 @@ TEST(CheckPathFileName, RefusesBadNames) {
 // backslash, with every rule of the backslash; elsewhere (DOS) it is
 // refused.
 TEST(CheckPathFileName, ASlashCountsAsABackslashWhereItSeparatesDirectories) {
+  fake::resetAll();  // the DOS habits, whatever ran before
   const struct {
     const char* name;
     bool onDos;
@@ -97,6 +100,7 @@ void useTarget(bool onLinux) {
 }
 
 TEST(CheckPathFileName, FollowsTheTargetsSyntax) {
+  fake::resetAll();  // the DOS habits, whatever ran before
   const struct {
     std::string name;
     bool onDos;
@@ -139,6 +143,7 @@ TEST(CheckPathFileName, FollowsTheTargetsSyntax) {
 // As long as the platform's names: 64 characters on DOS, 4,095 on Linux,
 // with either syntax.
 TEST(CheckPathFileName, AllowsNamesAsLongAsThePlatformsNames) {
+  fake::resetAll();  // the DOS habits, whatever ran before
   const uint16_t longest = platform::kLongestFileName;
   for (const bool onLinux : {false, true}) {
     useTarget(onLinux);
@@ -153,6 +158,7 @@ TEST(CheckPathFileName, AllowsNamesAsLongAsThePlatformsNames) {
 }
 
 TEST(CheckPathFileName, LooksOnlyAtItsLength) {
+  fake::resetAll();  // the DOS habits, whatever ran before
   // A NUL beyond the given length is not part of the name.
   EXPECT_TRUE(checkPathFileName("PATHS ", 5));
   EXPECT_FALSE(checkPathFileName(std::string("PA\0S", 4).data(), 4));

@@ -14,6 +14,7 @@
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_screen.h"
 #include "tests/unit/pc_keys.h"
+#include "viewer/commands/prompt.h"
 #include "viewer/screen/screen.h"
 
 using namespace viewer;
@@ -113,7 +114,19 @@ class ViewerTest : public ::testing::Test {
     EXPECT_EQ(fake::cursor().column, 0);
   }
 
+  // Notes the rows shown in the error attribute during pauses (each once)
+  // into `messages`, and types `keys` once the first message's pause has
+  // run its time (keys typed during it would end it unused).
+  void watchMessages(std::vector<std::string>& messages, const std::vector<Press>& keys) {
+    fake::onPause([this, &messages, keys](uint32_t) {
+      if (attrsOfRow(kBottom) != std::string(80, '\x4F')) return;
+      if (messages.empty() || messages.back() != bottom()) messages.push_back(bottom());
+      if (++pausesInMessage_ == viewer::kMessagePause) push(keys);
+    });
+  }
+
   static constexpr int kStrayPolls = 1000;
+  int pausesInMessage_ = 0;
   std::vector<Step> steps_;
   size_t next_ = 0;
   int lastPush_ = 0;
@@ -147,6 +160,30 @@ TEST_F(ViewerTest, ANamedFileIsShownWithTitleWindowAndBottomBarUntilEsc) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(fake::standardOutput(), "");
   expectClearedAndCursorShown();
+}
+
+// The viewer sets tab stops every 4 columns where the DOS habits are (the
+// width it hands the engine, not the renderer's own parameter).
+TEST_F(ViewerTest, TabStopsAreEveryFourColumnsOnDos) {
+  fake::addFile("TABS.TXT", "ab\tc\r\n\td\te\r\n");
+  run("tabs.txt", {{[] {
+                      EXPECT_EQ(shownRow(1).substr(0, 6), "ab  c ");
+                      EXPECT_EQ(shownRow(2).substr(0, 10), "    d   e ");
+                    },
+                    {kEsc}}});
+}
+
+// An empty file has one line, line 1: the keys that move down keep the
+// status line there.
+TEST_F(ViewerTest, DownPgDnAndEndOnAnEmptyFileStayOnLineOne) {
+  fake::addFile("EMPTY.TXT", "");
+  const std::string atLineOne = "       1/0(TOF)       ";
+  std::vector<Step> steps;
+  for (const Press& key : {kDown, kPgDn, kEnd, kDown}) {
+    steps.push_back({[atLineOne] { EXPECT_EQ(statusAs(atLineOne), atLineOne); }, {key}});
+  }
+  steps.push_back({[atLineOne] { EXPECT_EQ(statusAs(atLineOne), atLineOne); }, {kEsc}});
+  run("empty.txt", steps);
 }
 
 struct LineEndCase {
@@ -374,14 +411,12 @@ TEST_F(ViewerTest, ACtrlBreakLetsTheViewerGoOnFromItsStart) {
 
 TEST_F(ViewerTest, ACommandLineNameThatMatchesNoFileIsReportedOnTheBottomRowThenAskedFor) {
   std::vector<std::string> redRows;
-  fake::onPause([&](uint32_t) {
-    if (attrsOfRow(kBottom) == std::string(80, '\x4F') && redRows.empty()) redRows.push_back(bottom());
-  });
+  watchMessages(redRows, {kEsc});
   std::string field;
   fake::onKeyTaken([&](int taken) {
     if (taken == 0) field = bottom();
   });
-  EXPECT_EQ(run("none.txt", {}, {kEsc}), 0);
+  EXPECT_EQ(run("none.txt", {}), 0);
   ASSERT_EQ(redRows.size(), 1u);
   EXPECT_EQ(redRows[0], "File not found" + std::string(66, ' '));
   EXPECT_EQ(fake::elapsedTicks(), 36u);
@@ -405,15 +440,13 @@ TEST_P(ViewerFailedOpenTest, AnOpenThatFailsAfterTheCheckIsReportedAndAskedAgain
   fake::addFile("A.TXT", "a\r\n");
   c.fault();
   std::vector<std::string> redRows;
-  fake::onPause([&](uint32_t) {
-    if (attrsOfRow(kBottom) == std::string(80, '\x4F') && redRows.empty()) redRows.push_back(bottom());
-  });
+  // Esc at the prompt that follows ends the viewer: no file is open.
+  watchMessages(redRows, {kEsc});
   std::string field;
   fake::onKeyTaken([&](int taken) {
     if (taken == 0) field = bottom();
   });
-  // Esc at the prompt that follows ends the viewer: no file is open.
-  EXPECT_EQ(run("a.txt", {}, {kEsc}), 0);
+  EXPECT_EQ(run("a.txt", {}), 0);
   ASSERT_EQ(redRows.size(), 1u);
   EXPECT_EQ(redRows[0], c.message + std::string(80 - c.message.size(), ' '));
   EXPECT_EQ(field, "File to browse: A.TXT" + std::string(59, ' '));
@@ -451,12 +484,15 @@ TEST_F(ViewerTest, EscAfterARejectedNameShowsTheFileAgainWithoutANotice) {
   // Searches: the start-up count, the prompt's check, the engine's, then
   // the check of the name typed after F2.
   fake::failCall(fake::Call::FindFirst, 4, 3);
-  run("A.TXT", {{nullptr, {kF2, kAltC}, "x\\a.txt", {kEnter, kEsc}},
+  std::vector<std::string> messages;
+  watchMessages(messages, {kEsc});
+  run("A.TXT", {{nullptr, {kF2, kAltC}, "x\\a.txt", {kEnter}},
                 {[] {
                    EXPECT_EQ(statusAs("       1/3(TOF)"), "       1/3(TOF)");
                    EXPECT_EQ(bottom().substr(75), "A.TXT");
                  },
                  {kEsc}}});
+  EXPECT_EQ(messages, std::vector<std::string>({"Path not found" + std::string(66, ' ')}));
 }
 
 TEST_F(ViewerTest, OnAFortyColumnScreenTheTitleStartsInColumnTen) {

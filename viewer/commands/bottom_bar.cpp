@@ -3,10 +3,7 @@
 #include <limits>
 
 #include "common/ascii.h"
-#include "common/dos_error.h"
-#include "viewer/commands/screen_layout.h"
 #include "viewer/engine/line_count.h"
-#include "viewer/screen/keyboard.h"
 #include "viewer/screen/screen.h"
 
 namespace viewer {
@@ -22,9 +19,6 @@ constexpr uint16_t kOffsetShown = 5;  // the sign and the digits, cut or padded 
 // The digits of the largest line number: 10 with 32 bits, 19 with 64.
 constexpr uint16_t kLineNumberDigits = std::numeric_limits<platform::LineNumber>::digits10 + 1;
 
-constexpr char kNoticeStart[] = "DOS Error: ";
-constexpr char kNoticeEnd[] = " (press any key...)";
-
 uint16_t rowWidth(const ViewerState& state) { return state.screenCols < kWidestRow ? state.screenCols : kWidestRow; }
 
 void fill(char* out, char c, uint16_t count) {
@@ -33,17 +27,6 @@ void fill(char* out, char c, uint16_t count) {
 
 void printRow(const ViewerState& state, const char* text, uint16_t length) {
   PrintAt(text, length, state.screenRows, 1, state.colours.barAttr);
-}
-
-// "DOS Error: ", the message and " (press any key...)" on the bottom row.
-void drawDosErrorNotice(const ViewerState& state) {
-  char notice[64];  // the longest message has 31 characters
-  uint16_t length = 0;
-  const char* parts[] = {kNoticeStart, errorMessage(dosErrorNumber()), kNoticeEnd};
-  for (const char* part : parts) {
-    for (const char* p = part; *p != '\0' && length < sizeof notice; ++p) notice[length++] = *p;
-  }
-  showOnBottomRow(state, notice, length, state.colours.barAttr);
 }
 
 }  // namespace
@@ -118,20 +101,6 @@ void drawStatusLine(const ViewerState& state) {
 void showOnBottomRow(const ViewerState& state, const char* text, uint16_t length, TextAttr attr) {
   FillWindow(state.screenRows, 1, state.screenRows, state.screenCols, attr);
   PrintAt(text, length < state.screenCols ? length : state.screenCols, state.screenRows, 1, attr);
-}
-
-void showDosErrorNotice(ViewerState& state) {
-  drawDosErrorNotice(state);
-  for (;;) {
-    const KeyCode key = ReadKey();
-    if (isScreenSizeNotice(key)) {
-      layOutScreenAgain(state);
-      drawDosErrorNotice(state);
-    } else if (key != Key::None) {
-      break;
-    }
-  }
-  drawHelpBar(state);
 }
 
 }  // namespace viewer

@@ -1,5 +1,7 @@
 // The bottom row of the screen while a file is shown: the help bar with the
-// file's display name, the status text over it, and the DOS error notice.
+// file's display name and the status text over it; and what else the
+// viewer writes across that row (the prompts, their messages, the DOS
+// error notice: viewer/commands/prompt.h, dos_error_notice.h).
 #pragma once
 
 #include "viewer/viewer_state.h"
@@ -35,13 +37,5 @@ void drawStatusLine(const ViewerState& state);
 // its first column in `attr`; what passes the last column is not shown.
 // The prompt and its messages use the row this way too.
 void showOnBottomRow(const ViewerState& state, const char* text, uint16_t length, TextAttr attr);
-
-// Shows "DOS Error: ", the message of the pending error number and
-// " (press any key...)" on the bottom row, waits for a key (which has no
-// other effect) and draws the help bar again. The error stays recorded.
-// When the screen changes its size meanwhile, the screen is laid out anew
-// (viewer/commands/screen_layout.h) with the notice on the new bottom row, and the
-// wait goes on.
-void showDosErrorNotice(ViewerState& state);
 
 }  // namespace viewer

@@ -1,12 +1,10 @@
 #include "viewer/commands/count_wait.h"
 
 #include "platform/ticks.h"
-#include "platform/video.h"
 #include "viewer/commands/bottom_bar.h"
-#include "viewer/commands/screen_layout.h"
+#include "viewer/commands/prompt.h"
 #include "viewer/engine/line_count.h"
 #include "viewer/engine/line_index.h"
-#include "viewer/screen/keyboard.h"
 
 namespace viewer {
 namespace {
@@ -42,7 +40,6 @@ bool awaitLineCount(ViewerState& state) {
   uint8_t lastTick = platform::readTickLow();
   uint8_t turns = 0;
   bool shown = false;
-  bool sizeChanged = false;
   bool stopped = false;
   for (;;) {
     followCount(state);
@@ -53,18 +50,14 @@ bool awaitLineCount(ViewerState& state) {
       showProgress(state, turns++);
       shown = true;
     }
-    const KeyCode key = ReadKey();
-    if (key == Key::Esc) {
+    // A new screen size is followed once the wait is over.
+    if (pollForKeyNotingNewSize() == Key::Esc) {
       stopped = true;
       break;
     }
-    if (isScreenSizeNotice(key)) sizeChanged = true;
   }
-  if (platform::screenSizeCanChange() && sizeChanged) {
-    layOutScreenAgain(state);
-  } else if (shown) {
-    drawHelpBar(state);
-  }
+  if (shown) drawHelpBar(state);
+  followNotedScreenSize(state);
   return !stopped;
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/dos_error.h"
 #include "viewer/commands/bottom_bar.h"
+#include "viewer/commands/dos_error_notice.h"
 #include "viewer/engine/line_count.h"
 #include "viewer/engine/line_index.h"
 #include "viewer/engine/whole_file_block.h"

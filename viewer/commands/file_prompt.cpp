@@ -2,16 +2,13 @@
 
 #include "common/ascii.h"
 #include "common/dos_error.h"
-#include "common/wait_ticks.h"
 #include "platform/conventions.h"
 #include "viewer/commands/bottom_bar.h"
 #include "viewer/commands/file_match.h"
 #include "viewer/commands/input_copy.h"
-#include "viewer/commands/screen_layout.h"
+#include "viewer/commands/prompt.h"
 #include "viewer/engine/line_count.h"
 #include "viewer/engine/whole_file_block.h"
-#include "viewer/screen/keyboard.h"
-#include "viewer/screen/line_editor.h"
 #include "viewer/screen/screen.h"
 
 namespace viewer {
@@ -69,34 +66,15 @@ bool fieldBlank() {
   return true;
 }
 
-void drawPrompt(const ViewerState& state) {
-  showOnBottomRow(state, kPromptLabel, sizeof kPromptLabel - 1, state.colours.barAttr);
-}
-
-// The screen changed its size while the field was edited: the screen is
-// laid out anew, the prompt drawn on the new bottom row with the field as
-// the edit left it, and the edit resumes there with the cursor where it was
-// (and the insert state as it was). The text handed to the editor again is
-// the field as it was shown, so Alt+R still brings that back.
-void followScreenSize(ViewerState& state) {
-  static_assert(kFieldColumn == sizeof kPromptLabel, "the field follows the label");
-  layOutPromptAgain(state, kPromptLabel, sizeof kPromptLabel - 1, work.field, work.width);
-  for (uint16_t i = 0; i < work.width; ++i) work.field[i] = work.shown[i];
-  state.promptKey = EditStart::ResumeAtCursor;
-}
-
-// Edits until the field holds something; false after Esc.
+// Edits until the field holds something; false after Esc. The edit starts
+// as the key that ended the last one asks (the line editor's resume modes).
 bool editName(ViewerState& state) {
+  static_assert(kFieldWidth <= kWidestQuestionField, "the prompt's field is a question's");
+  const LetterCase letterCase = platform::namesKeepTheirCase() ? LetterCase::AsTyped : LetterCase::Upper;
+  const Question question{kPromptLabel, work.field, work.width, FieldChars::Any, letterCase, Question::Ends::AtAnyKey};
   for (;;) {
-    uint16_t trimmedLength = 0;
-    const LetterCase letterCase = platform::namesKeepTheirCase() ? LetterCase::AsTyped : LetterCase::Upper;
-    EditField(work.field, work.width, trimmedLength, state.promptKey, FieldChars::Any, letterCase,
-              state.colours.barAttr, state.colours.barAttr, state.screenRows, kFieldColumn);
+    askOnBottomRow(state, question, state.promptKey);
     if (state.promptKey == Key::Esc) return false;
-    if (isScreenSizeNotice(state.promptKey)) {
-      followScreenSize(state);
-      continue;
-    }
     if (!fieldBlank()) return true;
   }
 }
@@ -145,11 +123,6 @@ void accept(ViewerState& state) {
 
 }  // namespace
 
-void showPromptMessage(const ViewerState& state, const char* message) {
-  showOnBottomRow(state, message, textLength(message), state.colours.errorAttr);
-  waitTicks(kMessagePause);
-}
-
 void promptForFile(ViewerState& state) {
   // The field starts with the name of the file shown; the copy of standard
   // input has no name to edit, so there it starts blank.
@@ -161,7 +134,6 @@ void promptForFile(ViewerState& state) {
   for (;;) {
     if (!checkAtOnce) {
       fillField(work.candidate);
-      drawPrompt(state);
       if (!editName(state)) return;
       // A field left as it was shown keeps the whole name it showed.
       if (!sameBytes(work.field, work.shown, work.width)) takeField();
@@ -172,7 +144,7 @@ void promptForFile(ViewerState& state) {
       accept(state);
       return;
     }
-    showPromptMessage(state, message);
+    pauseForMessage(state, message);
   }
 }
 

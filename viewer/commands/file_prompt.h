@@ -19,10 +19,10 @@
 //   file's real name (the pattern's drive and directory, then the entry's
 //   whole name as the file system spells it), so that the display name,
 //   the line count and the opening all use the real file.
-// - When the screen changes its size while the field is edited, the screen
-//   is laid out anew (viewer/commands/screen_layout.h) with the prompt on the new
-//   bottom row, and the edit goes on where it was: the field as typed so
-//   far, the cursor on its column, the insert state kept.
+// - The prompt asks and shows its messages through viewer/commands/prompt.h:
+//   a key pressed while a message shows ends its pause and is not typed
+//   into the field; a new screen size lays the screen out anew with the
+//   prompt on the new bottom row, and the edit goes on where it was.
 #pragma once
 
 #include "viewer/viewer_state.h"
@@ -37,7 +37,6 @@ constexpr uint16_t kFieldWidth = 60;
 constexpr char kCutMark = '\xAE';  // "«" in the PC character set
 inline constexpr char kSeveralMatches[] = "You must type a valid file name";
 inline constexpr char kNoMatch[] = "File not found";
-constexpr int16_t kMessagePause = 36;  // ticks, about two seconds
 
 // Asks until a name passes the checks or Esc is pressed. With
 // acceptGivenName set, fileName is checked at once without showing the
@@ -48,9 +47,5 @@ constexpr int16_t kMessagePause = 36;  // ticks, about two seconds
 // line count (-1 when the count failed; the error then stays recorded for
 // the caller's DOS error notice). The cursor is hidden.
 void promptForFile(ViewerState& state);
-
-// Shows a message on the bottom row in the error attribute for about two
-// seconds; keys pressed meanwhile stay queued.
-void showPromptMessage(const ViewerState& state, const char* message);
 
 }  // namespace viewer

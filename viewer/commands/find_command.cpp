@@ -4,13 +4,11 @@
 #include "common/dos_error.h"
 #include "platform/text.h"
 #include "platform/ticks.h"
-#include "platform/video.h"
 #include "viewer/commands/bottom_bar.h"
-#include "viewer/commands/file_prompt.h"
-#include "viewer/commands/screen_layout.h"
+#include "viewer/commands/prompt.h"
 #include "viewer/engine/find_text.h"
+#include "viewer/engine/match_marks.h"
 #include "viewer/engine/whole_file_block.h"
-#include "viewer/screen/line_editor.h"
 #include "viewer/screen/screen.h"
 
 namespace viewer {
@@ -20,9 +18,6 @@ static_assert(kFindWorkSize <= kWholeFileBlockRoom, "the search works in the who
 
 constexpr uint16_t kFindFieldColumn = sizeof kFindLabel;  // just after the label
 using platform::FileOffset;
-
-constexpr FileOffset kNothingLoaded = ~FileOffset{0};  // bufferFilePos before the engine read anything
-constexpr FileOffset kHalfBuffer = kBrowseBufferSize / 2;
 
 struct FindWork {
   char text[kFindFieldWidth];  // the text searched for last, as typed (PC codes)
@@ -37,7 +32,6 @@ struct FindWork {
   const ViewerState* state;
   uint8_t lastTick;
   uint8_t turns;
-  bool sizeChanged;  // the screen changed its size during the search
 };
 FindWork work;
 
@@ -49,27 +43,18 @@ uint16_t fieldWidthOn(const ViewerState& state) {
 
 // Asks for the text; false after Esc or a blank field.
 bool askForText(ViewerState& state) {
+  static_assert(kFindFieldWidth <= kWidestQuestionField, "the Find field is a question's");
   const uint16_t width = fieldWidthOn(state);
   for (uint16_t i = 0; i < width; ++i) work.field[i] = i < work.length ? work.text[i] : ' ';
-  showOnBottomRow(state, kFindLabel, sizeof kFindLabel - 1, state.colours.barAttr);
+  const Question question{kFindLabel,      work.field,          width,
+                          FieldChars::Any, LetterCase::AsTyped, Question::Ends::AtEnterOrEsc};
   KeyCode key = EditStart::Fresh;
-  uint16_t length = 0;
-  for (;;) {
-    EditField(work.field, width, length, key, FieldChars::Any, LetterCase::AsTyped, state.colours.barAttr,
-              state.colours.barAttr, state.screenRows, kFindFieldColumn);
-    if (key == Key::Esc) break;
-    if (isScreenSizeNotice(key)) layOutPromptAgain(state, kFindLabel, sizeof kFindLabel - 1, work.field, width);
-    if (key == Key::Enter) {
-      if (length == 0) break;
-      for (uint16_t i = 0; i < length; ++i) work.text[i] = work.field[i];
-      work.length = length;
-      HideCursor();
-      return true;
-    }
-    key = EditStart::ResumeAtCursor;
-  }
+  const uint16_t length = askOnBottomRow(state, question, key);
   HideCursor();
-  return false;
+  if (key != Key::Enter || length == 0) return false;
+  for (uint16_t i = 0; i < length; ++i) work.text[i] = work.field[i];
+  work.length = length;
+  return true;
 }
 
 // Called before every block: at each new timer tick the bottom row shows
@@ -87,19 +72,14 @@ bool showProgress(FileOffset done, FileOffset total) {
   text[13] = static_cast<char>('0' + percent % 10);
   const ViewerState& state = *work.state;
   showOnBottomRow(state, text, sizeof text - 1, state.colours.barAttr);
+  // The search runs inside a file operation: a new screen size is
+  // followed once it has ended.
   KeyCode key;
   do {
-    key = ReadKey();
+    key = pollForKeyNotingNewSize();
     if (key == Key::Esc) return false;
-    if (isScreenSizeNotice(key)) work.sizeChanged = true;
   } while (key != Key::None);
   return true;
-}
-
-// The file offset of the top line's first byte.
-FileOffset topLineOffset(const BrowseParams& params) {
-  const FileOffset bufferStart = params.bufferFilePos == 0 ? 0 : params.bufferFilePos - kHalfBuffer;
-  return bufferStart + params.topPos;
 }
 
 // The typed text as the search compares it: where the screen shows UTF-8
@@ -136,10 +116,7 @@ void search(ViewerState& state, bool backward) {
   const FindOutcome outcome = findText(state.params.fileHandle, request, showProgress, wholeFileBlock, match);
   // A new screen size noticed meanwhile is followed now, before the window
   // moves to the match.
-  if (platform::screenSizeCanChange() && work.sizeChanged) {
-    work.sizeChanged = false;
-    layOutScreenAgain(state);
-  }
+  followNotedScreenSize(state);
   if (outcome == FindOutcome::Found) {
     work.found = true;
     // seekPos 0 asks for nothing: a match at the file's first byte is
@@ -150,83 +127,36 @@ void search(ViewerState& state, bool backward) {
       state.params.seekPos = match;
     }
   } else if (outcome == FindOutcome::NotFound) {
-    showPromptMessage(state, kTextNotFound);
+    pauseForMessage(state, kTextNotFound);
   } else if (outcome == FindOutcome::Failed) {
-    showPromptMessage(state, errorMessage(dosErrorNumber()));
+    pauseForMessage(state, errorMessage(dosErrorNumber()));
   } else if (outcome == FindOutcome::Shortened) {
-    showPromptMessage(state, kFileShortened);
+    pauseForMessage(state, kFileShortened);
   }
 }
 
-TextAttr reversed(TextAttr attr) { return static_cast<TextAttr>(((attr & 0x07) << 4) | ((attr >> 4) & 0x07)); }
-
 }  // namespace
 
-void forgetFindText() { work = FindWork{}; }
+void forgetFindText() {
+  work = FindWork{};
+  markMatchesOf(work.text, 0);
+}
 
 bool isFindKey(KeyCode key) { return key == Key::AltF || key == Key::F3 || key == Key::ShiftF3; }
 
 void runFindKey(ViewerState& state) {
   const KeyCode key = state.browseKey;
   state.browseKey = Key::None;
-  if (state.params.bufferFilePos == kNothingLoaded) return;
+  if (!fileLoaded(state.params)) return;
   if ((key == Key::AltF || work.length == 0) && !askForText(state)) {
     drawHelpBar(state);
     return;
   }
   search(state, key == Key::ShiftF3);
+  // Once a text was found, the window marks the matches of the text
+  // searched for last.
+  if (work.found) markMatchesOf(work.text, work.length);
   drawHelpBar(state);
-}
-
-namespace {
-
-// Whether the window cell (row, column), 1-based, starts a match: cells
-// from there show the typed text (a to z as A to Z) as Unicode
-// characters; where it does, `end` is the column after the match (the
-// right half of a wide character in it included).
-bool utf8MatchAt(uint16_t row, uint16_t column, uint16_t rightCol, uint16_t& end) {
-  uint16_t c = column;
-  for (uint16_t i = 0; i < work.length; ++i) {
-    if (c > rightCol) return false;
-    uint32_t shown = ReadCellCharacter(row - 1, c - 1);
-    if (shown == platform::kRightHalf) return false;
-    const uint32_t typed = platform::pcCharacterUnicode(static_cast<uint8_t>(work.text[i]));
-    if (shown < 0x80) shown = foldedByte(static_cast<uint8_t>(shown));
-    if (shown != (typed < 0x80 ? foldedByte(static_cast<uint8_t>(typed)) : typed)) return false;
-    ++c;
-    if (c <= rightCol && ReadCellCharacter(row - 1, c - 1) == platform::kRightHalf) ++c;
-  }
-  end = c;
-  return true;
-}
-
-// The same for a screen of PC characters: the bytes as typed.
-bool pcMatchAt(uint16_t row, uint16_t column, uint16_t rightCol, uint16_t& end) {
-  if (column + work.length - 1 > rightCol) return false;
-  for (uint16_t i = 0; i < work.length; ++i)
-    if (foldedByte(ReadCell(row - 1, column + i - 1).character) != foldedByte(static_cast<uint8_t>(work.text[i])))
-      return false;
-  end = static_cast<uint16_t>(column + work.length);
-  return true;
-}
-
-}  // namespace
-
-// The window shows the text without its formatting, so the marks go over
-// the characters shown wherever formatting sat between them.
-void markMatches(const ViewerState& state) {
-  if (!work.found) return;
-  const bool utf8 = platform::textConventions().utf8;
-  const BrowseParams& p = state.params;
-  const TextAttr mark = reversed(static_cast<TextAttr>(p.textAttr));
-  for (uint16_t row = p.topRow; row <= p.bottomRow; ++row) {
-    for (uint16_t column = p.leftCol; column <= p.rightCol; ++column) {
-      uint16_t end = 0;
-      if (!(utf8 ? utf8MatchAt(row, column, p.rightCol, end) : pcMatchAt(row, column, p.rightCol, end))) continue;
-      for (uint16_t c = column; c < end; ++c) WriteCellAttr(row - 1, c - 1, mark);
-      column = static_cast<uint16_t>(end - 1);
-    }
-  }
 }
 
 }  // namespace viewer

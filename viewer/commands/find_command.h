@@ -35,8 +35,9 @@
 // - When the screen changes its size at the prompt, the screen is laid out
 //   anew and the edit goes on; during a search, once the search ends.
 // - Once a text has been found, its matches that show whole in a window
-//   row are drawn in the reverse of the window's attribute, after every key
-//   that moves or redraws the window.
+//   row are drawn in the reverse of the window's attribute whenever the
+//   window is drawn (viewer/engine/match_marks.h): the text searched for
+//   last, also when that search found nothing.
 #pragma once
 
 #include "viewer/screen/keyboard.h"
@@ -60,8 +61,5 @@ void runFindKey(ViewerState& state);
 
 // Forgets the last text: a run of the viewer starts with none.
 void forgetFindText();
-
-// Marks the matches of the text found last in the window's rows.
-void markMatches(const ViewerState& state);
 
 }  // namespace viewer

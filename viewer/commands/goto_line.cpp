@@ -7,13 +7,10 @@
 #include "platform/files.h"
 #include "viewer/commands/bottom_bar.h"
 #include "viewer/commands/count_wait.h"
-#include "viewer/commands/file_prompt.h"
-#include "viewer/commands/screen_layout.h"
+#include "viewer/commands/prompt.h"
 #include "viewer/engine/line_count.h"
 #include "viewer/engine/line_index.h"
 #include "viewer/engine/whole_file_block.h"
-#include "viewer/screen/keyboard.h"
-#include "viewer/screen/line_editor.h"
 #include "viewer/screen/screen.h"
 
 namespace viewer {
@@ -82,20 +79,12 @@ Jump planOnOpenFile(uint16_t handle, GotoRequest request, uint8_t* block, uint16
 
 // Asks for the line; false after Esc. Keys other than Enter and Esc that
 // end the edit (the cursor keys up and down, function keys) are ignored.
-// When the screen changes its size, the screen is laid out anew and the
-// edit goes on where it was, on the new bottom row.
 bool askForLine(ViewerState& state) {
-  showOnBottomRow(state, kGotoLabel, sizeof kGotoLabel - 1, state.colours.barAttr);
   for (uint16_t i = 0; i < kGotoFieldWidth; ++i) field[i] = ' ';
+  const Question question{
+      kGotoLabel, field, kGotoFieldWidth, FieldChars::LineCount, LetterCase::AsTyped, Question::Ends::AtEnterOrEsc};
   KeyCode key = EditStart::Fresh;
-  for (;;) {
-    uint16_t trimmed = 0;
-    EditField(field, kGotoFieldWidth, trimmed, key, FieldChars::LineCount, LetterCase::AsTyped, state.colours.barAttr,
-              state.colours.barAttr, state.screenRows, sizeof kGotoLabel);
-    if (key == Key::Esc || key == Key::Enter) break;
-    if (isScreenSizeNotice(key)) layOutPromptAgain(state, kGotoLabel, sizeof kGotoLabel - 1, field, kGotoFieldWidth);
-    key = EditStart::ResumeAtCursor;
-  }
+  askOnBottomRow(state, question, key);
   HideCursor();
   return key == Key::Enter;
 }
@@ -149,7 +138,7 @@ void goToLine(ViewerState& state) {
     }
     const Jump jump = planJump(state.params.fileHandle, request, wholeFileBlock, kLineCountBlock);
     if (request.kind != GotoRequest::Kind::None && dosErrorOccurred())
-      showPromptMessage(state, errorMessage(dosErrorNumber()));
+      pauseForMessage(state, errorMessage(dosErrorNumber()));
     switch (jump.kind) {
       case Jump::Kind::FirstLine:
         state.browseKey = Key::Home;

@@ -2,9 +2,7 @@
 
 #include "common/ascii.h"
 #include "platform/conventions.h"
-#include "viewer/commands/bottom_bar.h"
-#include "viewer/commands/screen_layout.h"
-#include "viewer/screen/keyboard.h"
+#include "viewer/commands/prompt.h"
 #include "viewer/screen/screen.h"
 
 namespace viewer {
@@ -25,9 +23,6 @@ constexpr uint16_t kKeyLineCount = sizeof kKeyLines / sizeof kKeyLines[0];
 constexpr uint16_t kPagerKeyLineCount = sizeof kPagerKeyLines / sizeof kPagerKeyLines[0];
 static_assert(kKeyLineCount + kPagerKeyLineCount + 2 <= kHelpBoxRows, "the box holds every line");
 
-// The cells under the box, row by row.
-ScreenCell savedCells[kHelpBoxRows][kHelpBoxColumns];
-
 uint16_t smaller(uint16_t a, uint16_t b) { return a < b ? a : b; }
 
 }  // namespace
@@ -43,7 +38,6 @@ void showHelpBox(ViewerState& state) {
   const ScreenCell blank{' ', state.colours.barAttr};
   for (uint16_t r = 0; r < rows; ++r) {
     const uint16_t row = static_cast<uint16_t>(top + r);
-    for (uint16_t c = 0; c < columns; ++c) savedCells[r][c] = ReadCell(row, static_cast<uint16_t>(left + c));
     FillCells(row, left, columns, blank);
     const uint16_t line = static_cast<uint16_t>(r - 1);
     if (r == 0 || line >= lines || columns < 3) continue;
@@ -51,15 +45,10 @@ void showHelpBox(ViewerState& state) {
     const uint16_t length = smaller(textLength(text), static_cast<uint16_t>(columns - 2));
     PrintAt(text, length, static_cast<uint16_t>(row + 1), static_cast<uint16_t>(left + 2), state.colours.barAttr);
   }
-  const KeyCode key = keyCodeOf(WaitKeystroke());
-  if (isScreenSizeNotice(key)) {
-    layOutScreenAgain(state);
-    drawStatusLine(state);
-    return;
-  }
-  for (uint16_t r = 0; r < rows; ++r)
-    for (uint16_t c = 0; c < columns; ++c)
-      WriteCell(static_cast<uint16_t>(top + r), static_cast<uint16_t>(left + c), savedCells[r][c]);
+  // The box covers only the window: any key (or a new screen size, which
+  // lays the screen out anew) takes it away by drawing the window again
+  // from the same top line, match marks and all.
+  if (waitForKey(state, BottomRow{nullptr, 0, 0}, true) != Key::None) drawWindowAgain(state);
 }
 
 }  // namespace viewer

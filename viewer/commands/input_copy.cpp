@@ -6,14 +6,14 @@
 #include "platform/standard_input.h"
 #include "platform/ticks.h"
 #include "viewer/commands/bottom_bar.h"
+#include "viewer/commands/dos_error_notice.h"
 #include "viewer/commands/file_match.h"
 #include "viewer/commands/pager_keys.h"
-#include "viewer/commands/screen_layout.h"
+#include "viewer/commands/prompt.h"
 #include "viewer/engine/line_count.h"
 #include "viewer/engine/line_feeds.h"
 #include "viewer/engine/line_index.h"
 #include "viewer/engine/whole_file_block.h"
-#include "viewer/screen/keyboard.h"
 
 namespace viewer {
 namespace {
@@ -57,15 +57,13 @@ void showArrival(const ViewerState& state, const Arrival& arrival, bool reading 
 // Takes the keys typed meanwhile: true when one of them stops the reading.
 // A new screen size is followed, the progress shown on the new bottom row.
 bool stopKeyTyped(ViewerState& state, const Arrival& arrival) {
+  char text[kArrivalTextRoom];
+  const BottomRow shown{text, formatArrival(arrival.bytes, arrival.lines, true, text), state.colours.barAttr};
   for (;;) {
-    KeyCode key = ReadKey();
+    KeyCode key = pollForKey(state, shown);
     if (key == Key::None) return false;
     if (platform::viewerTakesPagerKeys()) key = pagerKeyMeaning(key);
     if (key == Key::Esc) return true;
-    if (isScreenSizeNotice(key)) {
-      layOutScreenAgain(state);
-      showArrival(state, arrival);
-    }
   }
 }
 
@@ -140,20 +138,12 @@ void copyArrivals(ViewerState& state, LineNumber& lines) {
 
 // The notice that the compressed data broke off, until a key is typed.
 void showDamageNotice(ViewerState& state) {
-  const uint16_t length = textLength(kDamageNotice);
-  showOnBottomRow(state, kDamageNotice, length, state.colours.barAttr);
-  for (;;) {
-    const KeyCode key = ReadKey();
-    if (isScreenSizeNotice(key)) {
-      layOutScreenAgain(state);
-      showOnBottomRow(state, kDamageNotice, length, state.colours.barAttr);
-    } else if (key != Key::None) {
-      break;
-    }
-  }
+  waitForKey(state, BottomRow{kDamageNotice, textLength(kDamageNotice), state.colours.barAttr});
 }
 
 }  // namespace
+
+void forgetDecompression() { decompressing = false; }
 
 bool showsCompressedFile(const ViewerState& state) {
   decompressing = false;

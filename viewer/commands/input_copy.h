@@ -63,6 +63,8 @@ bool showsStandardInput(ViewerState& state);
 // and the bottom row says "Damaged compressed data: the text ends there
 // (press any key...)" until a key is typed.
 bool showsCompressedFile(const ViewerState& state);
+// Forgets that the last file shown was decompressed.
+void forgetDecompression();
 
 // Creates the copy, as a file operation: false, with the error recorded,
 // when it cannot be.

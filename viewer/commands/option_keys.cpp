@@ -2,8 +2,7 @@
 
 #include "platform/conventions.h"
 #include "viewer/commands/bottom_bar.h"
-#include "viewer/commands/screen_layout.h"
-#include "viewer/screen/keyboard.h"
+#include "viewer/commands/prompt.h"
 #include "viewer/screen/screen.h"
 
 namespace viewer {
@@ -13,11 +12,10 @@ void changeOptionByKey(ViewerState& state) {
   showOnBottomRow(state, "-", 1, state.colours.barAttr);
   SetCursorPos(static_cast<uint8_t>(state.screenRows - 1), 1);
   ShowCursor();
-  const KeyCode key = keyCodeOf(WaitKeystroke());
+  // A new screen size ends the wait (Key::None), the screen laid out anew.
+  const KeyCode key = waitForKey(state, BottomRow{nullptr, 0, 0}, true);
   HideCursor();
-  if (isScreenSizeNotice(key)) {
-    layOutScreenAgain(state);
-  } else if (key == 'S') {
+  if (key == 'S') {
     state.options.chopLongLines = !state.options.chopLongLines;
     state.params.wrapLongLines = platform::viewerWrapsLongLines() && !state.options.chopLongLines ? 1 : 0;
     state.action = BrowseAction::Redraw;

@@ -2,10 +2,6 @@
 
 #include "common/ascii.h"
 #include "viewer/commands/bottom_bar.h"
-#include "viewer/commands/find_command.h"
-#include "viewer/engine/browse_engine.h"
-#include "viewer/screen/keyboard.h"
-#include "viewer/screen/line_editor.h"
 #include "viewer/screen/screen.h"
 
 namespace viewer {
@@ -38,23 +34,6 @@ void layOutScreen(ViewerState& state) {
   state.params.bottomRow = static_cast<uint16_t>(state.screenRows - 1);
   state.params.rightCol = state.screenCols;
   drawFrame(state);
-}
-
-void layOutScreenAgain(ViewerState& state) {
-  AdoptNewScreenSize();
-  layOutScreen(state);
-  // The engine's redraw for a new window, which takes no key.
-  KeyCode key = Key::ScreenSizeChanged;
-  BrowseAction action = BrowseAction::Redraw;
-  BrowseFile(state.fileName, key, action, state.params, *state.browseBuffer);
-  markMatches(state);
-}
-
-void layOutPromptAgain(ViewerState& state, const char* label, uint16_t labelLength, const char* field, uint16_t width) {
-  layOutScreenAgain(state);
-  showOnBottomRow(state, label, labelLength, state.colours.barAttr);
-  PrintAt(field, width, state.screenRows, static_cast<uint16_t>(labelLength + 1), state.colours.barAttr);
-  moveEditField(state.screenRows);
 }
 
 }  // namespace viewer

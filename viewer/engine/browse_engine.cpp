@@ -735,4 +735,14 @@ void BrowseFile(const char* fileName, KeyCode& key, BrowseAction& action, Browse
   engine.call(fileName, key, action, params, buffer);
 }
 
+void resetBrowseEngine() { engine = BrowseEngine{}; }
+
+bool fileLoaded(const BrowseParams& params) { return params.bufferFilePos != kNothingLoaded; }
+
+FileOffset topLineOffset(const BrowseParams& params) {
+  if (!fileLoaded(params)) return 0;
+  const FileOffset bufferStart = params.bufferFilePos == 0 ? 0 : params.bufferFilePos - kHalfBuffer;
+  return bufferStart + params.topPos;
+}
+
 }  // namespace viewer

@@ -90,4 +90,15 @@ enum class BrowseAction : uint16_t {
 void BrowseFile(const char* fileName, viewer::KeyCode& key, BrowseAction& action, BrowseParams& params,
                 uint8_t (&buffer)[kBrowseBufferSize]);
 
+// Forgets what an earlier run left in the engine: no file is open (a file
+// still open then is the operating system's to close), nothing is loaded.
+void resetBrowseEngine();
+
+// Where the window stands in the file, read from the record by the
+// engine's rule for bufferFilePos and topPos: whether the engine has read
+// any of the file yet (an open file has been drawn), and the file offset
+// of the top line's first byte (0 before anything was read).
+bool fileLoaded(const BrowseParams& params);
+platform::FileOffset topLineOffset(const BrowseParams& params);
+
 }  // namespace viewer

@@ -2,6 +2,7 @@
 #include "viewer/engine/browse_window.h"
 
 #include "platform/text.h"
+#include "viewer/engine/match_marks.h"
 #include "viewer/engine/text_readers.h"
 #include "viewer/screen/screen.h"
 
@@ -28,15 +29,18 @@ struct BufferSource {
   void returnTo(FileOffset offset) { p = buffer.positionOf(offset); }
 };
 
-// The window's rows on the screen.
+// The window's rows on the screen, with the matches of the text found
+// last marked in them (match_marks.h).
 struct ScreenRows {
   static void write(const BrowseWindow& window, uint16_t row, const uint8_t* cells) {
     PrintAt(reinterpret_cast<const char*>(cells), window.width, static_cast<uint16_t>(window.topRow + row),
             window.leftCol, static_cast<TextAttr>(window.textAttr));
+    markMatchesInRow(window, row, cells);
   }
   static void write(const BrowseWindow& window, uint16_t row, const platform::TextCell* cells) {
     PrintTextAt(cells, window.width, static_cast<uint16_t>(window.topRow + row), window.leftCol,
                 static_cast<TextAttr>(window.textAttr));
+    markMatchesInRow(window, row, cells);
   }
 };
 

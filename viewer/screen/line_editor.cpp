@@ -221,6 +221,8 @@ bool handleKey(Keystroke key, FieldChars chars, const char* text, uint16_t lengt
 
 }  // namespace
 
+void forgetEditField() { saved = SavedState{}; }
+
 void moveEditField(uint16_t row) {
   saved.row = static_cast<uint8_t>(row - 1);
   saved.cursorRow = saved.row;

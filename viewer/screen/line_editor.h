@@ -70,6 +70,10 @@ enum class LetterCase : uint8_t {
 void EditField(char* text, uint16_t length, uint16_t& trimmedLength, KeyCode& editKey, FieldChars chars,
                LetterCase letters, TextAttr exitAttr, TextAttr editAttr, uint16_t row, uint16_t column);
 
+// Forgets the field an earlier edit set up: the next edit starts afresh
+// whatever its start mode.
+void forgetEditField();
+
 // Moves the field that the last fresh start set up to the 1-based `row`,
 // its columns and the cursor's column unchanged: the caller has drawn the
 // screen anew with the field's characters on that row (the screen changed

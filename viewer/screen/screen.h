@@ -1,7 +1,8 @@
 // Text screen services of the viewer.
 //
-// Everything the viewer draws goes into the cells of a ScreenImage (rows x
-// columns ScreenCells, row-major, row 0 at the top). Drawing operations take
+// Everything the viewer draws goes into the cells of the screen (rows x
+// columns ScreenCells, row-major, row 0 at the top: the PC's video memory
+// of page 0, on Linux the terminal's screen image). Drawing operations take
 // 1-based rows and columns; cell access and cursor positioning take 0-based
 // ones. No operation interprets a character code, and none fails.
 //
