@@ -59,7 +59,7 @@ bool judgeLineAt(BrowseBuffer& buffer, FileOffset lineStart, bool formatting) {
 }  // namespace
 
 bool DrawWindow(BrowseBuffer& buffer, uint16_t& top, const BrowseWindow& window, int16_t colOffset, LongLines longLines,
-                FileOffset lineStart) {
+                FileOffset lineStart, const RowStyle& rowStyle) {
   const platform::TextConventions conventions = platform::textConventions();
   FileOffset topOffset = buffer.offsetOf(top);
   const bool withinLine = longLines == LongLines::Wrap && lineStart != kNothingLoaded && lineStart < topOffset;
@@ -69,7 +69,7 @@ bool DrawWindow(BrowseBuffer& buffer, uint16_t& top, const BrowseWindow& window,
     uint16_t p = buffer.positionOf(topOffset);
     BufferSource source{buffer, p};
     Utf8Text<BufferSource> text(source, conventions.formatting);
-    if (withinLine) text.continueLine(utf8Line);
+    if (withinLine) text.continueLine(utf8Line, cellStyleOf(rowStyle));
     reachedEnd =
         utf8Renderer.draw(text, window, static_cast<uint16_t>(colOffset), conventions.lineEnd, longLines, withinLine);
   } else {
@@ -85,7 +85,7 @@ bool DrawWindow(BrowseBuffer& buffer, uint16_t& top, const BrowseWindow& window,
 }
 
 bool walkRows(BrowseBuffer& buffer, FileOffset rowStart, FileOffset lineStart, const BrowseWindow& window,
-              RowWalker& walker) {
+              RowWalker& walker, const RowStyle& rowStyle) {
   const platform::TextConventions conventions = platform::textConventions();
   const bool withinLine = lineStart < rowStart;
   if (conventions.utf8) {
@@ -93,7 +93,7 @@ bool walkRows(BrowseBuffer& buffer, FileOffset rowStart, FileOffset lineStart, c
     uint16_t p = buffer.positionOf(rowStart);
     BufferSource source{buffer, p};
     Utf8Text<BufferSource> text(source, conventions.formatting);
-    if (withinLine) text.continueLine(utf8Line);
+    if (withinLine) text.continueLine(utf8Line, cellStyleOf(rowStyle));
     return utf8Renderer.walk(text, window, conventions.lineEnd, walker, withinLine);
   }
   uint16_t p = buffer.positionOf(rowStart);

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "viewer/engine/browse_buffer.h"
+#include "viewer/engine/row_checkpoints.h"
 #include "viewer/engine/row_renderer.h"
 
 namespace viewer {
@@ -26,16 +27,20 @@ namespace viewer {
 // end of the data (the engine's end mark). Afterwards `top` names the same
 // file byte as before, wherever the reading has slid the buffer.
 // `lineStart` is the file offset of the start of top's line (wrapping: a
-// row within it is drawn as the line's judgement of UTF-8 shows it).
+// row within it is drawn as the line's judgement of UTF-8 shows it, with
+// `rowStyle`, the style its formatting carries into that row, as walkRows()
+// told it).
 bool DrawWindow(BrowseBuffer& buffer, uint16_t& top, const BrowseWindow& window, int16_t colOffset,
-                LongLines longLines = LongLines::Cut, FileOffset lineStart = kNothingLoaded);
+                LongLines longLines = LongLines::Cut, FileOffset lineStart = kNothingLoaded,
+                const RowStyle& rowStyle = RowStyle{});
 
 // Told where each row starts as walkRows() lays the rows out.
 class RowWalker {
  public:
   // The next row starts at file offset `offset`, as the first row of a
-  // line when `lineStart`. False stops the walk.
-  virtual bool rowStarts(FileOffset offset, bool lineStart) = 0;
+  // line when `lineStart`, with `style` carried into it from the
+  // formatting of its line before it. False stops the walk.
+  virtual bool rowStarts(FileOffset offset, bool lineStart, const RowStyle& style) = 0;
 
  protected:
   ~RowWalker() = default;
@@ -46,8 +51,9 @@ class RowWalker {
 // drawing nothing, and tells `walker` where each following row starts
 // until it stops the walk. True when the data ended first. The buffer may
 // lie anywhere afterwards: positions are found again by their offsets.
-// `lineStart`: where the row's line starts.
+// `lineStart`: where the row's line starts; `rowStyle`: the style carried
+// into the row (as a walk told it).
 bool walkRows(BrowseBuffer& buffer, FileOffset rowStart, FileOffset lineStart, const BrowseWindow& window,
-              RowWalker& walker);
+              RowWalker& walker, const RowStyle& rowStyle);
 
 }  // namespace viewer

@@ -29,7 +29,9 @@ class ByteText {
   // Reading starts within a line (a wrapped line's row) that was judged
   // (judgedUtf8) from its start.
   bool judgedUtf8() { return false; }
-  void continueLine(bool) {}
+  void continueLine(bool, const platform::CellStyle&) {}
+  // Bytes carry no style.
+  platform::CellStyle carriedStyle() const { return platform::CellStyle{}; }
   TextCharacter<Cell> next() {
     const int16_t byte = source_.nextByte();
     return TextCharacter<Cell>{byte, 1, static_cast<Cell>(byte)};
@@ -76,41 +78,41 @@ class Utf8Text {
   // `formatting`: escape sequences and overstrike are taken as formatting
   // (formatting.h): the characters come with the style they ask for, the
   // sequences themselves give no character, and any other escape gives a
-  // mark of two cells, "^[" in reverse.
+  // mark of two cells, "^[" in reverse, which the rows take as one
+  // character of two cells (never cut in half at a row's edge).
   explicit Utf8Text(Source& source, bool formatting = false) : source_(source), formatting_(formatting) {}
 
   // The next character starts a line: it is judged before it is read, and
   // the style that formatting asked for ends with the line before.
   void startLine() {
     lineJudged_ = false;
-    pendingMark_ = false;
     style_ = platform::CellStyle{};
   }
   // At a line's start: whether the line shows as UTF-8. Reading from
-  // within a line (a wrapped line's row) goes on with that judgement
-  // (continueLine), so that its rows show as they do from the line's start.
+  // within a line (a wrapped line's row) goes on with that judgement and
+  // with the style the formatting before the row left open (continueLine,
+  // carriedStyle), so that its rows show as they do from the line's start.
   bool judgedUtf8() {
     if (!lineJudged_) judgeLine();
     return utf8Line_;
   }
-  void continueLine(bool utf8Line) {
+  void continueLine(bool utf8Line, const platform::CellStyle& style) {
     startLine();
     lineJudged_ = true;
     utf8Line_ = utf8Line;
+    style_ = style;
   }
+  // The style the formatting read so far asks for, which goes on to the
+  // next character (and the next row) until the line ends.
+  const platform::CellStyle& carriedStyle() const { return style_; }
 
   TextCharacter<Cell> next() {
-    if (pendingMark_) {
-      pendingMark_ = false;
-      return markCharacter('[');
-    }
     if (!lineJudged_) judgeLine();
     if (formatting_) {
       while (peek(0) == kEscape) {
         if (!takeEscape()) {
           take(1);
-          pendingMark_ = true;
-          return markCharacter('^');
+          return TextCharacter<Cell>{kEscape, 2, markCell('^')};
         }
       }
     }
@@ -153,12 +155,12 @@ class Utf8Text {
   // followed by a backspace (overstrike) or by a character of more bytes
   // (a mark may go over it). Their count, and `bytes` where they start.
   // The bytes read ahead are given back to the source first. 0 where that
-  // cannot be told without reading (an escape's mark is half given, the
-  // line is still to be judged, or the data has ended). At most `most`
+  // cannot be told without reading (the line is still to be judged, or
+  // the data has ended). At most `most`
   // bytes are looked at.
   // passSimpleBytes(count) then takes them, as next() would one by one.
   uint16_t simpleBytes(const uint8_t*& bytes, uint16_t most) {
-    if (!lineJudged_ || pendingMark_) return 0;
+    if (!lineJudged_) return 0;
     if (count_ != 0) {
       if (ahead_[count_ - 1] == kEndOfText) return 0;
       source_.returnTo(place());
@@ -193,6 +195,11 @@ class Utf8Text {
   }
   void passSimpleBytes(uint16_t count) { source_.pass(count); }
 
+  // The cell right of a character of two cells: the right half of a wide
+  // character, or the second sign of an escape's mark.
+  static Cell secondCell(const TextCharacter<Cell>& character) {
+    return character.byte == kEscape ? markCell('[') : rightHalf();
+  }
   static Cell rightHalf() {
     Cell cell{};
     cell.unicode = platform::kRightHalf;
@@ -301,10 +308,10 @@ class Utf8Text {
   // ---- Formatting ----
 
   // One cell of an escape's mark: `sign` in reverse.
-  static TextCharacter<Cell> markCharacter(uint8_t sign) {
+  static Cell markCell(uint8_t sign) {
     Cell cell = pcCell(sign);
     cell.style.flags = platform::kStyleReverse;
-    return TextCharacter<Cell>{kEscape, 1, cell};
+    return cell;
   }
 
   // At an ESC: takes the escape sequence it starts when it is formatting
@@ -436,7 +443,6 @@ class Utf8Text {
   bool lineJudged_ = false;
   bool utf8Line_ = false;
   bool formatting_;
-  bool pendingMark_ = false;  // the second cell of an escape's mark is next
   platform::CellStyle style_{};
   EscapeScanner scanner_;
 };
