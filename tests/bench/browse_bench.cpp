@@ -263,4 +263,24 @@ void BM_WrappedUpIntoTheLine(benchmark::State& state) {
 }
 BENCHMARK(BM_WrappedUpIntoTheLine)->Iterations(5)->Unit(benchmark::kMillisecond);
 
+// The same Up and Down in turn once the long line has been laid out: its
+// rows are kept, so neither scans it again.
+void BM_WrappedUpAndDownAtTheLinesEnd(benchmark::State& state) {
+  static uint8_t block[kLineCountBlock];
+  const std::string path = bench::longLineFile() + "-then-lines.txt";
+  countLines(path.c_str(), block, sizeof block);
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) std::abort();
+  Session session(path, 23, 80, true);
+  session.seek(static_cast<platform::FileOffset>(info.st_size) - 30 * 13 + 1);
+  session.press(Key::Up);
+  for (auto _ : state) {
+    session.press(Key::Down);
+    session.press(Key::Up);
+  }
+  if (session.params.lineNumber != 1) std::abort();
+  state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_WrappedUpAndDownAtTheLinesEnd)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

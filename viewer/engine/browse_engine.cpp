@@ -386,6 +386,7 @@ struct RowsOfLine : RowWalker {
   LineNumber last;        // the walk stops at this row
   FileOffset stopBefore;  // and at the row that starts beyond this offset
   bool rowStarts(FileOffset at, bool startsLine, const RowStyle& carried) override {
+    if (startsLine) rows.noteLineEnd(at);
     if (startsLine || at > stopBefore) return false;
     ++row;
     offset = at;
@@ -422,6 +423,7 @@ bool BrowseEngine::rowDown() {
   NextRow next;
   walkRows(buffer_, from, lineStart_, window_, next, topStyle_);
   if (next.found && next.lineStart && lineNumber_ < kMaxLineNumber && buffer_.dataAt(next.offset)) {
+    if (rows_.holdsLine(lineStart_)) rows_.noteLineEnd(next.offset);
     ++lineNumber_;
     top_ = buffer_.positionOf(next.offset);
     takeTopLine();
@@ -479,7 +481,15 @@ void BrowseEngine::rowUp() {
     return;
   }
   const FileOffset before = buffer_.offsetOf(top_);
-  if (lineUp() == BackResult::Unreadable || buffer_.offsetOf(top_) == before) return;
+  FileOffset lineBefore = 0;
+  if (lineNumber_ > 1 && rows_.holdsLineBefore(before, lineBefore)) {
+    // The line before is the one whose rows are kept (walked to its end
+    // before): no scan back over it.
+    top_ = buffer_.positionOf(lineBefore);
+    --lineNumber_;
+  } else if (lineUp() == BackResult::Unreadable || buffer_.offsetOf(top_) == before) {
+    return;
+  }
   takeTopLine();
   toLastRow();
 }

@@ -33,17 +33,20 @@ struct NoRowStyle {
 using RowStyle = std::conditional_t<platform::kTextMayBeUtf8, platform::CellStyle, NoRowStyle>;
 inline const platform::CellStyle& cellStyleOf(const platform::CellStyle& style) { return style; }
 inline platform::CellStyle cellStyleOf(NoRowStyle) { return platform::CellStyle{}; }
-// Room for `kCount` row styles, none where there are none to keep.
+// Room for `kCount` row styles and where the line ends, none where lines
+// never wrap (DOS).
 template <uint16_t kCount, bool kKept = platform::kTextMayBeUtf8>
 struct RowStyles {
   RowStyle& operator[](uint16_t i) { return styles[i]; }
   const RowStyle& operator[](uint16_t i) const { return styles[i]; }
   RowStyle styles[kCount];
+  FileOffset lineEnd;  // where the next line starts; 0: not walked to yet
 };
 template <uint16_t kCount>
 struct RowStyles<kCount, false> {
   NoRowStyle& operator[](uint16_t) const { return none; }
   static inline NoRowStyle none;
+  static inline FileOffset lineEnd;
 };
 
 class RowCheckpoints {
@@ -55,9 +58,20 @@ class RowCheckpoints {
     count_ = 1;
     starts_[0] = lineStart;
     styles_[0] = RowStyle{};
+    styles_.lineEnd = 0;
   }
   bool holdsLine(FileOffset lineStart) const { return count_ > 0 && line_ == lineStart; }
   void forget() { count_ = 0; }
+
+  // A walk of the line came to its end: the next line starts at `offset`.
+  void noteLineEnd(FileOffset offset) { styles_.lineEnd = offset; }
+  // Whether the table holds the line that ends where the line at `offset`
+  // starts (the line before it), and where that line starts.
+  bool holdsLineBefore(FileOffset offset, FileOffset& lineStart) const {
+    if (count_ == 0 || styles_.lineEnd != offset || offset == 0) return false;
+    lineStart = line_;
+    return true;
+  }
 
   // Row `row` of the line starts at `offset`, with `style`. Rows are told
   // in order; a row the table has no place for, or has already, is passed
