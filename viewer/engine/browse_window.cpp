@@ -49,10 +49,11 @@ RowRenderer<ByteText<BufferSource>, ScreenRows> byteRenderer;
 RowRenderer<Utf8Text<BufferSource>, ScreenRows> utf8Renderer;
 
 // Whether the line that starts at `lineStart` shows as UTF-8.
-bool judgeLineAt(BrowseBuffer& buffer, FileOffset lineStart, bool formatting) {
+bool judgeLineAt(BrowseBuffer& buffer, FileOffset lineStart, const platform::TextConventions& conventions) {
+  if (!conventions.utf8) return false;
   uint16_t p = buffer.positionOf(lineStart);
   BufferSource source{buffer, p};
-  Utf8Text<BufferSource> text(source, formatting);
+  Utf8Text<BufferSource> text(source, conventions.formatting);
   return text.judgedUtf8();
 }
 
@@ -64,11 +65,11 @@ bool DrawWindow(BrowseBuffer& buffer, uint16_t& top, const BrowseWindow& window,
   FileOffset topOffset = buffer.offsetOf(top);
   const bool withinLine = longLines == LongLines::Wrap && lineStart != kNothingLoaded && lineStart < topOffset;
   bool reachedEnd;
-  if (conventions.utf8) {
-    const bool utf8Line = withinLine && judgeLineAt(buffer, lineStart, conventions.formatting);
+  if (conventions.utf8 || conventions.formatting) {
+    const bool utf8Line = withinLine && judgeLineAt(buffer, lineStart, conventions);
     uint16_t p = buffer.positionOf(topOffset);
     BufferSource source{buffer, p};
-    Utf8Text<BufferSource> text(source, conventions.formatting);
+    Utf8Text<BufferSource> text(source, conventions.formatting, conventions.utf8);
     if (withinLine) text.continueLine(utf8Line, cellStyleOf(rowStyle));
     reachedEnd =
         utf8Renderer.draw(text, window, static_cast<uint16_t>(colOffset), conventions.lineEnd, longLines, withinLine);
@@ -88,11 +89,11 @@ bool walkRows(BrowseBuffer& buffer, FileOffset rowStart, FileOffset lineStart, c
               RowWalker& walker, const RowStyle& rowStyle) {
   const platform::TextConventions conventions = platform::textConventions();
   const bool withinLine = lineStart < rowStart;
-  if (conventions.utf8) {
-    const bool utf8Line = withinLine && judgeLineAt(buffer, lineStart, conventions.formatting);
+  if (conventions.utf8 || conventions.formatting) {
+    const bool utf8Line = withinLine && judgeLineAt(buffer, lineStart, conventions);
     uint16_t p = buffer.positionOf(rowStart);
     BufferSource source{buffer, p};
-    Utf8Text<BufferSource> text(source, conventions.formatting);
+    Utf8Text<BufferSource> text(source, conventions.formatting, conventions.utf8);
     if (withinLine) text.continueLine(utf8Line, cellStyleOf(rowStyle));
     return utf8Renderer.walk(text, window, conventions.lineEnd, walker, withinLine);
   }

@@ -5,8 +5,9 @@
 // The target chooses how its text is shown (platform/text.h): on DOS every
 // byte is one cell with its PC sign and a line feed acts as on a teletype
 // (down a row in the same column; lines ended by CR LF show one per row);
-// on Linux a line feed starts the next line at the first column, and with
-// a UTF-8 locale UTF-8 text is drawn character by character
+// on Linux a line feed starts the next line at the first column, with a
+// UTF-8 locale UTF-8 text is drawn character by character, and in any
+// locale the text's formatting is drawn as what it asks for
 // (text_readers.h). Tabs go to the next stop every tabWidth cells of the
 // line; the first colOffset cells of every line are hidden; a line is cut
 // at the window's right edge.

@@ -1,7 +1,8 @@
 // The characters of a file, as the window's rows take them (row_renderer.h):
 // ByteText, every byte one character of one cell shown with its PC sign
-// (DOS, and Linux without a UTF-8 locale), and Utf8Text, the characters of
-// UTF-8 text (Linux with a UTF-8 locale).
+// (DOS), and Utf8Text, the characters of UTF-8 text with their formatting
+// (Linux; without a UTF-8 locale every byte shows its PC sign there, and
+// the formatting is still taken).
 //
 // Both read a Source: nextByte() (a byte, or kEndOfText at the end of the
 // data, from then on), skipPastLineFeed() (reads past the next line feed:
@@ -80,7 +81,10 @@ class Utf8Text {
   // sequences themselves give no character, and any other escape gives a
   // mark of two cells, "^[" in reverse, which the rows take as one
   // character of two cells (never cut in half at a row's edge).
-  explicit Utf8Text(Source& source, bool formatting = false) : source_(source), formatting_(formatting) {}
+  // Without `utf8` (a screen that shows no Unicode) no line is UTF-8: every
+  // byte shows its PC sign, and only the formatting is taken.
+  explicit Utf8Text(Source& source, bool formatting = false, bool utf8 = true)
+      : source_(source), formatting_(formatting), mayBeUtf8_(utf8) {}
 
   // The next character starts a line: it is judged before it is read, and
   // the style that formatting asked for ends with the line before.
@@ -403,6 +407,10 @@ class Utf8Text {
   // continue a sequence), and the line starts after it.
   void judgeLine() {
     lineJudged_ = true;
+    if (!mayBeUtf8_) {
+      utf8Line_ = false;
+      return;
+    }
     const auto place = source_.place();
     uint8_t lead = 0;
     uint8_t index = 0;    // of the next byte in its sequence
@@ -443,6 +451,7 @@ class Utf8Text {
   bool lineJudged_ = false;
   bool utf8Line_ = false;
   bool formatting_;
+  bool mayBeUtf8_;
   platform::CellStyle style_{};
   EscapeScanner scanner_;
 };
