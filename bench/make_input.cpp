@@ -5,6 +5,9 @@
 //   make_input lf    SIZE PATH   lines ended by LF alone
 //   make_input long  SIZE PATH   one line of SIZE bytes, then LF
 //   make_input bytes SIZE PATH   pseudo-random bytes (a "binary" file)
+//   make_input pattern SIZE PATH  CR LF lines as text writes them, the last
+//                                one holding the only match of the
+//                                pattern [0-9]{7}X
 //   make_input coloured SIZE PATH  LF lines as git log -p --color=always
 //                                writes them: a yellow commit line, bold
 //                                diff headers, cyan hunk lines, green and
@@ -30,6 +33,10 @@
 namespace {
 
 const char kEndLine[] = "END OF THE BENCH FILE";
+// The last line of the pattern input: seven digits and an X, which no
+// other line holds (their numbers are followed by a blank, their words
+// are small letters).
+const char kPatternEndLine[] = "END OF THE BENCH FILE 2027123X";
 const char kWords[] =
     "lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor incididunt ut labore et "
     "dolore magna aliqua\tut enim ad minim veniam quis nostrud exercitation ullamco laboris nisi ut aliquip ";
@@ -79,10 +86,10 @@ void appendText(std::string& out, Random& random, uint32_t length) {
   for (uint32_t i = 0; i < length; ++i, from = (from + 1) % words) out.push_back(kWords[from]);
 }
 
-void writeLines(Output& out, uint64_t size, const char* lineEnd) {
+void writeLines(Output& out, uint64_t size, const char* lineEnd, const char* endLine = kEndLine) {
   Random random;
   std::string chunk;
-  const uint64_t room = size - sizeof kEndLine - 2;
+  const uint64_t room = size - std::strlen(endLine) - 3;
   for (uint64_t number = 1; out.written() < room;) {
     chunk.clear();
     while (chunk.size() < (1u << 20) && out.written() + chunk.size() < room) {
@@ -94,7 +101,7 @@ void writeLines(Output& out, uint64_t size, const char* lineEnd) {
     }
     out.write(chunk);
   }
-  out.write(std::string(kEndLine) + lineEnd);
+  out.write(std::string(endLine) + lineEnd);
 }
 
 void writeLongLine(Output& out, uint64_t size) {
@@ -177,7 +184,7 @@ void writeBytes(Output& out, uint64_t size) {
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::fprintf(stderr, "usage: make_input text|lf|long|bytes|coloured SIZE PATH\n");
+    std::fprintf(stderr, "usage: make_input text|lf|long|bytes|coloured|pattern SIZE PATH\n");
     return 2;
   }
   const std::string kind = argv[1];
@@ -189,6 +196,8 @@ int main(int argc, char** argv) {
   Output out(argv[3]);
   if (kind == "text") {
     writeLines(out, size, "\r\n");
+  } else if (kind == "pattern") {
+    writeLines(out, size, "\r\n", kPatternEndLine);
   } else if (kind == "lf") {
     writeLines(out, size, "\n");
   } else if (kind == "long") {

@@ -25,6 +25,10 @@ start or the key to the moment the screen shows the result:
   Find    "/" and the start of the last line's text, right after the
           first screen, from Enter until the last line shows with the end
           mark (a text no other line holds: the search reads the file);
+  pattern "/" and the extended regular expression [0-9]{7}X on a file of
+          about 1 GiB whose last line alone matches it (the lines of the
+          1 GiB file, another last line), the same way, side by side with
+          less's "/" and with wc -l on that file;
   line    go to a line nine tenths into the file (tolo: g, the number,
           Enter; less: the number, g) until it is the top line;
   percent go to 50 % (tolo: g, 50%, Enter; less: 50, %) until the line
@@ -53,6 +57,7 @@ import time
 
 END_LINE = "END OF THE BENCH FILE"
 FIND_TEXT = END_LINE[:16]  # "END OF THE BENCH": in the last line alone
+FIND_PATTERN = "[0-9]{7}X"  # matches the last line of the pattern input alone
 COLUMNS, ROWS = 80, 25
 GENERATOR_VERSION = "v1"  # part of the input names: a new generator makes new files
 
@@ -280,6 +285,14 @@ def inputs_for(folder, quick):
     ]
 
 
+def pattern_input(folder, quick):
+    """The lines of the 1 GiB input with a last line that alone matches
+    FIND_PATTERN; only the pattern search is measured on it."""
+    size = max((1 << 30) >> 10, 4096) if quick else 1 << 30
+    return Input("pattern-1g", f"about 1 GiB of CR LF lines, {FIND_PATTERN} in the last line alone", "pattern", size,
+                 folder)
+
+
 # ---- The programs ----------------------------------------------------------
 
 ENVIRONMENT = {"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "LESS": "", "LESSOPEN": "", "LESSCLOSE": "",
@@ -345,7 +358,7 @@ def tolo_program(path, has_total):
         return lambda rows: rows[1].strip() != "" and re.search(r" 1/", bottom(rows)) is not None
 
     def requests(kind, text):
-        if kind == "find":
+        if kind in ("find", "pattern"):
             return Request(["/"], text, "Find: " + text, "Enter")
         return Request(["g"], text, "Go to line: " + text, "Enter")
 
@@ -369,7 +382,7 @@ def less_program(with_total):
         return first_window(item)
 
     def requests(kind, text):
-        if kind == "find":
+        if kind in ("find", "pattern"):
             return Request(["/"], text, "/" + text, "Enter")
         if kind == "percent":
             return Request([], text.rstrip("%"), ":" + text.rstrip("%"), "%")
@@ -513,6 +526,7 @@ MEASURES = [
     ("latency", "a key after idling (Down)", "s", ["less"]),
     ("memory", "peak resident after End", "KiB", ["less"]),
     ("find", "Find the last line's text", "s", ["less", "wc -l"]),
+    ("pattern", f"Find {FIND_PATTERN} (the last line)", "s", ["less", "wc -l"]),
     ("line", "go to a line 9/10 in (less: N g)", "s", ["less", "End"]),
     ("percent", "go to 50 % (less: 50 %)", "s", ["less", "End"]),
 ]
@@ -561,8 +575,10 @@ def print_table(items, figures, runs_note):
 
 
 def print_goals(items, figures):
-    """The goals, with the figures they rest on (mostly on the 1 GiB file)."""
-    big, medium, long_line, small = items[0], items[1], items[2], items[-1]
+    """The goals, with the figures they rest on (mostly on the 1 GiB file);
+    the pattern input, where it was measured, comes last."""
+    measured = [item for item in items if item.kind != "pattern"]
+    big, medium, long_line, small = measured[0], measured[1], measured[2], measured[-1]
 
     def verdict(ok):
         return "met" if ok else "MISSED"
@@ -605,6 +621,14 @@ def print_goals(items, figures):
     if find_wc is not None and find_less is not None:
         print(f"  Find of the last line's text <= 2 x wc -l and faster than less's /: {find_wc:.3g} x wc -l, "
               f"{1 / find_less:.3g} x faster than less's /: {verdict(find_wc <= 2 and find_less < 1)}")
+    pattern = items[-1] if items[-1].kind == "pattern" else None
+    if pattern is not None:
+        pattern_wc = ratio(figures, pattern, "pattern", "wc -l", "open")
+        pattern_less = ratio(figures, pattern, "pattern", "less")
+        if pattern_wc is not None and pattern_less is not None:
+            print(f"  Find of {FIND_PATTERN} in the last line <= 3 x wc -l and faster than less's /: "
+                  f"{pattern_wc:.3g} x wc -l, {1 / pattern_less:.3g} x faster than less's /: "
+                  f"{verdict(pattern_wc <= 3 and pattern_less < 1)}")
     end = figures.median(big, "end", "tolo")
     jumps = [figures.median(big, kind, "tolo") for kind in ("line", "percent")]
     if end is not None and None not in jumps:
@@ -628,14 +652,17 @@ def main():
     parser.add_argument("--cache", required=True, help="folder for the generated inputs")
     parser.add_argument("--runs", type=int, default=5, help="runs of each figure (the slow less runs: 3)")
     parser.add_argument("--quick", action="store_true", help="tiny inputs, one run, short waits: a smoke test")
+    parser.add_argument("--find-only", action="store_true",
+                        help="only the searches: the plain text and the pattern, on the 1 GiB inputs, with wc -l")
     options = parser.parse_args()
 
     folder = pathlib.Path(options.cache) / ("quick-inputs" if options.quick else "inputs")
     folder.mkdir(parents=True, exist_ok=True)
     items = inputs_for(folder, options.quick)
-    for item in items:
+    pattern = pattern_input(folder, options.quick)
+    for item in items + [pattern]:
         item.make(options.make_input)
-    for item in items:
+    for item in items + [pattern]:
         item.warm()
     runs = 1 if options.quick else options.runs
     slow_runs = 1 if options.quick else max(1, min(runs, 3))
@@ -646,6 +673,22 @@ def main():
 
     terminal = Terminal()
     figures = Figures()
+    if options.find_only:
+        try:
+            big = items[0]
+            tolo, less = tolo_program(tolo_path, True), less_program(False)
+            for _ in range(runs):
+                count_with_wc(terminal, big, figures, timeout)
+                ask(terminal, tolo, big, figures, timeout, "find", FIND_TEXT, shows_end(tolo.end_mark))
+                count_with_wc(terminal, pattern, figures, timeout)
+                ask(terminal, tolo, pattern, figures, timeout, "pattern", FIND_PATTERN, shows_end(tolo.end_mark))
+            for _ in range(slow_runs):
+                ask(terminal, less, big, figures, timeout, "find", FIND_TEXT, shows_end(less.end_mark))
+                ask(terminal, less, pattern, figures, timeout, "pattern", FIND_PATTERN, shows_end(less.end_mark))
+        finally:
+            terminal.close()
+        print_table([big, pattern], figures, f"{runs} runs (less: {slow_runs})")
+        return
     try:
         big, small = items[0], items[-1]
         has_total = tolo_shows_total(terminal, tolo_path, small)
@@ -692,14 +735,24 @@ def main():
             for _ in range(count):
                 ask(terminal, program, coloured, figures, timeout, "find", FIND_TEXT, shows_end(program.end_mark))
         print(f"measured Find on {coloured.title}", flush=True)
+        # The pattern search reads the file once, as the plain one does; less's
+        # "/" takes most of a minute or more there.
+        pattern.warm()
+        count_with_wc(terminal, pattern, figures, timeout)
+        for program, count in ((tolo, runs), (less, slow_runs)):
+            for _ in range(count):
+                if program is tolo:
+                    count_with_wc(terminal, pattern, figures, timeout)
+                ask(terminal, program, pattern, figures, timeout, "pattern", FIND_PATTERN, shows_end(program.end_mark))
+        print(f"measured the pattern search on {pattern.title}", flush=True)
         for _ in range(1 if options.quick else 3):
             idle(terminal, tolo, big, figures, timeout, idle_seconds, quiet)
             idle(terminal, less, big, figures, timeout, idle_seconds, quiet)
     finally:
         terminal.close()
-    print_table(items, figures, f"{runs} runs (less on the files of 100 MiB and more: {slow_runs})")
+    print_table(items + [pattern], figures, f"{runs} runs (less on the files of 100 MiB and more: {slow_runs})")
     if not options.quick:
-        print_goals(items, figures)
+        print_goals(items + [pattern], figures)
 
 
 if __name__ == "__main__":

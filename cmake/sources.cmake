@@ -22,6 +22,7 @@ set(VIEWER_SOURCES
     viewer/commands/file_match.cpp
     viewer/commands/file_prompt.cpp
     viewer/commands/find_command.cpp
+    viewer/engine/find_rules.cpp
     viewer/engine/find_text.cpp
     viewer/commands/goto_line.cpp
     viewer/commands/help_box.cpp

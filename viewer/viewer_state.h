@@ -49,6 +49,7 @@
 #include "platform/files.h"
 #include "viewer/commands/options.h"
 #include "viewer/engine/browse_engine.h"
+#include "viewer/engine/find_rules.h"
 #include "viewer/screen/keyboard.h"
 #include "viewer/screen/screen.h"
 
@@ -93,6 +94,9 @@ struct ViewerState {
   BrowseAction action;
   BrowseParams params;
   ViewerOptions options;  // from the command line (commands/options.h)
+  // How Find treats case where it follows a pager's rule (engine/find_rules.h):
+  // letters keep their case unless -i or -I asks otherwise.
+  FindCase findCase;
   const char* titleText;
   const char* helpText;
 };

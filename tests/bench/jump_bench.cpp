@@ -10,18 +10,25 @@
 //   count and the open: the line search from the line index and the
 //   engine's seek, the window drawn.
 //
+//   a pattern the file does not match, with a run of text every match
+//   holds and without one;
+//
 // Run: build/tests/benchmarks --benchmark_filter='Find|GoTo'
 #include <benchmark/benchmark.h>
+#include <locale.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/pattern_search.h"
 #include "tests/bench/bench_files.h"
 #include "tests/fakes/fake_screen.h"
 #include "viewer/commands/goto_line.h"
 #include "viewer/engine/browse_engine.h"
+#include "viewer/engine/find_rules.h"
 #include "viewer/engine/find_text.h"
 #include "viewer/engine/line_count.h"
 #include "viewer/screen/screen.h"
@@ -63,6 +70,48 @@ void findAgainstWc(benchmark::State& state, bool backward) {
   state.counters["wc_s"] = wcTotal / n;
   state.counters["find_over_wc"] = findTotal / wcTotal;
 }
+
+// A pattern the file does not match, searched as the Linux Find searches
+// it (the visible text, the run every match holds looked for first),
+// forward from the first line, against `wc -l`.
+void findPatternAgainstWc(benchmark::State& state, const char* pattern, bool ignoreCase) {
+  setlocale(LC_CTYPE, "C.UTF-8");
+  const std::string& path = bench::bigFile();
+  const auto length = static_cast<uint16_t>(std::strlen(pattern));
+  char message[platform::kPatternMessageRoom];
+  if (!platform::compilePattern(pattern, length, ignoreCase, message)) std::abort();
+  std::string literal(length, '\0');
+  const uint16_t literalLength = requiredLiteral(pattern, length, ignoreCase, literal.data());
+  FindRequest request{literal.data(), literalLength, 0, false, true};
+  request.ignoreCase = ignoreCase;
+  request.pattern = true;
+  std::vector<uint8_t> work(kFindWorkSize);
+  wcSeconds(path);
+  double wcTotal = 0;
+  double findTotal = 0;
+  uint16_t handle = 0;
+  if (platform::openForReading(path.c_str(), handle) != 0) std::abort();
+  for (auto _ : state) {
+    wcTotal += wcSeconds(path);
+    platform::FileOffset match = 0;
+    const auto start = std::chrono::steady_clock::now();
+    if (findText(handle, request, keepGoing, work.data(), match) != FindOutcome::NotFound) std::abort();
+    const double seconds = secondsSince(start);
+    state.SetIterationTime(seconds);
+    findTotal += seconds;
+  }
+  const double n = static_cast<double>(state.iterations());
+  platform::closeFile(handle);
+  state.counters["find_s"] = findTotal / n;
+  state.counters["wc_s"] = wcTotal / n;
+  state.counters["find_over_wc"] = findTotal / wcTotal;
+}
+
+void BM_FindPatternAgainstWc(benchmark::State& state) { findPatternAgainstWc(state, "[0-9]{7}X", false); }
+// No run of text that every match holds: every line goes to the pattern.
+void BM_FindPatternWithoutRunAgainstWc(benchmark::State& state) { findPatternAgainstWc(state, "[0-9]{7}[XY]", false); }
+BENCHMARK(BM_FindPatternAgainstWc)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindPatternWithoutRunAgainstWc)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_FindAgainstWc(benchmark::State& state) { findAgainstWc(state, false); }
 void BM_FindBackwardAgainstWc(benchmark::State& state) { findAgainstWc(state, true); }

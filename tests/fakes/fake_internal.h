@@ -23,6 +23,7 @@ void resetConventions();
 void resetStandardInput();
 void resetParallelScan();
 void resetShellPath();
+void resetPatternSearch();
 
 // A planned Ctrl-Break (breakAtOutput) is noticed before this write; the
 // program may have ended then.

@@ -16,6 +16,7 @@ void resetAll() {
   resetStandardInput();
   resetParallelScan();
   resetShellPath();
+  resetPatternSearch();
 }
 
 }  // namespace fake

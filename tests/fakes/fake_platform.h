@@ -139,6 +139,27 @@ void useLinuxViewerWays(bool on);
 void handPathToShell(bool on);
 void useUtf8Streams(bool on);
 
+// ---- Pattern search (platform/pattern_search.h) ----------------------------
+// After resetAll() there is none, as on DOS: patternsSearched() is false and
+// a use of the other services is a misuse. useLinuxPatterns(true) gives
+// the Linux answer, with a small matcher of its own in place of the C
+// library's: "." is any byte but a line feed, "^" first and "$" last anchor
+// at line starts and ends (as the text's startsLine and endsLine allow, and
+// beside line feeds), every other byte stands for itself (a letter for
+// both its cases where case is ignored); a pattern holding "(" does not
+// compile, with the message kFakePatternMessage. Every compile and search
+// is recorded.
+constexpr char kFakePatternMessage[] = "fake: parenthesis not closed";
+void useLinuxPatterns(bool on);
+struct PatternRecord {
+  std::string compiled;    // the pattern in force ("" before the first)
+  bool ignoreCase;         // as it was compiled
+  int compiles;            // calls, failed ones too
+  int searches;            // findPattern calls
+  uint64_t bytesSearched;  // the bytes from `from` to each text's end, summed
+};
+const PatternRecord& patternRecord();
+
 // ---- The PATH handed to the shell (platform/shell_path.h) ----------------
 // Every entry is kept but those a test refuses, each with its reason. The
 // assignment goes to standard output as the kept entries joined by ":" and

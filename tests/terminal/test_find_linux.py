@@ -1,7 +1,7 @@
 """Find in the Linux tolo in a real terminal (tmux): "/" and a text bring
 its line to the top with the status line matching, n and N walk the
-matches, the match is drawn reversed, and a miss shows "Text not found"
-with the window left as it was."""
+matches (letters keep their case), the match is drawn reversed, and a miss
+shows "Text not found" with the window left as it was."""
 
 import pathlib
 import re
@@ -48,7 +48,7 @@ class FindOnLinux(unittest.TestCase):
             session.wait_for_row(24, "1/400(TOF)")
             session.send("/")
             session.wait_for_row(24, "Find: ")
-            session.send("-l", "Marker")
+            session.send("-l", "MARKER")
             session.send("Enter")
             rows = session.wait_for_row(24, "      70/400 ")
             self.assertEqual(rows[1].rstrip(), "Line 70 MARKER")
@@ -58,15 +58,16 @@ class FindOnLinux(unittest.TestCase):
             match = re.search(r"Line 70 ((?:\x1b\[[0-9;]*m)+)MARKER", colour_row)
             self.assertIsNotNone(match, repr(colour_row))
             self.assertRegex(match.group(1), r"\[(?:[0-9;]*;)?47m")
-            for key, top in (("n", 140), ("n", 210), ("N", 140), ("N", 70)):
+            # Case counts: the small "marker" of lines 140 and 280 is passed.
+            for key, top in (("n", 210), ("n", 350), ("N", 210), ("N", 70)):
                 session.send(key)
                 rows = session.wait_for_row(24, f"{top:8d}/400 ")
                 self.assertTrue(rows[1].startswith(f"Line {top} "), rows[1])
             # "/" again shows the last text; Enter finds the next one.
             session.send("/")
-            session.wait_for_row(24, "Find: Marker")
+            session.wait_for_row(24, "Find: MARKER")
             session.send("Enter")
-            session.wait_for_row(24, "     140/400 ")
+            session.wait_for_row(24, "     210/400 ")
             session.send("q")
             session.wait_for("STATUS=0")
 

@@ -92,7 +92,7 @@ class FormattingOnLinux(unittest.TestCase):
             session.wait_until(lambda s: "DESCRIPTION" in s, "the man page")
             session.send("/")
             session.wait_for("Find: ")
-            session.send("-l", "shell builtin commands")
+            session.send("-l", "SHELL BUILTIN COMMANDS")
             session.send("Enter")
             screen = session.wait_until(lambda s: s.split("\n")[1].strip() == "SHELL BUILTIN COMMANDS",
                                         "the heading at the top")
@@ -142,8 +142,8 @@ class FormattingOnLinux(unittest.TestCase):
             session.wait_for("line 1")
             session.send("/")
             session.wait_for("Find: ")
-            session.send("-l", "CAF\u00e9")
-            session.wait_for("Find: CAF\u00e9")
+            session.send("-l", "caf\u00e9")
+            session.wait_for("Find: caf\u00e9")
             session.send("Enter")
             screen = session.wait_until(lambda s: s.split("\n")[1].startswith("un caf\u00e9 cr\u00e8me"),
                                         "the line of the match at the top")

@@ -677,4 +677,65 @@ INSTANTIATE_TEST_SUITE_P(Directions, FindInViewerLongSearchTest,
                                            LongSearchCase{"backward", "needle\r\n" + blockLines() + shortLines(), kEnd,
                                                           kShiftF3, kShiftF3, "      50", "       1"}));
 
+// ---- The viewer with a pager's keys and patterns (Linux) ---------------------
+
+constexpr Press kQuestionMark{'?', 0x35};
+constexpr Press kSmallN{'n', 0x31};
+constexpr Press kCapitalN{'N', 0x31};
+
+class FindPatternsInViewer : public FindInViewer {
+ protected:
+  void SetUp() override {
+    FindInViewer::SetUp();
+    fake::usePagerKeys(true);
+    fake::useLinuxPatterns(true);
+  }
+};
+
+// "/" with a pattern finds its line and marks each match in the rows; "?"
+// goes backward and n keeps that way, N turns it; a text without a
+// pattern's characters is searched as plain text, its case kept.
+TEST_F(FindPatternsInViewer, SlashAndQuestionMarkTakePatternsAndNKeepsTheWayNTurnsIt) {
+  std::string message;
+  fake::onPause([&](uint32_t) {
+    if (message.empty()) message = fake::rowText(kBottom).substr(0, 14);
+  });
+  run({{{kSlash}, "Line 1.0 T", kThenEnter},
+       {{kSmallN}},
+       {{kEnd}},
+       {{kQuestionMark}, "Line 1.0 T", kThenEnter},
+       {{kSmallN}},
+       {{kCapitalN}},
+       {{kSlash, kAltC}, "target", kThenEnter}});
+  ASSERT_EQ(seen.size(), 8u);
+  const char* tops[] = {"1", "100", "150", "279", "150", "100", "150", "150"};
+  for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i].status.substr(0, 8), line(tops[i]).substr(0, 8)) << i;
+  EXPECT_EQ(seen[1].topAttrs.substr(0, 20), std::string(10, '\x71') + std::string(10, '\x17'));
+  EXPECT_EQ(fake::patternRecord().compiled, "Line 1.0 T");
+  EXPECT_FALSE(fake::patternRecord().ignoreCase) << "letters keep their case";
+  EXPECT_EQ(message, "Text not found") << "the small target is no Target";
+}
+
+TEST_F(FindPatternsInViewer, ABadPatternShowsTheLibrarysWordsAndSearchesNothing) {
+  std::string message;
+  fake::onPause([&](uint32_t) {
+    if (message.empty()) message = fake::rowText(kBottom).substr(0, sizeof fake::kFakePatternMessage - 1);
+  });
+  run({{{kDown, kDown}}, {{kSlash}, "Line (1", kThenEnter}});
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(message, fake::kFakePatternMessage);
+  EXPECT_EQ(seen[2].status, seen[1].status);
+  EXPECT_EQ(fake::patternRecord().searches, 0);
+}
+
+// On DOS "?", n and N are no Find keys and the text is plain, a to z
+// matching A to Z.
+TEST_F(FindInViewer, OnDosTheTextIsPlainAndItsLettersMatchEitherCase) {
+  run({{{kAltF}, "line 1.0 t", kThenEnter}, {{kAltF, kAltC}, "line 100 t", kThenEnter}, {{kSmallN}}});
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[1].status.substr(0, 8), "       1") << "no line holds the dot";
+  EXPECT_EQ(seen[2].status.substr(0, 8), "     100");
+  EXPECT_EQ(seen[3].status.substr(0, 8), "     100");
+}
+
 }  // namespace

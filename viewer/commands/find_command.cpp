@@ -2,10 +2,12 @@
 
 #include "common/ascii.h"
 #include "common/dos_error.h"
+#include "platform/pattern_search.h"
 #include "platform/text.h"
 #include "platform/ticks.h"
 #include "viewer/commands/bottom_bar.h"
 #include "viewer/commands/prompt.h"
+#include "viewer/engine/find_rules.h"
 #include "viewer/engine/find_text.h"
 #include "viewer/engine/match_marks.h"
 #include "viewer/engine/whole_file_block.h"
@@ -16,18 +18,22 @@ namespace {
 
 static_assert(kFindWorkSize <= kWholeFileBlockRoom, "the search works in the whole-file block");
 
-constexpr uint16_t kFindFieldColumn = sizeof kFindLabel;  // just after the label
 using platform::FileOffset;
 
 struct FindWork {
   char text[kFindFieldWidth];  // the text searched for last, as typed (PC codes)
   uint16_t length;             // 0: none yet
   bool found;                  // it was found: its matches are marked
+  bool backward;               // the last search from the prompt went backward ("?")
   char field[kFindFieldWidth];
   // The text as the search compares it: as typed, or its UTF-8 where the
   // screen shows UTF-8.
   char searched[kLongestFindText];
   uint16_t searchedLength;
+  // Where patterns are searched: the text that every match of the
+  // pattern holds, and the matches' marks.
+  char literal[platform::kPatternsMayBeSearched ? kLongestFindText : 1];
+  MarkedText marked;
   // The progress display of the running search.
   const ViewerState* state;
   uint8_t lastTick;
@@ -35,19 +41,22 @@ struct FindWork {
 };
 FindWork work;
 
-uint16_t fieldWidthOn(const ViewerState& state) {
-  const uint16_t room =
-      state.screenCols > kFindFieldColumn ? static_cast<uint16_t>(state.screenCols - kFindFieldColumn + 1) : 1;
+// The field's width after a label of `labelLength` characters.
+uint16_t fieldWidthOn(const ViewerState& state, uint16_t labelLength) {
+  const uint16_t column = static_cast<uint16_t>(labelLength + 1);  // just after the label
+  const uint16_t room = state.screenCols > column ? static_cast<uint16_t>(state.screenCols - column + 1) : 1;
   return room < kFindFieldWidth ? room : kFindFieldWidth;
 }
 
-// Asks for the text; false after Esc or a blank field.
-bool askForText(ViewerState& state) {
+// Asks for the text of a search forward or backward; false after Esc or a
+// blank field.
+bool askForText(ViewerState& state, bool backward) {
   static_assert(kFindFieldWidth <= kWidestQuestionField, "the Find field is a question's");
-  const uint16_t width = fieldWidthOn(state);
+  const char* label = backward ? kFindBackwardLabel : kFindLabel;
+  const uint16_t width =
+      fieldWidthOn(state, static_cast<uint16_t>(backward ? sizeof kFindBackwardLabel - 1 : sizeof kFindLabel - 1));
   for (uint16_t i = 0; i < width; ++i) work.field[i] = i < work.length ? work.text[i] : ' ';
-  const Question question{kFindLabel,      work.field,          width,
-                          FieldChars::Any, LetterCase::AsTyped, Question::Ends::AtEnterOrEsc};
+  const Question question{label, work.field, width, FieldChars::Any, LetterCase::AsTyped, Question::Ends::AtEnterOrEsc};
   KeyCode key = EditStart::Fresh;
   const uint16_t length = askOnBottomRow(state, question, key);
   HideCursor();
@@ -105,13 +114,44 @@ void prepareSearchedText(const platform::TextConventions& conventions) {
   work.searchedLength = n;
 }
 
+bool holdsBytesBeyondAscii(const char* text, uint16_t length) {
+  for (uint16_t i = 0; i < length; ++i)
+    if (static_cast<uint8_t>(text[i]) >= 0x80) return true;
+  return false;
+}
+
+// Where patterns are searched, the request and the marks follow the case
+// rule, and a text with a pattern's characters is compiled as a pattern
+// (so is a text beyond ASCII whose case is ignored: the plain search
+// folds a to z alone); false when it does not compile, its message shown.
+bool followPatternRules(ViewerState& state, FindRequest& request) {
+  const uint16_t length = work.searchedLength;
+  const bool ignoreCase = findIgnoresCase(work.searched, length, state.findCase);
+  request.ignoreCase = ignoreCase;
+  work.marked = MarkedText{work.searched, length, ignoreCase, false};
+  if (!holdsPatternCharacters(work.searched, length) && !(ignoreCase && holdsBytesBeyondAscii(work.searched, length)))
+    return true;
+  char message[platform::kPatternMessageRoom];
+  if (!platform::compilePattern(work.searched, length, ignoreCase, message)) {
+    pauseForMessage(state, message);
+    return false;
+  }
+  request.text = work.literal;
+  request.length = requiredLiteral(work.searched, length, ignoreCase, work.literal);
+  request.pattern = true;
+  work.marked.pattern = true;
+  return true;
+}
+
 void search(ViewerState& state, bool backward) {
   work.state = &state;
   work.lastTick = platform::readTickLow();
   const platform::TextConventions conventions = platform::textConventions();
   prepareSearchedText(conventions);
-  const FindRequest request{work.searched, work.searchedLength, topLineOffset(state.params), backward,
-                            conventions.formatting};
+  FindRequest request{work.searched, work.searchedLength, topLineOffset(state.params), backward,
+                      conventions.formatting};
+  work.marked = MarkedText{work.searched, work.searchedLength, true, false};
+  if (platform::patternsSearched() && !followPatternRules(state, request)) return;
   FileOffset match = 0;
   const FindOutcome outcome = findText(state.params.fileHandle, request, showProgress, wholeFileBlock, match);
   // A new screen size noticed meanwhile is followed now, before the window
@@ -139,23 +179,35 @@ void search(ViewerState& state, bool backward) {
 
 void forgetFindText() {
   work = FindWork{};
-  markMatchesOf(work.text, 0);
+  markNoMatches();
 }
 
-bool isFindKey(KeyCode key) { return key == Key::AltF || key == Key::F3 || key == Key::ShiftF3; }
+bool isFindKey(KeyCode key) {
+  if (key == Key::AltF || key == Key::F3 || key == Key::ShiftF3) return true;
+  return platform::viewerTakesPagerKeys() &&
+         (key == kFindBackwardKey || key == kFindAgainKey || key == kFindAgainReversedKey);
+}
 
 void runFindKey(ViewerState& state) {
   const KeyCode key = state.browseKey;
   state.browseKey = Key::None;
   if (!fileLoaded(state.params)) return;
-  if ((key == Key::AltF || work.length == 0) && !askForText(state)) {
-    drawHelpBar(state);
-    return;
+  const bool prompt = key == Key::AltF || key == kFindBackwardKey;
+  bool backward = key == kFindBackwardKey || key == Key::ShiftF3;
+  if (key == kFindAgainKey) backward = work.backward;
+  if (key == kFindAgainReversedKey) backward = !work.backward;
+  if (prompt || work.length == 0) {
+    if (!askForText(state, backward)) {
+      drawHelpBar(state);
+      return;
+    }
+    // The search's direction, which n keeps and N turns round.
+    work.backward = backward;
   }
-  search(state, key == Key::ShiftF3);
+  search(state, backward);
   // Once a text was found, the window marks the matches of the text
   // searched for last.
-  if (work.found) markMatchesOf(work.text, work.length);
+  if (work.found) markMatchesOf(work.marked);
   drawHelpBar(state);
 }
 

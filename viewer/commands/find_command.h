@@ -7,9 +7,22 @@
 // Enter searches forward from the line after the top line, and the line of
 // the first match becomes the top line. F3 finds the next match, Shift+F3
 // the previous one (before the top line); with no text searched for yet
-// they open the prompt and then search their way. On Linux "/", n and N do
-// the same as Alt+F, F3 and Shift+F3 (viewer/commands/pager_keys.h); on DOS they are
-// not taken, as the pager keys are not: there only the PC keys act.
+// they open the prompt and then search their way. On Linux "/" does the
+// same as Alt+F (viewer/commands/pager_keys.h), "?" opens the prompt
+// "Find backward: " and searches backward from the line before the top
+// line, n searches again in the direction of the last search begun at a
+// prompt and N in the other; on DOS they are not taken, as the pager keys
+// are not: there only the PC keys act.
+//
+// On Linux the text is a POSIX extended regular expression
+// (platform/pattern_search.h) wherever it holds a character with a
+// meaning in one (engine/find_rules.h); a text without one is searched as
+// plain text, the faster way. Case follows a pager's rule there
+// (ViewerState::findCase): letters keep their case, unless -i (case
+// ignored while the text holds no capital) or -I (ignored always) says
+// otherwise; on DOS the letters a to z always match A to Z. A pattern that
+// does not compile shows the C library's words for the fault on the
+// bottom row, for the prompt's pause, and searches nothing.
 //
 // Decisions:
 // - The field is 60 characters wide (fewer on a narrow screen); blanks at
@@ -17,8 +30,8 @@
 //   search nothing and keep the last text.
 // - Keys other than Enter and Esc that end the edit (Up, F-keys, ...) are
 //   ignored and editing goes on.
-// - Matches are found in the file's bytes; a line holding several matches
-//   is one stop for F3 and Shift+F3.
+// - Matches are found in the file's text as the window shows it; a line
+//   holding several matches is one stop for F3 and Shift+F3 (and n, N).
 // - No match: "Text not found" on the bottom row in the error attribute
 //   for the prompt's pause; the window stays as it was. A read error shows
 //   its DOS message the same way, and a file that got shorter during the
@@ -46,10 +59,19 @@
 namespace viewer {
 
 constexpr char kFindLabel[] = "Find: ";
+constexpr char kFindBackwardLabel[] = "Find backward: ";
 constexpr char kTextNotFound[] = "Text not found";
 constexpr char kFileShortened[] = "The file got shorter";
 
-// Alt+F, F3 and Shift+F3.
+// A pager's keys for Find (where the viewer takes them): "?" asks for a
+// text to search backward, n searches again the way the last search from
+// a prompt went, N the other way.
+constexpr KeyCode kFindBackwardKey = '?';
+constexpr KeyCode kFindAgainKey = 'n';
+constexpr KeyCode kFindAgainReversedKey = 'N';
+
+// Alt+F, F3 and Shift+F3, and where the viewer takes a pager's keys the
+// three above.
 bool isFindKey(KeyCode key);
 
 // Carries out the find key in state.browseKey. On a match it asks the

@@ -17,10 +17,6 @@ KeyCode pagerKeyMeaning(KeyCode key) {
       return Key::F1;
     case '/':
       return Key::AltF;
-    case 'n':
-      return Key::F3;
-    case 'N':
-      return Key::ShiftF3;
     default:
       return key;
   }

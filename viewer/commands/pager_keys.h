@@ -1,9 +1,9 @@
 // The keys of a Linux pager while a file is shown, where the target's users
 // expect them (platform::viewerTakesPagerKeys(): on Linux, not on DOS): q
 // (and Q) quit like Esc, the space bar pages down like PgDn, b pages up like
-// PgUp; "/" finds like Alt+F, n finds the next match like F3 and N the
-// previous one like Shift+F3; g goes to a line like Alt+G; h shows the keys
-// like F1. At the file prompt and the Find and Go to line prompts these keys
+// PgUp; "/" finds like Alt+F (and "?", n and N are Find's own:
+// viewer/commands/find_command.h); g goes to a line like Alt+G; h shows the
+// keys like F1. At the file prompt and the Find and Go to line prompts these keys
 // are typed as any other.
 #pragma once
 

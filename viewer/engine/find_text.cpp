@@ -2,6 +2,7 @@
 
 #include "common/ascii.h"
 #include "common/dos_error.h"
+#include "platform/pattern_search.h"
 #include "platform_limits.h"
 #include "viewer/engine/formatting.h"
 #include "viewer/engine/utf8.h"
@@ -14,7 +15,12 @@ using platform::FileOffset;
 
 // ---- Matching --------------------------------------------------------------
 
-bool matchesAt(const uint8_t* data, const char* text, uint16_t length) {
+bool matchesAt(const uint8_t* data, const char* text, uint16_t length, bool ignoreCase) {
+  if (!ignoreCase) {
+    for (uint16_t i = 0; i < length; ++i)
+      if (data[i] != static_cast<uint8_t>(text[i])) return false;
+    return true;
+  }
   for (uint16_t i = 0; i < length; ++i)
     if (foldedByte(data[i]) != foldedByte(static_cast<uint8_t>(text[i]))) return false;
   return true;
@@ -28,9 +34,9 @@ struct ByteTest {
   uint8_t value;
 };
 
-ByteTest testOf(char textByte) {
+ByteTest testOf(char textByte, bool ignoreCase) {
   const uint8_t folded = foldedByte(static_cast<uint8_t>(textByte));
-  if (folded >= 'A' && folded <= 'Z') return ByteTest{0x20, static_cast<uint8_t>(folded | 0x20)};
+  if (ignoreCase && folded >= 'A' && folded <= 'Z') return ByteTest{0x20, static_cast<uint8_t>(folded | 0x20)};
   return ByteTest{0, static_cast<uint8_t>(textByte)};
 }
 
@@ -42,10 +48,13 @@ struct SearchText {
   uint16_t length;
   ByteTest first;
   ByteTest last;
+  bool ignoreCase;
 };
 
 SearchText searchTextOf(const FindRequest& request) {
-  return SearchText{request.text, request.length, testOf(request.text[0]), testOf(request.text[request.length - 1])};
+  const bool fold = request.ignoreCase;
+  return SearchText{request.text, request.length, testOf(request.text[0], fold),
+                    testOf(request.text[request.length - 1], fold), fold};
 }
 
 // The places of a block where a match may still start, low to high - 1. A
@@ -139,7 +148,7 @@ bool toCandidate(const uint8_t* data, Places& places, const SearchText& s) {
 bool nearestMatch(const uint8_t* data, Places places, const SearchText& s, uint16_t& at) {
   while (toCandidate(data, places, s)) {
     at = places.nearest(1);
-    if (matchesAt(data + at, s.text, s.length)) return true;
+    if (matchesAt(data + at, s.text, s.length, s.ignoreCase)) return true;
     places.passOver(1);
   }
   return false;
@@ -393,18 +402,214 @@ FindOutcome findVisible(uint8_t* work, uint16_t handle, const FindRequest& reque
   }
 }
 
+// ---- Patterns -----------------------------------------------------------------
+
+// A pattern is searched for in pieces of whole lines, a block long at most:
+// a line longer than a block is searched in block-long runs, cut where the
+// block ends (a match across the cut is not found). Each piece is decoded
+// into its visible text where the request asks for it and the piece holds
+// formatting; a piece starts at a line start, so nothing runs on into it.
+//
+// Where the request names a text that every match holds, the piece is
+// searched for that text first, and only the lines that hold it are given
+// to the pattern, one by one; once kLinesTriedAlone lines of a piece have
+// held the text without a match, the rest of the piece goes to the pattern
+// at once, which costs less than a line at a time where most lines hold
+// the text.
+constexpr uint16_t kLinesTriedAlone = 16;
+
+// A decoded piece of the file: `length` bytes of visible text at `text`,
+// and whether its first byte starts a line and its end ends one.
+struct Piece {
+  const uint8_t* text;
+  uint16_t length;
+  bool startsLine;
+  bool endsLine;
+
+  platform::PatternText part(uint16_t from, uint16_t to) const {
+    return platform::PatternText{reinterpret_cast<const char*>(text + from), static_cast<uint32_t>(to - from),
+                                 from > 0 || startsLine, to < length || endsLine};
+  }
+  uint16_t lineStartBefore(uint16_t at, uint16_t low) const {
+    while (at > low && text[at - 1] != kLineFeed) --at;
+    return at;
+  }
+  uint16_t lineEndFrom(uint16_t at) const {
+    while (at < length && text[at] != kLineFeed) ++at;
+    return at;
+  }
+};
+
+// The first match in the piece's lines from `from` to `to`: its start.
+bool firstMatchFrom(const Piece& piece, uint16_t from, uint16_t to, uint16_t& at) {
+  uint32_t start = 0;
+  uint32_t end = 0;
+  if (!platform::findPattern(piece.part(0, to), from, start, end)) return false;
+  at = static_cast<uint16_t>(start);
+  return true;
+}
+
+// The first match of the last line before `to` that has one: its start.
+bool lastMatchBefore(const Piece& piece, uint16_t to, uint16_t& at) {
+  bool found = false;
+  uint16_t from = 0;
+  uint16_t start = 0;
+  while (from <= to && firstMatchFrom(piece, from, to, start)) {
+    found = true;
+    at = start;
+    const uint16_t lineEnd = piece.lineEndFrom(start);
+    if (lineEnd >= to) break;
+    from = static_cast<uint16_t>(lineEnd + 1);
+  }
+  return found;
+}
+
+// The match nearest the search's side in the piece (forward the first,
+// backward the first of the last line that has one); `literal` null where
+// the request names no text every match holds.
+bool patternMatchInPiece(const Piece& piece, const SearchText* literal, bool backward, uint16_t& at) {
+  if (literal == nullptr)
+    return backward ? lastMatchBefore(piece, piece.length, at) : firstMatchFrom(piece, 0, piece.length, at);
+  const uint16_t length = piece.length;
+  uint16_t low = 0;        // forward: the lines from here on are left
+  uint16_t high = length;  // backward: the lines before here are left
+  for (uint16_t tries = 0;; ++tries) {
+    const uint16_t places = high - low >= literal->length ? static_cast<uint16_t>(high - literal->length + 1) : low;
+    uint16_t found = 0;
+    if (places <= low || !nearestMatch(piece.text, Places{low, places, backward}, *literal, found)) return false;
+    const uint16_t lineStart = piece.lineStartBefore(found, low);
+    const uint16_t lineEnd = piece.lineEndFrom(static_cast<uint16_t>(found + literal->length));
+    if (tries == kLinesTriedAlone)
+      return backward ? lastMatchBefore(piece, lineEnd, at) : firstMatchFrom(piece, lineStart, length, at);
+    uint32_t start = 0;
+    uint32_t end = 0;
+    if (platform::findPattern(piece.part(lineStart, lineEnd), 0, start, end)) {
+      at = static_cast<uint16_t>(lineStart + start);
+      return true;
+    }
+    if (backward) {
+      if (lineStart == 0) return false;
+      high = static_cast<uint16_t>(lineStart - 1);
+    } else {
+      if (lineEnd >= length) return false;
+      low = static_cast<uint16_t>(lineEnd + 1);
+    }
+  }
+}
+
+// Decodes bytes [first, end) of `work` into the piece, where asked for and
+// needed; `decoded` tells whether visibleSource maps it back.
+Piece pieceOf(uint8_t* work, uint16_t first, uint16_t end, bool visibleText, bool startsLine, bool endsLine,
+              bool& decoded) {
+  uint16_t length = static_cast<uint16_t>(end - first);
+  decoded = platform::kTextMayBeUtf8 && visibleText && holdsFormatting(work, first, end);
+  if (decoded) length = decodeVisible(work + first, length);
+  return Piece{work + first, length, startsLine, endsLine};
+}
+
+FindOutcome findPatternForward(uint8_t* work, uint16_t handle, const FindRequest& request, FileOffset size,
+                               FindProgress progress, FileOffset& matchOffset) {
+  const SearchText literal = request.length > 0 ? searchTextOf(request) : SearchText{};
+  const SearchText* withLiteral = request.length > 0 ? &literal : nullptr;
+  FileOffset at = request.lineStart;  // the file offset of work[0]
+  bool pastFirstLine = false;
+  bool startsLine = true;  // work[0] starts a line
+  for (;;) {
+    if (!progress(at - request.lineStart, size - request.lineStart)) return FindOutcome::Stopped;
+    if (at >= size) return FindOutcome::NotFound;
+    const uint16_t wanted = size - at < kFindBlock ? static_cast<uint16_t>(size - at) : kFindBlock;
+    uint16_t got = 0;
+    if (!seekFileTo(handle, at) || !readUpTo(handle, work, wanted, got)) return FindOutcome::Failed;
+    if (got == 0) return FindOutcome::NotFound;
+    uint16_t first = 0;
+    if (!pastFirstLine) {
+      while (first < got && work[first] != kLineFeed) ++first;
+      if (first == got) {
+        at += got;
+        continue;
+      }
+      ++first;
+      pastFirstLine = true;
+    }
+    // The piece ends before the last line feed of the block (or of the
+    // file); a block without one after `first` is a run of a long line.
+    const bool atEnd = at + got >= size;
+    uint16_t end = got;
+    while (end > first && work[end - 1] != kLineFeed) --end;
+    const bool cut = !atEnd && end == first;
+    if (cut) {
+      end = got;
+    } else if (!atEnd || end == got) {
+      if (end > first) --end;
+    } else {
+      end = got;  // the file's last line, without a line feed
+    }
+    bool decoded = false;
+    const Piece piece = pieceOf(work, first, end, request.visibleText, startsLine, !cut, decoded);
+    uint16_t match = 0;
+    if (patternMatchInPiece(piece, withLiteral, false, match)) {
+      matchOffset = at + first + (decoded ? visibleSource[match] : match);
+      return FindOutcome::Found;
+    }
+    startsLine = !cut;
+    at += cut ? end : end + 1;
+  }
+}
+
+FindOutcome findPatternBackward(uint8_t* work, uint16_t handle, const FindRequest& request, FileOffset size,
+                                FindProgress progress, FileOffset& matchOffset) {
+  const SearchText literal = request.length > 0 ? searchTextOf(request) : SearchText{};
+  const SearchText* withLiteral = request.length > 0 ? &literal : nullptr;
+  FileOffset limit = request.lineStart < size ? request.lineStart : size;  // the lines before it are left
+  const FileOffset total = limit;
+  bool endsLine = true;  // limit ends a line (it starts the next, or ends the file)
+  while (limit > 0) {
+    if (!progress(total - limit, total)) return FindOutcome::Stopped;
+    const uint16_t count = limit < kFindBlock ? static_cast<uint16_t>(limit) : kFindBlock;
+    const FileOffset blockStart = limit - count;
+    uint16_t got = 0;
+    if (!seekFileTo(handle, blockStart) || !readUpTo(handle, work, count, got)) return FindOutcome::Failed;
+    // The file is shorter than it was when the search began.
+    if (got != count) return FindOutcome::Shortened;
+    uint16_t end = count;
+    if (endsLine && work[end - 1] == kLineFeed) --end;
+    uint16_t first = 0;
+    bool cut = false;
+    if (blockStart > 0) {
+      while (first < end && work[first] != kLineFeed) ++first;
+      cut = first == end;
+      first = cut ? 0 : static_cast<uint16_t>(first + 1);
+    }
+    bool decoded = false;
+    const Piece piece = pieceOf(work, first, end, request.visibleText, !cut, endsLine, decoded);
+    uint16_t match = 0;
+    if (patternMatchInPiece(piece, withLiteral, true, match)) {
+      matchOffset = blockStart + first + (decoded ? visibleSource[match] : match);
+      return FindOutcome::Found;
+    }
+    const FileOffset next = blockStart + first;
+    limit = next < limit ? next : blockStart;
+    endsLine = !cut;
+  }
+  return FindOutcome::NotFound;
+}
+
 }  // namespace
 
 // `work` holds the block and, in front of it (forward) or behind it
 // (backward), the bytes kept from the block before.
 FindOutcome findText(uint16_t handle, const FindRequest& request, FindProgress progress, uint8_t* work,
                      FileOffset& matchOffset) {
-  if (request.length == 0 || request.length > kLongestFindText) return FindOutcome::NotFound;
+  const bool pattern = platform::patternsSearched() && request.pattern;
+  if ((request.length == 0 && !pattern) || request.length > kLongestFindText) return FindOutcome::NotFound;
   beginFileOperation();
   FindOutcome outcome = FindOutcome::Failed;
   FileOffset size = 0;
   if (fileSizeOf(handle, size)) {
-    if (platform::kTextMayBeUtf8 && request.visibleText) {
+    if (pattern) {
+      outcome = request.backward ? findPatternBackward(work, handle, request, size, progress, matchOffset)
+                                 : findPatternForward(work, handle, request, size, progress, matchOffset);
+    } else if (platform::kTextMayBeUtf8 && request.visibleText) {
       outcome = findVisible(work, handle, request, size, progress, matchOffset);
     } else if (request.backward) {
       outcome = findBackward(work, handle, request, size, progress, matchOffset);

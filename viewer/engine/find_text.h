@@ -9,9 +9,15 @@
 // the browse engine's buffer. A match may span two blocks: the last bytes of one block (one
 // fewer than the text has) are kept in front of the next.
 //
-// Matching: the letters a to z match their capitals; every other byte
-// matches only itself (so accented letters of the PC character set and
-// UTF-8 sequences are matched exactly).
+// Matching: where the request ignores case, the letters a to z match their
+// capitals; every other byte matches only itself (so accented letters of
+// the PC character set and UTF-8 sequences are matched exactly).
+//
+// A pattern (where the target searches patterns) is matched against whole
+// lines of the visible text, a block long at most (a longer line is
+// searched in runs of a block, and a match across their edge is not
+// found); the text of the request, where it names one, is looked for
+// first, so that only the lines that hold it are matched.
 //
 // Where the text's formatting is drawn (platform/text.h) and the request
 // asks for it, the search compares the text the window shows: escape sequences and overstrike are
@@ -60,19 +66,28 @@ enum class FindOutcome : uint8_t { Found, NotFound, Stopped, Failed, Shortened }
 using FindProgress = bool (*)(platform::FileOffset done, platform::FileOffset total);
 
 struct FindRequest {
-  const char* text;  // `length` bytes, 1 to kLongestFindText
+  // `length` bytes, 1 to kLongestFindText; for a pattern a text that every
+  // match holds (0 to kLongestFindText bytes, 0: none known).
+  const char* text;
   uint16_t length;
   platform::FileOffset lineStart;  // file offset of the start of the line searched from
   bool backward;
   // The text the window shows is searched, its formatting taken out (only
   // where the text may be UTF-8; elsewhere the bytes are).
   bool visibleText = false;
+  // The letters a to z match A to Z and the other way round; false: every
+  // byte matches only itself.
+  bool ignoreCase = true;
+  // The pattern in force (platform/pattern_search.h) is searched for, line
+  // by line (only where patterns are searched).
+  bool pattern = false;
 };
 
 // Searches the file open as `handle`; its file position is left anywhere.
 // Forward: the first match that starts after the first line feed at or
 // after `lineStart` (the line after that line onward). Backward: the last
-// match that ends at or before `lineStart`. `matchOffset` is then the file
+// match that ends at or before `lineStart` (a pattern: the first match of
+// the last line before the one at `lineStart` that has one). `matchOffset` is then the file
 // offset of the match's first byte. A file operation: Failed when a seek
 // or read fails, with the error recorded.
 FindOutcome findText(uint16_t handle, const FindRequest& request, FindProgress progress, uint8_t* work,

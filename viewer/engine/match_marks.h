@@ -5,10 +5,16 @@
 // composes it, after any formatting is taken away, so a match shows marked
 // wherever formatting sat between its characters; a match that runs past
 // the window's right edge is not marked, and one that ends in its last
-// column is. The letters a to z match A to Z, as the search compares; where
-// the screen shows UTF-8, a typed character matches the character shown
-// with the same sign (its PC code's Unicode character), a wide one with
-// both its cells.
+// column is. Where the search ignores case, the letters a to z match A to
+// Z; where the screen shows UTF-8, the text is read as UTF-8 and a
+// character matches the character shown (a PC character by its sign's
+// Unicode character), a wide one with both its cells.
+//
+// A pattern (where the target searches patterns) is matched against each
+// row's characters as a line of its own, through the pattern in force
+// (platform/pattern_search.h): every non-empty match in the row is marked.
+// A row that continues a wrapped line, or a line shifted sideways, is
+// taken as a line too ("^" may match at its first column).
 #pragma once
 
 #include <cstdint>
@@ -18,10 +24,20 @@
 
 namespace viewer {
 
-// From the next drawing on, the matches of `text` (`length` characters as
-// typed, PC codes, at most kFindFieldWidth) are marked; a length of 0
-// marks none.
-void markMatchesOf(const char* text, uint16_t length);
+struct MarkedText {
+  // `length` bytes as the search compares them: UTF-8 where the screen
+  // shows UTF-8, PC codes elsewhere; at most kLongestFindText. A length of
+  // 0 (and no pattern) marks nothing.
+  const char* text;
+  uint16_t length;
+  bool ignoreCase;  // a to z match A to Z
+  bool pattern;     // the pattern in force is marked; `text` is not used
+};
+
+// From the next drawing on, the matches of `marked` are marked.
+void markMatchesOf(const MarkedText& marked);
+// From the next drawing on, nothing is marked.
+void markNoMatches();
 
 // Marks the matches in a row of the window just written to the screen
 // (`row` counted from the window's top row), composed of `cells`.
