@@ -380,6 +380,19 @@ TEST_P(FindTextVisibleTest, FindsTheTextAsTheWindowShowsIt) {
 
 INSTANTIATE_TEST_SUITE_P(Texts, FindTextVisibleTest, ::testing::ValuesIn(visibleCases()));
 
+// One overstruck word anywhere in a block of plain text: the block is
+// found to hold formatting wherever its backspaces lie (a vector of the
+// test, or the bytes after the last whole one).
+TEST_F(FindText, FormattingIsSeenAtEveryPlaceOfABlock) {
+  if (!platform::kTextMayBeUtf8) GTEST_SKIP() << "only where the text may be UTF-8";
+  for (size_t dots = 0; dots < 200; ++dots) {
+    const std::string file = "top\n" + std::string(dots, '.') + overstruck("WORD") + std::string(300, '.') + "\n";
+    fake::resetAll();
+    fake::addFile("F.TXT", file);
+    EXPECT_EQ(find("word", 0, false, keepGoing, true), static_cast<int64_t>(4 + dots)) << dots << " dots";
+  }
+}
+
 TEST_F(FindText, ReadsInBlocksThroughTheHandleItIsGivenAndStopsWhenAsked) {
   const std::string file = "top\n" + std::string(10 * kFindBlock, 'x') + "end\n";
   fake::addFile("F.TXT", file);

@@ -238,6 +238,16 @@ bool holdsFormatting(const uint8_t* data, uint16_t from, uint16_t end) {
   if constexpr (platform::kScanVectorBytes == 16) {
     typedef uint8_t Bytes __attribute__((vector_size(16)));
     typedef uint64_t Quads __attribute__((vector_size(16)));
+    // Four vectors a test: most blocks hold neither byte, and the test is
+    // what costs.
+    for (; from + 64 <= end; from = static_cast<uint16_t>(from + 64)) {
+      Bytes v[4];
+      __builtin_memcpy(v, data + from, sizeof v);
+      const Bytes any = (v[0] == kEscape) | (v[0] == kBackspace) | (v[1] == kEscape) | (v[1] == kBackspace) |
+                        (v[2] == kEscape) | (v[2] == kBackspace) | (v[3] == kEscape) | (v[3] == kBackspace);
+      const Quads hit = reinterpret_cast<Quads>(any);
+      if ((hit[0] | hit[1]) != 0) return true;
+    }
     for (; from + 16 <= end; from = static_cast<uint16_t>(from + 16)) {
       Bytes v;
       __builtin_memcpy(&v, data + from, sizeof v);
