@@ -5,7 +5,7 @@
 #include "pathset/tones.h"
 #include "platform/conventions.h"
 // The viewer's rules of well-formed UTF-8, so that the tree has one of them.
-#include "viewer/engine/utf8.h"
+#include "common/utf8.h"
 
 namespace pathset {
 
@@ -22,10 +22,10 @@ constexpr uint8_t kHighBit = 0x80;
 // commands as they take ESC.
 uint16_t utf8CharacterLength(const uint8_t* text, uint16_t length, uint16_t at) {
   const uint8_t lead = text[at];
-  const uint8_t bytes = viewer::utf8Length(lead);
+  const uint8_t bytes = utf8Length(lead);
   if (bytes < 2 || length - at < bytes) return 0;
   for (uint8_t i = 1; i < bytes; ++i)
-    if (!viewer::utf8Follows(lead, i, text[at + i])) return 0;
+    if (!utf8Follows(lead, i, text[at + i])) return 0;
   if (lead == 0xC2 && text[at + 1] < 0xA0) return 0;
   return bytes;
 }

@@ -77,11 +77,12 @@ constexpr char kUsageText[] =
 TextStore store;
 
 // The command tail without its leading and trailing blanks and tabs,
-// upper-cased.
+// upper-cased as DOS shows names (where names keep their case, as given:
+// the messages then name the file as the user typed it).
 void takePathFileName() {
   uint16_t length = 0;
   const char* tail = platform::commandTail(length);
-  store.takePathFileName(tail, length);
+  store.takePathFileName(tail, length, !platform::namesKeepTheirCase());
 }
 
 uint8_t refuse(const char* message) {

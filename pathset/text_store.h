@@ -46,11 +46,10 @@ class TextStore {
                                            : kSize;
 
   // Takes the path file name from the command tail (trimCommandTail: no
-  // leading and trailing blanks and tabs, upper-cased, cut at kNameMaximum
-  // bytes) and
-  // empties the PATH text.
-  void takePathFileName(const char* commandTail, uint16_t length) {
-    nameLength_ = trimCommandTail(commandTail, length, bytes_, kNameMaximum);
+  // leading and trailing blanks and tabs, upper-cased where `upperCase`,
+  // cut at kNameMaximum bytes) and empties the PATH text.
+  void takePathFileName(const char* commandTail, uint16_t length, bool upperCase) {
+    nameLength_ = trimCommandTail(commandTail, length, bytes_, kNameMaximum, upperCase);
     pathLength_ = 0;
   }
   const char* pathFileName() const { return bytes_; }

@@ -27,6 +27,17 @@ struct Keystroke {
 // is false and the programs do not look for it.
 constexpr uint8_t kScreenSizeChangedScanCode = 0xFF;
 
+// A character beyond the PC character set, typed at a terminal that sends
+// UTF-8 (Linux): character 0 with scan code FEh, which no PC keyboard
+// sends; typedCharacter() tells which character it was. Only characters
+// that take one cell on the screen come so; DOS never delivers it.
+constexpr uint8_t kUnicodeCharacterScanCode = 0xFE;
+
+// The Unicode character of the last key press taken with scan code
+// kUnicodeCharacterScanCode (0 before the first). Only where text may be
+// UTF-8 (platform/text.h): the DOS build has no definition of it.
+uint32_t typedCharacter();
+
 // Function 01h: whether a key press waits; it stays in the queue. A poll
 // that finds nothing gives the processor away where the platform can, so
 // that a polling loop does not burn a core: DOS releases the time slice to

@@ -1,6 +1,8 @@
 // Terminal bytes to PC key presses. See key_decoding.h for the choices.
 #include "platform/host/key_decoding.h"
 
+#include <wchar.h>
+
 #include "platform/host/cell_rendering.h"
 
 namespace host {
@@ -329,8 +331,13 @@ DecodedKey decodeUtf8(const uint8_t* bytes, size_t count, bool noMoreBytes) {
     codePoint = (codePoint << 6) | (bytes[i] & 0x3F);
   }
   const int code = pcCodeOfUnicode(codePoint);
-  if (code <= 0) return dropped(length);
-  return key(length, static_cast<uint8_t>(code), 0);
+  if (code > 0) return key(length, static_cast<uint8_t>(code), 0);
+  // Beyond the PC set: a character that takes one cell is delivered as
+  // itself; a wide one, a combining mark or a control is dropped.
+  if (codePoint < 0xA0 || wcwidth(static_cast<wchar_t>(codePoint)) != 1) return dropped(length);
+  DecodedKey decoded = key(length, 0, platform::kUnicodeCharacterScanCode);
+  decoded.unicode = codePoint;
+  return decoded;
 }
 
 DecodedKey decodeLatin1(uint8_t byte) {

@@ -45,6 +45,8 @@ struct DecodedKey {
   KeyDecode result;
   uint8_t length;
   platform::Keystroke key;
+  // A character beyond the PC set (key: 0, kUnicodeCharacterScanCode).
+  uint32_t unicode = 0;
 };
 
 // Decodes the first key of `bytes` (count > 0). `noMoreBytes` says that no

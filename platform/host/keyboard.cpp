@@ -45,7 +45,9 @@ struct Input {
   size_t count;
   bool keyReady;
   Keystroke readyKey;
-  int idlePolls;  // polls in a row that found no key
+  uint32_t readyCharacter;  // of a ready key beyond the PC set
+  uint32_t takenCharacter;  // of the last such key taken
+  int idlePolls;            // polls in a row that found no key
 };
 Input input;  // zero-initialised
 
@@ -72,6 +74,7 @@ bool decodeInput(bool noMoreBytes) {
     }
     if (decoded.result == host::KeyDecode::Key) {
       input.readyKey = decoded.key;
+      input.readyCharacter = decoded.unicode;
       input.keyReady = true;
     }
   }
@@ -138,7 +141,11 @@ Keystroke takeKeystroke() {
     return Keystroke{0, kScreenSizeChangedScanCode};
   }
   input.keyReady = false;
+  if (input.readyKey.character == 0 && input.readyKey.scanCode == kUnicodeCharacterScanCode)
+    input.takenCharacter = input.readyCharacter;
   return input.readyKey;
 }
+
+uint32_t typedCharacter() { return input.takenCharacter; }
 
 }  // namespace platform

@@ -12,6 +12,8 @@ constexpr Keystroke kEsc{27, 1};
 
 struct Keyboard {
   std::deque<Keystroke> keys;
+  std::deque<uint32_t> characters;  // of the keys beyond the PC set, in order
+  uint32_t takenCharacter = 0;
   std::vector<Cursor> cursorsAtKeys;
   std::function<void(int)> keyTakenHook;
   std::function<void(int)> idleHook;
@@ -28,6 +30,10 @@ void resetKeyboard() {
 }
 
 void pushKey(uint8_t character, uint8_t scanCode) { keyboard.keys.push_back(Keystroke{character, scanCode}); }
+void pushCharacter(uint32_t unicode) {
+  pushKey(0, platform::kUnicodeCharacterScanCode);
+  keyboard.characters.push_back(unicode);
+}
 void pushText(const std::string& text) {
   for (char byte : text) pushKey(static_cast<uint8_t>(byte), 0);
 }
@@ -63,8 +69,14 @@ Keystroke takeKeystroke() {
   const Keystroke key = keyboard.keys.front();
   keyboard.keys.pop_front();
   if (key.character == 0 && key.scanCode == kScreenSizeChangedScanCode) fake::screenSizeNoticeTaken();
+  if (key.character == 0 && key.scanCode == kUnicodeCharacterScanCode && !keyboard.characters.empty()) {
+    keyboard.takenCharacter = keyboard.characters.front();
+    keyboard.characters.pop_front();
+  }
   keyboard.cursorsAtKeys.push_back(fake::cursor());
   return key;
 }
+
+uint32_t typedCharacter() { return keyboard.takenCharacter; }
 
 }  // namespace platform

@@ -106,6 +106,10 @@ void setTextConventions(const platform::TextConventions& conventions);
 void pushKey(uint8_t character, uint8_t scanCode);
 // Each byte of `text` as an ordinary key (scan code 0).
 void pushText(const std::string& text);
+// A character beyond the PC set, as a UTF-8 terminal delivers it (character
+// 0, scan code kUnicodeCharacterScanCode; typedCharacter() gives it once
+// taken).
+void pushCharacter(uint32_t unicode);
 int keysQueued();
 // The cursor as it stood each time a key was taken from the queue, oldest
 // first (where a program waiting for a key would show it).

@@ -2,6 +2,7 @@
 #include "platform/host/key_decoding.h"
 
 #include <gtest/gtest.h>
+#include <locale.h>
 
 #include <string>
 
@@ -149,7 +150,6 @@ const KeyCase kKeys[] = {
     {"e acute", "\xc3\xa9", 0x82, 0},
     {"box drawing", "\xe2\x94\x80", 0xC4, 0},
     {"pound", "\xc2\xa3", 0x9C, 0},
-    {"not in the PC set", "\xe2\x82\xac", -1, 0},
     {"stray continuation byte", "\x80", -1, 0},
 };
 
@@ -164,6 +164,39 @@ TEST(TerminalKeys, EachTerminalInputGivesItsPcKeyPress) {
     EXPECT_EQ(keys[0].character, c.character) << c.what;
     EXPECT_EQ(keys[0].scanCode, c.scanCode) << c.what;
   }
+}
+
+// Characters beyond the PC set come as one key press each, with the
+// character told beside it, where they take one cell (in the terminal's
+// UTF-8 locale); wide characters, combining marks and C1 controls do not.
+TEST(TerminalKeys, CharactersBeyondThePcSetComeAsThemselvesWhereTheyTakeOneCell) {
+  ASSERT_NE(setlocale(LC_CTYPE, "C.UTF-8"), nullptr) << "the C.UTF-8 locale is missing";
+  const struct {
+    const char* what;
+    std::string bytes;
+    uint32_t unicode;  // 0: dropped
+  } cases[] = {
+      {"euro", "\xe2\x82\xac", 0x20AC}, {"o double acute", "\xc5\x91", 0x151}, {"cyrillic zhe", "\xd0\xb6", 0x436},
+      {"wide CJK", "\xe4\xb8\xad", 0},  {"combining acute", "\xcc\x81", 0},    {"C1 control", "\xc2\x85", 0},
+  };
+  for (const auto& c : cases) {
+    const auto* data = reinterpret_cast<const uint8_t*>(c.bytes.data());
+    const DecodedKey decoded = decodeTerminalKey(data, c.bytes.size(), true, true);
+    EXPECT_EQ(decoded.length, c.bytes.size()) << c.what;
+    if (c.unicode == 0) {
+      EXPECT_EQ(decoded.result, KeyDecode::Dropped) << c.what;
+      continue;
+    }
+    ASSERT_EQ(decoded.result, KeyDecode::Key) << c.what;
+    EXPECT_EQ(decoded.key.character, 0) << c.what;
+    EXPECT_EQ(decoded.key.scanCode, platform::kUnicodeCharacterScanCode) << c.what;
+    EXPECT_EQ(decoded.unicode, c.unicode) << c.what;
+  }
+  // A character of the PC set still comes as its PC code.
+  const DecodedKey pc = decodeTerminalKey(reinterpret_cast<const uint8_t*>("\xc3\xa9"), 2, true, true);
+  EXPECT_EQ(pc.key.character, 0x82);
+  EXPECT_EQ(pc.unicode, 0u);
+  setlocale(LC_CTYPE, "C");
 }
 
 TEST(TerminalKeys, KeyCodesOfTheKeysTheViewerActsOn) {

@@ -1,8 +1,9 @@
 """Find with patterns in the Linux tolo in a real terminal (tmux): "/" takes
 an extended regular expression, every match in the window is drawn
 reversed, a bad pattern shows the C library's words for it, "?" searches
-backward with n keeping that direction and N turning it round, and
-letters keep their case."""
+backward with n keeping that direction and N turning it round, letters
+keep their case, and characters beyond the PC set are typed, shown and
+found as UTF-8."""
 
 import pathlib
 import re
@@ -22,6 +23,7 @@ EXTRAS = {
     100: " order 1234567X and 7654321X",
     101: " order 123456X, six digits",
     150: " a marker",
+    200: " Erd\u0151s paid \u20ac5",
     250: " a MARKER",
     300: " code 9999999X",
 }
@@ -151,6 +153,25 @@ class FindPatternsOnLinux(unittest.TestCase):
             self.find(session, "/", "Find: marker", "MARK.R", clear=True)
             rows = session.wait_for_row(24, "     250/400 ")
             self.assertEqual(rows[1], "Line 250 a MARKER")
+            session.send("q")
+            session.wait_for("STATUS=0")
+
+    def test_characters_beyond_the_pc_set_are_typed_shown_and_found(self):
+        with self.session() as session:
+            session.wait_for_row(24, "1/400(TOF)")
+            session.send("/")
+            session.wait_for_row(24, "Find: ")
+            session.send("-l", "Erd\u0151s paid \u20ac")
+            session.wait_for_row(24, "Find: Erd\u0151s paid \u20ac")
+            session.send("Enter")
+            rows = session.wait_for_row(24, "     200/400 ")
+            self.assertEqual(rows[1], "Line 200" + EXTRAS[200])
+            self.assertEqual(marked_text(session.capture(escapes=True).split("\n")[1]), ["Erd\u0151s paid \u20ac"])
+            # The field brings the text back as typed.
+            session.send("/")
+            session.wait_for_row(24, "Find: Erd\u0151s paid \u20ac")
+            session.send("Escape")
+            session.wait_for_row(24, "     200/400 ")
             session.send("q")
             session.wait_for("STATUS=0")
 

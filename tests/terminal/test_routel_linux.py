@@ -157,10 +157,10 @@ class RoutelOnLinux(unittest.TestCase):
         (self.folder / "bad.lst").write_bytes(b"/nowhere\nbin:x\n")
         (self.folder / "good.lst").write_bytes(b"bin\n")
         cases = [
-            (["none.lst"], None, b"Routel - cannot find path file: NONE.LST\n"),
+            (["None.lst"], None, b"Routel - cannot find path file: None.lst\n"),
             (["paths*.lst"], None, b"Routel - invalid path file specification\n"),
             (["empty.lst"], None, b"Routel - null input file\n"),
-            (["lists"], None, b"Routel - cannot find path file: LISTS\n"),
+            (["lists"], None, b"Routel - cannot find path file: lists\n"),
             (["bad.lst"], None, report(b"directory not found", b"/nowhere", 1) +
              report(b"contains ':'", b"bin:x", 2) + b"Routel - no valid records in path file\n"),
             (["--shell", "nu", "good.lst"], None,

@@ -504,3 +504,66 @@ TEST_F(LineEditorTest, AFieldIsCutAtTheScreensLastColumn) {
 }
 
 }  // namespace
+
+// ---- Characters beyond the PC set (a UTF-8 screen) ----------------------------
+
+class LineEditorCharactersTest : public LineEditorTest {
+ protected:
+  void SetUp() override {
+    LineEditorTest::SetUp();
+    fake::setTextConventions(platform::TextConventions{platform::LineEnd::NewLine, true, true});
+  }
+  // One edit of `text` with its characters beyond the PC set.
+  static Outcome editWith(std::string text, std::vector<uint32_t>& characters) {
+    Outcome outcome{"", 0, 0xFFFF};
+    EditField(text.data(), static_cast<uint16_t>(text.size()), outcome.trimmed, outcome.key, kAny, kAsTyped, kExitAttr,
+              kEditAttr, kRow, kColumn, characters.data());
+    outcome.text = text;
+    return outcome;
+  }
+  // The field's cells as Unicode characters.
+  static std::vector<uint32_t> shown(uint16_t count) {
+    std::vector<uint32_t> cells;
+    for (uint16_t i = 0; i < count; ++i) cells.push_back(ReadCellCharacter(kRow - 1, kFirst + i));
+    return cells;
+  }
+};
+
+TEST_F(LineEditorCharactersTest, TakesCharactersBeyondThePcSetAndMovesThemWithInsertAndDelete) {
+  fake::setCursor(kInsertCursor);
+  std::vector<std::vector<uint32_t>> seen;
+  fake::onKeyTaken([&seen](int) { seen.push_back(shown(5)); });
+  push(kEnd);
+  fake::pushCharacter(0x151);  // ő
+  push(kHome);
+  fake::pushCharacter(0x20AC);  // €, inserted before the rest
+  push({kDel, kEnter});
+  std::vector<uint32_t> characters(6, 0);
+  const Outcome outcome = editWith("ab    ", characters);
+  ASSERT_EQ(seen.size(), 6u);
+  EXPECT_EQ(seen[3], (std::vector<uint32_t>{'a', 'b', 0x151, ' ', ' '}));
+  EXPECT_EQ(seen[4], (std::vector<uint32_t>{0x20AC, 'a', 'b', 0x151, ' '})) << "ő moves with the insert";
+  EXPECT_EQ(seen[5], (std::vector<uint32_t>{0x20AC, 'b', 0x151, ' ', ' '})) << "and with the delete";
+  EXPECT_EQ(outcome.key, Key::Enter);
+  EXPECT_EQ(outcome.trimmed, 3);
+  EXPECT_EQ(outcome.text.substr(0, 3), std::string(1, kBeyondPcSet) + "b" + kBeyondPcSet);
+  EXPECT_EQ(characters, (std::vector<uint32_t>{0x20AC, 0, 0x151, 0, 0, 0}));
+}
+
+TEST_F(LineEditorCharactersTest, ADrawnCharacterComesBackWithAltRAndAFieldWithoutRoomPassesThemOver) {
+  std::vector<uint32_t> characters{0, 0x436, 0, 0};  // "xж" and two blanks
+  std::vector<std::vector<uint32_t>> seen;
+  fake::onKeyTaken([&seen](int) { seen.push_back(shown(4)); });
+  push({kAltC, kAltR, kEnter});
+  editWith(std::string("x") + kBeyondPcSet + "  ", characters);
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0], (std::vector<uint32_t>{'x', 0x436, ' ', ' '})) << "drawn at the start";
+  EXPECT_EQ(seen[2], (std::vector<uint32_t>{'x', 0x436, ' ', ' '})) << "brought back by Alt+R";
+  EXPECT_EQ(characters, (std::vector<uint32_t>{0, 0x436, 0, 0}));
+  // A field without room for them (the file prompt's) takes none.
+  fake::pushCharacter(0x436);
+  push(kEnter);
+  const Outcome plain = edit("    ", 0, kAsTyped);
+  EXPECT_EQ(plain.key, Key::Enter);
+  EXPECT_EQ(plain.trimmed, 0);
+}

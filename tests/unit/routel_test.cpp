@@ -439,6 +439,7 @@ class RoutelShellTest : public RoutelTest {
     fake::useLinuxLineEnds(true);
     fake::useLinuxPathFileNames(true);
     fake::useSlashAsSeparator(true);
+    fake::useLinuxViewerWays(true);  // names keep their case (the fake's files have upper-case names)
   }
 
   uint8_t runWith(const std::vector<std::string>& arguments) {
@@ -457,7 +458,7 @@ TEST_F(RoutelShellTest, AcceptedEntriesGoToTheShellAndEveryMessageToStandardErro
   fake::addFile("PATHS.LST", "/usr/bin\r\n~/bin, \"My Dir\"\n\n/nowhere\nbin/\n$(touch X)\n");
   fake::refusePathEntry("/nowhere", "directory not found");
   fake::refusePathEntry("$(touch X)", "directory not found");
-  EXPECT_EQ(runWith({"paths.lst"}), 0);
+  EXPECT_EQ(runWith({"PATHS.LST"}), 0);
   EXPECT_EQ(fake::keptPathEntries(), (Entries{"/usr/bin", "~/bin", "My Dir", "bin/"}));
   EXPECT_EQ(output(), "/usr/bin:~/bin:My Dir:bin/\n");
   EXPECT_EQ(errors(), refusal("/nowhere", "directory not found", 5) + refusal("$(touch X)", "directory not found", 7) +
@@ -470,7 +471,7 @@ TEST_F(RoutelShellTest, AcceptedEntriesGoToTheShellAndEveryMessageToStandardErro
 
 TEST_F(RoutelShellTest, ARecordTooLongToHoldIsRefusedAsAWhole) {
   fake::addFile("PATHS.LST", "/bin\n" + std::string(5000, 'L') + "/usr/bin\n/sbin\n");
-  EXPECT_EQ(runWith({"paths.lst"}), 0);
+  EXPECT_EQ(runWith({"PATHS.LST"}), 0);
   EXPECT_EQ(fake::keptPathEntries(), (Entries{"/bin", "/sbin"}));
   EXPECT_EQ(errors().compare(0, 29, "Routel - name too long: LLLLL"), 0) << errors().substr(0, 80);
   EXPECT_NE(errors().find("L\nPath file record #2 \nContinuing with next record\n"), std::string::npos);
@@ -510,19 +511,19 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RoutelShellRefusalTest,
     ::testing::Values(
         ShellRefusalCase{"a wildcard", {"*.lst"}, "Routel - invalid path file specification\n"},
-        ShellRefusalCase{"no such file", {"none.lst"}, "Routel - cannot find path file: NONE.LST\n"},
-        ShellRefusalCase{"an empty file", {"empty.lst"}, "Routel - null input file\n"},
-        ShellRefusalCase{"only empty records", {"blank.lst"}, "Routel - no valid records in path file\n"},
+        ShellRefusalCase{"no such file, named as given", {"None.lst"}, "Routel - cannot find path file: None.lst\n"},
+        ShellRefusalCase{"an empty file", {"EMPTY.LST"}, "Routel - null input file\n"},
+        ShellRefusalCase{"only empty records", {"BLANK.LST"}, "Routel - no valid records in path file\n"},
         ShellRefusalCase{"every record refused",
-                         {"bad.lst"},
+                         {"BAD.LST"},
                          "Routel - directory not found: /nowhere\nPath file record #1 \nContinuing with next record\n"
                          "Routel - no valid records in path file\n"},
-        ShellRefusalCase{"the assignment cannot be written", {"good.lst"}, "Routel - the PATH is too big\n"}));
+        ShellRefusalCase{"the assignment cannot be written", {"GOOD.LST"}, "Routel - the PATH is too big\n"}));
 
 TEST_F(RoutelShellTest, AReadFailureWritesNoPath) {
   fake::addFile("PATHS.LST", "/usr/bin\n/bin\n/sbin\n");
   fake::failCall(fake::Call::Read, 3, platform::DosErrorCode::AccessDenied);
-  EXPECT_EQ(runWith({"paths.lst"}), 1);
+  EXPECT_EQ(runWith({"PATHS.LST"}), 1);
   EXPECT_EQ(output(), "");
   EXPECT_EQ(fake::pathAssignmentsWritten(), 0);
   EXPECT_EQ(errors(), "Routel - error reading path file: Access denied\n");

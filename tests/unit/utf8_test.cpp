@@ -1,11 +1,9 @@
 // Well-formed UTF-8: lead bytes, the bytes that may follow them, and the
 // characters of complete sequences, against the table of the Unicode
 // standard written out here.
-#include "viewer/engine/utf8.h"
+#include "common/utf8.h"
 
 #include <gtest/gtest.h>
-
-using namespace viewer;
 
 namespace {
 

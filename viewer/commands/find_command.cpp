@@ -23,8 +23,12 @@ using platform::FileOffset;
 struct FindWork {
   char text[kFindFieldWidth];  // the text searched for last, as typed (PC codes)
   uint16_t length;             // 0: none yet
-  bool found;                  // it was found: its matches are marked
-  bool backward;               // the last search from the prompt went backward ("?")
+  // Where the screen may show UTF-8: the text's characters beyond the PC
+  // set (0 where text holds the character), and the field's.
+  uint32_t characters[platform::kTextMayBeUtf8 ? kFindFieldWidth : 1];
+  uint32_t fieldCharacters[platform::kTextMayBeUtf8 ? kFindFieldWidth : 1];
+  bool found;     // it was found: its matches are marked
+  bool backward;  // the last search from the prompt went backward ("?")
   char field[kFindFieldWidth];
   // The text as the search compares it: as typed, or its UTF-8 where the
   // screen shows UTF-8.
@@ -56,12 +60,18 @@ bool askForText(ViewerState& state, bool backward) {
   const uint16_t width =
       fieldWidthOn(state, static_cast<uint16_t>(backward ? sizeof kFindBackwardLabel - 1 : sizeof kFindLabel - 1));
   for (uint16_t i = 0; i < width; ++i) work.field[i] = i < work.length ? work.text[i] : ' ';
-  const Question question{label, work.field, width, FieldChars::Any, LetterCase::AsTyped, Question::Ends::AtEnterOrEsc};
+  Question question{label, work.field, width, FieldChars::Any, LetterCase::AsTyped, Question::Ends::AtEnterOrEsc};
+  if constexpr (platform::kTextMayBeUtf8) {
+    for (uint16_t i = 0; i < width; ++i) work.fieldCharacters[i] = i < work.length ? work.characters[i] : 0;
+    question.characters = work.fieldCharacters;
+  }
   KeyCode key = EditStart::Fresh;
   const uint16_t length = askOnBottomRow(state, question, key);
   HideCursor();
   if (key != Key::Enter || length == 0) return false;
   for (uint16_t i = 0; i < length; ++i) work.text[i] = work.field[i];
+  if constexpr (platform::kTextMayBeUtf8)
+    for (uint16_t i = 0; i < length; ++i) work.characters[i] = work.fieldCharacters[i];
   work.length = length;
   return true;
 }
@@ -91,25 +101,50 @@ bool showProgress(FileOffset done, FileOffset total) {
   return true;
 }
 
+// Appends the UTF-8 of `unicode` to the searched text at `n`; false when
+// it does not fit.
+bool appendUtf8(uint32_t unicode, uint16_t& n) {
+  uint8_t bytes[4];
+  uint16_t count = 1;
+  if (unicode < 0x80) {
+    bytes[0] = static_cast<uint8_t>(unicode);
+  } else if (unicode < 0x800) {
+    bytes[0] = static_cast<uint8_t>(0xC0 | (unicode >> 6));
+    bytes[1] = static_cast<uint8_t>(0x80 | (unicode & 0x3F));
+    count = 2;
+  } else if (unicode < 0x10000) {
+    bytes[0] = static_cast<uint8_t>(0xE0 | (unicode >> 12));
+    bytes[1] = static_cast<uint8_t>(0x80 | ((unicode >> 6) & 0x3F));
+    bytes[2] = static_cast<uint8_t>(0x80 | (unicode & 0x3F));
+    count = 3;
+  } else {
+    bytes[0] = static_cast<uint8_t>(0xF0 | (unicode >> 18));
+    bytes[1] = static_cast<uint8_t>(0x80 | ((unicode >> 12) & 0x3F));
+    bytes[2] = static_cast<uint8_t>(0x80 | ((unicode >> 6) & 0x3F));
+    bytes[3] = static_cast<uint8_t>(0x80 | (unicode & 0x3F));
+    count = 4;
+  }
+  if (n + count > kLongestFindText) return false;
+  for (uint16_t i = 0; i < count; ++i) work.searched[n++] = static_cast<char>(bytes[i]);
+  return true;
+}
+
 // The typed text as the search compares it: where the screen shows UTF-8
 // (a UTF-8 terminal), the characters the field shows, in UTF-8, so that
-// an é typed there finds the é of UTF-8 text; elsewhere the PC codes.
+// an é typed there finds the é of UTF-8 text and a character beyond the
+// PC set (ő, €, ж) its own; elsewhere the PC codes. A text whose UTF-8
+// does not fit kLongestFindText is cut after its last whole character.
 void prepareSearchedText(const platform::TextConventions& conventions) {
   uint16_t n = 0;
   for (uint16_t i = 0; i < work.length; ++i) {
     const uint8_t code = static_cast<uint8_t>(work.text[i]);
-    if (!conventions.utf8 || code < 0x80) {
-      work.searched[n++] = static_cast<char>(code);
+    if (platform::kTextMayBeUtf8 && conventions.utf8 && (code >= 0x80 || work.characters[i] != 0)) {
+      const uint32_t shown = work.characters[i] != 0 ? work.characters[i] : platform::pcCharacterUnicode(code);
+      if (!appendUtf8(shown, n)) break;
       continue;
     }
-    const uint32_t unicode = platform::pcCharacterUnicode(code);
-    if (unicode < 0x800) {
-      work.searched[n++] = static_cast<char>(0xC0 | (unicode >> 6));
-    } else {
-      work.searched[n++] = static_cast<char>(0xE0 | (unicode >> 12));
-      work.searched[n++] = static_cast<char>(0x80 | ((unicode >> 6) & 0x3F));
-    }
-    work.searched[n++] = static_cast<char>(0x80 | (unicode & 0x3F));
+    if (n == kLongestFindText) break;
+    work.searched[n++] = static_cast<char>(code);
   }
   work.searchedLength = n;
 }

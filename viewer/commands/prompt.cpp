@@ -1,6 +1,7 @@
 #include "viewer/commands/prompt.h"
 
 #include "common/ascii.h"
+#include "platform/text.h"
 #include "platform/ticks.h"
 #include "viewer/commands/bottom_bar.h"
 #include "viewer/commands/screen_layout.h"
@@ -12,7 +13,9 @@ namespace {
 
 struct PromptState {
   char original[kWidestQuestionField];  // the field as the question was put
-  bool newSizeNoted;                    // a poll during a file operation found a new size
+  // Its characters beyond the PC set, where the screen may show them.
+  uint32_t originalCharacters[platform::kTextMayBeUtf8 ? kWidestQuestionField : 1];
+  bool newSizeNoted;  // a poll during a file operation found a new size
 };
 PromptState prompt;
 
@@ -24,6 +27,31 @@ void drawQuestion(const ViewerState& state, const Question& question, uint16_t l
   showOnBottomRow(state, question.label, labelLength, state.colours.barAttr);
   PrintAt(question.field, question.width, state.screenRows, static_cast<uint16_t>(labelLength + 1),
           state.colours.barAttr);
+  if constexpr (platform::kTextMayBeUtf8) {
+    if (question.characters == nullptr || !platform::textConventions().utf8) return;
+    for (uint16_t i = 0; i < question.width; ++i) {
+      if (question.characters[i] == 0) continue;
+      platform::TextCell cell{};
+      cell.unicode = question.characters[i];
+      cell.pcCode = static_cast<uint8_t>(question.field[i]);
+      PrintTextAt(&cell, 1, state.screenRows, static_cast<uint16_t>(labelLength + 1 + i), state.colours.barAttr);
+    }
+  }
+}
+
+// Keeps the characters beyond the PC set of the field as the question put
+// it, or puts them back.
+void keepOriginalCharacters(const Question& question, uint16_t width, bool back) {
+  if constexpr (platform::kTextMayBeUtf8) {
+    if (question.characters == nullptr) return;
+    for (uint16_t i = 0; i < width; ++i) {
+      if (back) {
+        question.characters[i] = prompt.originalCharacters[i];
+      } else {
+        prompt.originalCharacters[i] = question.characters[i];
+      }
+    }
+  }
 }
 
 // A new size noted during a file operation is followed before the screen
@@ -63,6 +91,7 @@ uint16_t askOnBottomRow(ViewerState& state, const Question& question, KeyCode& e
   const auto column = static_cast<uint16_t>(labelLength + 1);
   const uint16_t width = question.width < kWidestQuestionField ? question.width : kWidestQuestionField;
   for (uint16_t i = 0; i < width; ++i) prompt.original[i] = question.field[i];
+  keepOriginalCharacters(question, width, false);
   if (isResume(editKey)) {
     drawQuestion(state, question, labelLength);
   } else {
@@ -71,7 +100,7 @@ uint16_t askOnBottomRow(ViewerState& state, const Question& question, KeyCode& e
   uint16_t trimmedLength = 0;
   for (;;) {
     EditField(question.field, width, trimmedLength, editKey, question.chars, question.letters, state.colours.barAttr,
-              state.colours.barAttr, state.screenRows, column);
+              state.colours.barAttr, state.screenRows, column, question.characters);
     if (isScreenSizeNotice(editKey)) {
       // The field as the edit left it, on the new bottom row; the editor
       // resumes there with the field's text as the question put it, so
@@ -83,6 +112,7 @@ uint16_t askOnBottomRow(ViewerState& state, const Question& question, KeyCode& e
       return trimmedLength;
     }
     for (uint16_t i = 0; i < width; ++i) question.field[i] = prompt.original[i];
+    keepOriginalCharacters(question, width, true);
     editKey = EditStart::ResumeAtCursor;
   }
 }

@@ -54,6 +54,10 @@ struct Question {
   // and Esc: then the other keys (the cursor keys up and down, function
   // keys) are passed over and the edit goes on.
   enum class Ends : uint8_t { AtAnyKey, AtEnterOrEsc } ends;
+  // Null, or the field's characters beyond the PC set, `width` of them, in
+  // and out as the line editor takes them (line_editor.h), where the field
+  // takes such characters.
+  uint32_t* characters = nullptr;
 };
 
 // Asks: draws the label and the field (drawn from `field` on a fresh start;

@@ -1,6 +1,6 @@
 #include "viewer/engine/find_rules.h"
 
-#include "viewer/engine/utf8.h"
+#include "common/utf8.h"
 
 namespace viewer {
 namespace {

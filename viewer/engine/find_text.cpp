@@ -2,10 +2,10 @@
 
 #include "common/ascii.h"
 #include "common/dos_error.h"
+#include "common/utf8.h"
 #include "platform/pattern_search.h"
 #include "platform_limits.h"
 #include "viewer/engine/formatting.h"
-#include "viewer/engine/utf8.h"
 #include "viewer/engine/whole_file_block.h"
 
 namespace viewer {

@@ -1,8 +1,8 @@
 #include "viewer/engine/match_marks.h"
 
+#include "common/utf8.h"
 #include "platform/pattern_search.h"
 #include "viewer/engine/find_text.h"
-#include "viewer/engine/utf8.h"
 #include "viewer/screen/screen.h"
 
 namespace viewer {

@@ -12,10 +12,10 @@
 
 #include <cstdint>
 
+#include "common/utf8.h"
 #include "platform/text.h"
 #include "viewer/engine/formatting.h"
 #include "viewer/engine/row_renderer.h"
-#include "viewer/engine/utf8.h"
 
 namespace viewer {
 

@@ -1,6 +1,8 @@
 #include "viewer/screen/line_editor.h"
 
 #include "common/ascii.h"
+#include "platform/keyboard.h"
+#include "platform/text.h"
 #include "viewer/screen/keyboard.h"
 #include "viewer/screen/screen.h"
 
@@ -37,6 +39,36 @@ SavedState saved;  // zero-initialised: no field yet
 
 char shownChar(char c, bool upperCase) { return upperCase ? upperCaseByte(c) : c; }
 
+// Whether the field of this call takes characters beyond the PC set.
+bool takesCharacters(const uint32_t* characters) {
+  return platform::kTextMayBeUtf8 && characters != nullptr && platform::textConventions().utf8;
+}
+
+// Writes a character beyond the PC set into a field cell.
+void writeCharacterCell(uint8_t column, uint32_t character, TextAttr attr) {
+  platform::TextCell cell{};
+  cell.unicode = character;
+  cell.pcCode = static_cast<uint8_t>(kBeyondPcSet);
+  PrintTextAt(&cell, 1, static_cast<uint16_t>(saved.row + 1), static_cast<uint16_t>(column + 1), attr);
+}
+
+// The character beyond the PC set a field cell holds, 0 where it holds a
+// PC character.
+uint32_t cellCharacter(uint8_t column) {
+  const uint32_t shown = ReadCellCharacter(saved.row, column);
+  return shown == platform::pcCharacterUnicode(ReadCell(saved.row, column).character) ? 0 : shown;
+}
+
+// Draws cell i of the field from the caller's text.
+void drawFieldCell(uint16_t i, const char* text, const uint32_t* characters, TextAttr attr) {
+  const auto column = static_cast<uint8_t>(saved.firstColumn + i);
+  if (takesCharacters(characters) && characters[i] != 0) {
+    writeCharacterCell(column, characters[i], attr);
+    return;
+  }
+  WriteCell(saved.row, column, ScreenCell{static_cast<uint8_t>(shownChar(text[i], saved.upperCase)), attr});
+}
+
 // A line number or a percentage: digits and "%".
 bool countChar(uint8_t c) { return (c >= '0' && c <= '9') || c == '%'; }
 
@@ -68,8 +100,8 @@ uint16_t fieldWidth(uint16_t row, uint16_t first, uint16_t length) {
   return length < room ? length : room;
 }
 
-void freshStart(const char* text, uint16_t length, LetterCase letters, TextAttr editAttr, uint16_t row,
-                uint16_t column) {
+void freshStart(const char* text, const uint32_t* characters, uint16_t length, LetterCase letters, TextAttr editAttr,
+                uint16_t row, uint16_t column) {
   const DisplayClass displayClass = GetDisplayClass();
   const bool monochrome = displayClass == DisplayClass::Monochrome || displayClass == DisplayClass::Hercules;
   saved.shapes = monochrome ? kMonochromeShapes : kColourShapes;
@@ -83,10 +115,7 @@ void freshStart(const char* text, uint16_t length, LetterCase letters, TextAttr 
   saved.upperCase = letters == LetterCase::Upper;
   saved.editAttr = editAttr;
   saved.fieldSet = saved.width > 0;
-  for (uint16_t i = 0; i < saved.width; ++i) {
-    const ScreenCell cell{static_cast<uint8_t>(shownChar(text[i], saved.upperCase)), editAttr};
-    WriteCell(saved.row, static_cast<uint16_t>(saved.firstColumn + i), cell);
-  }
+  for (uint16_t i = 0; i < saved.width; ++i) drawFieldCell(i, text, characters, editAttr);
   saved.cursorRow = saved.row;
   saved.cursorColumn = saved.firstColumn;
 }
@@ -131,16 +160,18 @@ void clearField() {
   saved.cursorColumn = saved.firstColumn;
 }
 
-void restoreField(const char* text, uint16_t length) {
+void restoreField(const char* text, const uint32_t* characters, uint16_t length) {
   for (uint16_t i = 0; i < saved.width; ++i) {
-    const char c = i < length ? shownChar(text[i], saved.upperCase) : static_cast<char>(kSpace);
-    WriteCell(saved.row, static_cast<uint16_t>(saved.firstColumn + i),
-              ScreenCell{static_cast<uint8_t>(c), saved.editAttr});
+    if (i < length) {
+      drawFieldCell(i, text, characters, saved.editAttr);
+    } else {
+      WriteCell(saved.row, static_cast<uint16_t>(saved.firstColumn + i), ScreenCell{kSpace, saved.editAttr});
+    }
   }
 }
 
-void finish(char* text, uint16_t length, uint16_t& trimmedLength, KeyCode& editKey, KeyCode endingKey,
-            TextAttr exitAttr) {
+void finish(char* text, uint32_t* characters, uint16_t length, uint16_t& trimmedLength, KeyCode& editKey,
+            KeyCode endingKey, TextAttr exitAttr) {
   saved.cursorRow = saved.row;
   editKey = endingKey;
   const int16_t last = lastNonBlankColumn();
@@ -148,14 +179,34 @@ void finish(char* text, uint16_t length, uint16_t& trimmedLength, KeyCode& editK
   const uint16_t copied = length < saved.width ? length : saved.width;
   for (uint16_t i = 0; i < copied; ++i)
     text[i] = static_cast<char>(ReadCell(saved.row, static_cast<uint16_t>(saved.firstColumn + i)).character);
+  if (takesCharacters(characters))
+    for (uint16_t i = 0; i < copied; ++i) characters[i] = cellCharacter(static_cast<uint8_t>(saved.firstColumn + i));
   for (uint16_t c = saved.firstColumn; c <= saved.lastColumn; ++c) WriteCellAttr(saved.row, c, exitAttr);
   SetCursorShape(saved.savedShape.start, saved.savedShape.end);
 }
 
 // Acts on one key; true, with the ending code in `endingKey`, when it ends
 // editing.
-bool handleKey(Keystroke key, FieldChars chars, const char* text, uint16_t length, KeyCode& endingKey) {
+bool handleKey(Keystroke key, FieldChars chars, const char* text, const uint32_t* characters, uint16_t length,
+               KeyCode& endingKey) {
   uint8_t& cursor = saved.cursorColumn;
+  if constexpr (platform::kTextMayBeUtf8) {
+    if (key.character == 0 && key.scanCode == platform::kUnicodeCharacterScanCode) {
+      // A character beyond the PC set: typed where the field takes such
+      // characters, else passed over.
+      if (!takesCharacters(characters) || chars != FieldChars::Any) return false;
+      if (saved.insertMode && cursor < saved.lastColumn)
+        MoveCells(saved.row, cursor, static_cast<uint16_t>(cursor + 1),
+                  static_cast<uint16_t>(saved.lastColumn - cursor));
+      writeCharacterCell(cursor, platform::typedCharacter(), saved.editAttr);
+      if (cursor == saved.lastColumn) {
+        endingKey = kBeyondPcSet;
+        return true;
+      }
+      ++cursor;
+      return false;
+    }
+  }
   if (key.character == Key::Backspace) {
     if (cursor == saved.firstColumn) {
       endingKey = Key::Backspace;
@@ -206,7 +257,7 @@ bool handleKey(Keystroke key, FieldChars chars, const char* text, uint16_t lengt
       clearField();
       return false;
     case Key::AltR:
-      restoreField(text, length);
+      restoreField(text, characters, length);
       return false;
     case Key::Ins:
       saved.insertMode = !saved.insertMode;
@@ -229,13 +280,14 @@ void moveEditField(uint16_t row) {
 }
 
 void EditField(char* text, uint16_t length, uint16_t& trimmedLength, KeyCode& editKey, FieldChars chars,
-               LetterCase letters, TextAttr exitAttr, TextAttr editAttr, uint16_t row, uint16_t column) {
+               LetterCase letters, TextAttr exitAttr, TextAttr editAttr, uint16_t row, uint16_t column,
+               uint32_t* characters) {
   const bool resuming =
       (editKey == EditStart::ResumeAtCursor || editKey == EditStart::ResumeAtColumn) && saved.fieldSet;
   if (resuming) {
     resume(editKey, editAttr, column);
   } else {
-    freshStart(text, length, letters, editAttr, row, column);
+    freshStart(text, characters, length, letters, editAttr, row, column);
     if (length == 0 || !saved.fieldSet) {
       SetCursorShape(saved.savedShape.start, saved.savedShape.end);
       return;
@@ -245,8 +297,8 @@ void EditField(char* text, uint16_t length, uint16_t& trimmedLength, KeyCode& ed
   for (;;) {
     SetCursorPos(saved.cursorRow, saved.cursorColumn);
     KeyCode endingKey = Key::None;
-    if (handleKey(WaitKeystroke(), chars, text, length, endingKey)) {
-      finish(text, length, trimmedLength, editKey, endingKey, exitAttr);
+    if (handleKey(WaitKeystroke(), chars, text, characters, length, endingKey)) {
+      finish(text, characters, length, trimmedLength, editKey, endingKey, exitAttr);
       return;
     }
   }

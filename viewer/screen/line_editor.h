@@ -66,9 +66,20 @@ enum class LetterCase : uint8_t {
 // - chars: what can be typed; letters: how a-z are shown and stored.
 // - exitAttr: every field cell's attribute when editing ends; editAttr:
 //   the field's attribute while it is edited.
+// - characters: null, or (where the screen shows UTF-8) room for `length`
+//   characters beyond the PC set, which a field of FieldChars::Any then
+//   takes as typed (platform::kUnicodeCharacterScanCode keys: one cell
+//   each): in, a nonzero characters[i] is drawn in cell i in place of
+//   text[i]; out, the character beyond the PC set each cell holds, 0 where
+//   it holds text[i] (whose byte is then kBeyondPcSet). Alt+R brings back
+//   both. Elsewhere such keys are passed over.
 // An empty text returns at once and changes nothing.
 void EditField(char* text, uint16_t length, uint16_t& trimmedLength, KeyCode& editKey, FieldChars chars,
-               LetterCase letters, TextAttr exitAttr, TextAttr editAttr, uint16_t row, uint16_t column);
+               LetterCase letters, TextAttr exitAttr, TextAttr editAttr, uint16_t row, uint16_t column,
+               uint32_t* characters = nullptr);
+
+// The byte of `text` for a cell that holds a character beyond the PC set.
+constexpr char kBeyondPcSet = '?';
 
 // Forgets the field an earlier edit set up: the next edit starts afresh
 // whatever its start mode.

@@ -218,6 +218,27 @@ void WriteCellAttr(uint16_t row, uint16_t column, TextAttr attr) {
   if (cellInside(row, column, index)) platform::writeVideoAttr(index, attr);
 }
 
+namespace {
+
+// Copies a cell; where the screen may show UTF-8, a cell's character
+// beyond the PC set goes with it (its style and marks do not).
+void moveCell(uint16_t from, uint16_t to) {
+  const ScreenCell cell = platform::readVideoCell(from);
+  if constexpr (platform::kTextMayBeUtf8) {
+    const uint32_t shown = platform::readVideoCharacter(from);
+    if (shown != platform::pcCharacterUnicode(cell.character)) {
+      platform::TextCell text{};
+      text.unicode = shown;
+      text.pcCode = cell.character;
+      platform::writeVideoTextCells(to, &text, 1, cell.attr);
+      return;
+    }
+  }
+  platform::writeVideoCell(to, cell);
+}
+
+}  // namespace
+
 void MoveCells(uint16_t row, uint16_t fromColumn, uint16_t toColumn, uint16_t count) {
   const uint16_t columns = platform::biosColumnCount();
   const int32_t cellCount = imageCellCount(columns);
@@ -229,12 +250,10 @@ void MoveCells(uint16_t row, uint16_t fromColumn, uint16_t toColumn, uint16_t co
   const uint16_t moved = source.count < destination.count ? source.count : destination.count;
   // Cell by cell, in the order that reads each cell before it is written.
   if (to < from) {
-    for (uint16_t i = 0; i < moved; ++i)
-      platform::writeVideoCell(static_cast<uint16_t>(to + i), platform::readVideoCell(static_cast<uint16_t>(from + i)));
+    for (uint16_t i = 0; i < moved; ++i) moveCell(static_cast<uint16_t>(from + i), static_cast<uint16_t>(to + i));
   } else {
     for (uint16_t i = moved; i > 0; --i)
-      platform::writeVideoCell(static_cast<uint16_t>(to + i - 1),
-                               platform::readVideoCell(static_cast<uint16_t>(from + i - 1)));
+      moveCell(static_cast<uint16_t>(from + i - 1), static_cast<uint16_t>(to + i - 1));
   }
 }
 

@@ -2,12 +2,11 @@
 // follow them, and the character a complete sequence holds. Only the
 // shortest form of each character from U+0080 to U+10FFFF, surrogates
 // excluded, is well-formed (the table of well-formed byte sequences of the
-// Unicode standard); every other byte sequence is not UTF-8.
+// Unicode standard); every other byte sequence is not UTF-8. Shared by the
+// viewer's text readers and Find and by the path setter's report.
 #pragma once
 
 #include <cstdint>
-
-namespace viewer {
 
 // The length of the sequence `lead` starts: 1 for ASCII, 2 to 4 for a lead
 // byte, 0 for a byte that starts no character (a continuation byte, C0,
@@ -45,5 +44,3 @@ constexpr uint32_t utf8Character(const uint8_t* bytes, uint8_t length) {
   for (uint8_t i = 1; i < length; ++i) code = (code << 6) | (bytes[i] & 0x3F);
   return code;
 }
-
-}  // namespace viewer
