@@ -135,9 +135,17 @@ class FormattingOnLinux(unittest.TestCase):
             self.assertRegex(attributes_before(added, "+two"), r"\[(?:[0-9;]*;)?32[;m]")
 
     def test_a_utf8_text_typed_at_the_prompt_is_found(self):
+        self.find_typed_text("utf-8")
+
+    def test_a_utf8_text_typed_at_the_prompt_finds_a_pc_file_too(self):
+        self.find_typed_text("cp437")
+
+    def find_typed_text(self, encoding):
+        """"café" typed at the prompt finds the word in a file of the
+        encoding and marks it."""
         lines = [f"line {i}\n" for i in range(1, 200)]
         lines[150] = "un caf\u00e9 cr\u00e8me\n"
-        (self.folder / "menu.txt").write_text("".join(lines), encoding="utf-8")
+        (self.folder / "menu.txt").write_bytes("".join(lines).encode(encoding))
         with self.session(f"{shlex.quote(str(self.program))} menu.txt") as session:
             session.wait_for("line 1")
             session.send("/")
