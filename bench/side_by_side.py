@@ -314,8 +314,10 @@ def shows_total(total):
 def shows_end(mark):
     """The end of the file shows: the program's end mark on the bottom row,
     and the last line (its start: a staircase of LF lines can push the rest
-    of it past the right edge)."""
-    return lambda rows: mark in bottom(rows) and any(END_LINE[:6] in row for row in rows[:-1])
+    of it past the right edge; a wrapped line may have it across two
+    rows, the blank at the cut lost)."""
+    start = END_LINE[:6].replace(" ", "")
+    return lambda rows: mark in bottom(rows) and start in "".join(rows[:-1]).replace(" ", "")
 
 
 def shows_on_top(line):
