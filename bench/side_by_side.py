@@ -29,9 +29,9 @@ start or the key to the moment the screen shows the result:
           about 1 GiB whose last line alone matches it (the lines of the
           1 GiB file, another last line), the same way, side by side with
           less's "/" and with wc -l on that file;
-  line    go to a line nine tenths into the file (tolo: g, the number,
+  line    go to a line nine tenths into the file (tolo: Alt+G, the number,
           Enter; less: the number, g) until it is the top line;
-  percent go to 50 % (tolo: g, 50%, Enter; less: 50, %) until the line
+  percent go to 50 % (tolo: Alt+G, 50%, Enter; less: 50, %) until the line
           holding the middle byte is the top line;
   wrapped on the one long line, wrapped into rows as both programs show
           it by default: End (less: G) right after the first screen, then
@@ -365,7 +365,7 @@ def tolo_program(path, has_total):
     def requests(kind, text):
         if kind in ("find", "pattern"):
             return Request(["/"], text, "Find: " + text, "Enter")
-        return Request(["g"], text, "Go to line: " + text, "Enter")
+        return Request(["M-g"], text, "Go to line: " + text, "Enter")
 
     program = Program("tolo", [str(path)], "End", "(EOF)" if has_total else "", first_screen, requests)
     program.first_window = first_window

@@ -12,6 +12,7 @@ set(VIEWER_SOURCES
     viewer/engine/browse_buffer.cpp
     viewer/engine/browse_engine.cpp
     viewer/engine/browse_window.cpp
+    viewer/commands/colon_commands.cpp
     viewer/commands/command_line.cpp
     viewer/commands/count_wait.cpp
     viewer/commands/options.cpp
@@ -22,6 +23,7 @@ set(VIEWER_SOURCES
     viewer/commands/file_match.cpp
     viewer/commands/file_prompt.cpp
     viewer/commands/find_command.cpp
+    viewer/commands/follow.cpp
     viewer/engine/find_rules.cpp
     viewer/engine/find_text.cpp
     viewer/commands/goto_line.cpp
@@ -33,7 +35,10 @@ set(VIEWER_SOURCES
     viewer/engine/match_marks.cpp
     viewer/engine/line_feeds.cpp
     viewer/engine/line_index.cpp
+    viewer/commands/marks.cpp
+    viewer/commands/number_prefix.cpp
     viewer/commands/pager_keys.cpp
+    viewer/commands/place_info.cpp
     viewer/commands/prompt.cpp
     viewer/screen/screen.cpp
     viewer/commands/screen_layout.cpp

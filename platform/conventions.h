@@ -16,7 +16,8 @@
 // upper-cased, as DOS shows them), the distance between tab stops, whether
 // the command line takes options (viewer/commands/options.h) and whether
 // lines longer than the window go on in the next rows (else they are cut
-// at its edge).
+// at its edge), and whether the viewer follows a file that grows (F, and
+// standard input shown as it arrives; viewer/commands/follow.h).
 //
 // Each target's choice is in its own platform_conventions.h: constants on
 // DOS (CR LF; "\" alone; no pager keys; no standard input; DOS syntax;
@@ -44,5 +45,5 @@ struct LineEndText {
 // viewerTakesPagerKeys(), viewerReadsStandardInput(),
 // pathFileNameFollowsDosSyntax(), routelHandsPathToShell(),
 // standardStreamsCarryUtf8(), namesKeepTheirCase(), viewerTabWidth(),
-// viewerTakesOptions() and viewerWrapsLongLines().
+// viewerTakesOptions(), viewerWrapsLongLines() and viewerFollowsGrowth().
 #include "platform_conventions.h"

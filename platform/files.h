@@ -126,6 +126,12 @@ struct FileStamp {
 // The stamp of the open file `handle`; its file position is kept.
 DosCode stampFile(uint16_t handle, FileStamp& stamp);
 
+// Whether `name` still names the file open as `handle`: `same` is false
+// only when the name now names another file (one renamed over it, as logs
+// rotate); true when it names that file, or none at all. Where the viewer
+// follows growth (platform::viewerFollowsGrowth(): Linux); DOS answers true.
+DosCode nameStillNamesFile(const char* name, uint16_t handle, bool& same);
+
 // Drives are numbered from 0 (A:).
 uint8_t currentDrive();
 // Makes `drive` current if it exists; otherwise the current drive stays.

@@ -35,6 +35,16 @@ DosCode appendToInputCopy(const uint8_t* data, uint16_t length);
 // nothing came meanwhile, and `ended` is set (with `bytesRead` 0) once the
 // input has ended.
 DosCode readStandardInput(uint8_t* buffer, uint16_t count, uint16_t& bytesRead, bool& ended);
+// The same without waiting: what has arrived by now (`bytesRead` 0 when
+// nothing has), for a viewer that shows the input while it arrives.
+DosCode takeArrivedInput(uint8_t* buffer, uint16_t count, uint16_t& bytesRead, bool& ended);
+// While `on`, a poll of the keyboard that waits for a key
+// (platform::keystrokeWaiting()) also ends as soon as standard input has
+// bytes to read or has ended, so that they are taken in at once and nothing
+// runs while nothing comes. A wait that takes a key (takeKeystroke) is not
+// ended by it.
+void wakeOnStandardInput(bool on);
+
 // Whether `name` is a compressed file whose text the platform reads
 // (gzip, bzip2, xz, zstd on Linux, told by its first bytes). When it is,
 // readStandardInput() reads its decompressed text from then on instead of

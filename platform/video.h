@@ -57,6 +57,13 @@ void presentScreen();
 // 07h).
 void adoptNewScreenSize();
 
+// ---- Showing the screen anew -------------------------------------------------
+// repaintDisplay(): the next presentScreen() sends the whole screen, not
+// only what changed, so that a display that shows something else (another
+// program wrote to the terminal) shows the screen again. On DOS the video
+// memory is what the display shows: there it does nothing (an inline
+// function in the target's own platform_screen.h).
+
 // ---- BIOS data area ------------------------------------------------------
 uint8_t biosVideoMode();           // byte at 0040:0049
 uint16_t biosColumnCount();        // word at 0040:004A

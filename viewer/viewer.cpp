@@ -26,16 +26,19 @@
 //   no handle is left): the reason is shown on the bottom row in the error
 //   attribute for the prompt's pause, and the prompt asks again. No file is
 //   open then, so Esc at that prompt ends the viewer as at the first one.
-// - Where the target's users expect a pager's keys (Linux), q, the space
-//   bar and b act as Esc, PgDn and PgUp while a file is shown
-//   (viewer/commands/pager_keys.h); the prompt takes them as typed characters.
+// - Where the target's users expect a pager's keys (Linux), the keys of
+//   less act while a file is shown (viewer/commands/pager_keys.h: j, k, f,
+//   b, d, u, g, G, %, a number before them, marks, =, :q, q, ...): each is
+//   turned into the PC key it stands for, or a seek request, before the
+//   viewer's own keys and the engine see it, and a repeated move is given
+//   to the engine a step at a time, only its last window shown. The
+//   prompts take these keys as typed characters.
 // - Find (Alt+F, F3, Shift+F3; viewer/commands/find_command.h) is carried out here
 //   between engine calls: it moves the window through the engine's seek
 //   request; the window's drawing marks the matches
 //   (viewer/engine/match_marks.h).
-// - Alt+G (and g where the pager keys are taken) asks for a line to go to
-//   (viewer/commands/goto_line.h). On DOS letters are never commands while a file
-//   is shown, so g there does nothing, as q and b do nothing.
+// - Alt+G asks for a line to go to (viewer/commands/goto_line.h). On DOS
+//   letters are never commands while a file is shown.
 // - F1 (and h where the pager keys are taken) shows the keys in a box over
 //   the window until the next key (viewer/commands/help_box.h).
 // - A file written while it is shown is counted again before the next key
@@ -50,8 +53,10 @@
 //   progress on the bottom row (viewer/commands/count_wait.h).
 // - Where the viewer reads standard input (Linux), "-" or no name with a
 //   pipe on standard input shows what arrives there (viewer/commands/input_copy.h):
-//   the copy is made once the screen is laid out, then browsed without a
-//   prompt.
+//   the first screen once the screen is laid out, then browsed without a
+//   prompt while each round of the loop takes in what has arrived.
+// - F (where the pager keys are taken and growth is followed: Linux)
+//   follows the end of the file until a key (viewer/commands/follow.h).
 #include "viewer/viewer.h"
 
 #include "common/ascii.h"
@@ -69,9 +74,11 @@
 #include "viewer/commands/file_match.h"
 #include "viewer/commands/file_prompt.h"
 #include "viewer/commands/find_command.h"
+#include "viewer/commands/follow.h"
 #include "viewer/commands/goto_line.h"
 #include "viewer/commands/help_box.h"
 #include "viewer/commands/input_copy.h"
+#include "viewer/commands/marks.h"
 #include "viewer/commands/option_keys.h"
 #include "viewer/commands/pager_keys.h"
 #include "viewer/commands/prompt.h"
@@ -122,12 +129,9 @@ void setUpScreen(ViewerState& s) {
   layOutScreen(s);
 }
 
-// One engine call. The key it polled is handled by the next call; a pager
-// key is given its PC meaning before that, so q ends browsing as Esc does.
-void browse(ViewerState& s) {
-  BrowseFile(s.fileName, s.browseKey, s.action, s.params, *s.browseBuffer);
-  if (platform::viewerTakesPagerKeys()) s.browseKey = pagerKeyMeaning(s.browseKey);
-}
+// One engine call. The key it polled is handled by the next call (a pager
+// key given its meaning first, in the browsing loop).
+void browse(ViewerState& s) { BrowseFile(s.fileName, s.browseKey, s.action, s.params, *s.browseBuffer); }
 
 // Why the engine could not open the name: its existence check records an
 // error, but not "file not found", and its open records nothing; one more
@@ -152,6 +156,9 @@ void actOnViewerKey(ViewerState& s) {
     showHelpBox(s);
   } else if (platform::viewerTakesOptions() && s.browseKey == kOptionKey) {
     changeOptionByKey(s);
+  } else if (platform::viewerTakesPagerKeys() && platform::viewerFollowsGrowth() && s.browseKey == kFollowKey) {
+    s.browseKey = Key::None;
+    followFileEnd(s);
   }
 }
 
@@ -173,6 +180,8 @@ bool viewFile(ViewerState& s) {
   // A file written (or replaced) between its count and its open is counted
   // again as the window shows it (viewer/commands/file_change.h).
   countAgainIfWritten(s);
+  // Marks belong to the file they were set in.
+  if (platform::viewerTakesPagerKeys()) forgetMarks();
   // The first window shows at once, with its status line; then the count
   // beside the browsing starts reading (viewer/engine/line_count.h).
   drawStatusLine(s);
@@ -184,6 +193,8 @@ bool viewFile(ViewerState& s) {
   // sees them. Each round's picture, the window and the status line, goes
   // to the display as one.
   for (;;) {
+    const bool pagerKeys = platform::viewerTakesPagerKeys();
+    if (pagerKeys) takePagerKey(s);
     if (s.browseKey == Key::Esc || s.browseKey == Key::F2) return true;
     if (isScreenSizeNotice(s.browseKey)) {
       s.browseKey = Key::None;
@@ -200,10 +211,13 @@ bool viewFile(ViewerState& s) {
       s.browseKey = Key::None;
       s.params.seekPos = 0;
     }
+    // Standard input that still arrives is taken in (input_copy.h).
+    if (platform::viewerReadsStandardInput()) showArrivals(s);
     browse(s);
+    if (pagerKeys) followPagerMove(s);
     followCount(s);
     drawStatusLine(s);
-    ShowScreen();
+    if (!pagerKeys || !pagerMoveGoesOn()) ShowScreen();
   }
 }
 
@@ -240,7 +254,10 @@ void resetViewerModules() {
   forgetNotedSize();
   forgetEditField();
   forgetDecompression();
+  forgetArrivals();
   resetDosError();
+  forgetPagerKeys();  // and the marks
+  forgetFedKeys();
 }
 
 }  // namespace

@@ -18,6 +18,13 @@
 //   the end mark. From Open to Close, file after file. resetBrowseEngine().
 // - The line index (engine/line_index.cpp): the checkpoints and identity of
 //   the file counted last. From one count to the next. forgetLineIndex().
+// - Where the last count ended (engine/line_count.cpp): its line feeds,
+//   last line and last bytes, to count on a file that grew. From one count
+//   to the next; used only with the index it made, so forgetLineIndex()
+//   puts it out of use.
+// - Standard input as it arrives (commands/input_copy.cpp): whether it is
+//   still read, whether the window stays at its end. From the copy's start
+//   to the input's end. forgetArrivals().
 // - The match marks (engine/match_marks.cpp): the text whose matches the
 //   window marks. From one Find to the next. forgetFindText().
 // - Find (commands/find_command.cpp): the last text searched for, whether
@@ -28,6 +35,14 @@
 // - The line editor (screen/line_editor.cpp): the field's place, the insert
 //   state, the cursor shape to put back, where the last edit left the
 //   cursor (for a resume). From edit to edit. forgetEditField().
+// - The pager keys (commands/pager_keys.cpp, Linux): a repeated move under
+//   way, a jump's start, the rows of d and u. The run. forgetPagerKeys().
+// - The marks (commands/marks.cpp, Linux): the 52 letters' places and the
+//   last jump's start. The file shown: opening a file forgets them.
+//   forgetPagerKeys() (forgetMarks()).
+// - The key feed (screen/keyboard.cpp, Linux): keys given ahead of the
+//   keyboard (a key given back during a repeated move). The run.
+//   forgetFedKeys().
 // - The screen (screen/screen.cpp): the display class, the video memory,
 //   the retrace rule. From StartScreen(), which finds them anew.
 // - The copy of standard input (commands/input_copy.cpp): whether the file

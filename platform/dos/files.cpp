@@ -194,6 +194,12 @@ DosCode closeFile(uint16_t handle) {
   return failed ? ax : 0;
 }
 
+// No file is followed on DOS (platform::viewerFollowsGrowth() is false).
+DosCode nameStillNamesFile(const char*, uint16_t, bool& same) {
+  same = true;
+  return 0;
+}
+
 uint8_t currentDrive() {
   uint16_t ax = 0x1900;
   asm volatile("int $0x21" : "+a"(ax) : : "memory");

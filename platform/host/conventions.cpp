@@ -32,4 +32,6 @@ bool viewerTakesOptions() { return true; }
 
 bool viewerWrapsLongLines() { return true; }
 
+bool viewerFollowsGrowth() { return true; }
+
 }  // namespace platform

@@ -360,6 +360,25 @@ DosCode stampFile(uint16_t handle, FileStamp& stamp) {
   return 0;
 }
 
+DosCode nameStillNamesFile(const char* name, uint16_t handle, bool& same) {
+  same = true;
+  OpenFile* file = fileFor(handle);
+  if (file == nullptr) return DosErrorCode::InvalidHandle;
+  host::HostPath path;
+  const DosCode code = resolveFile(name, path);
+  // A name that names nothing (the file renamed away, its successor not
+  // made yet) or no regular file leaves the open file the one to follow.
+  if (code == DosErrorCode::FileNotFound || code == DosErrorCode::PathNotFound || code == DosErrorCode::AccessDenied)
+    return 0;
+  if (code != 0) return code;
+  struct stat named {};
+  struct stat open {};
+  if (sys.stat(path.text, &named) != 0) return 0;
+  if (sys.fstat(file->descriptor, &open) != 0) return host::failedCall(errno);
+  same = named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+  return 0;
+}
+
 // The one drive, C:, is always current.
 uint8_t currentDrive() { return kDriveC; }
 

@@ -28,6 +28,7 @@
 #include "platform/host/decompression.h"
 #include "platform/host/errno_meaning.h"
 #include "platform/host/open_files.h"
+#include "platform/host/terminal_session.h"
 #include "platform/host/unlinked_file.h"
 
 namespace {
@@ -110,11 +111,14 @@ DosCode openCompressedInput(const char* name, bool& compressed) {
 
 bool inputDamaged() { return damaged; }
 
-DosCode readStandardInput(uint8_t* buffer, uint16_t count, uint16_t& bytesRead, bool& ended) {
+namespace {
+
+// Takes what arrives within `milliseconds`.
+platform::DosCode readInput(int milliseconds, uint8_t* buffer, uint16_t count, uint16_t& bytesRead, bool& ended) {
   bytesRead = 0;
   ended = false;
   if (host::decompressing()) return readDecompressed(buffer, count, bytesRead, ended);
-  if (!inputReady(kWaitMilliseconds)) return 0;
+  if (!inputReady(milliseconds)) return 0;
   uint16_t got = 0;
   // A pipe gives at most what its writer has put in so far: more reads
   // follow as long as more is there at once, so that a writer of small
@@ -135,7 +139,20 @@ DosCode readStandardInput(uint8_t* buffer, uint16_t count, uint16_t& bytesRead, 
   return 0;
 }
 
+}  // namespace
+
+DosCode readStandardInput(uint8_t* buffer, uint16_t count, uint16_t& bytesRead, bool& ended) {
+  return readInput(kWaitMilliseconds, buffer, count, bytesRead, ended);
+}
+
+DosCode takeArrivedInput(uint8_t* buffer, uint16_t count, uint16_t& bytesRead, bool& ended) {
+  return readInput(0, buffer, count, bytesRead, ended);
+}
+
+void wakeOnStandardInput(bool on) { host::watchInputWhilePolling(on ? STDIN_FILENO : -1); }
+
 void stopReadingStandardInput() {
+  wakeOnStandardInput(false);
   if (host::decompressing()) {
     host::endDecompression();
     return;

@@ -377,6 +377,8 @@ void openImage() {
   image.sized = true;
 }
 
+void sendWholeImageNext() { image.redrawAll = true; }
+
 uint16_t imageRows() { return image.rows; }
 uint16_t imageColumns() { return image.columns; }
 uint32_t imageCellCount() { return static_cast<uint32_t>(image.rows) * image.columns; }

@@ -87,6 +87,9 @@ ImageCursor& imageCursor();
 // shows. True when it sent anything (a cell or a cursor move).
 bool refreshTerminal();
 
+// The next refresh clears the terminal and sends every cell it shows.
+void sendWholeImageNext();
+
 // Whether the terminal has a size that gives the image other dimensions and
 // the program has not been told of it yet, and the telling.
 bool imageSizeChangePending();

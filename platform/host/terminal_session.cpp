@@ -46,6 +46,8 @@ struct Session {
   size_t resumeLength;
 };
 Session session;  // zero-initialised
+// The descriptor a wait of limited time watches besides the terminal; -1: none.
+int watchedInput = -1;
 
 volatile sig_atomic_t resized;
 
@@ -373,14 +375,19 @@ bool terminalInputWaiting() {
   return poll(&waiting, 1, 0) > 0;
 }
 
+void watchInputWhilePolling(int descriptor) { watchedInput = descriptor; }
+
 InputWait readTerminalInput(int milliseconds, uint8_t* buffer, size_t room, size_t& got) {
   got = 0;
-  pollfd waiting[2] = {{session.fd, POLLIN, 0}, {wakeUpDescriptor(), POLLIN, 0}};
-  const int ready = poll(waiting, waiting[1].fd < 0 ? 1 : 2, milliseconds);
+  // poll() passes over the negative descriptors: a wake-up that could not
+  // be made, no input watched, and the watched one in a wait for ever.
+  pollfd waiting[3] = {
+      {session.fd, POLLIN, 0}, {wakeUpDescriptor(), POLLIN, 0}, {milliseconds < 0 ? -1 : watchedInput, POLLIN, 0}};
+  const int ready = poll(waiting, 3, milliseconds);
   if (ready < 0) return InputWait::Interrupted;
   if (ready == 0) return InputWait::Timeout;
   if (waiting[0].revents == 0) {
-    clearWakeUp();
+    if (waiting[1].revents != 0) clearWakeUp();
     return InputWait::WokenUp;
   }
   const ssize_t count = read(session.fd, buffer, room);

@@ -72,6 +72,10 @@ enum class InputWait { Bytes, Timeout, Interrupted, WokenUp };
 // resize) ends the wait as Interrupted, a wake-up from another thread of
 // the program (wake_up.h) as WokenUp. When the terminal has gone away the
 // program ends with a message.
+// A wait of a limited time also ends, as WokenUp, when the descriptor
+// given to watchInputWhilePolling() (-1: none) has bytes to read or has
+// ended (standard input shown as it arrives, platform/standard_input.h).
 InputWait readTerminalInput(int milliseconds, uint8_t* buffer, size_t room, size_t& got);
+void watchInputWhilePolling(int descriptor);
 
 }  // namespace host

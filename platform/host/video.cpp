@@ -46,6 +46,11 @@ void presentScreen() {
 
 bool screenSizeCanChange() { return true; }
 
+void repaintDisplay() {
+  host::requireSession();
+  host::sendWholeImageNext();
+}
+
 void adoptNewScreenSize() {
   host::requireSession();
   host::adoptTerminalSize();

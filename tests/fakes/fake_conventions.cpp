@@ -13,6 +13,7 @@ bool linuxPathFileNames = false;
 bool pathToShell = false;
 bool utf8Streams = false;
 bool linuxViewer = false;
+bool growthFollowed = false;
 
 }  // namespace
 
@@ -24,6 +25,7 @@ void resetConventions() {
   pathToShell = false;
   utf8Streams = false;
   linuxViewer = false;
+  growthFollowed = false;
 }
 
 void useLinuxLineEnds(bool on) { linuxLineEnds = on; }
@@ -33,6 +35,7 @@ void useLinuxPathFileNames(bool on) { linuxPathFileNames = on; }
 void handPathToShell(bool on) { pathToShell = on; }
 void useUtf8Streams(bool on) { utf8Streams = on; }
 void useLinuxViewerWays(bool on) { linuxViewer = on; }
+void followGrowth(bool on) { growthFollowed = on; }
 
 }  // namespace fake
 
@@ -57,5 +60,7 @@ uint8_t viewerTabWidth() { return fake::linuxViewer ? 8 : 4; }
 bool viewerTakesOptions() { return fake::linuxViewer; }
 
 bool viewerWrapsLongLines() { return fake::linuxViewer; }
+
+bool viewerFollowsGrowth() { return fake::growthFollowed; }
 
 }  // namespace platform

@@ -358,6 +358,17 @@ DosCode closeFile(uint16_t handle) {
   return fake::files.open.erase(handle) == 1 ? 0 : 6;
 }
 
+DosCode nameStillNamesFile(const char* name, uint16_t handle, bool& same) {
+  same = true;
+  auto it = fake::files.open.find(handle);
+  if (it == fake::files.open.end()) return DosErrorCode::InvalidHandle;
+  for (size_t i = 0; i < fake::files.entries.size(); ++i) {
+    const fake::Entry& entry = fake::files.entries[i];
+    if (entry.named && entry.name == name) same = i == it->second.entry;
+  }
+  return 0;
+}
+
 uint16_t lastExtendedError() { return dosVersion().major >= 3 ? fake::files.lastExtended : 0; }
 
 uint8_t currentDrive() { return fake::files.current; }

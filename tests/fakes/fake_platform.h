@@ -136,6 +136,9 @@ void useLinuxPathFileNames(bool on);
 // The Linux viewer's ways (platform/conventions.h): names as given, tabs
 // of 8, the options -S and -x N, long lines wrapped.
 void useLinuxViewerWays(bool on);
+// The viewer follows files that grow and counts on what was added
+// (platform::viewerFollowsGrowth()).
+void followGrowth(bool on);
 void handPathToShell(bool on);
 void useUtf8Streams(bool on);
 
@@ -198,6 +201,9 @@ void onStandardInputRead(std::function<void(int readsMade)> hook);
 const std::string& inputCopy();
 bool standardInputStopped();
 int standardInputReads();
+// Whether the viewer has asked polls to end when standard input has bytes
+// (platform::wakeOnStandardInput()).
+bool pollsWakeOnStandardInput();
 
 // ---- Ctrl-Break ----------------------------------------------------------
 enum class BreakHandling { DosDefault, EndRun, GoOn };

@@ -88,6 +88,9 @@ struct Cursor {
 Cursor cursor();
 void setCursor(const Cursor& cursor);
 int scrollClearCount();
+// How often the program asked for the whole screen to be sent anew
+// (platform::repaintDisplay).
+int displayRepaints();
 // AL of the last cursor shape call (INT 10h function 01h); -1 before one.
 int lastCursorShapeMode();
 

@@ -41,6 +41,7 @@ struct StandardInput {
   std::string compressedName;  // a file whose pieces are its decompressed text
   bool damaged = false;        // whether its text breaks off at damage
   bool decompressing = false;
+  bool wakes = false;  // wakeOnStandardInput()
 };
 
 StandardInput input;
@@ -68,6 +69,7 @@ void onStandardInputRead(std::function<void(int)> hook) { input.readHook = std::
 const std::string& inputCopy() { return input.copy; }
 bool standardInputStopped() { return input.stopped; }
 int standardInputReads() { return input.reads; }
+bool pollsWakeOnStandardInput() { return input.wakes; }
 
 }  // namespace fake
 
@@ -97,7 +99,9 @@ DosCode appendToInputCopy(const uint8_t* data, uint16_t length) {
   return 0;
 }
 
-DosCode readStandardInput(uint8_t* buffer, uint16_t count, uint16_t& bytesRead, bool& ended) {
+namespace {
+
+DosCode readPieces(bool waits, uint8_t* buffer, uint16_t count, uint16_t& bytesRead, bool& ended) {
   bytesRead = 0;
   ended = false;
   fake::StandardInput& in = fake::input;
@@ -117,9 +121,9 @@ DosCode readStandardInput(uint8_t* buffer, uint16_t count, uint16_t& bytesRead, 
   }
   const std::string& piece = in.pieces[in.next];
   if (piece.empty()) {
-    // Nothing arrives during this read's wait.
+    // Nothing arrives during this read's wait, or by now.
     ++in.next;
-    pauseBriefly();
+    if (waits) pauseBriefly();
     return 0;
   }
   const size_t length = std::min<size_t>(count, piece.size() - in.offset);
@@ -133,6 +137,18 @@ DosCode readStandardInput(uint8_t* buffer, uint16_t count, uint16_t& bytesRead, 
   return 0;
 }
 
+}  // namespace
+
+DosCode readStandardInput(uint8_t* buffer, uint16_t count, uint16_t& bytesRead, bool& ended) {
+  return readPieces(true, buffer, count, bytesRead, ended);
+}
+
+DosCode takeArrivedInput(uint8_t* buffer, uint16_t count, uint16_t& bytesRead, bool& ended) {
+  return readPieces(false, buffer, count, bytesRead, ended);
+}
+
+void wakeOnStandardInput(bool on) { fake::input.wakes = on; }
+
 DosCode openCompressedInput(const char* name, bool& compressed) {
   compressed = !fake::input.compressedName.empty() && fake::input.compressedName == name;
   fake::input.decompressing = compressed;
@@ -144,6 +160,7 @@ bool inputDamaged() { return fake::input.decompressing && fake::input.ended && f
 void stopReadingStandardInput() {
   if (fake::input.stopped) fake::reportMisuse("stopReadingStandardInput: stopped already");
   fake::input.stopped = true;
+  fake::input.wakes = false;
 }
 
 }  // namespace platform

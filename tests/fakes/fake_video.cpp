@@ -34,6 +34,7 @@ struct Screen {
   bool resizePending = false;    // a notice was taken: adoptNewScreenSize() gives pendingSize
   Size pendingSize{};
   int adoptions = 0;
+  int repaints = 0;  // repaintDisplay() calls
   bool resizable = false;
 };
 
@@ -106,6 +107,7 @@ void screenSizeNoticeTaken() {
 }
 
 int sizeAdoptions() { return screen.adoptions; }
+int displayRepaints() { return screen.repaints; }
 
 ScreenCell cellAt(uint16_t row, uint16_t column) {
   return pageCell(static_cast<uint32_t>(row) * screen.adapter.columns + column);
@@ -166,6 +168,11 @@ void stopVideo() {
 void presentScreen() { fake::requireVideoStarted(); }
 
 bool screenSizeCanChange() { return screen.resizable; }
+
+void repaintDisplay() {
+  fake::requireVideoStarted();
+  ++screen.repaints;
+}
 
 void adoptNewScreenSize() {
   fake::requireVideoStarted();

@@ -97,7 +97,8 @@ class Install(unittest.TestCase):
         # What tolo's page must tell: the pager keys and the standard options.
         shown = run("mandoc", "-T", "ascii", str(self.prefix / "share/man/man1/tolo.1")).stdout.decode()
         text = re.sub(r".\x08", "", shown)  # no overstrike
-        for words in ("PgUp, b", "PgDn, Space", "Esc, q", "--help, -h", "--version", "/ both separate directories",
+        for words in ("b, PgUp", "f, PgDn, Space", "g, <, Home", "m x", "=, ^G, :f", "Esc, q, Q, :q", "--help, -h",
+                      "--version", "/ both separate directories",
                       "command | tolo [/BW] [-]", "TMPDIR"):
             self.assertIn(words, text)
         # routel's: the Linux use first, its options and the reasons of a

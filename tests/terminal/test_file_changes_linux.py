@@ -60,7 +60,7 @@ class FileChanges(unittest.TestCase):
         return TmuxSession(command, columns=80, rows=25)
 
     def go_to(self, session, number, status):
-        session.send("g")
+        session.send("M-g")
         session.wait_for_row(STATUS_ROW, "Go to line:")
         session.send("-l", str(number))
         session.send("Enter")

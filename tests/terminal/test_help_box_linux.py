@@ -17,10 +17,10 @@ from tmux_session import TmuxSession  # noqa: E402
 DIRS = parse_dirs()
 HOST = pathlib.Path(DIRS.host_dir)
 
-# The box's first and last lines as they stand in rows 2 and 12 from column
-# 18 (0-based: a blank column, then the text).
-FIRST_LINE = " Up Down      one line"
-LAST_LINE = " / n N g h    as Alt+F F3 Shift+F3 Alt+G F1"
+# The box's first and last lines as they stand in rows 2 and 21 from column
+# 11 (0-based: a blank column, then the text).
+FIRST_LINE = " j k  Down Up        a row down, up"
+LAST_LINE = " q Q :q Esc          quit"
 
 
 class HelpBox(unittest.TestCase):
@@ -50,11 +50,11 @@ class HelpBox(unittest.TestCase):
                 # The box's first and last lines of text: the rows read
                 # below are drawn by the time the last one is.
                 shown = session.wait_until(
-                    lambda screen: screen.split("\n")[2][18:].startswith(FIRST_LINE)
-                    and screen.split("\n")[12][18:].startswith(LAST_LINE), f"the box after {opener}")
+                    lambda screen: screen.split("\n")[2][11:].startswith(FIRST_LINE)
+                    and screen.split("\n")[21][11:].startswith(LAST_LINE), f"the box after {opener}")
                 rows = shown.split("\n")
                 self.assertTrue(rows[1].startswith("Line 1"), rows[1])  # above the box's text: its blank row
-                self.assertEqual(rows[15].rstrip(), "Line 15")  # below the box: the window
+                self.assertEqual(rows[23].rstrip(), "Line 23")  # below the box: the window
                 session.send(closer)
                 # The window back whole, not only its top rows; the next key
                 # (after Esc, too) comes once it is. What was written over the
@@ -67,7 +67,8 @@ class HelpBox(unittest.TestCase):
 
     def test_help_lists_the_keys_of_the_box(self):
         usage = subprocess.run([str(HOST / "tolo"), "--help"], capture_output=True, check=True, timeout=10).stdout
-        for key in [b"F1, h", b"/, Alt+F", b"n, N", b"F3, Shift+F3", b"g, Alt+G", b"Esc, q"]:
+        for key in [b"F1, h", b"/, Alt+F; ?", b"n, N", b"F3, Shift+F3", b"Alt+G", b"g, <, Home", b"G, >, End",
+                    b"m x, ' x", b"''", b"=, Ctrl-G, :f", b"r, Ctrl-L", b"- S", b"F2, :e", b"Esc, q, Q, :q"]:
             self.assertIn(key, usage)
 
 

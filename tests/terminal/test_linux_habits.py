@@ -42,17 +42,18 @@ class LinuxHabits(unittest.TestCase):
         return subprocess.run([str(HOST / program), *arguments], cwd=self.folder, stdin=subprocess.DEVNULL,
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60, start_new_session=True)
 
-    def in_tmux(self, command):
+    def in_tmux(self, command, rows=25):
         return TmuxSession(f"cd {shlex.quote(str(self.folder))} && TERM=xterm-256color LANG=C.UTF-8 "
-                           f"{command}; echo STATUS=$?", columns=80, rows=25)
+                           f"{command}; echo STATUS=$?", columns=80, rows=rows)
 
     def test_help_and_version_write_lf_lines_and_end_with_status_0(self):
         cases = [
             # program, argument, first line, lines that must be among the rest
             ("tolo", "--help", b"Usage: tolo [-S] [-x N] [/BW] [FILE]",
-             [b"  PgUp, PgDn          one window; b and the space bar too", b"  Esc, q              quit",
-              b"  F2                  another file (Esc at its prompt goes back)"]),
-            ("tolo", "-h", b"Usage: tolo [-S] [-x N] [/BW] [FILE]", [b"  Up, Down            one line (one row of a wrapped line)"]),
+             [b"  f, b, PgDn, PgUp    a window down, up (Space, Ctrl-F as f; Ctrl-B as b)",
+              b"  Esc, q, Q, :q       quit", b"  F2, :e              another file (Esc at its prompt goes back)"]),
+            ("tolo", "-h", b"Usage: tolo [-S] [-x N] [/BW] [FILE]",
+             [b"  j, k, Down, Up      a row down, up (e, Enter, Ctrl-N, Ctrl-E as j;"]),
             ("routel", "--help", b"Usage: eval \"$(routel [OPTION]... PATHFILE)\"",
              [b"Exit status:", b"  0  the PATH was written, or the usage shown",
               b"    eval \"$(routel ~/.config/paths.lst)\""]),
@@ -79,7 +80,8 @@ class LinuxHabits(unittest.TestCase):
     def test_help_and_version_in_a_terminal_leave_the_screen_alone(self):
         for command, shown in [("tolo --help", "Usage: tolo [-S] [-x N] [/BW] [FILE]"), ("tolo --version", "tolo 1.0"),
                                ("routel --version", "routel 1.0")]:
-            with self.subTest(command), self.in_tmux(str(HOST) + "/" + command) as session:
+            # A pane taller than the usage, so that its first line stays.
+            with self.subTest(command), self.in_tmux(str(HOST) + "/" + command, rows=60) as session:
                 screen = session.wait_for("STATUS=0")
                 self.assertIn(shown, screen)
                 self.assertNotIn("TOLO 1.0 Text Viewer", screen)

@@ -124,7 +124,7 @@ class ResizeOnLinux(unittest.TestCase):
             self.assertEqual(rows[24:], [""])  # nothing below row 24
             session.send("PgDn")
             session.wait_for_row(23, "      23/300")
-            for keys, prompt in [(["F2"], "File to browse: lines.txt"), (["/"], "Find: "), (["g"], "Go to line: ")]:
+            for keys, prompt in [(["F2"], "File to browse: lines.txt"), (["/"], "Find: "), (["M-g"], "Go to line: ")]:
                 session.send(*keys)
                 session.wait_for_row(23, prompt.rstrip())
                 session.send("Escape")
@@ -158,7 +158,7 @@ class ResizeOnLinux(unittest.TestCase):
     def test_the_go_to_prompt_is_laid_out_anew_and_its_edit_goes_on(self):
         with self.run_viewer("lines.txt") as session:
             session.wait_for_row(24, "(TOF)")
-            session.send("g", "7")
+            session.send("M-g", "7")
             session.wait_for_row(24, "Go to line: 7")
             self.resize(session, 120, 40)
             self.wait_for_layout(session, 120, 40, 1, "Go to line: 7")

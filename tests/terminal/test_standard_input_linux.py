@@ -1,7 +1,8 @@
 """The Linux tolo showing its standard input in a real terminal (tmux):
-`seq 1 200000 | tolo` browsed like a file, a slow writer's progress on the
-bottom row and Esc while it arrives, the temporary copy without a name in
-$TMPDIR (and nothing left there afterwards), empty and binary input, and a
+`seq 1 200000 | tolo` browsed like a file, a slow writer's first lines on
+the screen while it still writes and Ctrl-C stopping the reading, End
+following the arriving end, the temporary copy without a name in $TMPDIR
+(and nothing left there afterwards), empty and binary input, and a
 terminal on standard input leaving the prompt as it was."""
 
 import os
@@ -22,7 +23,7 @@ from tmux_session import TmuxSession  # noqa: E402
 
 DIRS = parse_dirs()
 BOTTOM = 24
-ARRIVAL = re.compile(r"Reading standard input: (\d+) bytes?, (\d+) lines? \(Esc stops\)")
+STATUS = re.compile(r"(\d+)/(\d+)(\(TOF\)|\(EOF\)| )")
 
 
 class StandardInputOnLinux(unittest.TestCase):
@@ -48,21 +49,18 @@ class StandardInputOnLinux(unittest.TestCase):
                    f"TMPDIR={shlex.quote(str(self.tmpdir))} && {pipeline}; echo STATUS=$?")
         return TmuxSession(command, columns=80, rows=25)
 
-    def wait_for_arrival(self, session, lines, timeout=10.0):
-        """Waits until the progress counts at least `lines` lines; the
-        bytes and lines shown then, and the rows. The count grows by the
-        lines of a tick, so a given number may never show."""
+    def wait_for_total(self, session, lines, timeout=10.0):
+        """Waits until the status line's total is at least `lines`; the top
+        line, the total and the rows then. The total grows by what a round
+        takes in, so a given number may never show."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             rows = session.capture().split("\n")
-            match = ARRIVAL.fullmatch(rows[BOTTOM].rstrip()) if len(rows) > BOTTOM else None
-            if match and int(match.group(2)) >= lines:
-                bytes_shown, lines_shown = int(match.group(1)), int(match.group(2))
-                # Each line is "line N" and its line feed.
-                self.assertEqual(bytes_shown, sum(len(f"line {i}\n") for i in range(1, lines_shown + 1)))
-                return bytes_shown, lines_shown, rows
+            match = STATUS.search(rows[BOTTOM][39:]) if len(rows) > BOTTOM else None
+            if match and rows[BOTTOM].rstrip().endswith("(stdin)") and int(match.group(2)) >= lines:
+                return int(match.group(1)), int(match.group(2)), [row.rstrip() for row in rows]
             time.sleep(0.02)
-        self.fail(f"the progress never counted {lines} lines; the pane shows:\n{session.capture()}")
+        self.fail(f"the total never reached {lines}; the pane shows:\n{session.capture()}")
 
     def tolo_pid(self):
         deadline = time.monotonic() + 10
@@ -98,7 +96,7 @@ class StandardInputOnLinux(unittest.TestCase):
             rows = session.wait_for_row(BOTTOM, "  199979/200000(EOF)")
             self.assertEqual(rows[22].rstrip(), "200000")
             # Go to line and Find work on it as on any file.
-            for key, prompt, typed in (("g", "Go to line: ", "77"), ("/", "Find: ", "123456")):
+            for key, prompt, typed in (("M-g", "Go to line: ", "77"), ("/", "Find: ", "123456")):
                 session.send(key)
                 session.wait_for_row(BOTTOM, prompt)
                 session.send("-l", typed)
@@ -109,71 +107,68 @@ class StandardInputOnLinux(unittest.TestCase):
             session.wait_for("STATUS=0")
         self.assertEqual(os.listdir(self.tmpdir), [])
 
-    def test_a_slow_writer_shows_its_progress_and_esc_shows_what_has_arrived(self):
-        # A line every 50 ms; with SIGPIPE ignored, the writer notes the
-        # line at which the pipe closed under it.
+    def slow_writer(self, marker, count=2000):
+        """A line every 50 ms; with SIGPIPE ignored, the writer notes the
+        line at which the pipe closed under it."""
+        return (f"(trap '' PIPE; i=0; while [ $i -lt {count} ]; do i=$((i+1)); "
+                f"echo \"line $i\" || {{ echo $i > {shlex.quote(str(marker))}; exit; }}; sleep 0.05; done) "
+                "2>/dev/null")
+
+    def test_a_slow_writers_first_lines_show_while_it_writes_and_ctrl_c_stops_reading(self):
         marker = self.folder / "writer-ended"
-        writer = ("(trap '' PIPE; i=0; while [ $i -lt 2000 ]; do i=$((i+1)); "
-                  f"echo \"line $i\" || {{ echo $i > {shlex.quote(str(marker))}; exit; }}; sleep 0.05; done) "
-                  "2>/dev/null")
-        with self.session(writer, "-") as session:
-            first = self.wait_for_arrival(session, 1)
-            # While it arrives, too.
+        with self.session(self.slow_writer(marker), "-") as session:
+            # The first line on the screen while the writer still writes;
+            # the total grows as the rest comes.
+            rows = session.wait_for_row(1, "line 1", exact=True)
+            self.assertFalse(marker.exists())
             self.expect_the_copy_without_a_name()
-            _, counted, rows = self.wait_for_arrival(session, first[1] + 5)
-            self.assertTrue(all(row.strip() == "" for row in rows[1:BOTTOM]), "the window stays blank")
-            session.send("Escape")
-            rows = session.wait_for_row(BOTTOM, "(TOF)")
-            self.assertEqual(rows[1].rstrip(), "line 1")
-            total = int(rows[BOTTOM][48:].split("(")[0])
-            self.assertGreaterEqual(total, counted)
-            self.assertLess(total, 2000)
-            # Its last line is the last that arrived.
-            if total < BOTTOM - 1:
-                self.assertEqual(rows[total].rstrip(), f"line {total}")
-                self.assertEqual(rows[total + 1].strip(), "")
-            else:
-                session.send("End")
-                rows = session.wait_for_row(BOTTOM, "(EOF)")
-                self.assertEqual(rows[22].rstrip(), f"line {total}")
+            _, first, _ = self.wait_for_total(session, 1)
+            _, later, rows = self.wait_for_total(session, first + 5)
+            self.assertEqual(rows[1], "line 1")
+            self.assertEqual(rows[min(later, BOTTOM - 1)], f"line {min(later, BOTTOM - 1)}")
+            session.send("C-c")
             # The writer finds the pipe closed while tolo still runs.
             deadline = time.monotonic() + 10
             while not marker.exists() and time.monotonic() < deadline:
                 time.sleep(0.05)
             self.assertTrue(marker.exists(), "the writer never found the pipe closed")
+            time.sleep(0.3)
+            _, total, rows = self.wait_for_total(session, 1)
+            self.assertLess(total, 2000)
+            self.assertGreaterEqual(total, later)
             self.assertGreater(int(marker.read_text()), total)
-            # Nothing more comes in: the total stays.
+            # Its last line is the last that arrived, and nothing more comes.
+            session.send("End")
+            rows = session.wait_for_row(BOTTOM, "(EOF)" if total > 23 else "(TOF)")
+            self.assertEqual(rows[22 if total > 23 else total], f"line {total}")
             time.sleep(0.3)
             self.assertIn(f"/{total}(", session.capture().split("\n")[BOTTOM])
             session.send("q")
             session.wait_for("STATUS=0")
         self.assertEqual(os.listdir(self.tmpdir), [])
 
-    def test_a_large_input_shows_with_its_total_once_it_ends(self):
-        """256 MiB of NUL bytes and a line: the progress while it arrives,
-        then the window with its total (the copy was counted as it
-        arrived), and the keys act on it."""
-        writer = "(head -c 268435456 /dev/zero; echo; echo last)"
-        with self.session(writer, "-S") as session:  # the long line cut, not wrapped
+    def test_end_while_it_arrives_follows_the_arriving_end(self):
+        marker = self.folder / "writer-ended"
+        with self.session(self.slow_writer(marker, 400)) as session:
+            self.wait_for_total(session, 30)
+            session.send("End")
+            # The last row shows each new last line, with no further key.
             seen = set()
-            deadline = time.monotonic() + 120
-            while time.monotonic() < deadline:
-                rows = session.capture().split("\n")
-                bottom = rows[BOTTOM].rstrip() if len(rows) > BOTTOM else ""
-                if ARRIVAL.fullmatch(bottom):
-                    seen.add("progress")
-                if bottom.endswith("(stdin)") and "1/2(TOF)" in bottom:
-                    break
-                time.sleep(0.01)
-            self.assertEqual(seen, {"progress"})
-            rows = session.wait_for_row(BOTTOM, "       1/2(TOF)", ending="(stdin)")
-            self.assertEqual(rows[2], "last")
-            session.send("Right")
-            rows = session.wait_for_row(BOTTOM, "       1/2(TOF)  +", ending="(stdin)")
-            self.assertEqual(rows[2], "")
+            deadline = time.monotonic() + 10
+            while len(seen) < 3 and time.monotonic() < deadline:
+                top, total, rows = self.wait_for_total(session, 1)
+                if rows[BOTTOM].find("(EOF)") >= 0 and rows[22] == f"line {total}" and top == total - 21:
+                    seen.add(total)
+                time.sleep(0.1)
+            self.assertGreaterEqual(len(seen), 3, f"the window did not stay at the arriving end: {seen}")
+            # Up leaves the end: what comes then does not move the window.
+            session.send("Up")
+            top, total, _ = self.wait_for_total(session, 1)
+            time.sleep(0.5)
+            later_top, later_total, _ = self.wait_for_total(session, total + 3)
+            self.assertEqual(later_top, top)
             session.send("q")
             session.wait_for("STATUS=0")
-        self.assertEqual(os.listdir(self.tmpdir), [])
 
     def test_empty_input_is_an_empty_file(self):
         for writer, arguments in (("true", ""), ("", "- < /dev/null")):
@@ -220,10 +215,10 @@ class StandardInputOnLinux(unittest.TestCase):
     def test_sigterm_while_it_arrives_ends_it_and_leaves_nothing(self):
         writer = "(i=0; while :; do i=$((i+1)); echo \"line $i\"; sleep 0.05; done) 2>/dev/null"
         with self.session(writer) as session:
-            self.wait_for_arrival(session, 1)
+            session.wait_for_row(1, "line 1", exact=True)
             os.kill(self.tolo_pid(), signal.SIGTERM)
             screen = session.wait_for("STATUS=143")
-            self.assertNotIn("Reading standard input", screen)
+            self.assertNotIn("(stdin)", screen)
         self.assertEqual(os.listdir(self.tmpdir), [])
 
 

@@ -1,4 +1,4 @@
-"""The Linux tolo in tmux going to a line or a percentage: g and Alt+G open
+"""The Linux tolo in tmux going to a line or a percentage: Alt+G opens
 "Go to line: ", a number brings that line to the top with the status line
 exact, a number past the end goes to the end as End does, and Esc at the
 prompt leaves the window as it was."""
@@ -40,11 +40,11 @@ class ViewerJumps(unittest.TestCase):
             # from byte 783). Each status differs from the one before, so
             # the wait for it proves the step was taken.
             steps = [
-                (["g", "7", "7", "Enter"], "      77/200     ", "Line 77"),
+                (["M-g", "7", "7", "Enter"], "      77/200     ", "Line 77"),
                 (["M-g", "1", "2", "Enter"], "      12/200     ", "Line 12"),
-                (["g", "5", "0", "%", "Enter"], "     107/200     ", "Line 107"),
-                (["g", "9", "9", "9", "Enter"], "     179/200(EOF)", "Line 179"),
-                (["g", "0", "Enter"], "       1/200(TOF)", "Line 1"),
+                (["M-g", "5", "0", "%", "Enter"], "     107/200     ", "Line 107"),
+                (["M-g", "9", "9", "9", "Enter"], "     179/200(EOF)", "Line 179"),
+                (["M-g", "0", "Enter"], "       1/200(TOF)", "Line 1"),
             ]
             for keys, status, top in steps:
                 session.send(keys[0])
@@ -56,7 +56,7 @@ class ViewerJumps(unittest.TestCase):
             # Esc at the prompt: the window as it was. The number shows
             # before Esc, and the bar is back before the next key, so that
             # Esc is never read together with that key (as Alt and the key).
-            session.send("g")
+            session.send("M-g")
             session.wait_for_row(24, "Go to line:")
             session.send("4")
             session.wait_for_row(24, "Go to line: 4", exact=True)

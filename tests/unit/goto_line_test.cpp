@@ -456,6 +456,11 @@ TEST_F(GotoViewerTest, ThePromptTakesOnlyDigitsAndPercentAndEscChangesNothing) {
                       }));
 }
 
+std::vector<Press> withKey(std::vector<Press> keys, Press last) {
+  keys.push_back(last);
+  return keys;
+}
+
 struct PagerKeyCase {
   const char* what;
   bool pagerKeys;
@@ -467,16 +472,16 @@ void PrintTo(const PagerKeyCase& c, std::ostream* out) { *out << c.what; }
 
 class GotoPagerKeyTest : public GotoViewerTest, public ::testing::WithParamInterface<PagerKeyCase> {};
 
-TEST_P(GotoPagerKeyTest, GIsAltGWhereThePagerKeysAreTakenAndAPlainKeyWhereNot) {
+TEST_P(GotoPagerKeyTest, ANumberAndGGoToTheLineWhereThePagerKeysAreTakenAndArePlainKeysWhereNot) {
   fake::usePagerKeys(GetParam().pagerKeys);
   run(GetParam().steps);
   EXPECT_EQ(statuses, GetParam().statuses);
 }
 
 INSTANTIATE_TEST_SUITE_P(PagerKeys, GotoPagerKeyTest,
-                         ::testing::Values(PagerKeyCase{"pager keys: g goes to the line",
+                         ::testing::Values(PagerKeyCase{"pager keys: 77g goes to the line",
                                                         true,
-                                                        {goTo("77", kG)},
+                                                        {withKey(typed("77"), kG)},
                                                         {"       1/120(TOF)       ", "      77/120            "}},
                                            PagerKeyCase{"PC keys: g is a plain key",
                                                         false,

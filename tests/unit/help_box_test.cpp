@@ -93,23 +93,53 @@ Shown showOnPattern(uint16_t rows, uint16_t columns, uint16_t boxTop, uint16_t b
 }
 
 TEST(HelpBox, ShowsTheKeysOverTheWindowAndTouchesNothingOutsideIt) {
-  for (const bool pagerKeys : {false, true}) {
-    SCOPED_TRACE(pagerKeys ? "pager keys" : "PC keys only");
-    const uint16_t lastRow = pagerKeys ? 13 : 11;  // a blank row below the last line
-    const Shown shown = showOnPattern(25, 80, 1, lastRow, 18, 61, pagerKeys);
+  // Each line as its box row shows it: a blank column, the text, blanks.
+  const auto boxRow = [](const std::string& text, size_t width) {
+    return (" " + text).append(width - 1 - text.size(), ' ');
+  };
+  const struct {
+    bool pagerKeys;
+    uint16_t lastRow;  // the blank row below the last line
+    uint16_t left;
+    uint16_t width;
+    std::vector<std::pair<uint16_t, std::string>> lines;  // a row, and the text it shows
+  } cases[] = {
+      {false,
+       11,
+       18,
+       44,
+       {{2, "Up Down      one line"},
+        {7, "F3 Shift+F3  next, previous match"},
+        {8, "Alt+G        go to line, or N%"},
+        {10, "Esc          quit"}}},
+      {true,
+       22,
+       11,
+       58,
+       {{2, "j k  Down Up        a row down, up"},
+        {9, "g < Home  G > End   the first line, the last line"},
+        {10, "N g  N %  N p       line N, N per cent of the file"},
+        {11, "N j k f b n N       N rows, windows, matches"},
+        {12, "m x  ' x            mark the top row as x, back to x"},
+        {13, "''                  back to where the last jump began"},
+        {14, "/ Alt+F  ?          find a text forward, backward"},
+        {15, "n N  F3 Shift+F3    the next match that way, the other"},
+        {17, "- S                 cut long lines, or wrap them"},
+        {18, "= ^G :f             name, lines, bytes and per cent"},
+        {19, "r ^L                the screen drawn anew"},
+        {21, "q Q :q Esc          quit"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pagerKeys ? "pager keys" : "PC keys only");
+    const Shown shown =
+        showOnPattern(25, 80, 1, c.lastRow, c.left, static_cast<uint16_t>(c.left + c.width - 1), c.pagerKeys);
     ASSERT_EQ(shown.rows.size(), 25u);
     EXPECT_EQ(shown.inside, std::vector<std::string>{});
     EXPECT_EQ(shown.outside, std::vector<std::string>{});
-    const std::string blank(44, ' ');
-    EXPECT_EQ(shown.rows[1].substr(18, 44), blank);
-    EXPECT_EQ(shown.rows[2].substr(18, 44), " Up Down      one line                      ");
-    EXPECT_EQ(shown.rows[7].substr(18, 44), " F3 Shift+F3  next, previous match          ");
-    EXPECT_EQ(shown.rows[10].substr(18, 44), " Esc          quit                          ");
-    EXPECT_EQ(shown.rows[lastRow].substr(18, 44), blank);
-    if (pagerKeys) {
-      EXPECT_EQ(shown.rows[11].substr(18, 44), " q Space b    as Esc, PgDn, PgUp            ");
-      EXPECT_EQ(shown.rows[12].substr(18, 44), " / n N g h    as Alt+F F3 Shift+F3 Alt+G F1 ");
-    }
+    const std::string blank(c.width, ' ');
+    EXPECT_EQ(shown.rows[1].substr(c.left, c.width), blank);
+    for (const auto& [row, text] : c.lines) EXPECT_EQ(shown.rows[row].substr(c.left, c.width), boxRow(text, c.width));
+    EXPECT_EQ(shown.rows[c.lastRow].substr(c.left, c.width), blank);
   }
 }
 
@@ -219,7 +249,11 @@ TEST_P(HelpBoxOpenInViewer, F1AndHOpenItAndTheKeyThatClosesItIsNotActedOn) {
   ASSERT_EQ(run.boxUp.size(), 25u);
   EXPECT_EQ(run.before[3].substr(0, 7), std::string("Line 3\0", 7));
   if (c.opens) {
-    EXPECT_EQ(run.boxUp[2].substr(18, 44), " Up Down      one line                      ");
+    if (c.pagerKeys) {
+      EXPECT_EQ(run.boxUp[2].substr(11, 36), " j k  Down Up        a row down, up ");
+    } else {
+      EXPECT_EQ(run.boxUp[2].substr(18, 44), " Up Down      one line                      ");
+    }
     EXPECT_EQ(run.after, run.before) << "PgDn closed the box and did nothing else";
     EXPECT_EQ(run.attrsAfter, run.attrsBefore);
   } else {

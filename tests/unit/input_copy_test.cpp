@@ -44,23 +44,21 @@ std::string rowStart(uint16_t row, size_t length) {
   return text;
 }
 
-TEST(FormatArrival, CountsBytesAndLinesWithTheirUnitsWhileReadingAndOnceEnded) {
+TEST(FormatArrival, CountsBytesAndLinesWithTheirUnits) {
   const struct {
     platform::FileOffset bytes;
     platform::FileOffset lines;
-    bool reading;
     const char* text;
   } cases[] = {
-      {0, 0, true, "Reading standard input: 0 bytes, 0 lines (Esc stops)"},
-      {1, 1, true, "Reading standard input: 1 byte, 1 line (Esc stops)"},
-      {2, 0, true, "Reading standard input: 2 bytes, 0 lines (Esc stops)"},
-      {1288895, 200000, true, "Reading standard input: 1288895 bytes, 200000 lines (Esc stops)"},
-      {10, 1, false, "Standard input: 10 bytes, 1 line"},
-      {uint64_t{5} << 32, uint64_t{1} << 32, false, "Standard input: 21474836480 bytes, 4294967296 lines"},
+      {0, 0, "Decompressing: 0 bytes, 0 lines (Esc stops)"},
+      {1, 1, "Decompressing: 1 byte, 1 line (Esc stops)"},
+      {2, 0, "Decompressing: 2 bytes, 0 lines (Esc stops)"},
+      {1288895, 200000, "Decompressing: 1288895 bytes, 200000 lines (Esc stops)"},
+      {uint64_t{5} << 32, uint64_t{1} << 32, "Decompressing: 21474836480 bytes, 4294967296 lines (Esc stops)"},
   };
   for (const auto& c : cases) {
     char text[kArrivalTextRoom];
-    const uint16_t length = formatArrival(c.bytes, c.lines, c.reading, text);
+    const uint16_t length = formatArrival(c.bytes, c.lines, text);
     EXPECT_EQ(std::string(text, length), c.text);
   }
 }
@@ -69,11 +67,11 @@ TEST(FormatArrival, TheLargestCountsFitTheRoom) {
   constexpr platform::FileOffset kMost = std::numeric_limits<platform::FileOffset>::max();
   char text[kArrivalTextRoom + 1];
   text[kArrivalTextRoom] = '#';
-  const uint16_t length = formatArrival(kMost, kMost, true, text);
+  const uint16_t length = formatArrival(kMost, kMost, text);
   EXPECT_LE(length, kArrivalTextRoom);
   EXPECT_EQ(text[kArrivalTextRoom], '#');
   EXPECT_EQ(std::string(text, length),
-            "Reading standard input: 18446744073709551615 bytes, 18446744073709551615 lines (Esc stops)");
+            "Decompressing: 18446744073709551615 bytes, 18446744073709551615 lines (Esc stops)");
 }
 
 TEST(ShowsStandardInput, ByTheNameGivenAndWhatStandardInputIs) {
@@ -124,6 +122,7 @@ class InputCopyTest : public ::testing::Test {
     fake::resetAll();
     fake::resetScreen(25, 80);
     fake::readStandardInput(true);
+    fake::followGrowth(true);
     fake::usePagerKeys(true);
     fake::useLinuxLineEnds(true);
     fake::setTextConventions(platform::TextConventions{platform::LineEnd::NewLine, false});
@@ -131,13 +130,16 @@ class InputCopyTest : public ::testing::Test {
 
   static void pipe(const std::vector<std::string>& pieces) { fake::pipeStandardInput(pieces); }
 
+  bool stepsWhileArriving = false;
+
   uint8_t run(const std::string& tail, std::vector<Step> steps) {
     fake::setCommandArguments(tail.empty() ? std::vector<std::string>{} : std::vector<std::string>{tail});
     size_t next = 0;
     int quietPolls = 0;
     fake::onIdlePoll([&](int) {
-      // The polls of the copy's progress are the test's own.
-      if (fake::standardInputReads() > 0 && !fake::standardInputStopped()) return;
+      // The polls while the input arrives are the test's own, unless it
+      // takes its steps meanwhile.
+      if (!stepsWhileArriving && fake::standardInputReads() > 0 && !fake::standardInputStopped()) return;
       if (++quietPolls < 3) return;
       quietPolls = 0;
       if (next == steps.size()) {
@@ -188,78 +190,156 @@ TEST_F(InputCopyTest, APipeIsCopiedWholeAndBrowsedLikeAFileNamedStdin) {
   EXPECT_EQ(fake::standardOutput(), "");
 }
 
-TEST_F(InputCopyTest, TheBottomRowCountsWhatHasArrivedAtEveryTick) {
-  // The clock moves only while a read waits (an empty piece): the progress
-  // is drawn at the start, then once after each wait.
-  pipe({"ab\n", "c", "", "d\nef\n", "", "", "g"});
-  std::vector<std::string> shown;
-  fake::onStandardInputRead([&](int) { shown.push_back(bottom().substr(0, 56)); });
-  run("-", {{[] { EXPECT_EQ(statusAs("       1/4(TOF)"), "       1/4(TOF)"); }, {kEsc}}});
-  const std::string start = "Reading standard input: 0 bytes, 0 lines (Esc stops)    ";
-  const std::string afterFirstWait = "Reading standard input: 4 bytes, 1 line (Esc stops)     ";
-  const std::string afterSecondWait = "Reading standard input: 9 bytes, 3 lines (Esc stops)    ";
-  EXPECT_EQ(shown, (std::vector<std::string>{start, start, start, afterFirstWait, afterFirstWait, afterSecondWait,
-                                             afterSecondWait, afterSecondWait}));
-  EXPECT_EQ(fake::inputCopy(), "ab\ncd\nef\ng");
+// A key that stops reading while the input arrives, and the follow key.
+constexpr Press kCtrlBreak{0, 0};
+constexpr Press kFollow{'F', 0x21};
+
+// What the screen showed before a read of standard input.
+struct Seen {
+  std::string status;  // from column 40
+  std::string top;
+  std::string last;  // row 23, the window's last
+};
+
+TEST_F(InputCopyTest, TheFirstLinesShowAtOnceAndTheWindowFillsAndCountsWhileTheRestArrives) {
+  // Empty pieces: nothing arrives at that round.
+  pipe({lines(1, 3), "", "", "", lines(4, 30), "", "", "", lines(31, 40)});
+  std::vector<Seen> seen;
+  fake::onStandardInputRead([&](int) {
+    seen.push_back({statusAs("       1/3(TOF)"), rowStart(1, 7), rowStart(23, 8)});
+  });
+  run("", {{[] {
+              EXPECT_EQ(statusAs("       1/40(TOF)"), "       1/40(TOF)");
+              EXPECT_EQ(rowStart(23, 8), "Line 23 ");
+            },
+            {kEnd}},
+           {[] {
+              EXPECT_EQ(statusAs("      19/40(EOF)"), "      19/40(EOF)");
+              EXPECT_EQ(rowStart(22, 8), "Line 40 ");
+            },
+            {kQ}}});
+  ASSERT_EQ(seen.size(), 10u);
+  // The first three lines show while the rest is still to come, with their
+  // total; the window fills once more has come, and the total grows.
+  EXPECT_EQ(seen[3].status, "       1/3(TOF)");
+  EXPECT_EQ(seen[3].top, "Line 1 ");
+  EXPECT_EQ(seen[3].last, "        ");
+  EXPECT_EQ(seen[6].status, "       1/30(TOF");
+  EXPECT_EQ(seen[6].last, "Line 23 ");
+  EXPECT_EQ(fake::inputCopy(), lines(1, 40));
+  EXPECT_TRUE(fake::standardInputStopped());
 }
 
-TEST_F(InputCopyTest, BetweenTicksTheCopyNeverWaitsOnTheKeyboard) {
-  // A thousand pieces within one tick: not one poll of the keyboard.
+TEST_F(InputCopyTest, AfterEndTheWindowStaysAtTheArrivingEndUntilAnotherKeyMovesIt) {
+  pipe({lines(1, 30), "", lines(31, 60), "", "", lines(61, 100), "", lines(101, 120)});
+  std::vector<Seen> seen;
+  fake::onStandardInputRead([&](int readsMade) {
+    seen.push_back({statusAs("       1/30(TOF)"), rowStart(1, 8), rowStart(22, 9)});
+    if (readsMade == 1) push(kEnd);
+    if (readsMade == 5) push(kUp);  // after lines 61 to 100
+  });
+  run("", {{[] {
+              // Up left the end: what came after it did not move the window.
+              EXPECT_EQ(statusAs("      78/120 "), "      78/120 ");
+              EXPECT_EQ(rowStart(22, 9), "Line 99  ");
+            },
+            {kQ}}});
+  // The window went on to each new end as it came, with no key. (The
+  // screen is seen before each read: the first two before it is drawn.)
+  ASSERT_EQ(seen.size(), 9u);  // the last read finds the end
+  EXPECT_EQ(seen[4].status, "      39/60(EOF)");
+  EXPECT_EQ(seen[4].last, "Line 60  ");
+  EXPECT_EQ(seen[7].status, "      79/100(EOF");
+  EXPECT_EQ(seen[7].last, "Line 100 ");
+}
+
+TEST_F(InputCopyTest, CtrlCWhileItArrivesStopsReadingAndWhatHasComeStaysShown) {
+  pipe({lines(1, 30), "", lines(31, 40), "", lines(41, 100)});
+  fake::onStandardInputRead([&](int readsMade) {
+    if (readsMade == 2) push(kCtrlBreak);
+  });
+  stepsWhileArriving = true;
+  run("", {{nullptr, {}},
+           {[] {
+              EXPECT_TRUE(fake::standardInputStopped());
+              EXPECT_EQ(statusAs("       1/40(TOF)"), "       1/40(TOF)");
+            },
+            {kQ}}});
+  EXPECT_EQ(fake::inputCopy(), lines(1, 40));
+  // The read after the lines that came with the Ctrl-C was the last.
+  EXPECT_EQ(fake::standardInputReads(), 4) << "read on after Ctrl-C";
+}
+
+TEST_F(InputCopyTest, EscQOrCtrlCStopFollowingAndReadingAnyOtherKeyStopsFollowingOnly) {
+  for (const Press& stop : {kEsc, kQ, kCtrlBreak, kDown}) {
+    SCOPED_TRACE(stop.character);
+    SetUp();
+    const bool stopsReading = stop.scanCode != kDown.scanCode;
+    pipe({lines(1, 30), "", lines(31, 40), "", lines(41, 50), "", lines(51, 60)});
+    std::vector<Seen> seen;
+    fake::onStandardInputRead([&](int readsMade) {
+      seen.push_back({statusAs("      29/50(EOF)"), "", rowStart(22, 8)});
+      if (readsMade == 1) push(kFollow);
+      if (readsMade == 5) push(stop);  // after lines 41 to 50
+    });
+    // Following, the window went to each end as it came; the key left it
+    // there, not acted on.
+    const std::string total = stopsReading ? "50" : "60";
+    EXPECT_EQ(run("", {{[&] {
+                          EXPECT_EQ(fake::standardInputStopped(), true);
+                          EXPECT_EQ(statusAs("      29/" + total), "      29/" + total);
+                          EXPECT_EQ(rowStart(22, 8), "Line 50 ");
+                        },
+                        {kQ}}}),
+              0);
+    // (The screen is seen before each read: the first two before it is
+    // drawn; the lines 41 to 50 and the read after them in one round.)
+    ASSERT_GE(seen.size(), 6u);
+    EXPECT_EQ(seen[2].status, "       9/30(EOF)");
+    EXPECT_EQ(seen[4].status, "      19/40(EOF)");
+    EXPECT_EQ(fake::inputCopy(), lines(1, std::stoi(total)));
+  }
+}
+
+TEST_F(InputCopyTest, AFastWriterNeverHoldsTheKeysUp) {
+  // A thousand lines, one a read, with nothing between them: End is taken
+  // while they still come.
   std::vector<std::string> pieces;
   for (int i = 1; i <= 1000; ++i) pieces.push_back(lines(i, i));
   pipe(pieces);
-  int pollsAtLastRead = -1;
+  int readsAtEnd = -1;
   fake::onStandardInputRead([&](int readsMade) {
-    if (readsMade == 1000) pollsAtLastRead = fake::idlePolls();
+    if (readsMade == 30) push(kEnd);
   });
-  run("", {{nullptr, {kEsc}}});
-  EXPECT_EQ(pollsAtLastRead, 0);
+  fake::onKeyTaken([&](int taken) {
+    if (taken == 0) readsAtEnd = fake::standardInputReads();
+  });
+  run("", {{[] { EXPECT_EQ(statusAs("     979/1000(EOF)"), "     979/1000(EOF)"); }, {kQ}}});
+  EXPECT_GT(readsAtEnd, 30);
+  EXPECT_LT(readsAtEnd, 30 + 2 * 16);
   EXPECT_EQ(fake::inputCopy(), lines(1, 1000));
 }
 
 // The copy is counted and indexed as it arrives: once the input has ended
-// the window shows with the total and nothing of the copy is read to count
-// it (no read of the count's block), and End jumps by the index.
-TEST_F(InputCopyTest, NothingIsLeftToCountOnceTheInputHasEnded) {
+// the window shows its total, and End jumps by the index.
+TEST_F(InputCopyTest, TheCopyIsCountedAndIndexedAsItArrives) {
   pipe({lines(1, 6000), "", lines(6001, 12500), "", "", lines(12501, 12600)});
   int readsBeforeEnd = 0;
   run("", {{[&] {
               EXPECT_EQ(statusAs("       1/12600(TOF)"), "       1/12600(TOF)");
-              EXPECT_LT(fake::largestReadRequest(), kLineCountBlock) << "the copy was read again to count it";
               EXPECT_TRUE(viewLineIndex().valid);
               readsBeforeEnd = fake::callCount(fake::Call::Read);
             },
             {kEnd}},
            {[&] {
               EXPECT_EQ(statusAs("   12579/12600(EOF)"), "   12579/12600(EOF)");
-              // From the index's last checkpoint: not the copy's 9 blocks
-              // of 16 KiB from its start.
-              EXPECT_LE(fake::callCount(fake::Call::Read) - readsBeforeEnd, 5) << "End read the copy";
+              // The file's start again (the copy grew since the window
+              // read it), then from the index's last checkpoint: not the
+              // copy's 9 blocks of 16 KiB from its start.
+              EXPECT_LE(fake::callCount(fake::Call::Read) - readsBeforeEnd, 6) << "End read the copy";
             },
             {kQ}}});
   EXPECT_EQ(fake::inputCopy(), lines(1, 12600));
-}
-
-TEST_F(InputCopyTest, EscOrQWhileItArrivesStopsReadingAndShowsWhatHasArrived) {
-  for (const Press& stop : {kEsc, kQ}) {
-    SetUp();
-    pipe({lines(1, 30), "", lines(31, 40), "", lines(41, 100)});
-    fake::onStandardInputRead([&](int readsMade) {
-      if (readsMade != 1) return;
-      // Keys typed while the lines arrive: PgDn is dropped, the stop key
-      // ends the reading at the next tick.
-      push(kPgDn);
-      push(stop);
-    });
-    run("", {{[] {
-                EXPECT_EQ(statusAs("       1/30(TOF)"), "       1/30(TOF)");
-                EXPECT_EQ(rowStart(1, 7), "Line 1 ");
-              },
-              {kEsc}}});
-    EXPECT_EQ(fake::inputCopy(), lines(1, 30)) << stop.character;
-    EXPECT_TRUE(fake::standardInputStopped());
-    EXPECT_EQ(fake::standardInputReads(), 2) << "read on after the stop";
-  }
 }
 
 TEST_F(InputCopyTest, AFailedReadOrWriteEndsTheCopyWithANoticeAndShowsWhatWasCopied) {
@@ -357,13 +437,15 @@ TEST_F(InputCopyTest, WhereStandardInputIsNeverReadADashIsAName) {
 TEST_F(InputCopyTest, ANewScreenSizeWhileItArrivesLaysTheScreenOutAnew) {
   fake::useResizableScreen(true);
   pipe({"one\n", "", "two\n", "", "three\n"});
-  std::string bottomAfterResize;
   fake::onStandardInputRead([&](int readsMade) {
-    if (readsMade == 1) fake::resizeScreen(30, 100);
-    if (readsMade == 4) bottomAfterResize = fake::rowText(29);
+    if (readsMade == 2) fake::resizeScreen(30, 100);
   });
-  run("", {{[] { EXPECT_EQ(fake::rowText(29).substr(39, 15), "       1/3(TOF)"); }, {kEsc}}});
-  EXPECT_EQ(bottomAfterResize, "Reading standard input: 8 bytes, 2 lines (Esc stops)" + std::string(48, ' '));
+  // What came after the new size shows in the window laid out for it.
+  run("", {{[] {
+              EXPECT_EQ(fake::rowText(29).substr(39, 15), "       1/3(TOF)");
+              EXPECT_EQ(rowStart(3, 6), "three ");
+            },
+            {kEsc}}});
 }
 
 }  // namespace

@@ -119,4 +119,45 @@ TEST_F(KeyboardTest, KeysCanArriveWhileTheProgramPolls) {
   EXPECT_EQ(ReadKey(), 0);
 }
 
+// The keys fed ahead of the keyboard (where the pager keys are taken):
+// given first, in order, then the keyboard's; a key given back comes
+// before them all; a full feed takes no more.
+TEST_F(KeyboardTest, FedKeysComeFirstInOrderAndAKeyGivenBackBeforeThem) {
+  fake::usePagerKeys(true);
+  forgetFedKeys();
+  fake::pushKey('k', 0x25);  // the keyboard's own key
+  EXPECT_TRUE(feedKey('G'));
+  EXPECT_TRUE(feedKey(Key::End));
+  EXPECT_FALSE(feedKey(Key::None));
+  giveBackKey('5');
+  const KeyCode expected[] = {'5', 'G', Key::End, 'k', Key::None};
+  for (const KeyCode key : expected) EXPECT_EQ(ReadKey(), key);
+  // The line editor's wait takes them as key presses.
+  feedKey('a');
+  feedKey(Key::Left);
+  const Keystroke letter = WaitKeystroke();
+  const Keystroke left = WaitKeystroke();
+  EXPECT_EQ(letter.character, 'a');
+  EXPECT_EQ(left.character, 0);
+  EXPECT_EQ(left.scanCode, 75);
+  // Full: the feed keeps what it holds; a key given back then drops the
+  // last one fed.
+  for (uint16_t i = 0; i < kKeyFeedRoom; ++i) EXPECT_TRUE(feedKey('x'));
+  EXPECT_FALSE(feedKey('y'));
+  giveBackKey('z');
+  EXPECT_EQ(ReadKey(), 'z');
+  int left_over = 0;
+  while (ReadKey() == 'x') ++left_over;
+  EXPECT_EQ(left_over, kKeyFeedRoom - 1);
+  forgetFedKeys();
+}
+
+TEST_F(KeyboardTest, WhereThePagerKeysAreNotTakenNoKeyIsFed) {
+  fake::usePagerKeys(false);
+  forgetFedKeys();
+  feedKey('G');
+  EXPECT_EQ(ReadKey(), Key::None);
+  forgetFedKeys();
+}
+
 }  // namespace

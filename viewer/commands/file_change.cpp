@@ -12,6 +12,11 @@ namespace viewer {
 void countAgainIfWritten(ViewerState& state) {
   const uint16_t handle = state.params.fileHandle;
   if (!state.fileShown || fileStillAsCounted(handle)) return;
+  platform::LineNumber total = 0;
+  if (countOnAfterGrowth(handle, wholeFileBlock, kLineCountBlock, total) == Growth::CountedOn) {
+    state.totalLines = total;
+    return;
+  }
   state.totalLines = countLinesOfOpenFile(state.fileName, handle, wholeFileBlock, kLineCountBlock);
   if (dosErrorOccurred()) showDosErrorNotice(state);
 }

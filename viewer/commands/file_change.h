@@ -16,8 +16,10 @@
 // belongs to contents the file no longer has.
 //
 // Decisions:
-// - The count again takes as long as the first one did; a log that grows
-//   while it is followed is counted again at the first key after it grew.
+// - The count again takes as long as the first one did. Where the viewer
+//   follows growth (platform::viewerFollowsGrowth(): Linux), a file that has
+//   only grown (a log) is counted on from where its count ended instead:
+//   only the bytes added are read (countOnAfterGrowth(), line_count.h).
 // - A count again that fails shows the DOS error notice, as a failed first
 //   count does, and the total is then unknown.
 #pragma once

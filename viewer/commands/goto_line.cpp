@@ -126,34 +126,36 @@ Jump planJump(uint16_t handle, GotoRequest request, uint8_t* block, uint16_t blo
 
 void goToLine(ViewerState& state) {
   state.browseKey = Key::None;
-  if (askForLine(state)) {
-    const GotoRequest request = readGotoField(field, kGotoFieldWidth);
-    // A line beyond what the count beside the browsing has read: the
-    // count's end is nearer than that line, read for from the last
-    // checkpoint.
-    if (request.kind == GotoRequest::Kind::Line && lineNeedsWholeCount(state, request.number) &&
-        !awaitLineCount(state)) {
-      drawHelpBar(state);
-      return;
-    }
-    const Jump jump = planJump(state.params.fileHandle, request, wholeFileBlock, kLineCountBlock);
-    if (request.kind != GotoRequest::Kind::None && dosErrorOccurred())
-      pauseForMessage(state, errorMessage(dosErrorNumber()));
-    switch (jump.kind) {
-      case Jump::Kind::FirstLine:
-        state.browseKey = Key::Home;
-        break;
-      case Jump::Kind::LastLine:
-        state.browseKey = Key::End;
-        break;
-      case Jump::Kind::Offset:
-        state.params.seekPos = jump.offset;
-        break;
-      case Jump::Kind::Stay:
-        break;
-    }
-  }
+  if (askForLine(state)) goToRequest(state, readGotoField(field, kGotoFieldWidth));
   drawHelpBar(state);
+}
+
+void goToRequest(ViewerState& state, GotoRequest request) {
+  // A line beyond what the count beside the browsing has read: the
+  // count's end is nearer than that line, read for from the last
+  // checkpoint.
+  if (request.kind == GotoRequest::Kind::Line && lineNeedsWholeCount(state, request.number) && !awaitLineCount(state)) {
+    drawHelpBar(state);
+    return;
+  }
+  const Jump jump = planJump(state.params.fileHandle, request, wholeFileBlock, kLineCountBlock);
+  if (request.kind != GotoRequest::Kind::None && dosErrorOccurred()) {
+    pauseForMessage(state, errorMessage(dosErrorNumber()));
+    drawHelpBar(state);
+  }
+  switch (jump.kind) {
+    case Jump::Kind::FirstLine:
+      state.browseKey = Key::Home;
+      break;
+    case Jump::Kind::LastLine:
+      state.browseKey = Key::End;
+      break;
+    case Jump::Kind::Offset:
+      state.params.seekPos = jump.offset;
+      break;
+    case Jump::Kind::Stay:
+      break;
+  }
 }
 
 }  // namespace viewer

@@ -72,4 +72,10 @@ Jump planJump(uint16_t handle, GotoRequest request, uint8_t* block, uint16_t blo
 // the help bar again.
 void goToLine(ViewerState& state);
 
+// The jump of `request` without asking (a pager's 77g or 40%,
+// viewer/commands/pager_keys.h), handed to the engine's next call the same
+// way; a file that cannot be read shows its DOS error for the message's
+// pause, and the window stays.
+void goToRequest(ViewerState& state, GotoRequest request);
+
 }  // namespace viewer

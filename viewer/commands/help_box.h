@@ -7,7 +7,10 @@
 // - The box is centred in the columns and starts at the window's top row;
 //   on a screen smaller than the box it is cut to the window, so nothing
 //   outside the window is ever touched.
-// - The lines of the pager keys are shown only where those keys are taken.
+// - Where the pager keys are taken (Linux) the box lists them all, with
+//   the PC keys beside their twins, the number before a key, the marks,
+//   the option key (- S) and the ":" commands, in a wider and taller box;
+//   elsewhere (DOS) it lists the PC keys.
 // - A new screen size while the box is open closes it: the screen is laid
 //   out anew for the new size.
 #pragma once
@@ -18,8 +21,12 @@
 
 namespace viewer {
 
-constexpr uint16_t kHelpBoxRows = 13;     // a blank row, up to 11 lines, a blank row
-constexpr uint16_t kHelpBoxColumns = 44;  // a blank column either side of the text
+// A blank row above and below the lines, a blank column either side of
+// the text.
+constexpr uint16_t kHelpBoxRows = 11;          // the PC keys' 9 lines
+constexpr uint16_t kHelpBoxColumns = 44;       // lines of up to 40 characters
+constexpr uint16_t kPagerHelpBoxRows = 22;     // the pager keys' 20 lines
+constexpr uint16_t kPagerHelpBoxColumns = 58;  // lines of up to 54 characters
 
 // Shows the box, waits for a key, takes the box away; browseKey is left
 // Key::None.

@@ -7,6 +7,7 @@
 #include "platform/ticks.h"
 #include "viewer/commands/bottom_bar.h"
 #include "viewer/commands/dos_error_notice.h"
+#include "viewer/commands/file_change.h"
 #include "viewer/commands/file_match.h"
 #include "viewer/commands/pager_keys.h"
 #include "viewer/commands/prompt.h"
@@ -21,11 +22,8 @@ namespace {
 using platform::FileOffset;
 using platform::LineNumber;
 
-constexpr char kReading[] = "Reading standard input: ";
 constexpr char kStopHint[] = " (Esc stops)";
-constexpr char kRead[] = "Standard input: ";
 constexpr char kDecompressing[] = "Decompressing: ";
-constexpr char kDecompressed[] = "Decompressed: ";
 constexpr char kDamageNotice[] = "Damaged compressed data: the text ends there (press any key...)";
 
 // Whether the copy is of a compressed file's text rather than standard
@@ -48,9 +46,9 @@ struct Arrival {
   LineTally tally;  // the lines of the copy, counted and indexed as they arrive
 };
 
-void showArrival(const ViewerState& state, const Arrival& arrival, bool reading = true) {
+void showArrival(const ViewerState& state, const Arrival& arrival) {
   char text[kArrivalTextRoom];
-  const uint16_t length = formatArrival(arrival.bytes, arrival.lines, reading, text, decompressing);
+  const uint16_t length = formatArrival(arrival.bytes, arrival.lines, text);
   showOnBottomRow(state, text, length, state.colours.barAttr);
 }
 
@@ -58,12 +56,12 @@ void showArrival(const ViewerState& state, const Arrival& arrival, bool reading 
 // A new screen size is followed, the progress shown on the new bottom row.
 bool stopKeyTyped(ViewerState& state, const Arrival& arrival) {
   char text[kArrivalTextRoom];
-  const BottomRow shown{text, formatArrival(arrival.bytes, arrival.lines, true, text), state.colours.barAttr};
+  const BottomRow shown{text, formatArrival(arrival.bytes, arrival.lines, text), state.colours.barAttr};
   for (;;) {
-    KeyCode key = pollForKey(state, shown);
+    const KeyCode key = pollForKey(state, shown);
     if (key == Key::None) return false;
-    if (platform::viewerTakesPagerKeys()) key = pagerKeyMeaning(key);
     if (key == Key::Esc) return true;
+    if (platform::viewerTakesPagerKeys() && pagerCommandOf(key) == PagerCommand::Quit) return true;
   }
 }
 
@@ -141,7 +139,122 @@ void showDamageNotice(ViewerState& state) {
   waitForKey(state, BottomRow{kDamageNotice, textLength(kDamageNotice), state.colours.barAttr});
 }
 
+// ---- Standard input shown as it arrives ------------------------------------
+
+// How many blocks of the whole-file block one round of the main loop copies
+// at most, so that the keys are never held up long by a fast writer (about
+// a MiB on Linux).
+constexpr uint16_t kBlocksPerRound = 16;
+
+struct Arriving {
+  bool reading;     // standard input is still read
+  bool followsEnd;  // End was the last key: the window stays at the arriving end
+};
+Arriving arriving{false, false};
+
+// Copies what has arrived by now, without waiting, as one file operation;
+// its line feeds are added to `lineFeeds`. False once the input has ended or
+// a call failed (the error recorded); `grew` when anything was copied.
+bool copyArrived(bool& grew, FileOffset& lineFeeds) {
+  beginFileOperation();
+  bool goesOn = true;
+  for (uint16_t i = 0; goesOn && i < kBlocksPerRound; ++i) {
+    uint16_t got = 0;
+    bool ended = false;
+    goesOn =
+        !failed(fileCall([&] { return platform::takeArrivedInput(wholeFileBlock, kLineCountBlock, got, ended); })) &&
+        !ended;
+    if (!goesOn || got == 0) break;
+    goesOn = !failed(fileCall([&] { return platform::appendToInputCopy(wholeFileBlock, got); }));
+    if (!goesOn) break;
+    grew = true;
+    lineFeeds += countLineFeeds(wholeFileBlock, got);
+  }
+  endFileOperation();
+  return goesOn;
+}
+
+// Copies what has arrived; at the end of the input, or after a failure
+// (its notice shown), standard input is read no more. Once anything came
+// the copy is counted on (file_change.h) while a window shows it. True when
+// the copy grew.
+bool copyWhatArrived(ViewerState& state, FileOffset& lineFeeds) {
+  if (!arriving.reading) return false;
+  bool grew = false;
+  if (!copyArrived(grew, lineFeeds)) {
+    const bool copyFailed = dosErrorOccurred();
+    stopStandardInput();
+    if (copyFailed) {
+      showDosErrorNotice(state);
+      resetDosError();  // shown: not to be shown again before the window
+      drawHelpBar(state);
+    }
+  }
+  if (grew) countAgainIfWritten(state);
+  return grew;
+}
+
+// The copy as the file shown, named "(stdin)", and its first screen: what
+// arrives within about a timer tick, or a window's lines if they come
+// sooner.
+void startArrivals(ViewerState& state) {
+  copyText(state.displayName, kStandardInputDisplayName, kNameStorage);
+  copyText(state.fileName, platform::inputCopyName(), kNameStorage);
+  // The empty copy, counted: the lines that arrive are counted on.
+  state.totalLines = countLines(state.fileName, wholeFileBlock, kLineCountBlock);
+  arriving = Arriving{true, false};
+  platform::wakeOnStandardInput(true);
+  const uint8_t start = platform::readTickLow();
+  const FileOffset rows = static_cast<FileOffset>(state.params.bottomRow - state.params.topRow + 1);
+  FileOffset lineFeeds = 0;
+  while (arriving.reading && lineFeeds < rows && platform::readTickLow() == start) {
+    if (!copyWhatArrived(state, lineFeeds)) platform::pauseBriefly();
+  }
+  drawHelpBar(state);
+}
+
 }  // namespace
+
+bool standardInputArrives() { return arriving.reading; }
+
+void stopStandardInput() {
+  if (!arriving.reading) return;
+  arriving = Arriving{false, false};
+  platform::stopReadingStandardInput();
+}
+
+bool takeArrivals(ViewerState& state) {
+  FileOffset lineFeeds = 0;
+  return copyWhatArrived(state, lineFeeds);
+}
+
+void showArrivals(ViewerState& state) {
+  const bool broke = breakTaken();
+  if (!arriving.reading) return;
+  // Once another file is shown standard input is not shown again; Ctrl-C
+  // stops reading it.
+  if (broke || !isInputCopy(state.fileName)) {
+    stopStandardInput();
+    return;
+  }
+  const KeyCode key = state.browseKey;
+  if (key == Key::End) {
+    arriving.followsEnd = true;
+  } else if (key != Key::None && !isScreenSizeNotice(key)) {
+    arriving.followsEnd = false;
+  }
+  const bool followsEnd = arriving.followsEnd;  // the end of the input forgets it
+  if (!takeArrivals(state) || key != Key::None || state.params.seekPos != 0) return;
+  // The window stays at the arriving end after End; a window that shows
+  // the end fills with what came.
+  if (followsEnd) {
+    state.browseKey = Key::End;
+  } else if (state.params.lineNumber < 0) {
+    state.action = BrowseAction::Redraw;
+  }
+}
+
+void forgetArrivals() { arriving = Arriving{false, false}; }
 
 void forgetDecompression() { decompressing = false; }
 
@@ -175,19 +288,20 @@ bool createInputCopy() {
   return !dosErrorOccurred();
 }
 
-uint16_t formatArrival(FileOffset bytes, FileOffset lines, bool reading, char* text, bool decompressed) {
-  const char* start = reading ? kReading : kRead;
-  if (decompressed) start = reading ? kDecompressing : kDecompressed;
-  uint16_t length = putText(text, start);
+uint16_t formatArrival(FileOffset bytes, FileOffset lines, char* text) {
+  uint16_t length = putText(text, kDecompressing);
   length = static_cast<uint16_t>(length + putCount(text + length, bytes, "byte"));
   text[length++] = ',';
   text[length++] = ' ';
   length = static_cast<uint16_t>(length + putCount(text + length, lines, "line"));
-  if (reading) length = static_cast<uint16_t>(length + putText(text + length, kStopHint));
-  return length;
+  return static_cast<uint16_t>(length + putText(text + length, kStopHint));
 }
 
 void copyStandardInput(ViewerState& state) {
+  if (!decompressing) {
+    startArrivals(state);
+    return;
+  }
   LineNumber lines = -1;
   copyArrivals(state, lines);
   // A copy that failed part of the way may hold part of a block it has not
@@ -195,11 +309,9 @@ void copyStandardInput(ViewerState& state) {
   // now, as any file is.
   const bool copyFailed = dosErrorOccurred();
   if (copyFailed) showDosErrorNotice(state);
-  if (decompressing && platform::inputDamaged()) showDamageNotice(state);
+  if (platform::inputDamaged()) showDamageNotice(state);
   // A compressed file keeps its own name on the bottom bar.
-  const char* shownName = kStandardInputDisplayName;
-  if (decompressing) shownName = state.fileName + directoryPartLength(state.fileName);
-  copyText(state.displayName, shownName, kNameStorage);
+  copyText(state.displayName, state.fileName + directoryPartLength(state.fileName), kNameStorage);
   copyText(state.fileName, platform::inputCopyName(), kNameStorage);
   state.totalLines = copyFailed || lines < 0 ? countLines(state.fileName, wholeFileBlock, kLineCountBlock) : lines;
   drawHelpBar(state);

@@ -1,10 +1,10 @@
 // Standard input shown as a file, where the platform reads it
 // (platform::viewerReadsStandardInput(): Linux, not DOS). What another
 // program writes into the viewer's standard input is copied into a
-// temporary file (platform/standard_input.h) while the bottom row shows
-// how much has come; then the copy is counted and browsed like any file
-// (Find, go to line and the line index work on it as on any other). The
-// keys come from the terminal, as always, never from standard input.
+// temporary file (platform/standard_input.h), and the copy is shown as it
+// arrives: counted and browsed like any file (Find, go to line and the line
+// index work on it as on any other) while the rest comes. The keys come from
+// the terminal, as always, never from standard input.
 //
 // Decisions:
 // - Standard input is shown when the command line's name is "-", or when
@@ -15,27 +15,35 @@
 // - The copy is created before the screen is taken; when it cannot be,
 //   the error is written to standard output as the other start-up errors
 //   are, and the viewer ends.
-// - While the input arrives the window stays blank and the bottom row
-//   shows "Reading standard input: N bytes, M lines (Esc stops)", M being
-//   the line feeds so far: at the start, then at every timer tick (about
-//   18 times a second), when the keys are read too. Between the ticks the
-//   copy goes on undisturbed. The copy is counted (and goes into the line
-//   index) block by block as it arrives, so that once the input has ended
-//   (or Esc stopped it) it shows at once, with its total: nothing is left
-//   to count, and no key waits behind a count. Only a copy that failed
-//   part of the way is counted again afterwards, as any file is.
-// - Esc (and q, where the pager keys are taken) stops reading: what has
-//   arrived is shown, and standard input is closed, so that its writer
-//   ends (SIGPIPE) rather than waits. Other keys typed meanwhile are
-//   dropped. A new screen size is followed at once.
+// - The first window shows what has arrived within about a timer tick (a
+//   window's lines, when they come sooner), then the window's loop takes in
+//   what arrives at every round: the keyboard's poll ends as soon as
+//   standard input has bytes, so nothing runs while nothing comes, and one
+//   round copies at most kBlocksPerRound blocks, so that a fast writer never
+//   holds the keys up. The copy is counted on as it grows (file_change.h):
+//   the total on the status line grows with it. A window that shows the
+//   end of what has come fills as more comes; after End the window stays at
+//   the arriving end, until another key moves it; F follows the end
+//   (follow.h).
+// - Ctrl-C while it arrives stops reading (as Esc and q do while F follows
+//   it): what has arrived stays shown, and standard input is closed, so
+//   that its writer ends (SIGPIPE) rather than waits. Esc and q in the
+//   window end the viewer as always, which closes it as well. While a
+//   question is asked (Find, go to line, F2) nothing is read: the writer
+//   waits.
 // - A read or a write that fails ends the copy as well: the DOS error
-//   notice names the failure, then what was copied is shown.
+//   notice names the failure, and what was copied stays shown.
 // - The bottom bar names the copy "(stdin)": short enough to stay clear
 //   of the status text on 80 columns.
 // - At F2 the field starts blank: the copy's own name (on Linux
 //   /proc/self/fd/N) is nothing to edit into another name. Esc there goes
-//   back to the copy; once another file is taken, standard input is not
-//   shown again.
+//   back to the copy; once another file is taken, standard input is read no
+//   more and not shown again.
+// - A compressed file named on the command line (showsCompressedFile()) is
+//   decompressed into the copy whole before it is shown, with its progress
+//   on the bottom row ("Decompressing: N bytes, M lines (Esc stops)", M the
+//   line feeds so far, at every timer tick) and Esc (or q) stopping it: what
+//   came before then shows.
 #pragma once
 
 #include <cstdint>
@@ -70,21 +78,33 @@ void forgetDecompression();
 // when it cannot be.
 bool createInputCopy();
 
-// The progress text for `bytes` and `lines` so far, into `text` (room for
-// kArrivalTextRoom bytes, no terminator); its length. While `reading`:
-// "Reading standard input: 5 bytes, 1 line (Esc stops)"; once the copy
-// has ended, while it is counted: "Standard input: 5 bytes, 1 line".
-// With `decompressed` the text starts "Decompressing: " and "Decompressed: ".
-uint16_t formatArrival(platform::FileOffset bytes, platform::FileOffset lines, bool reading, char* text,
-                       bool decompressed = false);
+// The decompression's progress text for `bytes` and `lines` so far, into
+// `text` (room for kArrivalTextRoom bytes, no terminator); its length:
+// "Decompressing: 5 bytes, 1 line (Esc stops)".
+uint16_t formatArrival(platform::FileOffset bytes, platform::FileOffset lines, char* text);
 
-// With the screen laid out: copies standard input until it ends, a key
-// stops it or a call fails, showing the progress, counting and indexing
-// the copy as it goes. Then fileName is the copy's name, displayName
-// "(stdin)" and totalLines its count (-1 when a count afterwards failed,
-// the error recorded for the caller's DOS error notice); the help bar is
-// drawn. A failure of the copy has had its notice before.
+// With the screen laid out: makes the copy the file shown. Standard input:
+// its first screen is taken in, and the rest as it arrives (takeArrivals(),
+// showArrivals()); fileName is the copy's name, displayName "(stdin)" and
+// totalLines its count so far. A compressed file: its text is copied whole
+// first, with the progress, and displayName is the file's own name. Then the
+// help bar is drawn. A failure of the copy has had its notice.
 void copyStandardInput(ViewerState& state);
+
+// Whether standard input is still read.
+bool standardInputArrives();
+// Takes in what has arrived on standard input by now, without waiting, and
+// counts the copy on; true when anything came.
+bool takeArrivals(ViewerState& state);
+// Once a round of the window's loop, before the engine's call: takes in
+// what has arrived, and has the engine show it (the key word End after End,
+// a redraw of a window that shows the end) when no key waits. Stops reading
+// at a Ctrl-C, and once another file is shown.
+void showArrivals(ViewerState& state);
+// Reads standard input no more; what has arrived stays.
+void stopStandardInput();
+// Forgets an earlier run's input (the inventory in viewer_state.h).
+void forgetArrivals();
 
 // Whether `name` is the copy's name.
 bool isInputCopy(const char* name);

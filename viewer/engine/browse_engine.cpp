@@ -306,7 +306,11 @@ void BrowseEngine::seekToPos(FileOffset target) {
 // counted from the file's start or from the line index, when a count has
 // indexed the file as it is now. The top stays at the same offset (the
 // start of the line holding it); a file that only grew keeps its end mark
-// as well, so that a log being followed behaves as before. A top beyond a
+// as well, so that a log being followed behaves as before, except where the
+// viewer follows growth (Linux): there the next drawing finds the end anew,
+// so that Down and PgDn go on into the lines added, and a growth the viewer
+// has counted on keeps the top line's number without looking for it. A top
+// beyond a
 // file that got shorter becomes the last window, as End leaves it. True
 // when the top line or its number changed.
 bool BrowseEngine::followWrites() {
@@ -317,6 +321,16 @@ bool BrowseEngine::followWrites() {
   const bool grew = now.size >= stamp_.size;
   stamp_ = now;
   const FileOffset top = buffer_.offsetOf(top_);
+  // Where the viewer has counted on a growth that found the bytes before it
+  // as they were (line_count.h), the lines up to the top are as they were
+  // too: the top keeps its place and number; only what was read is read
+  // again, and the next drawing finds the end anew.
+  if (grew && platform::viewerFollowsGrowth() && lineIndexCarriedOnTo(now)) {
+    buffer_.dropData();
+    top_ = buffer_.positionOf(top);
+    endMark_ = false;
+    return false;
+  }
   const bool marked = endMark_;
   const FileOffset markedEnd = markedEnd_;
   const int16_t colOffset = colOffset_;
@@ -338,7 +352,7 @@ bool BrowseEngine::followWrites() {
     }
   }
   const bool sameTop = buffer_.offsetOf(top_) == top;
-  if (grew && sameTop) {
+  if (grew && sameTop && !platform::viewerFollowsGrowth()) {
     endMark_ = marked;
     markedEnd_ = markedEnd;
   }

@@ -13,6 +13,7 @@
 namespace viewer {
 namespace {
 
+using platform::FileOffset;
 using platform::LineNumber;
 constexpr LineNumber kFailed = -1;
 constexpr LineFeedCount kMostLines = static_cast<LineFeedCount>(std::numeric_limits<LineNumber>::max());
@@ -47,6 +48,52 @@ LineNumber linesOf(LineFeedCount lineFeeds, const LastLine& lastLine) {
   return lines > kMostLines || lines < lineFeeds ? static_cast<LineNumber>(kMostLines) : static_cast<LineNumber>(lines);
 }
 
+// ---- A file that grows: where the last count ended ---------------------------
+// Kept only where the viewer follows growth; elsewhere (DOS) nothing calls
+// the functions below but through a test of platform::viewerFollowsGrowth()
+// that is false at compile time.
+
+struct CountedEnd {
+  bool known;
+  LineTally tally;                  // the count's line feeds and its last line
+  FileOffset size;                  // the bytes counted
+  uint8_t last[kGrowthCheckBytes];  // the last of them (all, when fewer)
+  uint16_t lastLength;
+};
+CountedEnd countedEnd;
+
+// Reads the last bytes of the first `size` of the open file into `bytes`
+// (room for kGrowthCheckBytes); how many, or -1 when a call failed. Plain
+// calls: the callers are file operations already, or (the count beside the
+// browsing) make none but this.
+int32_t readLastBytes(uint16_t handle, FileOffset size, uint8_t* bytes) {
+  const uint16_t length = size < kGrowthCheckBytes ? static_cast<uint16_t>(size) : kGrowthCheckBytes;
+  FileOffset at = 0;
+  if (platform::seekFile(handle, static_cast<platform::FileDistance>(size - length), platform::SeekFrom::Start, at) !=
+      0)
+    return -1;
+  uint16_t got = 0;
+  for (uint16_t part = 0; got < length; got = static_cast<uint16_t>(got + part)) {
+    if (platform::readFile(handle, bytes + got, static_cast<uint16_t>(length - got), part) != 0 || part == 0) return -1;
+  }
+  return length;
+}
+
+// A count of the open file that has ended with `tally` and a valid index:
+// notes where it ended, so that a growth can be counted on.
+void noteCountedEnd(uint16_t handle, const LineTally& tally) {
+  countedEnd.known = false;
+  if (!platform::viewerFollowsGrowth()) return;
+  const FileOffset size = lineIndexReach().offset;
+  if (!lineIndexCovers(size)) return;
+  const int32_t length = readLastBytes(handle, size, countedEnd.last);
+  if (length < 0) return;
+  countedEnd.tally = tally;
+  countedEnd.size = size;
+  countedEnd.lastLength = static_cast<uint16_t>(length);
+  countedEnd.known = true;
+}
+
 // Reads the open file to its end; the count, or kFailed with the error
 // recorded.
 LineNumber countOpenFile(uint16_t handle, uint8_t* block, uint16_t blockLength) {
@@ -57,6 +104,7 @@ LineNumber countOpenFile(uint16_t handle, uint8_t* block, uint16_t blockLength) 
     tally.add(block, got);
   }
   completeLineIndex(handle);
+  noteCountedEnd(handle, tally);
   return tally.lines();
 }
 
@@ -66,8 +114,6 @@ LineNumber countOpenFile(uint16_t handle, uint8_t* block, uint16_t blockLength) 
 // the program's thread: into the line index as stretches, and into the
 // count. Where the platform reads nothing beside the program (DOS) the
 // functions below are not called ([[maybe_unused]]).
-
-using platform::FileOffset;
 
 struct PartCount {
   FileOffset length;             // bytes read
@@ -207,8 +253,56 @@ uint32_t LineTally::add(const uint8_t* block, uint16_t length) {
 
 LineNumber LineTally::lines() const { return linesOf(lineFeeds_, LastLine{lastLength_, lastByte_}); }
 
+Growth countOnAfterGrowth(uint16_t handle, uint8_t* block, uint16_t blockLength, LineNumber& total) {
+  if (!platform::viewerFollowsGrowth() || !countedEnd.known || blockLength < kGrowthCheckBytes)
+    return Growth::NothingToGoOn;
+  countedEnd.known = false;  // until the count on has ended
+  platform::FileStamp now{};
+  if (platform::stampFile(handle, now) != 0 || !lineIndexCovers(countedEnd.size)) return Growth::NothingToGoOn;
+  if (now.size <= countedEnd.size) return Growth::NotAGrowth;
+  beginFileOperation();
+  // The last bytes counted, read again, must be as they were; the file
+  // position is then where the count ended.
+  bool same = readLastBytes(handle, countedEnd.size, block) == countedEnd.lastLength;
+  for (uint16_t i = 0; same && i < countedEnd.lastLength; ++i) same = block[i] == countedEnd.last[i];
+  LineTally tally = countedEnd.tally;
+  FileOffset at = countedEnd.size;
+  bool read = same;
+  // Up to the size the stamp gave: what is added after it is the next growth.
+  while (read && at < now.size) {
+    const FileOffset left = now.size - at;
+    const uint16_t wanted = left < blockLength ? static_cast<uint16_t>(left) : blockLength;
+    uint16_t got = 0;
+    read = readUpTo(handle, block, wanted, got) && got == wanted;
+    if (!read) break;
+    tally.add(block, got);
+    at += got;
+    // The last bytes read, for the next growth.
+    const uint16_t keep = got < kGrowthCheckBytes ? got : kGrowthCheckBytes;
+    const uint16_t kept = static_cast<uint16_t>(
+        countedEnd.lastLength + keep > kGrowthCheckBytes ? kGrowthCheckBytes - keep : countedEnd.lastLength);
+    for (uint16_t i = 0; i < kept; ++i) countedEnd.last[i] = countedEnd.last[countedEnd.lastLength - kept + i];
+    for (uint16_t i = 0; i < keep; ++i) countedEnd.last[kept + i] = block[got - keep + i];
+    countedEnd.lastLength = static_cast<uint16_t>(kept + keep);
+  }
+  endFileOperation();
+  if (!same) return Growth::NotAGrowth;
+  if (!read) {
+    // Bytes were taken into the index past what the count holds.
+    forgetLineIndex();
+    return Growth::NothingToGoOn;
+  }
+  restampLineIndex(now);
+  countedEnd.tally = tally;
+  countedEnd.size = now.size;
+  countedEnd.known = true;
+  total = tally.lines();
+  return Growth::CountedOn;
+}
+
 LineNumber countLinesOfOpenFile(const char* name, uint16_t handle, uint8_t* block, uint16_t blockLength) {
   stopLineCount();
+  countedEnd.known = false;
   beginFileOperation();
   LineNumber result = kFailed;
   startLineIndex(name, handle);
@@ -224,6 +318,7 @@ LineNumber countLinesOfOpenFile(const char* name, uint16_t handle, uint8_t* bloc
 
 LineNumber countLines(const char* name, uint8_t* block, uint16_t blockLength) {
   stopLineCount();
+  countedEnd.known = false;
   beginFileOperation();
   const LineNumber result = countIn(name, block, blockLength, false);
   endFileOperation();
@@ -232,6 +327,7 @@ LineNumber countLines(const char* name, uint8_t* block, uint16_t blockLength) {
 
 LineNumber startLineCount(const char* name, uint8_t* block, uint16_t blockLength) {
   stopLineCount();
+  countedEnd.known = false;
   beginFileOperation();
   const LineNumber result = countIn(name, block, blockLength, true);
   endFileOperation();
@@ -251,6 +347,8 @@ LineNumber followLineCount() {
       endBackground(kFailed);
     } else if (background.taken == background.parts) {
       completeLineIndex(background.handle);
+      const LastLine& last = background.lastLine;
+      noteCountedEnd(background.handle, LineTally(background.lineFeeds, last.length, last.lastByte));
       endBackground(linesOf(background.lineFeeds, background.lastLine));
     }
   }

@@ -48,6 +48,11 @@ platform::LineNumber countLinesOfOpenFile(const char* name, uint16_t handle, uin
 // of standard input counts its blocks so as they arrive.
 class LineTally {
  public:
+  LineTally() = default;
+  // A tally that goes on from `lineFeeds` line feeds taken, the bytes after
+  // the last of them being `lastLength` (2 for more) ending in `lastByte`.
+  LineTally(LineFeedCount lineFeeds, uint8_t lastLength, uint8_t lastByte)
+      : lineFeeds_(lineFeeds), lastLength_(lastLength), lastByte_(lastByte) {}
   // Takes the next `length` bytes; their line feeds.
   uint32_t add(const uint8_t* block, uint16_t length);
   // The lines of the bytes taken so far.
@@ -58,6 +63,31 @@ class LineTally {
   uint8_t lastLength_ = 0;  // bytes after the last line feed taken: 0, 1, or 2 for more
   uint8_t lastByte_ = 0;    // the last byte taken
 };
+
+// ---- A file that grows -------------------------------------------------------
+// Where the viewer follows a file that grows (platform::viewerFollowsGrowth():
+// Linux), a file that was written after its count (a log, a file being
+// followed) is counted on from where the count ended, when it has only grown:
+// it is longer, and the last bytes counted are still the same
+// (kGrowthCheckBytes of them, read again). Only the bytes added are read; they
+// go into the count and the line index, which then hold for the file as it is.
+// A file that got shorter, or whose last bytes counted have changed (written
+// again rather than added to), is counted again whole by the caller.
+
+constexpr uint16_t kGrowthCheckBytes = 64;
+
+// What countOnAfterGrowth() came to.
+enum class Growth : uint8_t {
+  CountedOn,     // the bytes added are counted: the total is the file's
+  NotAGrowth,    // shorter, or written again (the last bytes counted differ)
+  NothingToGoOn  // no count to go on from, growth not followed, or a call failed
+};
+
+// The file open as `handle` has a new stamp (fileStillAsCounted() is false):
+// counts on from the end of its last count when it has only grown, as a file
+// operation, giving the new total in `total`. Otherwise the caller counts the
+// file again (a call that failed has dropped the index).
+Growth countOnAfterGrowth(uint16_t handle, uint8_t* block, uint16_t blockLength, platform::LineNumber& total);
 
 // ---- The count beside the browsing -------------------------------------------
 // Where the platform reads files beside the program (Linux:

@@ -37,6 +37,7 @@ struct LineIndex {
   bool stamped;    // `stamp` holds the file's stamp as the count began
   bool recording;  // checkpoints are still being taken
   bool hasTail;
+  bool carriedOn;  // restamped over a growth since the count
   uint16_t count;
   uint32_t name;
   platform::FileStamp stamp;
@@ -107,7 +108,14 @@ void completeLineIndex(uint16_t handle) {
   platform::FileStamp now{};
   // A file with more lines than the engine numbers has no usable tail.
   if (index.lineFeeds > kMostLineFeeds) index.hasTail = false;
-  index.valid = index.growing && platform::stampFile(handle, now) == 0 && sameStamp(now, index.stamp);
+  const bool stamped = index.growing && platform::stampFile(handle, now) == 0;
+  index.valid = stamped && sameStamp(now, index.stamp);
+  if (stamped && !index.valid && platform::viewerFollowsGrowth() && now.size > index.stamp.size &&
+      now.size >= index.position && index.position >= index.stamp.size) {
+    // Grown while it was counted: valid for what was read.
+    index.stamp = platform::FileStamp{index.position, now.written};
+    index.valid = true;
+  }
   index.growing = false;
 }
 
@@ -116,6 +124,19 @@ void completeLineIndexAsWritten(uint16_t handle) {
   index.stamped = index.growing && platform::stampFile(handle, index.stamp) == 0;
   index.valid = index.stamped;
   index.growing = false;
+}
+
+bool lineIndexCovers(FileOffset size) {
+  return index.valid && index.stamped && index.stamp.size == size && index.position == size;
+}
+
+void restampLineIndex(const platform::FileStamp& stamp) {
+  index.stamp = stamp;
+  index.carriedOn = true;
+}
+
+bool lineIndexCarriedOnTo(const platform::FileStamp& stamp) {
+  return index.valid && index.carriedOn && sameStamp(stamp, index.stamp);
 }
 
 bool fileStillAsCounted(uint16_t handle) {

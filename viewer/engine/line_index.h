@@ -75,6 +75,23 @@ void completeLineIndex(uint16_t handle);
 // now, open as `handle`.
 void completeLineIndexAsWritten(uint16_t handle);
 
+// Where the viewer follows a file that grows (platform::viewerFollowsGrowth()):
+// a count whose file grew while it was read is still a count of the bytes it
+// read, the file's start. completeLineIndex() then takes the index as valid
+// for them, stamped with the size counted, so that the growth is counted on
+// (line_count.h) rather than the whole file again.
+
+// Whether the index is valid and covers exactly the first `size` bytes of
+// its file, as its stamp says.
+bool lineIndexCovers(platform::FileOffset size);
+// The index has been carried on to the end of the file as `stamp` gives it:
+// it is valid for the file with that stamp.
+void restampLineIndex(const platform::FileStamp& stamp);
+// Whether the index was last carried on over a growth (rather than made by
+// a whole count) and holds for the file with `stamp`: the bytes before the
+// growth were found as they were.
+bool lineIndexCarriedOnTo(const platform::FileStamp& stamp);
+
 // ---- Use: the engine and the viewer ----------------------------------------
 
 // Whether the file open as `handle` still has the stamp the last count

@@ -1,5 +1,5 @@
 // Key reading of the viewer, over the PC keyboard service
-// (platform/keyboard.h).
+// (platform/keyboard.h), and the keys fed ahead of it.
 //
 // Keys are read between StartScreen() and StopScreen() (viewer/screen/screen.h).
 // ReadKey, WaitKeystroke, KeyCode and Keystroke are the names the rest of
@@ -62,8 +62,28 @@ inline bool isScreenSizeNotice(KeyCode key) { return platform::screenSizeCanChan
 // Takes one waiting key press without waiting and gives its key code; 0
 // when none waits. Ctrl-Break is taken from the queue and reads as 0 too.
 KeyCode ReadKey();
+// Where the viewer follows growth (platform::viewerFollowsGrowth(): Linux),
+// whether ReadKey() has taken a Ctrl-Break (Ctrl-C there) since the last
+// call: it reads as no key, yet stops following a file and reading standard
+// input. Elsewhere always false.
+bool breakTaken();
 // Waits for a key press and takes it, as asExtendedKey() gives it.
 Keystroke WaitKeystroke();
+
+// Keys fed ahead of the keyboard, where the viewer takes a pager's keys
+// (Linux; on DOS the feed is never used): ReadKey() and WaitKeystroke()
+// give the fed keys first, in order, and then what the keyboard delivers.
+// Commands given with the start (a pager's "+G") are fed this way, and a
+// key that the viewer took while it repeated a move is given back, so that
+// it is acted on once the move is done, as typed.
+constexpr uint16_t kKeyFeedRoom = 80;
+// Feeds `key` behind the keys fed so far; false when the feed is full (the
+// key is dropped) or the key is Key::None.
+bool feedKey(KeyCode key);
+// Puts `key` in front of the fed keys (a full feed drops its last key).
+void giveBackKey(KeyCode key);
+// Forgets every fed key.
+void forgetFedKeys();
 
 // Some clone BIOSes deliver the grey keys of an enhanced keyboard with
 // character code E0h. Those keys are told by their scan codes: the cursor

@@ -6,7 +6,8 @@
 // its parent's environment (platform/shell_path.h does not exist here); what
 // the programs write is read as PC characters. The viewer keeps the PC's
 // ways: names upper-cased, tab stops every 4 columns, no command-line
-// options but /BW, long lines cut at the window's edge.
+// options but /BW, long lines cut at the window's edge, a file counted again whole
+// whenever it changed, and no following of a file's growth.
 #pragma once
 
 namespace platform {
@@ -22,5 +23,6 @@ constexpr bool namesKeepTheirCase() { return false; }
 constexpr uint8_t viewerTabWidth() { return 4; }
 constexpr bool viewerTakesOptions() { return false; }
 constexpr bool viewerWrapsLongLines() { return false; }
+constexpr bool viewerFollowsGrowth() { return false; }
 
 }  // namespace platform

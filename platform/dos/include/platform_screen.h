@@ -6,5 +6,6 @@
 namespace platform {
 
 constexpr bool screenSizeCanChange() { return false; }
+inline void repaintDisplay() {}
 
 }  // namespace platform

@@ -6,7 +6,8 @@
 // programs write is read as UTF-8; the viewer shows names as they were given
 // and as the file system spells them, puts tab stops every 8 columns, takes
 // a pager's options (-S, -x N; viewer/commands/options.h) and wraps long
-// lines. Functions, so that the test fakes can answer either target's
+// lines; it follows a file that grows (F, and standard input as it
+// arrives) and counts only what was added to it. Functions, so that the test fakes can answer either target's
 // choice.
 #pragma once
 
@@ -23,5 +24,6 @@ bool namesKeepTheirCase();
 uint8_t viewerTabWidth();
 bool viewerTakesOptions();
 bool viewerWrapsLongLines();
+bool viewerFollowsGrowth();
 
 }  // namespace platform

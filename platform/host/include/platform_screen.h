@@ -6,5 +6,6 @@
 namespace platform {
 
 bool screenSizeCanChange();
+void repaintDisplay();
 
 }  // namespace platform
