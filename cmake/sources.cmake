@@ -42,6 +42,7 @@ set(VIEWER_SOURCES
     viewer/commands/prompt.cpp
     viewer/screen/screen.cpp
     viewer/commands/screen_layout.cpp
+    viewer/commands/start_commands.cpp
     viewer/viewer.cpp
     viewer/engine/whole_file_block.cpp)
 set(PATHSET_SOURCES

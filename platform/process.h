@@ -30,6 +30,10 @@ bool switchMayStandAt(uint16_t start, uint16_t length);
 
 // Writes bytes to standard output (handle 1) as they are.
 void writeStandardOutput(const char* text, uint16_t length);
+// Writes bytes to standard error as they are: the messages of the Linux
+// programs (DOS programs write every message to standard output, and never
+// call it).
+void writeStandardError(const char* text, uint16_t length);
 
 [[noreturn]] void exitProcess(uint8_t status);
 

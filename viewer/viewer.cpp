@@ -66,6 +66,7 @@
 #include "platform/files.h"
 #include "platform/memory_block.h"
 #include "platform/process.h"
+#include "platform/screen_end.h"
 #include "viewer/commands/bottom_bar.h"
 #include "viewer/commands/command_line.h"
 #include "viewer/commands/count_wait.h"
@@ -83,6 +84,7 @@
 #include "viewer/commands/pager_keys.h"
 #include "viewer/commands/prompt.h"
 #include "viewer/commands/screen_layout.h"
+#include "viewer/commands/start_commands.h"
 #include "viewer/engine/browse_engine.h"
 #include "viewer/engine/line_index.h"
 #include "viewer/engine/whole_file_block.h"
@@ -98,7 +100,9 @@ constexpr char kTitle[] = "TOLO 1.0 Text Viewer";
 // A blank, the arrows left, up, down and right, then the keys.
 constexpr char kHelp[] = " \x1B\x18\x19\x1A   F2=Load New File     <Esc>=Quit TOLO";
 constexpr char kInvalidName[] = "You must use a valid file name";
-constexpr uint16_t kOutOfMemory = 7;  // the message table's "Out of memory"
+constexpr uint16_t kOutOfMemory = 7;   // the message table's "Out of memory"
+constexpr uint8_t kUsageStatus = 2;    // a refused option (Linux)
+constexpr TextAttr kPlainAttr = 0x07;  // the screen's own attribute, left for the shell
 
 ViewerState state;
 
@@ -110,13 +114,33 @@ void writeMessage(const char* text) {
   platform::writeStandardOutput(end.text, end.length);
 }
 
-// A refused option on standard output: the reason and the argument.
+void writeError(const char* text) { platform::writeStandardError(text, textLength(text)); }
+
+// A refused option, on standard error, in one line: the reason and what it
+// refuses (an option letter, with the argument that holds it when that is
+// more; a long option or a value whole), where it came from, and where the
+// options are told.
 void writeRefusal(const OptionsOutcome& refusal) {
-  const platform::LineEndText end = platform::standardOutputLineEnd();
-  const char* text = refusalText(refusal.result);
-  platform::writeStandardOutput(text, textLength(text));
-  platform::writeStandardOutput(refusal.argument, textLength(refusal.argument));
-  platform::writeStandardOutput(end.text, end.length);
+  writeError("tolo: ");
+  writeError(refusalText(refusal.result));
+  const bool named = refusal.result == OptionsRead::UnknownOption || refusal.result == OptionsRead::MissingValue;
+  if (named && refusal.letter != 0) {
+    const char option[3] = {'-', refusal.letter, '\0'};
+    writeError(" ");
+    writeError(option);
+    const bool alone =
+        refusal.argument[0] == '-' && refusal.argument[1] == refusal.letter && refusal.argument[2] == '\0';
+    if (!alone) {
+      writeError(" (in ");
+      writeError(refusal.argument);
+      writeError(")");
+    }
+  } else {
+    writeError(named ? " " : ": ");
+    writeError(refusal.argument);
+  }
+  if (refusal.inVariable) writeError(", in the variable TOLO");
+  writeError("; tolo --help lists the options\n");
 }
 
 void setUpScreen(ViewerState& s) {
@@ -162,6 +186,64 @@ void actOnViewerKey(ViewerState& s) {
   }
 }
 
+// -F: whether the first file shown may still end the viewer at once, and
+// whether it did, leaving its text on the terminal.
+bool quitIfItFits = false;
+bool leaveTextOnTerminal = false;
+
+// The window shows the whole file: from its first line, with no sideways
+// shift, to the end of the data.
+bool showsWholeFile(const ViewerState& s) {
+  return s.params.lineNumber == -1 && s.params.topRowOfLine == 0 && s.params.colOffset == 0;
+}
+
+// -N: the number column as wide as the total needs, the window drawn again
+// when its width changes (a count that ends, a file that grows).
+void followNumberColumn(ViewerState& s) {
+  if (fitNumberColumn(s)) drawWindowAgain(s);
+}
+
+// The rows of the window that hold the file's text: to the last one that
+// is not blank, and at least one for each line (the rows of empty lines at
+// the end are not blank to the file).
+uint16_t rowsOfText(const ViewerState& s) {
+  const uint16_t top = static_cast<uint16_t>(s.params.topRow - 1);  // 0-based, as cells are read
+  const uint16_t height = static_cast<uint16_t>(s.params.bottomRow - s.params.topRow + 1);
+  uint16_t rows = 0;
+  for (uint16_t row = 0; row < height; ++row)
+    for (uint16_t column = 0; column < s.screenCols; ++column) {
+      const uint32_t character = ReadCellCharacter(static_cast<uint16_t>(top + row), column);
+      if (character != ' ' && character != 0) {
+        rows = static_cast<uint16_t>(row + 1);
+        break;
+      }
+    }
+  if (s.totalLines > rows) rows = s.totalLines < height ? static_cast<uint16_t>(s.totalLines) : height;
+  return rows;
+}
+
+// The end of the run: the screen cleared, or, with -X, the last screen
+// left as it is but for the bottom row, where the shell goes on; with -F
+// and a file that fitted, the screen given back and the file's rows
+// written on the terminal.
+void endScreen(ViewerState& s) {
+  ShowCursor();
+  if (platform::viewerTakesOptions() && leaveTextOnTerminal) {
+    const uint16_t rows = rowsOfText(s);
+    StopScreen();
+    platform::writeRowsAsText(static_cast<uint16_t>(s.params.topRow - 1), rows, s.colours.windowAttr);
+    return;
+  }
+  if (platform::viewerTakesOptions() && s.options.keepLastScreen) {
+    FillWindow(s.screenRows, 1, s.screenRows, s.screenCols, kPlainAttr);
+    SetCursorPos(static_cast<uint8_t>(s.screenRows - 1), 0);
+    ShowScreen();
+  } else {
+    ClearScreen();
+  }
+  StopScreen();
+}
+
 // Opens the accepted name and browses it until Esc or F2; false when it
 // could not be opened.
 bool viewFile(ViewerState& s) {
@@ -169,6 +251,7 @@ bool viewFile(ViewerState& s) {
     s.action = BrowseAction::Close;
     browse(s);
   }
+  if (platform::viewerTakesOptions()) fitNumberColumn(s);
   s.action = BrowseAction::Open;
   s.fileShown = true;
   browse(s);
@@ -177,11 +260,27 @@ bool viewFile(ViewerState& s) {
     pauseForMessage(s, openFailure(s.fileName));
     return false;
   }
+  // The start commands' keys (viewer/commands/start_commands.h) go to the
+  // first file shown, ahead of the keyboard's.
+  if (platform::viewerTakesOptions()) runStartCommands();
   // A file written (or replaced) between its count and its open is counted
   // again as the window shows it (viewer/commands/file_change.h).
   countAgainIfWritten(s);
   // Marks belong to the file they were set in.
   if (platform::viewerTakesPagerKeys()) forgetMarks();
+  if (platform::viewerTakesOptions()) {
+    followNumberColumn(s);
+    // -F: a first file that fits in the window ends the viewer at once,
+    // its text left on the terminal.
+    if (quitIfItFits) {
+      quitIfItFits = false;
+      if (showsWholeFile(s)) {
+        leaveTextOnTerminal = true;
+        s.browseKey = Key::Esc;
+        return true;
+      }
+    }
+  }
   // The first window shows at once, with its status line; then the count
   // beside the browsing starts reading (viewer/engine/line_count.h).
   drawStatusLine(s);
@@ -216,6 +315,7 @@ bool viewFile(ViewerState& s) {
     browse(s);
     if (pagerKeys) followPagerMove(s);
     followCount(s);
+    if (platform::viewerTakesOptions()) followNumberColumn(s);
     drawStatusLine(s);
     if (!pagerKeys || !pagerMoveGoesOn()) ShowScreen();
   }
@@ -275,10 +375,10 @@ uint8_t runViewer(const char* commandTail, uint16_t length) {
   }
   const OptionsOutcome options = readCommandLine(commandTail, length, s);
   if (options.result != OptionsRead::Taken) {
-    // Only where the target takes options (Linux): the refusal and the
-    // argument it refuses, and status 1, as a command-line error is there.
+    // Only where the target takes options (Linux): the refusal and what it
+    // refuses, and status 2, as a pager's wrong usage ends there.
     writeRefusal(options);
-    return 1;
+    return kUsageStatus;
   }
   const bool fromInput = platform::viewerReadsStandardInput() && (showsStandardInput(s) || showsCompressedFile(s));
   if (fromInput) {
@@ -299,14 +399,17 @@ uint8_t runViewer(const char* commandTail, uint16_t length) {
     // One match, or none: the prompt's silent check reports "File not found".
     s.acceptGivenName = true;
   }
+  if (platform::viewerTakesOptions()) {
+    if (s.options.keepLastScreen) platform::drawOnMainScreen();
+    quitIfItFits = s.options.quitIfOneScreen;
+    leaveTextOnTerminal = false;
+  }
   StartScreen();
   setUpScreen(s);
   s.browseKey = Key::None;
   if (fromInput) copyStandardInput(s);
   runLoop(s);
-  ShowCursor();
-  ClearScreen();
-  StopScreen();
+  endScreen(s);
   return 0;
 }
 

@@ -1,4 +1,5 @@
-// Linux process services: command tail, a DOS version, standard output, exit.
+// Linux process services: command tail, the arguments one by one and the
+// environment, a DOS version, standard output, exit.
 #include "platform/process.h"
 
 #include <errno.h>
@@ -6,6 +7,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include "platform/arguments.h"
 #include "platform/host/command_line.h"
 #include "platform/host/standard_streams.h"
 #include "platform/shell_path.h"
@@ -23,23 +25,29 @@ struct Argument {
 };
 constexpr uint16_t kMostArguments = platform::kLongestCommandTail + 2;
 Argument arguments[kMostArguments];
-uint16_t argumentCount = 0;
+uint16_t placedCount = 0;
+
+// The arguments as the shell passed them (argv lives for the whole run).
+char** givenArguments = nullptr;
+uint16_t givenCount = 0;
 }  // namespace
 
 namespace host {
 
 void setCommandLine(int argc, char** argv) {
   tailLength = 0;
-  argumentCount = 0;
+  placedCount = 0;
+  givenArguments = argv + 1;
+  givenCount = argc > 1 ? static_cast<uint16_t>(argc - 1 < 65535 ? argc - 1 : 65535) : 0;
   for (int i = 1; i < argc; ++i) {
     if (i > 1 && tailLength < platform::kLongestCommandTail) tail[tailLength++] = ' ';
     const uint16_t start = tailLength;
     for (const char* p = argv[i]; *p != '\0' && tailLength < platform::kLongestCommandTail; ++p)
       tail[tailLength++] = *p;
     const Argument argument{start, static_cast<uint16_t>(tailLength - start)};
-    const bool repeatsCutOff = argumentCount > 0 && arguments[argumentCount - 1].start == start &&
-                               argument.length == 0 && arguments[argumentCount - 1].length == 0;
-    if (!repeatsCutOff && argumentCount < kMostArguments) arguments[argumentCount++] = argument;
+    const bool repeatsCutOff = placedCount > 0 && arguments[placedCount - 1].start == start && argument.length == 0 &&
+                               arguments[placedCount - 1].length == 0;
+    if (!repeatsCutOff && placedCount < kMostArguments) arguments[placedCount++] = argument;
   }
   tail[tailLength] = '\0';
 }
@@ -58,8 +66,14 @@ const char* commandTail(uint16_t& length) {
   return tail;
 }
 
+uint16_t argumentCount() { return givenCount; }
+
+const char* argumentText(uint16_t index) { return givenArguments[index]; }
+
+const char* environmentText(const char* name) { return getenv(name); }
+
 bool switchMayStandAt(uint16_t start, uint16_t length) {
-  for (uint16_t i = 0; i < argumentCount; ++i)
+  for (uint16_t i = 0; i < placedCount; ++i)
     if (arguments[i].start == start && arguments[i].length == length) return true;
   return false;
 }

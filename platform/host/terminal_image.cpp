@@ -37,6 +37,7 @@ struct Image {
   bool redrawAll;          // the next refresh sends every visible cell
   bool sizeChangePending;  // the terminal's size calls for other dimensions; not told yet
   bool tooSmallShown;      // the terminal shows kTooSmall instead of the image
+  bool everSent;           // a refresh has sent something
 
   ImageCursor cursor;
   ImageCursor shownCursor;  // where and how the terminal shows it
@@ -445,7 +446,92 @@ bool refreshTerminal() {
   image.shownCursor = image.cursor;
   const bool sent = output.length > 0;
   if (sent) flushOutput();
+  image.everSent = image.everSent || sent;
   return sent;
+}
+
+bool imageEverSent() { return image.everSent; }
+
+namespace {
+
+// A cell that a row written as text may leave out at its end.
+bool blankForText(uint32_t index, platform::TextAttr plainAttr) {
+  const ScreenCell cell = image.cells[index];
+  const CellText& text = image.text[index];
+  return (cell.character == ' ' || cell.character == 0) && text.unicode == 0 && text.marks[0] == 0 &&
+         cell.attr == plainAttr && text.style.background == platform::kDefaultColour &&
+         (text.style.flags & (platform::kStyleReverse | platform::kStyleUnderline)) == 0;
+}
+
+// The look of a cell written as text, from the normal state: the
+// terminal's own colours, reverse video for a cell not in the plain
+// attribute (a mark the viewer drew), then the style of the formatting.
+void setTextLook(platform::TextAttr attr, const platform::CellStyle& style, platform::TextAttr plainAttr) {
+  if (output.lookKnown && output.attr == attr && sameStyle(output.style, style)) return;
+  const Capabilities& c = capabilities();
+  append(c.normal);
+  const uint32_t flags = style.flags;
+  const bool reverse = (attr != plainAttr) != ((flags & platform::kStyleReverse) != 0);
+  if (flags & platform::kStyleBlink) append(c.blink);
+  if (flags & platform::kStyleBold) append(c.bold);
+  if (flags & platform::kStyleDim) append(c.dim);
+  if (flags & platform::kStyleItalic) append(c.italic);
+  if (flags & platform::kStyleUnderline) append(c.underline);
+  if (reverse) append(c.reverse);
+  const ColourMode mode = terminalTraits().colours;
+  if (mode != ColourMode::None) {
+    const int palette = mode == ColourMode::Sixteen ? COLORS : 8;
+    const int foreground = terminalColourOf(style.foreground, palette);
+    const int background = terminalColourOf(style.background, palette);
+    if (foreground >= 0 && c.foreground != nullptr) append(tiparm(c.foreground, foreground));
+    if (background >= 0 && c.background != nullptr) append(tiparm(c.background, background));
+  }
+  output.lookKnown = true;
+  output.attr = attr;
+  output.style = style;
+}
+
+}  // namespace
+
+void writeImageRows(uint16_t firstRow, uint16_t count, platform::TextAttr plainAttr) {
+  output.lookKnown = false;
+  output.length = 0;
+  const bool utf8 = terminalTraits().utf8;
+  for (uint32_t row = firstRow; row < image.rows && row < static_cast<uint32_t>(firstRow) + count; ++row) {
+    const uint32_t first = row * image.columns;
+    uint32_t end = first + image.columns;
+    while (end > first && blankForText(end - 1, plainAttr)) --end;
+    for (uint32_t index = first; index < end; ++index) {
+      const uint16_t column = static_cast<uint16_t>(index - first);
+      CellText text = image.text[index];
+      ScreenCell cell = image.cells[index];
+      if (text.unicode == platform::kRightHalf) {
+        if (column > 0 && startsWide(index - 1, static_cast<uint16_t>(column - 1))) continue;
+        text = CellText{};
+        cell.character = ' ';
+      }
+      setTextLook(cell.attr, text.style, plainAttr);
+      if (text.unicode != 0 && text.unicode != platform::kRightHalf) {
+        if (utf8)
+          appendCharacter(text.unicode);
+        else
+          append("?", 1);
+      } else {
+        const PcGlyph glyph = pcGlyph(cell.character);
+        if (utf8)
+          appendCharacter(glyph.unicode);
+        else
+          append(&glyph.ascii, 1);
+      }
+      if (utf8)
+        for (const uint32_t mark : text.marks)
+          if (mark != 0) appendCharacter(mark);
+    }
+    if (output.lookKnown) append(capabilities().normal);
+    output.lookKnown = false;
+    append("\r\n", 2);
+  }
+  if (output.length > 0) flushOutput();
 }
 
 bool imageSizeChangePending() { return image.sizeChangePending; }

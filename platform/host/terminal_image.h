@@ -87,6 +87,13 @@ ImageCursor& imageCursor();
 // shows. True when it sent anything (a cell or a cursor move).
 bool refreshTerminal();
 
+// Whether a refresh has sent anything since the image was opened first.
+bool imageEverSent();
+
+// After the session has stopped: `count` rows of the image from row
+// `firstRow` written to the terminal as lines of text (platform::
+// writeRowsAsText, platform/screen_end.h).
+void writeImageRows(uint16_t firstRow, uint16_t count, platform::TextAttr plainAttr);
 // The next refresh clears the terminal and sends every cell it shows.
 void sendWholeImageNext();
 

@@ -41,6 +41,7 @@ struct Session {
 
   char restoreText[256];  // what the signal handler sends to the terminal
   size_t restoreLength;
+  bool mainScreen;       // no alternate screen (useMainScreen)
   termios programModes;  // the modes of the session, put back after a stop
   char resumeText[64];   // what takes the screen again after a stop
   size_t resumeLength;
@@ -274,6 +275,27 @@ ColourMode chooseColours() {
   return mode;
 }
 
+// On the main screen: ncurses has sent the switch to the alternate screen
+// at its start, or holds it for its first refresh; that refresh sends it,
+// then the switch back follows, and both switches are taken out of the
+// terminal's description (their strings emptied where ncurses keeps
+// them), so that neither ncurses' end nor a stop and a resume switch again.
+// Then the cursor's place is saved, as the shell left it.
+void leaveAlternateScreen() {
+  const char* const switches[] = {"smcup", "rmcup"};
+  char* back = tigetstr("rmcup");
+  if (hasCapability(back)) {
+    refresh();
+    writeAll(back, strlen(back));
+  }
+  for (const char* name : switches) {
+    char* text = tigetstr(name);
+    if (hasCapability(text)) text[0] = '\0';
+  }
+  const char* save = tigetstr("sc");
+  if (hasCapability(save)) writeAll(save, strlen(save));
+}
+
 // The first start: the terminal, the locale, the signal handlers, ncurses.
 void openTerminal() {
   session.fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -303,6 +325,7 @@ void openTerminal() {
   typeahead(-1);          // a refresh is never cut short by waiting keys
   session.traits.colours = chooseColours();
   session.traits.setsCursorStyle = hasCapability(tigetstr("Ss"));
+  if (session.mainScreen) leaveAlternateScreen();
   buildRestoreText();
   session.shownCursorStyle = kDefaultCursorStyle;
   tcgetattr(session.fd, &session.programModes);
@@ -328,6 +351,15 @@ void startSession() {
     tcgetattr(session.fd, &session.programModes);
   }
   session.started = true;
+}
+
+void useMainScreen() { session.mainScreen = true; }
+
+bool usesMainScreen() { return session.mainScreen; }
+
+void placeCursorForText(bool screenDrawn) {
+  const char* text = tigetstr(screenDrawn ? "clear" : "rc");
+  if (hasCapability(text)) writeAll(text, strlen(text));
 }
 
 void suspendSession() {

@@ -30,6 +30,16 @@ struct TerminalTraits {
 
 void startSession();
 void stopSession();
+// Before the first start: the session draws on the terminal's own screen,
+// not its alternate one (the switch that ncurses sends at its start is
+// taken back at once, and neither switch is sent again), and keeps the
+// cursor's place as the shell left it (restoreShellCursor()).
+void useMainScreen();
+bool usesMainScreen();
+// After a stop, on the main screen: the cursor back where the shell left
+// it when the session started, or, when the screen was drawn on
+// (`screenDrawn`), the screen cleared and the cursor at its top.
+void placeCursorForText(bool screenDrawn);
 // Ctrl-Z: the terminal as it was found, and the program (its whole job)
 // stopped; when the shell lets it go on (fg), the screen comes back as it
 // was. SIGTSTP from elsewhere does the same, unless the program was started

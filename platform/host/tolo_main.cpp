@@ -7,16 +7,16 @@
 namespace {
 
 // What --help shows; the manual page (docs/man/tolo.1) says it at length.
-// It fits an 80 x 24 terminal: 79 columns, and 23 lines, which leave the
-// shell's next prompt on the screen with the first line.
+// Its lines fit an 80-column terminal (79 columns). (-R is taken and
+// changes nothing; TOLO holds options, as LESS does for less.)
 constexpr char kUsage[] =
-    "Usage: tolo [-S] [-x N] [/BW] [FILE]\n"
+    "Usage: tolo [-SNRFX] [-x N] [+CMD] [/BW] [--] [FILE]...\n"
     "       tolo --help | -h | --version\n"
-    "\n"
-    "Shows a text file on the whole terminal (gzip, bzip2, xz, zstd ones too). FILE\n"
-    "may be a pattern with * and ? that matches one file, else tolo asks for one.\n"
-    "FILE -, or no FILE and a pipe: standard input. Bold and colours show as such.\n"
-    "Long lines wrap; -S cuts them. -x N: tab stops every N columns (8). /BW: mono.\n"
+    "Shows text files (gzip, bzip2, xz, zstd ones too), bold and colours as such.\n"
+    "FILE: a pattern with * and ? for one file, else tolo asks; -, a pipe: stdin.\n"
+    "-S cut long lines  -N line numbers  -x N tab stops every N columns (8)  -R\n"
+    "-F quit at once if the text fits  -X keep the last screen  /BW black and white\n"
+    "+G the end  +N line N  +/TEXT its first match  +F follow. TOLO: defaults.\n"
     "Keys while a file is shown (Ctrl-Z stops tolo, fg brings it back):\n"
     "  j, k, Down, Up      a row down, up (e, Enter, Ctrl-N, Ctrl-E as j;\n"
     "                      y, Ctrl-P, Ctrl-Y as k)\n"
@@ -29,12 +29,16 @@ constexpr char kUsage[] =
     "  m x, ' x            mark the top row as the letter x; back to the mark\n"
     "  ''                  back to where the last jump started\n"
     "  Left, Right         half a window sideways (cut lines); - S: wrap or cut\n"
-    "  /, Alt+F; ?         find a text or pattern as shown; ? backward\n"
+    "  /, Alt+F; ?         find a text or pattern as shown; ? backward (an\n"
+    "                      extended regular expression where it holds one of\n"
+    "                      .[](){}*+?|^$\\; letters in their case unless\n"
+    "                      - i or - I: either case, while no capital or always)\n"
     "  n, N                the next match the same way, the other way\n"
     "  F3, Shift+F3        the next match, the previous one\n"
     "  Alt+G               go to a line number, or to N% of the file\n"
     "  =, Ctrl-G, :f       the name, the lines shown, the bytes, the per cent\n"
     "  r, Ctrl-L           the screen drawn anew\n"
+    "  F                   follow the end as the file grows (any key stops)\n"
     "  F1, h               these keys, in a box over the text\n"
     "  F2, :e              another file (Esc at its prompt goes back)\n"
     "  Esc, q, Q, :q       quit\n"
@@ -42,7 +46,7 @@ constexpr char kUsage[] =
     "At the prompt Enter takes the name; Left, Right, Home, End, Del,\n"
     "Backspace and Ins edit it; Alt+C clears the field, Alt+R restores it.\n"
     "Names follow DOS rules: case does not matter, \\ and / both separate\n"
-    "directories, C: is the root. Exit status 0 (1: no terminal, a wrong option).\n";
+    "directories, C: is the root. Exit status 0 (1: no terminal; 2: wrong option).\n";
 
 }  // namespace
 

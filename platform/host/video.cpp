@@ -13,6 +13,7 @@
 #include "platform/host/terminal_session.h"
 #include "platform/host/tick_clock.h"
 #include "platform/host/typed_ahead.h"
+#include "platform/screen_end.h"
 
 namespace {
 
@@ -35,6 +36,17 @@ void startVideo() {
 void stopVideo() {
   host::setPauseHook(nullptr);
   host::stopSession();
+}
+
+// ---- The end of a pager's run (platform/screen_end.h) --------------------------------
+
+void drawOnMainScreen() { host::useMainScreen(); }
+
+// On the main screen the text goes where the shell left the cursor, unless
+// the screen was drawn there: then on the screen cleared.
+void writeRowsAsText(uint16_t firstRow, uint16_t count, TextAttr plainAttr) {
+  if (host::usesMainScreen()) host::placeCursorForText(host::imageEverSent());
+  host::writeImageRows(firstRow, count, plainAttr);
 }
 
 // A picture drawn while keys are typed ahead is followed by another at once:

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/text.h"
 #include "tests/fakes/fake_platform.h"
@@ -24,6 +26,11 @@ void resetStandardInput();
 void resetParallelScan();
 void resetShellPath();
 void resetPatternSearch();
+void resetArguments();
+void resetScreenEnd();
+
+// The argument list of platform/arguments.h, as the process fake forms it.
+void setArgumentList(const std::vector<std::string>& list);
 
 // A planned Ctrl-Break (breakAtOutput) is noticed before this write; the
 // program may have ended then.

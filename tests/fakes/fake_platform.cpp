@@ -17,6 +17,7 @@ void resetAll() {
   resetParallelScan();
   resetShellPath();
   resetPatternSearch();
+  resetArguments();
 }
 
 }  // namespace fake

@@ -114,6 +114,10 @@ void setCommandTail(const std::string& tail);
 // The tail as the Linux programs form it: the arguments joined by single
 // blanks, a switch counting only as an argument of its own.
 void setCommandArguments(const std::vector<std::string>& arguments);
+// The environment of platform/arguments.h: none after resetAll(). (The
+// argument list is what setCommandArguments() gave, or the words of the
+// tail setCommandTail() gave.)
+void setEnvironmentVariable(const std::string& name, const std::string& value);
 const std::string& standardOutput();
 void clearStandardOutput();
 // exitProcess() never returns, and the logic never calls it: the fake ends

@@ -32,6 +32,19 @@ void setCommandTail(const std::string& tail) {
   process.tail = tail;
   process.argumentRule = false;
   process.arguments.clear();
+  // As a list, the tail is its words.
+  std::vector<std::string> words;
+  std::string word;
+  for (const char c : tail) {
+    if (c == ' ' || c == '\t') {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  if (!word.empty()) words.push_back(word);
+  setArgumentList(words);
 }
 void setCommandArguments(const std::vector<std::string>& arguments) {
   setCommandTail("");
@@ -41,6 +54,7 @@ void setCommandArguments(const std::vector<std::string>& arguments) {
     process.arguments.emplace_back(static_cast<uint16_t>(process.tail.size()), static_cast<uint16_t>(argument.size()));
     process.tail += argument;
   }
+  setArgumentList(arguments);
 }
 const std::string& standardOutput() { return process.output; }
 void clearStandardOutput() { process.output.clear(); }

@@ -61,6 +61,14 @@ void resizeScreen(uint16_t rows, uint16_t columns);
 // How often the program adopted a new size since resetScreen().
 int sizeAdoptions();
 
+// ---- The end of a pager's run (platform/screen_end.h) ----------------------
+// After resetScreen(): the main screen not asked for, no rows written.
+bool mainScreenAsked();
+// The rows written as text, each without its trailing blanks, and the
+// attribute they were told is plain.
+const std::vector<std::string>& rowsWrittenAsText();
+platform::TextAttr rowsWrittenPlainAttr();
+
 // ---- Video memory ----------------------------------------------------------
 // Cell (row, column), 0-based, as the screen's columns lay them out.
 ScreenCell cellAt(uint16_t row, uint16_t column);

@@ -83,6 +83,7 @@ void resetScreen(uint16_t rows, uint16_t columns) {
   screen.adapter.rowsMinusOne = static_cast<uint8_t>(rows - 1);
   resetKeyboard();
   resetText();
+  resetScreenEnd();
 }
 
 bool videoStarted() { return screen.started; }

@@ -80,7 +80,7 @@ bool wideCharacter(const TextCell& cell) {
 struct CheckedRows {
   static std::vector<std::vector<TextCell>> rows;
 
-  static void write(const BrowseWindow& window, uint16_t row, const TextCell* cells) {
+  static void write(const BrowseWindow& window, uint16_t row, const TextCell* cells, bool) {
     check(row == rows.size(), "rows are written in turn");
     check(window.width >= 1 && window.width <= kRowCells, "the row's width is the window's");
     for (uint16_t c = window.width; c < kRowCells; ++c) check(blank(cells[c]), "no cell outside the row");

@@ -156,6 +156,40 @@ class FindPatternsOnLinux(unittest.TestCase):
             session.send("q")
             session.wait_for("STATUS=0")
 
+    def test_minus_i_and_minus_I_typed_in_the_window_set_the_case_rule(self):
+        with self.session() as session:
+            session.wait_for_row(24, "1/400(TOF)")
+            # -i: case ignored while the text holds no capital.
+            session.send("-", "i")
+            session.wait_for_row(24, "Searches ignore case unless they hold a capital")
+            session.wait_for_row(24, "1/400(TOF)")
+            self.find(session, "/", "Find: ", "marker")
+            session.wait_for_row(24, "     150/400 ")
+            session.send("n")
+            rows = session.wait_for_row(24, "     250/400 ")
+            self.assertEqual(rows[1], "Line 250 a MARKER")
+            escaped = session.capture(escapes=True).split("\n")
+            self.assertEqual(marked_text(escaped[1]), ["MARKER"])
+            # A capital asks for its case: only MARKER, backward from 250.
+            self.find(session, "?", "Find backward: marker", "Marker", clear=True)
+            session.wait_for_row(24, "Text not found")
+            session.wait_for_row(24, "     250/400 ")
+            # -I: case ignored always, capitals or not.
+            session.send("-", "I")
+            session.wait_for_row(24, "Searches ignore case")
+            session.wait_for_row(24, "     250/400 ")
+            self.find(session, "?", "Find backward: Marker", "")
+            session.wait_for_row(24, "     150/400 ")
+            # -I again: case kept.
+            session.send("-", "I")
+            session.wait_for_row(24, "Searches keep case")
+            session.wait_for_row(24, "     150/400 ")
+            session.send("n")
+            session.wait_for_row(24, "Text not found")
+            session.wait_for_row(24, "     150/400 ")
+            session.send("q")
+            session.wait_for("STATUS=0")
+
     def test_characters_beyond_the_pc_set_are_typed_shown_and_found(self):
         with self.session() as session:
             session.wait_for_row(24, "1/400(TOF)")

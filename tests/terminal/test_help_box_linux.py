@@ -68,7 +68,8 @@ class HelpBox(unittest.TestCase):
     def test_help_lists_the_keys_of_the_box(self):
         usage = subprocess.run([str(HOST / "tolo"), "--help"], capture_output=True, check=True, timeout=10).stdout
         for key in [b"F1, h", b"/, Alt+F; ?", b"n, N", b"F3, Shift+F3", b"Alt+G", b"g, <, Home", b"G, >, End",
-                    b"m x, ' x", b"''", b"=, Ctrl-G, :f", b"r, Ctrl-L", b"- S", b"F2, :e", b"Esc, q, Q, :q"]:
+                    b"m x, ' x", b"''", b"=, Ctrl-G, :f", b"r, Ctrl-L", b"- S", b"F2, :e", b"Esc, q, Q, :q",
+                    b"  F   "]:
             self.assertIn(key, usage)
 
 

@@ -6,6 +6,7 @@ pager keys q, the space bar and b while a file is shown, typed as they are
 at the file prompt. The exact bytes of standard output are read through
 pipes (a terminal would turn each LF into CR LF); the rest runs in tmux."""
 
+import os
 import pathlib
 import shlex
 import subprocess
@@ -37,10 +38,13 @@ class LinuxHabits(unittest.TestCase):
     def tearDown(self):
         self.work.cleanup()
 
-    def run_plain(self, program, *arguments):
-        """The program with pipes for its output and no terminal at all."""
+    def run_plain(self, program, *arguments, env=None):
+        """The program with pipes for its output and no terminal at all;
+        `env`: variables set beside the environment's."""
+        environment = None if env is None else {**os.environ, **env}
         return subprocess.run([str(HOST / program), *arguments], cwd=self.folder, stdin=subprocess.DEVNULL,
-                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60, start_new_session=True)
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60, start_new_session=True,
+                              env=environment)
 
     def in_tmux(self, command, rows=25):
         return TmuxSession(f"cd {shlex.quote(str(self.folder))} && TERM=xterm-256color LANG=C.UTF-8 "
@@ -49,10 +53,10 @@ class LinuxHabits(unittest.TestCase):
     def test_help_and_version_write_lf_lines_and_end_with_status_0(self):
         cases = [
             # program, argument, first line, lines that must be among the rest
-            ("tolo", "--help", b"Usage: tolo [-S] [-x N] [/BW] [FILE]",
+            ("tolo", "--help", b"Usage: tolo [-SNRFX] [-x N] [+CMD] [/BW] [--] [FILE]...",
              [b"  f, b, PgDn, PgUp    a window down, up (Space, Ctrl-F as f; Ctrl-B as b)",
               b"  Esc, q, Q, :q       quit", b"  F2, :e              another file (Esc at its prompt goes back)"]),
-            ("tolo", "-h", b"Usage: tolo [-S] [-x N] [/BW] [FILE]",
+            ("tolo", "-h", b"Usage: tolo [-SNRFX] [-x N] [+CMD] [/BW] [--] [FILE]...",
              [b"  j, k, Down, Up      a row down, up (e, Enter, Ctrl-N, Ctrl-E as j;"]),
             ("routel", "--help", b"Usage: eval \"$(routel [OPTION]... PATHFILE)\"",
              [b"Exit status:", b"  0  the PATH was written, or the usage shown",
@@ -78,7 +82,7 @@ class LinuxHabits(unittest.TestCase):
                 self.assertEqual((done.returncode, done.stdout, done.stderr), (0, program.encode() + b" 1.0\n", b""))
 
     def test_help_and_version_in_a_terminal_leave_the_screen_alone(self):
-        for command, shown in [("tolo --help", "Usage: tolo [-S] [-x N] [/BW] [FILE]"), ("tolo --version", "tolo 1.0"),
+        for command, shown in [("tolo --help", "Usage: tolo [-SNRFX] [-x N] [+CMD] [/BW] [--] [FILE]..."), ("tolo --version", "tolo 1.0"),
                                ("routel --version", "routel 1.0")]:
             # A pane taller than the usage, so that its first line stays.
             with self.subTest(command), self.in_tmux(str(HOST) + "/" + command, rows=60) as session:
@@ -97,18 +101,22 @@ class LinuxHabits(unittest.TestCase):
                                  b" (routel --help tells the options)\n")
 
     def test_tolo_refuses_an_unknown_option_and_takes_a_name_after_double_dash(self):
+        # One line on standard error naming what is refused, status 2, and
+        # the screen left alone.
+        tail = b"; tolo --help lists the options\n"
         cases = [
-            (["-H"], b"Unknown option (the options are -S and -x N): -H\n"),
-            (["--help", "lines.txt"], b"Unknown option (the options are -S and -x N): --help\n"),
-            (["lines.txt", "-Sq"], b"Unknown option (the options are -S and -x N): -Sq\n"),
-            (["-x"], b"A tab width must follow: -x\n"),
-            (["-x", "0", "lines.txt"], b"The tab width must be a number from 1 to 255: 0\n"),
-            (["-x256"], b"The tab width must be a number from 1 to 255: 256\n"),
+            (["-H"], {}, b"tolo: unknown option -H" + tail),
+            (["--help", "lines.txt"], {}, b"tolo: unknown option --help" + tail),
+            (["-FqX", "lines.txt"], {}, b"tolo: unknown option -q (in -FqX)" + tail),
+            (["-x"], {}, b"tolo: a value must follow -x" + tail),
+            (["-x", "0", "lines.txt"], {}, b"tolo: the tab width must be a number from 1 to 255: 0" + tail),
+            (["-x256"], {}, b"tolo: the tab width must be a number from 1 to 255: 256" + tail),
+            (["lines.txt"], {"TOLO": "-N -j"}, b"tolo: unknown option -j, in the variable TOLO" + tail),
         ]
-        for arguments, output in cases:
+        for arguments, variables, output in cases:
             with self.subTest(arguments):
-                done = self.run_plain("tolo", *arguments)
-                self.assertEqual((done.returncode, done.stdout, done.stderr), (1, output, b""))
+                done = self.run_plain("tolo", *arguments, env=variables)
+                self.assertEqual((done.returncode, done.stdout, done.stderr), (2, b"", output))
         # After "--" a name may start with "-"; a file named -h is shown by
         # any other name for it, "-H" is such a name.
         (self.folder / "-h").write_bytes(b"the file named -h\r\n")

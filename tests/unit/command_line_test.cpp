@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/fakes/fake_platform.h"
+#include "viewer/commands/start_commands.h"
 
 namespace {
 
@@ -143,15 +144,41 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 
-// ---- The Linux viewer's ways: names as given, and the options ------------------
+// ---- The Linux viewer's ways: the arguments one by one, and the options ------
+
+// What the reading gave: the names, the options set (their letters, in
+// the order of ViewerOptions), the tab width, and the start keys fed (Enter
+// as "\r", Alt+C, which clears a prompt's field, as "#").
+struct Taken {
+  std::vector<std::string> names;
+  std::string switches;
+  uint8_t tabWidth;
+  std::string fedKeys;
+};
+
+std::string switchesOf(const viewer::ViewerOptions& options) {
+  std::string letters;
+  if (options.chopLongLines) letters += 'S';
+  if (options.lineNumbers) letters += 'N';
+  if (options.quitIfOneScreen) letters += 'F';
+  if (options.keepLastScreen) letters += 'X';
+  return letters;
+}
+
+std::string fedKeys() {
+  std::string keys;
+  for (uint16_t i = 0; i < viewer::startKeyCount(); ++i) {
+    const viewer::KeyCode key = viewer::startKey(i);
+    keys += key == viewer::Key::AltC ? '#' : static_cast<char>(key);
+  }
+  return keys;
+}
 
 struct OptionsCase {
   const char* what;
+  std::string variable;  // TOLO; "-" for none
   std::vector<std::string> arguments;
-  viewer::OptionsRead result;
-  std::string nameOrRefused;  // the name, or the refused argument
-  uint8_t tabWidth;
-  bool chop;
+  Taken taken;
 };
 
 void PrintTo(const OptionsCase& c, std::ostream* out) { *out << c.what; }
@@ -164,58 +191,173 @@ class LinuxOptionsTest : public ::testing::TestWithParam<OptionsCase> {
   }
 };
 
-TEST_P(LinuxOptionsTest, TakesTheOptionsAndKeepsTheNameAsGiven) {
-  const OptionsCase& c = GetParam();
-  fake::setCommandArguments(c.arguments);
+viewer::OptionsOutcome readArguments(const std::string& variable, const std::vector<std::string>& arguments,
+                                     viewer::ViewerState& state) {
+  if (variable != "-") fake::setEnvironmentVariable("TOLO", variable);
+  fake::setCommandArguments(arguments);
   uint16_t length = 0;
   const char* tail = platform::commandTail(length);
+  return viewer::readCommandLine(tail, length, state);
+}
+
+TEST_P(LinuxOptionsTest, TakesTheOptionsThenTheNamesAsGiven) {
+  const OptionsCase& c = GetParam();
   viewer::ViewerState state{};
-  const viewer::OptionsOutcome outcome = viewer::readCommandLine(tail, length, state);
-  ASSERT_EQ(outcome.result, c.result);
-  if (c.result != viewer::OptionsRead::Taken) {
-    EXPECT_EQ(std::string(outcome.argument), c.nameOrRefused);
-    return;
+  const viewer::OptionsOutcome outcome = readArguments(c.variable, c.arguments, state);
+  ASSERT_EQ(outcome.result, viewer::OptionsRead::Taken) << outcome.argument;
+  std::vector<std::string> names;
+  for (uint16_t i = 0; i < viewer::givenNameCount(); ++i) names.emplace_back(viewer::givenName(i));
+  EXPECT_EQ(names, c.taken.names);
+  EXPECT_EQ(std::string(state.fileName), names.empty() ? "" : names[0]);
+  EXPECT_EQ(switchesOf(state.options), c.taken.switches);
+  EXPECT_EQ(state.options.tabWidth, c.taken.tabWidth);
+  EXPECT_EQ(fedKeys(), c.taken.fedKeys);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, LinuxOptionsTest,
+    ::testing::Values(
+        OptionsCase{"no arguments: tabs of 8, lines wrapped", "-", {}, {{}, "", 8, ""}},
+        OptionsCase{"a name keeps its case", "-", {"Docs/ReadMe.txt"}, {{"Docs/ReadMe.txt"}, "", 8, ""}},
+        OptionsCase{"a name with blanks is one name", "-", {"my -S file"}, {{"my -S file"}, "", 8, ""}},
+        OptionsCase{"several names, in their order", "-", {"b", "a b", "c"}, {{"b", "a b", "c"}, "", 8, ""}},
+        OptionsCase{"-S", "-", {"-S", "a.txt"}, {{"a.txt"}, "S", 8, ""}},
+        OptionsCase{"-N", "-", {"-N", "a.txt"}, {{"a.txt"}, "N", 8, ""}},
+        OptionsCase{"-F", "-", {"-F", "a.txt"}, {{"a.txt"}, "F", 8, ""}},
+        OptionsCase{"-X", "-", {"-X", "a.txt"}, {{"a.txt"}, "X", 8, ""}},
+        OptionsCase{"-R is taken and changes nothing", "-", {"-R", "a.txt"}, {{"a.txt"}, "", 8, ""}},
+        OptionsCase{"git's FRX in one argument", "-", {"-FRX"}, {{}, "FX", 8, ""}},
+        OptionsCase{"each option once more changes nothing", "-", {"-NN", "-N"}, {{}, "N", 8, ""}},
+        OptionsCase{"-x and its value apart", "-", {"-x", "4", "a.txt"}, {{"a.txt"}, "", 4, ""}},
+        OptionsCase{"-x and its value together", "-", {"-x12", "a.txt"}, {{"a.txt"}, "", 12, ""}},
+        OptionsCase{"switches, then -x with its value", "-", {"-SNx3"}, {{}, "SN", 3, ""}},
+        OptionsCase{"switches, then -x, the value apart", "-", {"-NXx", "2"}, {{}, "NX", 2, ""}},
+        OptionsCase{"the last -x counts", "-", {"-x2", "-x", "255"}, {{}, "", 255, ""}},
+        OptionsCase{"an option behind a name is a name", "-", {"a.txt", "-S"}, {{"a.txt", "-S"}, "", 8, ""}},
+        OptionsCase{"- alone is a name", "-", {"-S", "-"}, {{"-"}, "S", 8, ""}},
+        OptionsCase{"+ alone is a name", "-", {"+", "-S"}, {{"+", "-S"}, "", 8, ""}},
+        OptionsCase{"-- ends the options", "-", {"--", "-S", "+G"}, {{"-S", "+G"}, "", 8, ""}},
+        OptionsCase{"an option before --", "-", {"-x", "5", "--", "-x"}, {{"-x"}, "", 5, ""}},
+        OptionsCase{"-- behind a name is a name", "-", {"a", "--"}, {{"a", "--"}, "", 8, ""}},
+        OptionsCase{"/BW among the options", "-", {"-S", "/bw", "-N", "a"}, {{"a"}, "SN", 8, ""}},
+        OptionsCase{"/BW among the names", "-", {"a", "/BW", "b"}, {{"a", "b"}, "", 8, ""}},
+        OptionsCase{"/BW behind --", "-", {"--", "/Bw", "-N"}, {{"-N"}, "", 8, ""}},
+        OptionsCase{"/BW twice: the second is a name", "-", {"/BW", "/BW"}, {{"/BW"}, "", 8, ""}},
+        OptionsCase{"+G: the end", "-", {"+G", "a"}, {{"a"}, "", 8, "G"}},
+        OptionsCase{"+N: line N", "-", {"+120", "a"}, {{"a"}, "", 8, "120g"}},
+        OptionsCase{"+/text: the first match, Enter ending the text", "-", {"+/a b", "a"}, {{"a"}, "", 8, "/#a b\r"}},
+        OptionsCase{"+?text: searching backward", "-", {"+?x"}, {{}, "", 8, "?#x\r"}},
+        OptionsCase{"+F: following", "-", {"+F"}, {{}, "", 8, "F"}},
+        OptionsCase{"start commands one after the other", "-", {"+G", "-N", "+/x"}, {{}, "N", 8, "G/#x\r"}},
+        OptionsCase{"TOLO gives defaults", "-S -x4", {"a"}, {{"a"}, "S", 4, ""}},
+        OptionsCase{"TOLO in git's way, without the dash", "FRX", {}, {{}, "FX", 8, ""}},
+        OptionsCase{"TOLO with its letters after a dash", "-FRX", {}, {{}, "FX", 8, ""}},
+        OptionsCase{"TOLO, then the command line", "-x4 -N", {"-x", "6", "-S"}, {{}, "SN", 6, ""}},
+        OptionsCase{"TOLO with blanks and tabs around", " \t-N\t ", {}, {{}, "N", 8, ""}},
+        OptionsCase{"TOLO empty", "", {"a"}, {{"a"}, "", 8, ""}},
+        OptionsCase{"a start command in TOLO comes first", "+G", {"+10"}, {{}, "", 8, "G10g"}}));
+
+// A refusal: what it says, and what it names.
+struct RefusalCase {
+  const char* what;
+  std::string variable;
+  std::vector<std::string> arguments;
+  viewer::OptionsRead result;
+  char letter;
+  std::string argument;
+  bool inVariable;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.what; }
+
+class LinuxRefusalTest : public ::testing::TestWithParam<RefusalCase> {
+ protected:
+  void SetUp() override {
+    fake::resetAll();
+    fake::useLinuxViewerWays(true);
   }
-  EXPECT_EQ(std::string(state.fileName), c.nameOrRefused);
-  EXPECT_EQ(state.options.tabWidth, c.tabWidth);
-  EXPECT_EQ(state.options.chopLongLines, c.chop);
+};
+
+TEST_P(LinuxRefusalTest, NamesWhatItRefuses) {
+  const RefusalCase& c = GetParam();
+  viewer::ViewerState state{};
+  const viewer::OptionsOutcome outcome = readArguments(c.variable, c.arguments, state);
+  EXPECT_EQ(outcome.result, c.result);
+  EXPECT_EQ(outcome.letter, c.letter);
+  EXPECT_EQ(std::string(outcome.argument), c.argument);
+  EXPECT_EQ(outcome.inVariable, c.inVariable);
+  EXPECT_STRNE(viewer::refusalText(outcome.result), "");
 }
 
 using viewer::OptionsRead;
 INSTANTIATE_TEST_SUITE_P(
-    Arguments, LinuxOptionsTest,
+    Arguments, LinuxRefusalTest,
     ::testing::Values(
-        OptionsCase{"no arguments: tabs of 8, lines wrapped", {}, OptionsRead::Taken, "", 8, false},
-        OptionsCase{"a name keeps its case", {"Docs/ReadMe.txt"}, OptionsRead::Taken, "Docs/ReadMe.txt", 8, false},
-        OptionsCase{"-S", {"-S", "a.txt"}, OptionsRead::Taken, "a.txt", 8, true},
-        OptionsCase{"-S behind the name", {"a.txt", "-S"}, OptionsRead::Taken, "a.txt", 8, true},
-        OptionsCase{"-x and its value apart", {"-x", "4", "a.txt"}, OptionsRead::Taken, "a.txt", 4, false},
-        OptionsCase{"-x and its value together", {"-x12", "a.txt"}, OptionsRead::Taken, "a.txt", 12, false},
-        OptionsCase{"-S and -x in one argument", {"-Sx3"}, OptionsRead::Taken, "", 3, true},
-        OptionsCase{"the last -x counts", {"-x2", "-x", "255"}, OptionsRead::Taken, "", 255, false},
-        OptionsCase{"with /BW in small letters", {"/bw", "-S", "Notes"}, OptionsRead::Taken, "Notes", 8, true},
-        OptionsCase{"- alone is a name", {"-S", "-"}, OptionsRead::Taken, "-", 8, true},
-        OptionsCase{"-- ends the options", {"--", "-S"}, OptionsRead::Taken, "-S", 8, false},
-        OptionsCase{"an option before --", {"-x", "5", "--", "-x"}, OptionsRead::Taken, "-x", 5, false},
-        OptionsCase{"one argument with a blank is a name", {"my -S file"}, OptionsRead::Taken, "my -S file", 8, false},
-        OptionsCase{"an unknown letter", {"-q", "a.txt"}, OptionsRead::UnknownOption, "-q", 8, false},
-        OptionsCase{"an unknown letter after a known one", {"-Sq"}, OptionsRead::UnknownOption, "-Sq", 8, false},
-        OptionsCase{"a long option", {"--help", "a"}, OptionsRead::UnknownOption, "--help", 8, false},
-        OptionsCase{"-x last", {"a.txt", "-x"}, OptionsRead::MissingValue, "-x", 8, false},
-        OptionsCase{"-x 0", {"-x", "0"}, OptionsRead::BadTabWidth, "0", 8, false},
-        OptionsCase{"-x 256", {"-x256"}, OptionsRead::BadTabWidth, "256", 8, false},
-        OptionsCase{"-x and a word", {"-x", "a.txt"}, OptionsRead::BadTabWidth, "a.txt", 8, false},
-        OptionsCase{"a refused argument is cut for its message",
+        RefusalCase{"an unknown letter", "-", {"-q", "a.txt"}, OptionsRead::UnknownOption, 'q', "-q", false},
+        RefusalCase{
+            "an unknown letter among known ones", "-", {"-FqX"}, OptionsRead::UnknownOption, 'q', "-FqX", false},
+        RefusalCase{"a long option", "-", {"--frx", "a"}, OptionsRead::UnknownOption, 0, "--frx", false},
+        RefusalCase{"-x last", "-", {"-x"}, OptionsRead::MissingValue, 'x', "-x", false},
+        RefusalCase{"-x last, with other letters", "-", {"-Nx"}, OptionsRead::MissingValue, 'x', "-Nx", false},
+        RefusalCase{"-x 0", "-", {"-x", "0"}, OptionsRead::BadTabWidth, 'x', "0", false},
+        RefusalCase{"-x 256", "-", {"-x256"}, OptionsRead::BadTabWidth, 'x', "256", false},
+        RefusalCase{"-x and a word", "-", {"-x", "a.txt"}, OptionsRead::BadTabWidth, 'x', "a.txt", false},
+        RefusalCase{"-x takes the next argument, whatever it is",
+                    "-",
+                    {"-x", "-3"},
+                    OptionsRead::BadTabWidth,
+                    'x',
+                    "-3",
+                    false},
+        RefusalCase{"a refused argument is cut for its message",
+                    "-",
                     {"-q" + letters(100)},
                     OptionsRead::UnknownOption,
+                    'q',
                     "-q" + letters(viewer::kShownArgument - 2),
-                    8,
-                    false}));
+                    false},
+        RefusalCase{"start commands longer than the feed",
+                    "-",
+                    {"+/" + letters(viewer::kStartKeyRoom)},
+                    OptionsRead::LongStartCommand,
+                    0,
+                    "+/" + letters(viewer::kShownArgument - 2),
+                    false},
+        RefusalCase{"an unknown letter in TOLO", "-Sq", {"a"}, OptionsRead::UnknownOption, 'q', "-Sq", true},
+        RefusalCase{"TOLO ends waiting for a value", "-x", {"4"}, OptionsRead::MissingValue, 'x', "-x", true},
+        RefusalCase{"a word in TOLO is its letters", "-N a.txt", {}, OptionsRead::UnknownOption, 'a', "a.txt", true},
+        RefusalCase{"TOLO holds a name behind --", "-N -- a.txt", {}, OptionsRead::NameInVariable, 0, "a.txt", true},
+        RefusalCase{
+            "TOLO is right, the command line not", "-N", {"-Z"}, OptionsRead::UnknownOption, 'Z', "-Z", false}));
+
+// Whatever refused, no name is taken.
+TEST(LinuxRefusalTest, TakesNoNameAfterARefusal) {
+  fake::resetAll();
+  fake::useLinuxViewerWays(true);
+  viewer::ViewerState state{};
+  EXPECT_EQ(readArguments("-", {"a", "b"}, state).result, OptionsRead::Taken);
+  EXPECT_EQ(viewer::givenNameCount(), 2);
+  EXPECT_EQ(readArguments("-", {"-q", "a"}, state).result, OptionsRead::UnknownOption);
+  EXPECT_EQ(viewer::givenNameCount(), 0);
+  EXPECT_STREQ(state.fileName, "");
+}
+
+// A name longer than the name storage is kept long enough to be refused.
+TEST(LinuxOptionsTest, KeepsANameTooLongTooLong) {
+  fake::resetAll();
+  fake::useLinuxViewerWays(true);
+  viewer::ViewerState state{};
+  const std::string name = letters(kLongestFileName + 100);
+  ASSERT_EQ(readArguments("-", {"-N", name}, state).result, OptionsRead::Taken);
+  EXPECT_EQ(std::string(state.fileName), letters(kLongestFileName + 1));
+  EXPECT_EQ(std::string(viewer::givenName(0)), name);
+}
 
 // On DOS the tail holds a name and /BW alone: "-S" is a name, upper-cased,
-// and the tabs stay at 4.
+// and the tabs stay at 4; TOLO is not read, and no keys are fed.
 TEST(DosOptionsTest, DashesAreNamesThere) {
   fake::resetAll();
+  fake::setEnvironmentVariable("TOLO", "-N +G");
   fake::setCommandTail("-s -x 3");
   uint16_t length = 0;
   const char* tail = platform::commandTail(length);
@@ -224,4 +366,6 @@ TEST(DosOptionsTest, DashesAreNamesThere) {
   EXPECT_EQ(std::string(state.fileName), "-S -X 3");
   EXPECT_EQ(state.options.tabWidth, 4);
   EXPECT_FALSE(state.options.chopLongLines);
+  EXPECT_FALSE(state.options.lineNumbers);
+  EXPECT_EQ(viewer::givenNameCount(), 0);
 }

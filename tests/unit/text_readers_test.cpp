@@ -215,7 +215,7 @@ struct CheckedRows {
   static std::vector<std::vector<platform::TextCell>> rows;
   static std::vector<std::string> faults;
 
-  static void write(const BrowseWindow& window, uint16_t row, const platform::TextCell* cells) {
+  static void write(const BrowseWindow& window, uint16_t row, const platform::TextCell* cells, bool) {
     if (row != rows.size()) faults.push_back("row " + std::to_string(row) + " out of turn");
     rows.emplace_back(cells, cells + window.width);
   }

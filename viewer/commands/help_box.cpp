@@ -18,10 +18,9 @@ constexpr const char* kKeyLines[] = {
 constexpr const char* kPagerKeyLines[] = {
     "j k  Down Up        a row down, up",
     "f b  PgDn PgUp      a window down, up",
-    "d u                 half a window down, up",
+    "d u  ^D ^U          half a window down, up",
     "e Enter ^N  y ^P    as j, as k (^E ^J, ^Y ^K too)",
     "Space ^F  ^B        as f, as b (^V too)",
-    "^D ^U               as d, as u",
     "Left Right          half a window sideways (-S)",
     "g < Home  G > End   the first line, the last line",
     "N g  N %  N p       line N, N per cent of the file",
@@ -31,9 +30,10 @@ constexpr const char* kPagerKeyLines[] = {
     "/ Alt+F  ?          find a text forward, backward",
     "n N  F3 Shift+F3    the next match that way, the other",
     "Alt+G               go to line, or N%",
-    "- S                 cut long lines, or wrap them",
+    "- S  - i  - I       cut lines; find ignores case",
     "= ^G :f             name, lines, bytes and per cent",
     "r ^L                the screen drawn anew",
+    "F                   follow the end as it grows",
     "F2 :e               another file",
     "q Q :q Esc          quit",
 };

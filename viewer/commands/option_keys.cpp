@@ -19,6 +19,13 @@ void changeOptionByKey(ViewerState& state) {
     state.options.chopLongLines = !state.options.chopLongLines;
     state.params.wrapLongLines = platform::viewerWrapsLongLines() && !state.options.chopLongLines ? 1 : 0;
     state.action = BrowseAction::Redraw;
+  } else if (key == 'i' || key == 'I') {
+    // The same letter again turns the rule off.
+    const FindCase asked = key == 'i' ? FindCase::IgnoredWithoutCapitals : FindCase::Ignored;
+    state.findCase = state.findCase == asked ? FindCase::Sensitive : asked;
+    pauseForMessage(state, state.findCase == FindCase::Sensitive ? kCaseKept
+                           : state.findCase == FindCase::Ignored ? kCaseIgnored
+                                                                 : kCaseIgnoredWithoutCapitals);
   }
   drawHelpBar(state);
   drawStatusLine(state);

@@ -1,21 +1,30 @@
 #include "viewer/commands/options.h"
 
 #include "platform/conventions.h"
-#include "platform/process.h"
+#include "viewer/commands/start_commands.h"
 
 namespace viewer {
 namespace {
 
-enum class OptionValue : uint8_t { None, TabWidth };
+enum class OptionKind : uint8_t {
+  Switch,    // sets its flag
+  Accepted,  // taken, changes nothing
+  TabWidth,  // takes a value: the distance between tab stops
+};
 
-// The options: a letter, and what it sets.
+// The options: a letter, what it does, and the flag a switch sets.
 struct OptionRow {
   char letter;
-  OptionValue value;  // None: a switch that sets chopLongLines
+  OptionKind kind;
+  bool ViewerOptions::*flag;
 };
 constexpr OptionRow kOptionTable[] = {
-    {'S', OptionValue::None},
-    {'x', OptionValue::TabWidth},
+    {'S', OptionKind::Switch, &ViewerOptions::chopLongLines},
+    {'N', OptionKind::Switch, &ViewerOptions::lineNumbers},
+    {'F', OptionKind::Switch, &ViewerOptions::quitIfOneScreen},
+    {'X', OptionKind::Switch, &ViewerOptions::keepLastScreen},
+    {'R', OptionKind::Accepted, nullptr},
+    {'x', OptionKind::TabWidth, nullptr},
 };
 
 const OptionRow* findOption(char letter) {
@@ -24,11 +33,11 @@ const OptionRow* findOption(char letter) {
   return nullptr;
 }
 
-// A number from 1 to 255 in text[from, to); 0 when it is not one.
-uint8_t tabWidthIn(const char* text, uint16_t from, uint16_t to) {
-  if (from == to) return 0;
+// A number from 1 to 255 in the `length` bytes of text; 0 when it is not one.
+uint8_t tabWidthIn(const char* text, uint16_t length) {
+  if (length == 0) return 0;
   uint16_t value = 0;
-  for (uint16_t i = from; i < to; ++i) {
+  for (uint16_t i = 0; i < length; ++i) {
     if (text[i] < '0' || text[i] > '9') return 0;
     value = static_cast<uint16_t>(value * 10 + (text[i] - '0'));
     if (value > 255) return 0;
@@ -36,95 +45,120 @@ uint8_t tabWidthIn(const char* text, uint16_t from, uint16_t to) {
   return static_cast<uint8_t>(value);
 }
 
-// The arguments of the text, one after the other.
-class Arguments {
- public:
-  Arguments(char* text, uint16_t end, uint16_t dropped) : text_(text), end_(end), dropped_(dropped) {}
-
-  // The next word from `from` that is a whole argument: true with its
-  // bounds in start and stop.
-  bool next(uint16_t from, uint16_t& start, uint16_t& stop) const {
-    for (uint16_t i = from; i < end_;) {
-      while (i < end_ && text_[i] == ' ') ++i;
-      uint16_t j = i;
-      while (j < end_ && text_[j] != ' ') ++j;
-      if (j > i && platform::switchMayStandAt(static_cast<uint16_t>(dropped_ + i), static_cast<uint16_t>(j - i))) {
-        start = i;
-        stop = j;
-        return true;
-      }
-      i = j;
-    }
-    return false;
-  }
-
-  void blank(uint16_t from, uint16_t to) {
-    for (uint16_t i = from; i < to; ++i) text_[i] = ' ';
-  }
-
- private:
-  char* text_;
-  uint16_t end_;
-  uint16_t dropped_;
-};
-
-OptionsOutcome refusal(OptionsRead result, const char* text, uint16_t from, uint16_t to) {
-  OptionsOutcome outcome{result, {}};
-  uint16_t n = 0;
-  for (uint16_t i = from; i < to && n < kShownArgument; ++i) outcome.argument[n++] = text[i];
-  outcome.argument[n] = '\0';
-  return outcome;
+bool feedCharacters(const char* text, uint16_t length) {
+  for (uint16_t i = 0; i < length; ++i)
+    if (!addStartKey(static_cast<KeyCode>(static_cast<uint8_t>(text[i])))) return false;
+  return true;
 }
+
+// A start command as the keys that run it: its characters, as typed; a
+// number alone goes to that line (N then g); a search (/ or ?) clears the
+// field its prompt starts with (Alt+C: the prompt may show the last text
+// searched for) and ends with Enter, as the end of its text ends it.
+bool feedStartCommand(const char* command, uint16_t length) {
+  bool number = true;
+  for (uint16_t i = 0; i < length; ++i) number = number && command[i] >= '0' && command[i] <= '9';
+  if (command[0] == '/' || command[0] == '?') {
+    return feedCharacters(command, 1) && addStartKey(Key::AltC) &&
+           feedCharacters(command + 1, static_cast<uint16_t>(length - 1)) && addStartKey(Key::Enter);
+  }
+  if (!feedCharacters(command, length)) return false;
+  return !number || addStartKey('g');
+}
+
+bool isDoubleDash(const char* text, uint16_t length) { return length == 2 && text[0] == '-' && text[1] == '-'; }
 
 }  // namespace
 
-ViewerOptions defaultOptions() { return ViewerOptions{platform::viewerTabWidth(), false}; }
+ViewerOptions defaultOptions() { return ViewerOptions{platform::viewerTabWidth(), false, false, false, false}; }
 
-OptionsOutcome takeOptions(char* text, uint16_t end, uint16_t dropped, ViewerOptions& options) {
-  Arguments arguments(text, end, dropped);
-  uint16_t start = 0;
-  uint16_t stop = 0;
-  uint16_t from = 0;
-  while (arguments.next(from, start, stop)) {
-    from = stop;
-    if (text[start] != '-' || stop - start < 2) continue;
-    if (stop - start == 2 && text[start + 1] == '-') {
-      arguments.blank(start, stop);
-      break;
+ArgumentRead OptionReader::refuse(OptionsRead result, char letter, const char* text, uint16_t length) {
+  outcome_.result = result;
+  outcome_.letter = letter;
+  outcome_.inVariable = inVariable_;
+  uint16_t n = 0;
+  for (uint16_t i = 0; i < length && n < kShownArgument; ++i) outcome_.argument[n++] = text[i];
+  outcome_.argument[n] = '\0';
+  return ArgumentRead::Refused;
+}
+
+// The value of the option `letter`: `length` bytes of text.
+ArgumentRead OptionReader::takeValue(char letter, const char* text, uint16_t length) {
+  (void)letter;  // -x is the only option with a value
+  const uint8_t width = tabWidthIn(text, length);
+  if (width == 0) return refuse(OptionsRead::BadTabWidth, letter, text, length);
+  options_.tabWidth = width;
+  return ArgumentRead::Option;
+}
+
+// The letters of an option argument from `first` on (after its "-").
+ArgumentRead OptionReader::takeLetters(const char* text, uint16_t length, uint16_t first) {
+  // A long option (--name) is named whole.
+  if (first == 1 && text[1] == '-') return refuse(OptionsRead::UnknownOption, 0, text, length);
+  for (uint16_t i = first; i < length; ++i) {
+    const OptionRow* option = findOption(text[i]);
+    if (option == nullptr) return refuse(OptionsRead::UnknownOption, text[i], text, length);
+    if (option->kind == OptionKind::Switch) {
+      options_.*(option->flag) = true;
+    } else if (option->kind == OptionKind::TabWidth) {
+      const uint16_t rest = static_cast<uint16_t>(i + 1);
+      if (rest < length) return takeValue(option->letter, text + rest, static_cast<uint16_t>(length - rest));
+      awaitingValue_ = option->letter;
+      awaitedBy_ = text;
+      awaitedLength_ = length;
+      return ArgumentRead::Option;
     }
-    for (uint16_t i = static_cast<uint16_t>(start + 1); i < stop; ++i) {
-      const OptionRow* option = findOption(text[i]);
-      if (option == nullptr) return refusal(OptionsRead::UnknownOption, text, start, stop);
-      if (option->value == OptionValue::None) {
-        options.chopLongLines = true;
-        continue;
-      }
-      // The value: the rest of this argument, or the next argument.
-      uint16_t valueStart = static_cast<uint16_t>(i + 1);
-      uint16_t valueStop = stop;
-      if (valueStart == stop) {
-        if (!arguments.next(stop, valueStart, valueStop)) return refusal(OptionsRead::MissingValue, text, start, stop);
-        from = valueStop;
-      }
-      const uint8_t width = tabWidthIn(text, valueStart, valueStop);
-      if (width == 0) return refusal(OptionsRead::BadTabWidth, text, valueStart, valueStop);
-      options.tabWidth = width;
-      arguments.blank(valueStart, valueStop);
-      break;
-    }
-    arguments.blank(start, stop);
   }
-  return OptionsOutcome{OptionsRead::Taken, {}};
+  return ArgumentRead::Option;
+}
+
+ArgumentRead OptionReader::take(const char* text, uint16_t length) {
+  if (awaitingValue_ != 0) {
+    const char letter = awaitingValue_;
+    awaitingValue_ = 0;
+    return takeValue(letter, text, length);
+  }
+  const bool sign = length >= 2 && (text[0] == '-' || text[0] == '+');
+  if (optionsEnded_ && inVariable_) return refuse(OptionsRead::NameInVariable, 0, text, length);
+  // TOLO holds options alone: there the letters may come without a dash.
+  if (!optionsEnded_ && inVariable_ && !sign) return takeLetters(text, length, 0);
+  if (optionsEnded_ || !sign) {
+    optionsEnded_ = true;
+    return ArgumentRead::Name;
+  }
+  if (isDoubleDash(text, length)) {
+    optionsEnded_ = true;
+    return ArgumentRead::Option;
+  }
+  if (text[0] == '+') {
+    if (!feedStartCommand(text + 1, static_cast<uint16_t>(length - 1)))
+      return refuse(OptionsRead::LongStartCommand, 0, text, length);
+    return ArgumentRead::Option;
+  }
+  return takeLetters(text, length, 1);
+}
+
+const OptionsOutcome& OptionReader::finish() {
+  if (outcome_.result == OptionsRead::Taken && awaitingValue_ != 0) {
+    const char letter = awaitingValue_;
+    awaitingValue_ = 0;
+    refuse(OptionsRead::MissingValue, letter, awaitedBy_, awaitedLength_);
+  }
+  return outcome_;
 }
 
 const char* refusalText(OptionsRead result) {
   switch (result) {
     case OptionsRead::UnknownOption:
-      return "Unknown option (the options are -S and -x N): ";
+      return "unknown option";
     case OptionsRead::MissingValue:
-      return "A tab width must follow: ";
+      return "a value must follow";
     case OptionsRead::BadTabWidth:
-      return "The tab width must be a number from 1 to 255: ";
+      return "the tab width must be a number from 1 to 255";
+    case OptionsRead::LongStartCommand:
+      return "the start commands are too long";
+    case OptionsRead::NameInVariable:
+      return "names do not go in TOLO";
     case OptionsRead::Taken:
       break;
   }

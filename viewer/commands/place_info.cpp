@@ -74,7 +74,7 @@ class FileSource {
 // Rows laid out only, never written.
 struct NoRows {
   template <typename Cell>
-  static void write(const BrowseWindow&, uint16_t, const Cell*) {}
+  static void write(const BrowseWindow&, uint16_t, const Cell*, bool) {}
 };
 
 // Counts the rows of the window as they start, and the lines among them.

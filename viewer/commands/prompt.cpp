@@ -147,7 +147,7 @@ void pauseForMessage(ViewerState& state, const char* message) {
       lastTick = tick;
       if (--ticks == 0) return;
     }
-    const KeyCode key = ReadKey();
+    const KeyCode key = ReadTypedKey();
     if (isScreenSizeNotice(key)) {
       layOutScreenAnew(state);
       show(state, shown);
@@ -159,7 +159,7 @@ void pauseForMessage(ViewerState& state, const char* message) {
 
 KeyCode pollForKey(ViewerState& state, const BottomRow& shown) {
   followNotedSize(state);
-  const KeyCode key = ReadKey();
+  const KeyCode key = ReadTypedKey();
   if (!isScreenSizeNotice(key)) return key;
   layOutScreenAnew(state);
   show(state, shown);
@@ -167,7 +167,7 @@ KeyCode pollForKey(ViewerState& state, const BottomRow& shown) {
 }
 
 KeyCode pollForKeyNotingNewSize() {
-  const KeyCode key = ReadKey();
+  const KeyCode key = ReadTypedKey();
   if (!isScreenSizeNotice(key)) return key;
   prompt.newSizeNoted = true;
   return Key::None;

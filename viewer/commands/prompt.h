@@ -16,6 +16,10 @@
 // - After a new screen size the field of a question shows as it was
 //   edited, with the cursor where it was and the insert state kept; Alt+R
 //   still brings back the text the field showed when the question was put.
+// - The polls and the pause read the keyboard alone (ReadTypedKey): the
+//   keys fed ahead of it (the start commands', viewer/commands/
+//   start_commands.h) stay for the window and the questions they were fed
+//   for.
 // - The main loop follows a new size the engine's poll found with
 //   layOutScreenAnew() too; nothing else lays the screen out again.
 #pragma once

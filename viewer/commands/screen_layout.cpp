@@ -25,12 +25,34 @@ void drawFrame(const ViewerState& s) {
   drawHelpBar(s);
 }
 
+// The widest number column a screen of `columns` leaves room for: the
+// window keeps at least as many columns as the number takes.
+uint8_t numberColumnFor(platform::LineNumber total, uint16_t columns) {
+  constexpr uint8_t kDigitsWhileUnknown = 7;
+  uint8_t digits = 1;
+  if (total < 0) {
+    digits = kDigitsWhileUnknown;
+  } else {
+    for (platform::LineNumber rest = total; rest >= 10; rest /= 10) ++digits;
+  }
+  const uint16_t column = static_cast<uint16_t>(digits + 1);
+  return static_cast<uint8_t>(column * 2 <= columns ? column : columns / 2);
+}
+
 }  // namespace
+
+bool fitNumberColumn(ViewerState& state) {
+  const uint8_t column = state.options.lineNumbers ? numberColumnFor(state.totalLines, state.screenCols) : 0;
+  if (column == state.params.numberColumn) return false;
+  state.params.numberColumn = column;
+  state.params.leftCol = static_cast<uint16_t>(1 + column);
+  return true;
+}
 
 void layOutScreen(ViewerState& state) {
   GetScreenSize(state.screenRows, state.screenCols);
   state.params.topRow = 2;
-  state.params.leftCol = 1;
+  state.params.leftCol = static_cast<uint16_t>(1 + state.params.numberColumn);
   state.params.bottomRow = static_cast<uint16_t>(state.screenRows - 1);
   state.params.rightCol = state.screenCols;
   drawFrame(state);

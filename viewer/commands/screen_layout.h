@@ -18,4 +18,11 @@ namespace viewer {
 // attribute, the title bar and the help bar. The window is left blank.
 void layOutScreen(ViewerState& state);
 
+// Where the line numbers show (-N, state.options.lineNumbers): the column
+// left of the window as wide as the total needs (its digits and a blank;
+// while the total is not known, room for 7 digits, as less gives them),
+// and the window right of it. True when the column changed its width: the
+// window must be drawn again.
+bool fitNumberColumn(ViewerState& state);
+
 }  // namespace viewer

@@ -567,6 +567,9 @@ void BrowseEngine::pageDownRows() {
 // the data comes into it.
 void BrowseEngine::draw() {
   const LongLines longLines = wrapping() ? LongLines::Wrap : LongLines::Cut;
+  // The first row is numbered when it starts the top line; else the first
+  // number shown is the next line's.
+  window_.firstNumber = topRowIndex_ == 0 ? lineNumber_ : lineNumber_ + 1;
   if (DrawWindow(buffer_, top_, window_, colOffset_, longLines, lineStart_, topStyle_)) setEndMark();
 }
 
@@ -672,6 +675,7 @@ void BrowseEngine::takeCallerFields(const BrowseParams& params) {
   window_.bottomRow = params.bottomRow;
   window_.rightCol = params.rightCol;
   window_.tabWidth = params.tabWidth;
+  window_.numberColumn = params.leftCol > params.numberColumn ? params.numberColumn : 0;
   const int32_t rows = static_cast<int32_t>(params.bottomRow) - params.topRow + 1;
   int32_t columns = static_cast<int32_t>(params.rightCol) - params.leftCol + 1;
   if (columns > kRowCells) columns = kRowCells;
@@ -707,6 +711,7 @@ void BrowseEngine::exportTo(BrowseParams& params) const {
   params.bufferFilePos = buffer_.bufferFilePos();
   params.wrapLongLines = window_.longLines == LongLines::Wrap ? 1 : 0;
   params.topRowOfLine = topRowIndex_;
+  params.numberColumn = window_.numberColumn;
 }
 
 void BrowseEngine::call(const char* fileName, KeyCode& key, BrowseAction& action, BrowseParams& params,

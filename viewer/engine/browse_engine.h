@@ -65,6 +65,8 @@ struct BrowseParams {
   // Where the target wraps long lines (platform::viewerWrapsLongLines):
   uint8_t wrapLongLines;              // caller: 1, a line longer than the window goes on in the next rows
   platform::LineNumber topRowOfLine;  // rows of the top line above the window (0: the top row starts it)
+  // Where the viewer takes options (-N):
+  uint8_t numberColumn;  // caller: cells left of leftCol that show the line numbers; 0: none
 };
 
 // The action word. Values above Close also mean Close.

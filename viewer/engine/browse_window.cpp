@@ -1,6 +1,7 @@
 // Drawing the browse window. See browse_window.h.
 #include "viewer/engine/browse_window.h"
 
+#include "platform/conventions.h"
 #include "platform/text.h"
 #include "viewer/engine/match_marks.h"
 #include "viewer/engine/text_readers.h"
@@ -29,15 +30,40 @@ struct BufferSource {
   void returnTo(FileOffset offset) { p = buffer.positionOf(offset); }
 };
 
+// The line number of the next row that starts a line, while a drawing
+// numbers its rows.
+platform::LineNumber nextNumber = 1;
+
+// The column of line numbers left of the row: the number of the line the
+// row starts, right-aligned, and a blank; blanks for a row that starts no
+// line. Only where the viewer takes options (-N): elsewhere the column
+// never shows, and this is compiled away.
+void writeNumberColumn(const BrowseWindow& window, uint16_t row, bool lineStart) {
+  if (!platform::viewerTakesOptions() || window.numberColumn == 0) return;
+  char digits[kRowCells];
+  const uint16_t width = window.numberColumn;
+  for (uint16_t i = 0; i < width; ++i) digits[i] = ' ';
+  if (lineStart) {
+    platform::LineNumber number = nextNumber++;
+    for (uint16_t i = static_cast<uint16_t>(width - 1); i > 0 && number > 0; --i, number /= 10)
+      digits[i - 1] = static_cast<char>('0' + number % 10);
+  }
+  PrintAt(digits, width, static_cast<uint16_t>(window.topRow + row), static_cast<uint16_t>(window.leftCol - width),
+          static_cast<TextAttr>(window.textAttr));
+}
+
 // The window's rows on the screen, with the matches of the text found
-// last marked in them (match_marks.h).
+// last marked in them (match_marks.h), and their line numbers where the
+// window has a column for them.
 struct ScreenRows {
-  static void write(const BrowseWindow& window, uint16_t row, const uint8_t* cells) {
+  static void write(const BrowseWindow& window, uint16_t row, const uint8_t* cells, bool lineStart) {
+    writeNumberColumn(window, row, lineStart);
     PrintAt(reinterpret_cast<const char*>(cells), window.width, static_cast<uint16_t>(window.topRow + row),
             window.leftCol, static_cast<TextAttr>(window.textAttr));
     markMatchesInRow(window, row, cells);
   }
-  static void write(const BrowseWindow& window, uint16_t row, const platform::TextCell* cells) {
+  static void write(const BrowseWindow& window, uint16_t row, const platform::TextCell* cells, bool lineStart) {
+    writeNumberColumn(window, row, lineStart);
     PrintTextAt(cells, window.width, static_cast<uint16_t>(window.topRow + row), window.leftCol,
                 static_cast<TextAttr>(window.textAttr));
     markMatchesInRow(window, row, cells);
@@ -62,6 +88,7 @@ bool judgeLineAt(BrowseBuffer& buffer, FileOffset lineStart, const platform::Tex
 bool DrawWindow(BrowseBuffer& buffer, uint16_t& top, const BrowseWindow& window, int16_t colOffset, LongLines longLines,
                 FileOffset lineStart, const RowStyle& rowStyle) {
   const platform::TextConventions conventions = platform::textConventions();
+  if (platform::viewerTakesOptions()) nextNumber = window.firstNumber;
   FileOffset topOffset = buffer.offsetOf(top);
   const bool withinLine = longLines == LongLines::Wrap && lineStart != kNothingLoaded && lineStart < topOffset;
   bool reachedEnd;

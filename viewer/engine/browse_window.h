@@ -31,6 +31,9 @@ namespace viewer {
 // row within it is drawn as the line's judgement of UTF-8 shows it, with
 // `rowStyle`, the style its formatting carries into that row, as walkRows()
 // told it).
+// Where window.numberColumn is not 0 (-N, where the viewer takes options)
+// its cells left of the window show the number of the line each row
+// starts, from window.firstNumber on (blanks where a row starts none).
 bool DrawWindow(BrowseBuffer& buffer, uint16_t& top, const BrowseWindow& window, int16_t colOffset,
                 LongLines longLines = LongLines::Cut, FileOffset lineStart = kNothingLoaded,
                 const RowStyle& rowStyle = RowStyle{});

@@ -46,6 +46,7 @@
 #include <cstdint>
 
 #include "common/ascii.h"
+#include "platform/files.h"
 #include "platform/text.h"
 
 namespace viewer {
@@ -83,6 +84,11 @@ struct BrowseWindow {
   uint16_t height;   // rows drawn; 0 for a window with no rows or no columns
   uint16_t width;    // cells of every row drawn: 1 to kRowCells (any while height is 0)
   LongLines longLines;
+  // The column of line numbers left of leftCol (its cells; 0: none), and
+  // the number of the line the first row drawn starts, or, when that row
+  // goes on with a line, of the next line that starts.
+  uint8_t numberColumn = 0;
+  platform::LineNumber firstNumber = 1;
 };
 
 // Text: a reader with a Cell type (blank when zero-initialised), a
@@ -90,8 +96,10 @@ struct BrowseWindow {
 // TextCharacter<Cell>), skipPastLineFeed() (false at the end of the data)
 // and, for kMaxWidth 2, secondCell(character) (the cell right of a
 // character of two cells) and isRightHalf(cell) (that cell of a wide one).
-// Rows: a static write(window, rowIndex, cells) puts the row rowIndex
-// (from 0) of the window, window.width cells.
+// Rows: a static write(window, rowIndex, cells, lineStart) puts the row
+// rowIndex (from 0) of the window, window.width cells; lineStart tells
+// that the row starts a line of the text (not a row a long line goes on
+// in, nor a blank row past the end of the data).
 template <typename Text, typename Rows>
 class RowRenderer {
  public:
@@ -152,6 +160,8 @@ class RowRenderer {
   uint16_t room_;         // cells left in the row
   uint16_t skip_;         // cells of the line still to hide at the left
   uint8_t tabColumn_;     // the cell of the line within its tab interval
+  bool rowStartsLine_;    // the row being composed starts a line
+  bool lineHasBytes_;     // a byte of the line has been read
 };
 
 template <typename Text, typename Rows>
@@ -271,11 +281,12 @@ void RowRenderer<Text, Rows>::put(const TextCharacter<Cell>& character) {
 template <typename Text, typename Rows>
 void RowRenderer<Text, Rows>::emitRow() {
   if (writing_) {
-    Rows::write(window_, rowsWritten_, cells_);
+    Rows::write(window_, rowsWritten_, cells_, rowStartsLine_);
     ++rowsWritten_;
   } else if constexpr (Text::kMaxWidth > 1) {
     return;
   }
+  rowStartsLine_ = false;
   blankFrom(0);
 }
 
@@ -390,6 +401,8 @@ bool RowRenderer<Text, Rows>::layOut(Text& text, platform::LineEnd lineEnd, Long
   const bool wrap = longLines == LongLines::Wrap;
   rowsWritten_ = 0;
   startRow();
+  rowStartsLine_ = !withinLine;
+  lineHasBytes_ = withinLine;
   if (!withinLine) text.startLine();
   bool full = false;  // wrapping: the row is full, and the line may go on
   while (kWalking || rowsWritten_ < window_.height) {
@@ -406,10 +419,13 @@ bool RowRenderer<Text, Rows>::layOut(Text& text, platform::LineEnd lineEnd, Long
     const TextCharacter<Cell> character = text.next();
     const int16_t byte = character.byte;
     if (byte == kEndOfText) {
+      // A line that the data ends before its first byte is no line.
+      if (!lineHasBytes_) rowStartsLine_ = false;
       blankFrom(column_);
       blankRemainingRows();
       return true;
     }
+    lineHasBytes_ = true;
     if (full) {
       full = false;
       const bool takesCells = byte == kTab || (byte != kLineFeed && byte != kCarriageReturn && character.width != 0);
@@ -424,6 +440,8 @@ bool RowRenderer<Text, Rows>::layOut(Text& text, platform::LineEnd lineEnd, Long
       } else {
         restartLine();  // down a row, in the same column
       }
+      rowStartsLine_ = true;
+      lineHasBytes_ = false;
       text.startLine();
       if constexpr (kWalking) {
         if (!walker.rowStarts(text.place(), true, platform::CellStyle{})) return false;
@@ -456,6 +474,8 @@ bool RowRenderer<Text, Rows>::layOut(Text& text, platform::LineEnd lineEnd, Long
         return true;
       }
       startRow();
+      rowStartsLine_ = true;
+      lineHasBytes_ = false;
       text.startLine();
       if constexpr (kWalking) {
         if (!walker.rowStarts(text.place(), true, platform::CellStyle{})) return false;

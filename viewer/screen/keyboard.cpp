@@ -29,6 +29,10 @@ bool breakSeen = false;  // a Ctrl-Break taken since breakTaken() last asked
 KeyCode ReadKey() {
   KeyCode key = Key::None;
   if (takeFedKey(key)) return key;
+  return ReadTypedKey();
+}
+
+KeyCode ReadTypedKey() {
   if (!platform::keystrokeWaiting()) return Key::None;
   if (!platform::viewerFollowsGrowth()) return keyCodeOf(platform::takeKeystroke());
   const Keystroke taken = platform::takeKeystroke();
@@ -66,5 +70,7 @@ void giveBackKey(KeyCode key) {
 }
 
 void forgetFedKeys() { feed = KeyFeed{}; }
+
+uint16_t fedKeysWaiting() { return feed.count; }
 
 }  // namespace viewer

@@ -61,13 +61,19 @@ inline bool isScreenSizeNotice(KeyCode key) { return platform::screenSizeCanChan
 
 // Takes one waiting key press without waiting and gives its key code; 0
 // when none waits. Ctrl-Break is taken from the queue and reads as 0 too.
+// Keys fed ahead of the keyboard (feedKey) come first.
 KeyCode ReadKey();
+// The same from the keyboard alone: for the polls of long work and of a
+// message's pause, where a key only stops the waiting, so that the keys
+// fed stay for the window and the questions they were meant for.
+KeyCode ReadTypedKey();
 // Where the viewer follows growth (platform::viewerFollowsGrowth(): Linux),
 // whether ReadKey() has taken a Ctrl-Break (Ctrl-C there) since the last
 // call: it reads as no key, yet stops following a file and reading standard
 // input. Elsewhere always false.
 bool breakTaken();
-// Waits for a key press and takes it, as asExtendedKey() gives it.
+// Waits for a key press and takes it, as asExtendedKey() gives it (a key
+// fed ahead of the keyboard first).
 Keystroke WaitKeystroke();
 
 // Keys fed ahead of the keyboard, where the viewer takes a pager's keys
@@ -84,6 +90,8 @@ bool feedKey(KeyCode key);
 void giveBackKey(KeyCode key);
 // Forgets every fed key.
 void forgetFedKeys();
+// How many fed keys are not taken yet.
+uint16_t fedKeysWaiting();
 
 // Some clone BIOSes deliver the grey keys of an enhanced keyboard with
 // character code E0h. Those keys are told by their scan codes: the cursor
