@@ -380,6 +380,10 @@ uint8_t runViewer(const char* commandTail, uint16_t length) {
     writeRefusal(options);
     return kUsageStatus;
   }
+  // Find's case rule from -I and -i (- then i or I in the window change it).
+  s.findCase = s.options.findAlwaysIgnoresCase ? FindCase::Ignored
+               : s.options.findIgnoresCase     ? FindCase::IgnoredWithoutCapitals
+                                               : FindCase::Sensitive;
   const bool fromInput = platform::viewerReadsStandardInput() && (showsStandardInput(s) || showsCompressedFile(s));
   if (fromInput) {
     if (!createInputCopy()) {
