@@ -190,15 +190,19 @@ std::vector<std::string> screenAttrs(uint16_t rows, uint16_t columns) {
   return all;
 }
 
-ViewerRun runWithBox(Press open, Press close, bool resize) {
-  fake::setCommandTail("lines.txt");
+// `moves` are pressed first, and the screen noted once they are done.
+ViewerRun runWithBox(Press open, Press close, bool resize, const std::vector<Press>& moves = {},
+                     const char* name = "lines.txt") {
+  fake::setCommandTail(name);
   ViewerRun run;
-  int step = 0;
+  int step = moves.empty() ? 0 : -1;
   int lastPush = 0;
   fake::onIdlePoll([&](int polls) {
     if (polls - lastPush < 3) return;
     lastPush = polls;
-    if (step == 0) {
+    if (step == -1) {
+      for (const Press& move : moves) push(move);
+    } else if (step == 0) {
       run.before = screenRows(25);
       run.attrsBefore = screenAttrs(25, 80);
       push(open);
@@ -214,8 +218,9 @@ ViewerRun runWithBox(Press open, Press close, bool resize) {
     }
     ++step;
   });
+  const int boxKey = static_cast<int>(moves.size()) + 1;
   fake::onKeyTaken([&](int taken) {
-    if (taken == 1) run.boxUp = screenRows(25);
+    if (taken == boxKey) run.boxUp = screenRows(25);
   });
   uint16_t length = 0;
   const char* tail = platform::commandTail(length);
@@ -270,6 +275,20 @@ INSTANTIATE_TEST_SUITE_P(Keys, HelpBoxOpenInViewer,
                                            OpenCase{"h with the pager keys", true, kH, true},
                                            // no letter is a command on DOS
                                            OpenCase{"h without the pager keys", false, kH, false}));
+
+TEST_F(HelpBoxInViewer, AWrappedLineShownFromARowInsideItComesBackFromThatRow) {
+  fake::useLinuxViewerWays(true);  // long lines wrapped; names as given
+  fake::useResizableScreen(true);  // as the Linux terminal
+  std::string longLine;            // rows of 80 a, 80 b, ... 80 g
+  for (char c = 'a'; c <= 'g'; ++c) longLine += std::string(80, c);
+  fake::addFile("LONG.TXT", "short\n" + longLine + "\n" + numberedLines(40));
+  const ViewerRun run = runWithBox(kF1, kPgDn, false, {kDown, kDown}, "LONG.TXT");
+  ASSERT_EQ(run.before.size(), 25u);
+  EXPECT_EQ(run.before[1].substr(0, 80), std::string(80, 'b')) << "the top row is inside the long line";
+  EXPECT_EQ(run.boxUp[2].find("one line") != std::string::npos, true);
+  EXPECT_EQ(run.after, run.before);
+  EXPECT_EQ(run.attrsAfter, run.attrsBefore);
+}
 
 TEST_F(HelpBoxInViewer, ANewScreenSizeClosesItAndLaysTheScreenOutAgain) {
   fake::useResizableScreen(true);

@@ -66,10 +66,10 @@ void showHelpBox(ViewerState& state) {
     const uint16_t length = smaller(textLength(text), static_cast<uint16_t>(columns - 2));
     PrintAt(text, length, static_cast<uint16_t>(row + 1), static_cast<uint16_t>(left + 2), state.colours.barAttr);
   }
-  // The box covers only the window: any key (or a new screen size, which
-  // lays the screen out anew) takes it away by drawing the window again
-  // from the same top line, match marks and all.
-  if (waitForKey(state, BottomRow{nullptr, 0, 0}, true) != Key::None) drawWindowAgain(state);
+  // The box covers only the window: any key takes it away, the engine's
+  // next call drawing the window again from the same top row, match marks
+  // and all (a new screen size has laid the screen out anew already).
+  if (waitForKey(state, BottomRow{nullptr, 0, 0}, true) != Key::None) state.action = BrowseAction::Redraw;
 }
 
 }  // namespace viewer

@@ -99,8 +99,9 @@ void forgetNotedSize();
 // the same top line (blank while no file is open). The bottom row shows
 // the help bar; keys are left alone.
 void layOutScreenAnew(ViewerState& state);
-// The window drawn again from the same top line, as the engine drew it
-// (blank while no file is open).
+// The window drawn again for a new width or height (the top line from its
+// first row, as rows of another width fall elsewhere), blank while no file
+// is open.
 void drawWindowAgain(ViewerState& state);
 
 }  // namespace viewer
