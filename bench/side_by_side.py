@@ -32,7 +32,10 @@ start or the key to the moment the screen shows the result:
   line    go to a line nine tenths into the file (tolo: Alt+G, the number,
           Enter; less: the number, g) until it is the top line;
   percent go to 50 % (tolo: Alt+G, 50%, Enter; less: 50, %) until the line
-          holding the middle byte is the top line.
+          holding the middle byte is the top line;
+  wrapped on the one long line, wrapped into rows as both programs show
+          it by default: End (less: G) right after the first screen, then
+          Up and PgUp, each until the screen stops changing.
 
 On the coloured input (git log -p --color=always as git writes it for a
 pager) less runs as less -R, which draws the colours as tolo does; there
@@ -311,8 +314,10 @@ def shows_total(total):
 def shows_end(mark):
     """The end of the file shows: the program's end mark on the bottom row,
     and the last line (its start: a staircase of LF lines can push the rest
-    of it past the right edge)."""
-    return lambda rows: mark in bottom(rows) and any(END_LINE[:6] in row for row in rows[:-1])
+    of it past the right edge; a wrapped line may have it across two
+    rows, the blank at the cut lost)."""
+    start = END_LINE[:6].replace(" ", "")
+    return lambda rows: mark in bottom(rows) and start in "".join(rows[:-1]).replace(" ", "")
 
 
 def shows_on_top(line):
@@ -497,6 +502,24 @@ def page_down(terminal, program, item, figures, timeout, presses, quiet):
     terminal.stop()
 
 
+def keys_after_end(terminal, program, item, figures, timeout, quiet):
+    """On the one long line, wrapped (tolo by default, less as it always
+    does): End (less: G) right after the first screen, then Up and PgUp,
+    each until the screen stops changing."""
+    started = terminal.start(program.command(item), ENVIRONMENT)
+    terminal.wait_for(program.first_window(item), started, timeout)
+    pressed = terminal.keys(program.end_key)
+    seconds, _ = terminal.wait_for(shows_end(program.end_mark), pressed, timeout)
+    figures.add(item, "end", program.name, seconds)
+    terminal.wait_settled(pressed, quiet, timeout)
+    for key, measure in (("Up", "up-after-end"), ("PgUp", "pgup-after-end")):
+        pressed = terminal.keys(key)
+        seconds, _ = terminal.wait_settled(pressed, quiet, timeout)
+        figures.add(item, measure, program.name, seconds)
+    figures.add(item, "memory", program.name, terminal.peak_resident_kib())
+    terminal.stop()
+
+
 def idle(terminal, program, item, figures, timeout, idle_seconds, quiet):
     started = terminal.start(program.command(item), ENVIRONMENT)
     terminal.wait_for(program.first_screen(item), started, timeout)
@@ -522,6 +545,8 @@ MEASURES = [
     ("open-cold", "cold: open to the total", "s", ["wc -l"]),
     ("end", "End (less: G) right after open", "s", ["less", "wc -l"]),
     ("pgdn", "200 PgDn from the top", "s", ["less"]),
+    ("up-after-end", "wrapped: Up after End", "s", ["less"]),
+    ("pgup-after-end", "wrapped: PgUp after End", "s", ["less"]),
     ("idle", "CPU while idle (% of a core)", "%", ["less"]),
     ("latency", "a key after idling (Down)", "s", ["less"]),
     ("memory", "peak resident after End", "KiB", ["less"]),
@@ -604,6 +629,12 @@ def print_goals(items, figures):
     if line_wc is not None:
         print(f"  one line of 20 MiB open with its total <= 1.5 x wc -l: {line_wc:.3g} x wc -l: "
               f"{verdict(line_wc <= 1.5)}")
+    wrapped = [(name, figures.median(long_line, key, "tolo"), figures.median(long_line, key, "less"))
+               for name, key in (("End", "end"), ("Up", "up-after-end"), ("PgUp", "pgup-after-end"))]
+    if all(mine is not None and theirs is not None for _, mine, theirs in wrapped):
+        shown = ", ".join(f"{name} {ms(mine)} (less {ms(theirs)})" for name, mine, theirs in wrapped)
+        print(f"  the 20 MiB line wrapped, keys no slower than less's: {shown}: "
+              f"{verdict(all(mine <= theirs for _, mine, theirs in wrapped))}")
     for item in (big, medium):
         pgdn = ratio(figures, item, "pgdn", "less")
         if pgdn is not None:
@@ -699,7 +730,8 @@ def main():
         for item in items:
             count_with_wc(terminal, item, figures, timeout)  # warm for wc as well
         for item in items:
-            # The one-line file shows its end at once: End has nothing to do.
+            # The one long line: End, Up and PgUp through its wrapped rows
+            # (keys_after_end), below.
             with_end = item.kind != "long"
             slow = item.size >= (100 << 20)
             for _ in range(runs):
@@ -708,6 +740,10 @@ def main():
             for _ in range(slow_runs if slow else runs):
                 open_and_end(terminal, less, item, figures, timeout, with_end)
                 open_and_end(terminal, less_total, item, figures, timeout, with_end)
+            if not with_end:
+                for program in (tolo, less):
+                    for _ in range(runs):
+                        keys_after_end(terminal, program, item, figures, timeout, quiet)
             print(f"measured {item.title}", flush=True)
         # The same, cold: wc -l, tolo and plain less each read the file from
         # the disk (less -M, which counts the lines, would take most of a

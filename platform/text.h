@@ -29,10 +29,10 @@ enum class LineEnd : uint8_t {
 struct TextConventions {
   LineEnd lineEnd;
   bool utf8;  // the screen shows Unicode characters: UTF-8 in a file is drawn as such
-  // The formatting in UTF-8 text is drawn as what it asks for, as a pager
+  // The formatting in the text is drawn as what it asks for, as a pager
   // does: overstrike (bold, underline) and the colours and attributes of
   // SGR escape sequences (viewer/engine/formatting.h); other escapes show
-  // as marks. Only where utf8 is true.
+  // as marks. Without utf8 as well: every byte then shows its PC sign.
   bool formatting = false;
 };
 

@@ -1,6 +1,7 @@
 // How the Linux tolo shows text (platform/text.h): Linux line ends, UTF-8
-// where the terminal's locale is UTF-8, the C library's character widths,
-// and text cells in the screen image.
+// where the terminal's locale is UTF-8, the formatting in the text drawn
+// in any locale, the C library's character widths, and text cells in the
+// screen image.
 #include "platform/text.h"
 
 #include <wchar.h>
@@ -14,7 +15,7 @@ namespace platform {
 TextConventions textConventions() {
   host::requireSession();
   const bool utf8 = host::terminalTraits().utf8;
-  return TextConventions{LineEnd::NewLine, utf8, utf8};
+  return TextConventions{LineEnd::NewLine, utf8, true};
 }
 
 // The widths of the locale the session set (the terminal's): the ones

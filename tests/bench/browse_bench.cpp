@@ -23,6 +23,7 @@
 #include "tests/bench/bench_files.h"
 #include "tests/fakes/fake_screen.h"
 #include "viewer/engine/browse_engine.h"
+#include "viewer/engine/line_count.h"
 #include "viewer/engine/line_index.h"
 #include "viewer/screen/screen.h"
 
@@ -47,9 +48,12 @@ struct Session {
   BrowseAction action = BrowseAction::Open;
   std::string name;
 
+  // `wrap`: long lines wrapped, in the Linux viewer's text (UTF-8, formatting
+  // drawn, LF line ends).
   explicit Session(const std::string& path, uint16_t rows = 23, uint16_t columns = 80, bool wrap = false) : name(path) {
     fake::resetScreen(static_cast<uint16_t>(rows + 2), columns);
     viewer::StartScreen();
+    if (wrap) fake::setTextConventions(platform::TextConventions{platform::LineEnd::NewLine, true, true});
     params.textAttr = 0x17;
     params.topRow = 2;
     params.leftCol = 1;
@@ -162,13 +166,10 @@ BENCHMARK(BM_DrawUtf8File)
 
 // ---- A line of 20 MiB, wrapped --------------------------------------------
 
-void useLinuxText() { fake::setTextConventions(platform::TextConventions{platform::LineEnd::NewLine, true, true}); }
-
 // Down and Up, PgDn and PgUp in turn, in the middle of the wrapped line
 // (its 130,000th row or so; the seek there lays the line out to it first,
 // untimed).
 void wrappedKeys(benchmark::State& state, KeyCode forward, KeyCode back) {
-  useLinuxText();
   Session session(bench::longLineFile(), 23, 80, true);
   session.seek(10u << 20);
   if (session.params.topRowOfLine == 0) std::abort();
@@ -187,7 +188,6 @@ BENCHMARK(BM_WrappedPgDnPgUp)->Unit(benchmark::kMicrosecond);
 // 2,000 PgUp from the line's last row: the rows are found again from the
 // starts kept while End laid the line out.
 void BM_WrappedPgUpFromTheEnd(benchmark::State& state) {
-  useLinuxText();
   Session session(bench::longLineFile(), 23, 80, true);
   for (auto _ : state) {
     state.PauseTiming();
@@ -203,7 +203,6 @@ BENCHMARK(BM_WrappedPgUpFromTheEnd)->Iterations(3)->Unit(benchmark::kMillisecond
 // End from the top: the line is laid out from its start to find its last
 // rows.
 void BM_WrappedEnd(benchmark::State& state) {
-  useLinuxText();
   Session session(bench::longLineFile(), 23, 80, true);
   for (auto _ : state) {
     session.press(Key::Home);
@@ -212,5 +211,76 @@ void BM_WrappedEnd(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(session.params.topRowOfLine);
 }
 BENCHMARK(BM_WrappedEnd)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The first End after the count and the open, as the viewer does it: the
+// line is laid out from its start to find its last rows.
+void BM_WrappedFirstEnd(benchmark::State& state) {
+  static uint8_t block[kLineCountBlock];
+  countLines(bench::longLineFile().c_str(), block, sizeof block);
+  for (auto _ : state) {
+    state.PauseTiming();
+    Session session(bench::longLineFile(), 23, 80, true);
+    state.ResumeTiming();
+    session.press(Key::End);
+    state.PauseTiming();
+    session.call(BrowseAction::Close, 0);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_WrappedFirstEnd)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// Up from the line after the long one, which comes to the long line's
+// last row, in a file of the long line and 30 short lines, counted first.
+void BM_WrappedUpIntoTheLine(benchmark::State& state) {
+  static const std::string path = [] {
+    const std::string name = bench::longLineFile() + "-then-lines.txt";
+    std::FILE* in = std::fopen(bench::longLineFile().c_str(), "rb");
+    std::FILE* out = std::fopen(name.c_str(), "wb");
+    if (in == nullptr || out == nullptr) std::abort();
+    static char chunk[1 << 16];
+    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, in)) > 0;) std::fwrite(chunk, 1, got, out);
+    for (int i = 0; i < 30; ++i) std::fputs("a short line\n", out);
+    std::fclose(in);
+    std::fclose(out);
+    return name;
+  }();
+  static uint8_t block[kLineCountBlock];
+  countLines(path.c_str(), block, sizeof block);
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) std::abort();
+  for (auto _ : state) {
+    state.PauseTiming();
+    Session session(path, 23, 80, true);
+    session.seek(static_cast<platform::FileOffset>(info.st_size) - 30 * 13 + 1);
+    if (session.params.lineNumber != 2 || session.params.topRowOfLine != 0) std::abort();
+    state.ResumeTiming();
+    session.press(Key::Up);
+    state.PauseTiming();
+    if (session.params.lineNumber != 1) std::abort();
+    session.call(BrowseAction::Close, 0);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_WrappedUpIntoTheLine)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The same Up and Down in turn once the long line has been laid out: its
+// rows are kept, so neither scans it again.
+void BM_WrappedUpAndDownAtTheLinesEnd(benchmark::State& state) {
+  static uint8_t block[kLineCountBlock];
+  const std::string path = bench::longLineFile() + "-then-lines.txt";
+  countLines(path.c_str(), block, sizeof block);
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) std::abort();
+  Session session(path, 23, 80, true);
+  session.seek(static_cast<platform::FileOffset>(info.st_size) - 30 * 13 + 1);
+  session.press(Key::Up);
+  for (auto _ : state) {
+    session.press(Key::Down);
+    session.press(Key::Up);
+  }
+  if (session.params.lineNumber != 1) std::abort();
+  state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_WrappedUpAndDownAtTheLinesEnd)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -113,6 +113,37 @@ void BM_FindPatternWithoutRunAgainstWc(benchmark::State& state) { findPatternAga
 BENCHMARK(BM_FindPatternAgainstWc)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindPatternWithoutRunAgainstWc)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The same search of the visible text (its formatting taken out, as the
+// Linux Find searches) and of the bytes, in turn in the same iterations,
+// on the big file, which holds no formatting: what taking it out costs.
+void BM_FindVisibleAgainstBytes(benchmark::State& state) {
+  const std::string& path = bench::bigFile();
+  static constexpr char kText[] = "Not in the file";
+  FindRequest request{kText, sizeof kText - 1, 0, false};
+  std::vector<uint8_t> work(kFindWorkSize);
+  uint16_t handle = 0;
+  if (platform::openForReading(path.c_str(), handle) != 0) std::abort();
+  double visibleTotal = 0;
+  double bytesTotal = 0;
+  for (auto _ : state) {
+    for (const bool visible : {true, false}) {
+      request.visibleText = visible;
+      platform::FileOffset match = 0;
+      const auto start = std::chrono::steady_clock::now();
+      if (findText(handle, request, keepGoing, work.data(), match) != FindOutcome::NotFound) std::abort();
+      const double seconds = secondsSince(start);
+      (visible ? visibleTotal : bytesTotal) += seconds;
+      if (visible) state.SetIterationTime(seconds);
+    }
+  }
+  platform::closeFile(handle);
+  const double n = static_cast<double>(state.iterations());
+  state.counters["visible_s"] = visibleTotal / n;
+  state.counters["bytes_s"] = bytesTotal / n;
+  state.counters["visible_over_bytes"] = visibleTotal / bytesTotal;
+}
+BENCHMARK(BM_FindVisibleAgainstBytes)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+
 void BM_FindAgainstWc(benchmark::State& state) { findAgainstWc(state, false); }
 void BM_FindBackwardAgainstWc(benchmark::State& state) { findAgainstWc(state, true); }
 BENCHMARK(BM_FindAgainstWc)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);

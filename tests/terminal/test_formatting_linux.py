@@ -51,8 +51,8 @@ class FormattingOnLinux(unittest.TestCase):
     def tearDown(self):
         self.work.cleanup()
 
-    def session(self, command, rows=30):
-        environment = "TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8"
+    def session(self, command, rows=30, locale="C.UTF-8"):
+        environment = f"TERM=xterm-256color LANG={locale} LC_ALL={locale}"
         return TmuxSession(f"cd {shlex.quote(str(self.folder))} && {environment} {command}; echo STATUS=$?",
                            columns=100, rows=rows)
 
@@ -135,9 +135,17 @@ class FormattingOnLinux(unittest.TestCase):
             self.assertRegex(attributes_before(added, "+two"), r"\[(?:[0-9;]*;)?32[;m]")
 
     def test_a_utf8_text_typed_at_the_prompt_is_found(self):
+        self.find_typed_text("utf-8")
+
+    def test_a_utf8_text_typed_at_the_prompt_finds_a_pc_file_too(self):
+        self.find_typed_text("cp437")
+
+    def find_typed_text(self, encoding):
+        """"café" typed at the prompt finds the word in a file of the
+        encoding and marks it."""
         lines = [f"line {i}\n" for i in range(1, 200)]
         lines[150] = "un caf\u00e9 cr\u00e8me\n"
-        (self.folder / "menu.txt").write_text("".join(lines), encoding="utf-8")
+        (self.folder / "menu.txt").write_bytes("".join(lines).encode(encoding))
         with self.session(f"{shlex.quote(str(self.program))} menu.txt") as session:
             session.wait_for("line 1")
             session.send("/")
@@ -151,6 +159,21 @@ class FormattingOnLinux(unittest.TestCase):
             coloured = session.capture(escapes=True).split("\n")[1]
             self.assertRegex(attributes_before(coloured, "caf\u00e9"), r"\[(?:[0-9;]*;)?(?:47|7)[;m]")
 
+
+    def test_formatting_is_drawn_in_a_locale_without_utf8_too(self):
+        (self.folder / "coloured.txt").write_bytes(
+            b"plain \x1b[31mred\x1b[m and \x1b[1mbold\x1b[0m, B\x08Bo\x08ol\x08ld\x08d by overstrike\n"
+            b"a move \x1b[2J here\n")
+        with self.session(f"{shlex.quote(str(self.program))} coloured.txt", locale="C") as session:
+            screen = session.wait_until(lambda s: "plain red and bold" in s, "the file")
+            self.assertNotIn("[31m", screen)
+            self.assertNotIn("[1m", screen)
+            self.assertIn("Bold by overstrike", screen)
+            self.assertIn("a move ^[[2J here", screen)
+            coloured = session.capture(escapes=True).split("\n")[1]
+            self.assertRegex(attributes_before(coloured, "red"), r"\[(?:[0-9;]*;)?31[;m]")
+            self.assertRegex(attributes_before(coloured, "bold"), r"\[(?:[0-9;]*;)?1[;m]")
+            self.assertRegex(attributes_before(coloured, "Bold"), r"\[(?:[0-9;]*;)?1[;m]")
 
     def test_escapes_that_command_a_terminal_never_reach_it(self):
         parameters = ";".join(["1"] * 10000)

@@ -380,6 +380,58 @@ TEST_P(FindTextVisibleTest, FindsTheTextAsTheWindowShowsIt) {
 
 INSTANTIATE_TEST_SUITE_P(Texts, FindTextVisibleTest, ::testing::ValuesIn(visibleCases()));
 
+// A text typed in a UTF-8 terminal is looked for as UTF-8 and, in the
+// lines shown in the PC character set, as its PC codes: "café" finds the
+// é of a CP437 file (82h), but "é" alone not the byte 82h inside a UTF-8
+// character.
+TEST_F(FindText, ThePcFormOfATextIsFoundInLinesShownInThePcSet) {
+  if (!platform::kTextMayBeUtf8) GTEST_SKIP() << "only where the text may be UTF-8";
+  struct Case {
+    const char* what;
+    std::string file;
+    std::string utf8;
+    std::string pc;
+    bool backward;
+    int64_t expected;
+  } cases[] = {
+      {"a PC line", "top\nun caf\x82 noir\n", "caf\xC3\xA9", "caf\x82", false, 7},
+      {"not inside a UTF-8 character", "top\nH\xE2\x82\x82O\nx\x82\n", "\xC3\xA9", "\x82", false, 11},
+      {"the UTF-8 form in a UTF-8 line", "top\ncaf\xC3\xA9\ncaf\x82\n", "caf\xC3\xA9", "caf\x82", false, 4},
+      {"the nearer of the two", "top\ncaf\x82\ncaf\xC3\xA9\n", "caf\xC3\xA9", "caf\x82", false, 4},
+      {"backward: the nearer of the two", "caf\x82\ncaf\xC3\xA9\nend\n", "caf\xC3\xA9", "caf\x82", true, 5},
+      {"backward: a PC line", "caf\x82 x\nend\n", "caf\xC3\xA9", "caf\x82", true, 0},
+      {"backward: not inside a UTF-8 character", "x\x82\nH\xE2\x82\x82O\nend\n", "\xC3\xA9", "\x82", true, 1},
+  };
+  for (const Case& c : cases) {
+    fake::resetAll();
+    fake::addFile("F.TXT", c.file);
+    FindRequest request{c.utf8.data(), static_cast<uint16_t>(c.utf8.size()),
+                        static_cast<FileOffset>(c.backward ? c.file.size() : 0), c.backward, true};
+    request.pcText = c.pc.data();
+    request.pcLength = static_cast<uint16_t>(c.pc.size());
+    std::vector<uint8_t> work(kFindWorkSize);
+    uint16_t handle = 0;
+    ASSERT_EQ(platform::openForReading("F.TXT", handle), 0);
+    FileOffset match = 0;
+    const FindOutcome outcome = findText(handle, request, keepGoing, work.data(), match);
+    platform::closeFile(handle);
+    EXPECT_EQ(outcome == FindOutcome::Found ? static_cast<int64_t>(match) : -1, c.expected) << c.what;
+  }
+}
+
+// One overstruck word anywhere in a block of plain text: the block is
+// found to hold formatting wherever its backspaces lie (a vector of the
+// test, or the bytes after the last whole one).
+TEST_F(FindText, FormattingIsSeenAtEveryPlaceOfABlock) {
+  if (!platform::kTextMayBeUtf8) GTEST_SKIP() << "only where the text may be UTF-8";
+  for (size_t dots = 0; dots < 200; ++dots) {
+    const std::string file = "top\n" + std::string(dots, '.') + overstruck("WORD") + std::string(300, '.') + "\n";
+    fake::resetAll();
+    fake::addFile("F.TXT", file);
+    EXPECT_EQ(find("word", 0, false, keepGoing, true), static_cast<int64_t>(4 + dots)) << dots << " dots";
+  }
+}
+
 TEST_F(FindText, ReadsInBlocksThroughTheHandleItIsGivenAndStopsWhenAsked) {
   const std::string file = "top\n" + std::string(10 * kFindBlock, 'x') + "end\n";
   fake::addFile("F.TXT", file);

@@ -130,8 +130,8 @@ TEST_F(TextReaderTest, FormattingGivesStylesAndMarks) {
     for (int i = 0; i < 10000; ++i) p += "1;";
     return p;
   }() + "m";
-  const std::string mark = "1:^{r}";
-  const std::string markBracket = "1:[{r}";
+  // An escape's mark: one character of two cells, "^" and "[" in reverse.
+  const std::string mark = "2:^{r}";
   struct Case {
     const char* what;
     std::string data;
@@ -158,14 +158,14 @@ TEST_F(TextReaderTest, FormattingGivesStylesAndMarks) {
       {"a curly underline and its end", "\x1b[4:3mA\x1b[4:0mB", {"1:A{u}", "1:B"}},
       {"the style ends with the line", "\x1b[1mA\nB", {"1:A{b}", "1:[0A]{b}", "1:B"}},
       {"a hyperlink shows its text", "\x1b]8;;http://x/\x1b\\link\x1b]8;;\x07.", {"1:l", "1:i", "1:n", "1:k", "1:."}},
-      {"a cursor move is a mark", "\x1b[2J", {mark, markBracket, "1:[", "1:2", "1:J"}},
-      {"a title is a mark", "\x1b]0;t\x07", {mark, markBracket, "1:]", "1:0", "1:;", "1:t", "1:[07]"}},
-      {"a device control string is a mark", "\x1bPq", {mark, markBracket, "1:P", "1:q"}},
-      {"an escape alone at the end", "\x1b", {mark, markBracket}},
-      {"an SGR cut by the line's end", "\x1b[1\nA", {mark, markBracket, "1:[", "1:1", "1:[0A]", "1:A"}},
-      {"an SGR cut by the data's end", "\x1b[38;5", {mark, markBracket, "1:[", "1:3", "1:8", "1:;", "1:5"}},
-      {"an escape inside an SGR", "\x1b[\x1b[1mA", {mark, markBracket, "1:[", "1:A{b}"}},
-      {"a link cut by a line feed", "\x1b]8;;x\n", {mark, markBracket, "1:]", "1:8", "1:;", "1:;", "1:x", "1:[0A]"}},
+      {"a cursor move is a mark", "\x1b[2J", {mark, "1:[", "1:2", "1:J"}},
+      {"a title is a mark", "\x1b]0;t\x07", {mark, "1:]", "1:0", "1:;", "1:t", "1:[07]"}},
+      {"a device control string is a mark", "\x1bPq", {mark, "1:P", "1:q"}},
+      {"an escape alone at the end", "\x1b", {mark}},
+      {"an SGR cut by the line's end", "\x1b[1\nA", {mark, "1:[", "1:1", "1:[0A]", "1:A"}},
+      {"an SGR cut by the data's end", "\x1b[38;5", {mark, "1:[", "1:3", "1:8", "1:;", "1:5"}},
+      {"an escape inside an SGR", "\x1b[\x1b[1mA", {mark, "1:[", "1:A{b}"}},
+      {"a link cut by a line feed", "\x1b]8;;x\n", {mark, "1:]", "1:8", "1:;", "1:;", "1:x", "1:[0A]"}},
   };
   for (const Case& c : cases) {
     MemorySource source{c.data};
@@ -175,9 +175,9 @@ TEST_F(TextReaderTest, FormattingGivesStylesAndMarks) {
   // 10,000 parameters: a mark, then the text, quickly.
   MemorySource source{tooMany};
   const std::vector<std::string> characters = charactersOf(tooMany, source, true);
-  ASSERT_EQ(characters.size(), tooMany.size() + 1);
+  ASSERT_EQ(characters.size(), tooMany.size());
   EXPECT_EQ(characters[0], mark);
-  EXPECT_EQ(characters[2], "1:[");
+  EXPECT_EQ(characters[1], "1:[");
   EXPECT_EQ(characters.back(), "1:m");
 }
 

@@ -149,6 +149,19 @@ void prepareSearchedText(const platform::TextConventions& conventions) {
   work.searchedLength = n;
 }
 
+// Whether the search looks for the typed text's PC codes as well (the
+// text as the lines of a PC file show it): where the screen shows UTF-8
+// and the text holds characters beyond ASCII, all of them in the PC set.
+bool hasPcForm(const platform::TextConventions& conventions) {
+  if (!platform::kTextMayBeUtf8 || !conventions.utf8) return false;
+  bool beyondAscii = false;
+  for (uint16_t i = 0; i < work.length; ++i) {
+    if (work.characters[i] != 0) return false;
+    if (static_cast<uint8_t>(work.text[i]) >= 0x80) beyondAscii = true;
+  }
+  return beyondAscii;
+}
+
 bool holdsBytesBeyondAscii(const char* text, uint16_t length) {
   for (uint16_t i = 0; i < length; ++i)
     if (static_cast<uint8_t>(text[i]) >= 0x80) return true;
@@ -185,6 +198,10 @@ void search(ViewerState& state, bool backward) {
   prepareSearchedText(conventions);
   FindRequest request{work.searched, work.searchedLength, topLineOffset(state.params), backward,
                       conventions.formatting};
+  if (hasPcForm(conventions)) {
+    request.pcText = work.text;
+    request.pcLength = work.length;
+  }
   work.marked = MarkedText{work.searched, work.searchedLength, true, false};
   if (platform::patternsSearched() && !followPatternRules(state, request)) return;
   FileOffset match = 0;

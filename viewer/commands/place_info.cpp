@@ -36,6 +36,13 @@ class FileSource {
     }
   }
   FileOffset place() const { return blockStart_ + at_; }
+  // The bytes ahead that are already read, and passing over `count` of
+  // them (text_readers.h takes runs of simple characters so).
+  uint16_t bytesAhead(const uint8_t*& bytes) const {
+    bytes = wholeFileBlock + at_;
+    return static_cast<uint16_t>(got_ - at_);
+  }
+  void pass(uint16_t count) { at_ = static_cast<uint16_t>(at_ + count); }
   void returnTo(FileOffset offset) {
     if (offset >= blockStart_ && offset <= blockStart_ + got_) {
       at_ = static_cast<uint16_t>(offset - blockStart_);
@@ -78,7 +85,7 @@ struct SpanWalker {
   FileOffset end;
   bool stopped;
 
-  bool rowStarts(FileOffset offset, bool lineStart) {
+  bool rowStarts(FileOffset offset, bool lineStart, const platform::CellStyle&) {
     if (rowsLeft == 0) {
       end = offset;
       stopped = true;
@@ -116,16 +123,16 @@ void spanOfCutLines(FileSource& source, const BrowseWindow& window, SpanWalker& 
   for (uint16_t row = 0; row < window.height; ++row) {
     if (!source.skipPastLineFeed()) return;
     const FileOffset next = source.place();
-    if (!walker.rowStarts(next, true)) return;
+    if (!walker.rowStarts(next, true, platform::CellStyle{})) return;
   }
 }
 
 // Wrapped lines, as the window lays its rows out.
 void spanOfWrappedLines(FileSource& source, const BrowseWindow& window, bool withinLine, SpanWalker& walker) {
   const platform::TextConventions conventions = platform::textConventions();
-  if (conventions.utf8) {
-    Utf8Text<FileSource> text(source, conventions.formatting);
-    if (withinLine) text.continueLine(text.judgedUtf8());
+  if (conventions.utf8 || conventions.formatting) {
+    Utf8Text<FileSource> text(source, conventions.formatting, conventions.utf8);
+    if (withinLine) text.continueLine(text.judgedUtf8(), platform::CellStyle{});
     utf8Walk.walk(text, window, conventions.lineEnd, walker, withinLine);
   } else {
     ByteText<FileSource> text(source);

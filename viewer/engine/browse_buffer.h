@@ -135,6 +135,14 @@ class BrowseBuffer {
     if (start_ != 0) loadFrom(0);
   }
 
+  // The bytes from position p to the end of the buffer's data, read in
+  // place (nothing is read from the file): their count, and `bytes` where
+  // they start.
+  uint16_t bytesFrom(uint16_t p, const uint8_t*& bytes) const {
+    bytes = bytes_ + p;
+    return p < limit_ ? static_cast<uint16_t>(limit_ - p) : 0;
+  }
+
   // ---- Byte steps ---------------------------------------------------------
   // Takes the byte at p and advances p, sliding the buffer forward when p is
   // at the end of a full buffer; kEndOfData (p unchanged) when the data ends.

@@ -135,16 +135,17 @@ class BrowseEngine {
   // and columns 1 to 80, line 1, no file, nothing loaded.
   BrowseWindow window_ = {7, 1, 1, 25, 80, 0, 0, 0, LongLines::Cut};
   BrowseBuffer buffer_;
-  uint16_t top_ = 0;                // read position of the first byte of the top line
-  int16_t colOffset_ = 0;           // columns of every line hidden at the left (0 to 32,767)
-  LineNumber lineNumber_ = 1;       // the number of the top line, from 1
-  bool endMark_ = false;            // the end of the data shows in the window
-  FileOffset markedEnd_ = 0;        // where the data ended when the end mark was last set
-  LineNumber topRowIndex_ = 0;      // wrapping: rows of the top line above the window
-  FileOffset lineStart_ = 0;        // wrapping: where the top line starts
-  RowCheckpoints rows_;             // wrapping: row starts of the line they were last walked for
-  platform::FileStamp stamp_ = {};  // the file as its line numbers were found
-  bool stamped_ = false;            // stamp_ could be taken
+  uint16_t top_ = 0;                           // read position of the first byte of the top line
+  int16_t colOffset_ = 0;                      // columns of every line hidden at the left (0 to 32,767)
+  LineNumber lineNumber_ = 1;                  // the number of the top line, from 1
+  bool endMark_ = false;                       // the end of the data shows in the window
+  FileOffset markedEnd_ = 0;                   // where the data ended when the end mark was last set
+  LineNumber topRowIndex_ = 0;                 // wrapping: rows of the top line above the window
+  [[no_unique_address]] RowStyle topStyle_{};  // wrapping: the style the top line's formatting carries into the top row
+  FileOffset lineStart_ = 0;                   // wrapping: where the top line starts
+  RowCheckpoints rows_;                        // wrapping: row starts of the line they were last walked for
+  platform::FileStamp stamp_ = {};             // the file as its line numbers were found
+  bool stamped_ = false;                       // stamp_ could be taken
 };
 
 // The one engine.
@@ -159,6 +160,7 @@ void BrowseEngine::toFirstLine() {
   colOffset_ = 0;
   top_ = 0;
   topRowIndex_ = 0;
+  topStyle_ = RowStyle{};
   lineStart_ = 0;
 }
 
@@ -375,29 +377,35 @@ struct NextRow : RowWalker {
   bool found = false;
   bool lineStart = false;
   FileOffset offset = 0;
-  bool rowStarts(FileOffset at, bool startsLine) override {
+  RowStyle style{};
+  bool rowStarts(FileOffset at, bool startsLine, const RowStyle& carried) override {
     found = true;
     lineStart = startsLine;
     offset = at;
+    style = carried;
     return false;
   }
 };
 
-// Walks the rows of one line from row `row` (starting at `offset`),
-// noting each in `rows`, until row `last` or the line's end.
+// Walks the rows of one line from row `row` (starting at `offset` with
+// `style`), noting each in `rows`, until row `last` or the line's end.
 struct RowsOfLine : RowWalker {
-  RowsOfLine(RowCheckpoints& table, LineNumber first, FileOffset start, LineNumber lastWanted, FileOffset before)
-      : rows(table), row(first), offset(start), last(lastWanted), stopBefore(before) {}
+  RowsOfLine(RowCheckpoints& table, LineNumber first, FileOffset start, const RowStyle& startStyle,
+             LineNumber lastWanted, FileOffset before)
+      : rows(table), row(first), offset(start), style(startStyle), last(lastWanted), stopBefore(before) {}
   RowCheckpoints& rows;
   LineNumber row;
   FileOffset offset;
+  RowStyle style;
   LineNumber last;        // the walk stops at this row
   FileOffset stopBefore;  // and at the row that starts beyond this offset
-  bool rowStarts(FileOffset at, bool startsLine) override {
+  bool rowStarts(FileOffset at, bool startsLine, const RowStyle& carried) override {
+    if (startsLine) rows.noteLineEnd(at);
     if (startsLine || at > stopBefore) return false;
     ++row;
     offset = at;
-    rows.note(row, at);
+    style = carried;
+    rows.note(row, at, carried);
     return row < last;
   }
 };
@@ -411,11 +419,13 @@ void BrowseEngine::toTopLineStart() {
   if (topRowIndex_ == 0) return;
   top_ = buffer_.positionOf(lineStart_);
   topRowIndex_ = 0;
+  topStyle_ = RowStyle{};
 }
 
 // After a line move: the top line's first row is the top row.
 void BrowseEngine::takeTopLine() {
   topRowIndex_ = 0;
+  topStyle_ = RowStyle{};
   lineStart_ = buffer_.offsetOf(top_);
 }
 
@@ -425,8 +435,9 @@ bool BrowseEngine::rowDown() {
   if (endMark_) return false;
   const FileOffset from = buffer_.offsetOf(top_);
   NextRow next;
-  walkRows(buffer_, from, lineStart_, window_, next);
+  walkRows(buffer_, from, lineStart_, window_, next, topStyle_);
   if (next.found && next.lineStart && lineNumber_ < kMaxLineNumber && buffer_.dataAt(next.offset)) {
+    if (rows_.holdsLine(lineStart_)) rows_.noteLineEnd(next.offset);
     ++lineNumber_;
     top_ = buffer_.positionOf(next.offset);
     takeTopLine();
@@ -441,7 +452,8 @@ bool BrowseEngine::rowDown() {
   }
   if (!rows_.holdsLine(lineStart_)) rows_.startLine(lineStart_);
   ++topRowIndex_;
-  rows_.note(topRowIndex_, next.offset);
+  topStyle_ = next.style;
+  rows_.note(topRowIndex_, next.offset, next.style);
   top_ = buffer_.positionOf(next.offset);
   return true;
 }
@@ -451,10 +463,12 @@ bool BrowseEngine::rowDown() {
 void BrowseEngine::toRow(LineNumber row) {
   if (!rows_.holdsLine(lineStart_)) rows_.startLine(lineStart_);
   FileOffset offset = lineStart_;
-  const LineNumber from = rows_.nearest(row, offset);
-  RowsOfLine walk(rows_, from, offset, row, kDataLimit);
-  if (from < row) walkRows(buffer_, offset, lineStart_, window_, walk);
+  RowStyle style{};
+  const LineNumber from = rows_.nearest(row, offset, style);
+  RowsOfLine walk(rows_, from, offset, style, row, kDataLimit);
+  if (from < row) walkRows(buffer_, offset, lineStart_, window_, walk, style);
   topRowIndex_ = walk.row;
+  topStyle_ = walk.style;
   top_ = buffer_.positionOf(walk.offset);
 }
 
@@ -481,7 +495,15 @@ void BrowseEngine::rowUp() {
     return;
   }
   const FileOffset before = buffer_.offsetOf(top_);
-  if (lineUp() == BackResult::Unreadable || buffer_.offsetOf(top_) == before) return;
+  FileOffset lineBefore = 0;
+  if (lineNumber_ > 1 && rows_.holdsLineBefore(before, lineBefore)) {
+    // The line before is the one whose rows are kept (walked to its end
+    // before): no scan back over it.
+    top_ = buffer_.positionOf(lineBefore);
+    --lineNumber_;
+  } else if (lineUp() == BackResult::Unreadable || buffer_.offsetOf(top_) == before) {
+    return;
+  }
   takeTopLine();
   toLastRow();
 }
@@ -507,9 +529,10 @@ void BrowseEngine::rowsUp(LineNumber count) {
 void BrowseEngine::toRowHolding(FileOffset target) {
   if (target <= lineStart_) return;
   rows_.startLine(lineStart_);
-  RowsOfLine walk(rows_, 0, lineStart_, kLastRow, target);
-  walkRows(buffer_, lineStart_, lineStart_, window_, walk);
+  RowsOfLine walk(rows_, 0, lineStart_, RowStyle{}, kLastRow, target);
+  walkRows(buffer_, lineStart_, lineStart_, window_, walk, RowStyle{});
   topRowIndex_ = walk.row;
+  topStyle_ = walk.style;
   top_ = buffer_.positionOf(walk.offset);
 }
 
@@ -546,8 +569,8 @@ void BrowseEngine::draw() {
   const LongLines longLines = wrapping() ? LongLines::Wrap : LongLines::Cut;
   // The first row is numbered when it starts the top line; else the first
   // number shown is the next line's.
-  window_.firstNumber = topRowIndex_ == 0 ? lineNumber_ : lineNumber_ + 1;
-  if (DrawWindow(buffer_, top_, window_, colOffset_, longLines, lineStart_)) setEndMark();
+  if (platform::viewerTakesOptions()) window_.firstNumber = topRowIndex_ == 0 ? lineNumber_ : lineNumber_ + 1;
+  if (DrawWindow(buffer_, top_, window_, colOffset_, longLines, lineStart_, topStyle_)) setEndMark();
 }
 
 // Runs the movement of a key from the top line, then draws the window.
@@ -652,7 +675,8 @@ void BrowseEngine::takeCallerFields(const BrowseParams& params) {
   window_.bottomRow = params.bottomRow;
   window_.rightCol = params.rightCol;
   window_.tabWidth = params.tabWidth;
-  window_.numberColumn = params.leftCol > params.numberColumn ? params.numberColumn : 0;
+  if (platform::viewerTakesOptions())
+    window_.numberColumn = params.leftCol > params.numberColumn ? params.numberColumn : 0;
   const int32_t rows = static_cast<int32_t>(params.bottomRow) - params.topRow + 1;
   int32_t columns = static_cast<int32_t>(params.rightCol) - params.leftCol + 1;
   if (columns > kRowCells) columns = kRowCells;
@@ -688,7 +712,7 @@ void BrowseEngine::exportTo(BrowseParams& params) const {
   params.bufferFilePos = buffer_.bufferFilePos();
   params.wrapLongLines = window_.longLines == LongLines::Wrap ? 1 : 0;
   params.topRowOfLine = topRowIndex_;
-  params.numberColumn = window_.numberColumn;
+  if (platform::viewerTakesOptions()) params.numberColumn = window_.numberColumn;
 }
 
 void BrowseEngine::call(const char* fileName, KeyCode& key, BrowseAction& action, BrowseParams& params,

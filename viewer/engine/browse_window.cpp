@@ -23,6 +23,10 @@ struct BufferSource {
   int16_t nextByte() { return buffer.NextByte(p); }
   bool skipPastLineFeed() { return buffer.skipPastLineFeed(p); }
   FileOffset place() const { return buffer.offsetOf(p); }
+  // The bytes ahead that are already in the buffer, and passing over
+  // `count` of them.
+  uint16_t bytesAhead(const uint8_t*& bytes) const { return buffer.bytesFrom(p, bytes); }
+  void pass(uint16_t count) { p = static_cast<uint16_t>(p + count); }
   void returnTo(FileOffset offset) { p = buffer.positionOf(offset); }
 };
 
@@ -71,28 +75,29 @@ RowRenderer<ByteText<BufferSource>, ScreenRows> byteRenderer;
 RowRenderer<Utf8Text<BufferSource>, ScreenRows> utf8Renderer;
 
 // Whether the line that starts at `lineStart` shows as UTF-8.
-bool judgeLineAt(BrowseBuffer& buffer, FileOffset lineStart, bool formatting) {
+bool judgeLineAt(BrowseBuffer& buffer, FileOffset lineStart, const platform::TextConventions& conventions) {
+  if (!conventions.utf8) return false;
   uint16_t p = buffer.positionOf(lineStart);
   BufferSource source{buffer, p};
-  Utf8Text<BufferSource> text(source, formatting);
+  Utf8Text<BufferSource> text(source, conventions.formatting);
   return text.judgedUtf8();
 }
 
 }  // namespace
 
 bool DrawWindow(BrowseBuffer& buffer, uint16_t& top, const BrowseWindow& window, int16_t colOffset, LongLines longLines,
-                FileOffset lineStart) {
+                FileOffset lineStart, const RowStyle& rowStyle) {
   const platform::TextConventions conventions = platform::textConventions();
   if (platform::viewerTakesOptions()) nextNumber = window.firstNumber;
   FileOffset topOffset = buffer.offsetOf(top);
   const bool withinLine = longLines == LongLines::Wrap && lineStart != kNothingLoaded && lineStart < topOffset;
   bool reachedEnd;
-  if (conventions.utf8) {
-    const bool utf8Line = withinLine && judgeLineAt(buffer, lineStart, conventions.formatting);
+  if (conventions.utf8 || conventions.formatting) {
+    const bool utf8Line = withinLine && judgeLineAt(buffer, lineStart, conventions);
     uint16_t p = buffer.positionOf(topOffset);
     BufferSource source{buffer, p};
-    Utf8Text<BufferSource> text(source, conventions.formatting);
-    if (withinLine) text.continueLine(utf8Line);
+    Utf8Text<BufferSource> text(source, conventions.formatting, conventions.utf8);
+    if (withinLine) text.continueLine(utf8Line, cellStyleOf(rowStyle));
     reachedEnd =
         utf8Renderer.draw(text, window, static_cast<uint16_t>(colOffset), conventions.lineEnd, longLines, withinLine);
   } else {
@@ -108,15 +113,15 @@ bool DrawWindow(BrowseBuffer& buffer, uint16_t& top, const BrowseWindow& window,
 }
 
 bool walkRows(BrowseBuffer& buffer, FileOffset rowStart, FileOffset lineStart, const BrowseWindow& window,
-              RowWalker& walker) {
+              RowWalker& walker, const RowStyle& rowStyle) {
   const platform::TextConventions conventions = platform::textConventions();
   const bool withinLine = lineStart < rowStart;
-  if (conventions.utf8) {
-    const bool utf8Line = withinLine && judgeLineAt(buffer, lineStart, conventions.formatting);
+  if (conventions.utf8 || conventions.formatting) {
+    const bool utf8Line = withinLine && judgeLineAt(buffer, lineStart, conventions);
     uint16_t p = buffer.positionOf(rowStart);
     BufferSource source{buffer, p};
-    Utf8Text<BufferSource> text(source, conventions.formatting);
-    if (withinLine) text.continueLine(utf8Line);
+    Utf8Text<BufferSource> text(source, conventions.formatting, conventions.utf8);
+    if (withinLine) text.continueLine(utf8Line, cellStyleOf(rowStyle));
     return utf8Renderer.walk(text, window, conventions.lineEnd, walker, withinLine);
   }
   uint16_t p = buffer.positionOf(rowStart);

@@ -5,8 +5,9 @@
 // The target chooses how its text is shown (platform/text.h): on DOS every
 // byte is one cell with its PC sign and a line feed acts as on a teletype
 // (down a row in the same column; lines ended by CR LF show one per row);
-// on Linux a line feed starts the next line at the first column, and with
-// a UTF-8 locale UTF-8 text is drawn character by character
+// on Linux a line feed starts the next line at the first column, with a
+// UTF-8 locale UTF-8 text is drawn character by character, and in any
+// locale the text's formatting is drawn as what it asks for
 // (text_readers.h). Tabs go to the next stop every tabWidth cells of the
 // line; the first colOffset cells of every line are hidden; a line is cut
 // at the window's right edge.
@@ -15,6 +16,7 @@
 #include <cstdint>
 
 #include "viewer/engine/browse_buffer.h"
+#include "viewer/engine/row_checkpoints.h"
 #include "viewer/engine/row_renderer.h"
 
 namespace viewer {
@@ -26,19 +28,23 @@ namespace viewer {
 // end of the data (the engine's end mark). Afterwards `top` names the same
 // file byte as before, wherever the reading has slid the buffer.
 // `lineStart` is the file offset of the start of top's line (wrapping: a
-// row within it is drawn as the line's judgement of UTF-8 shows it).
+// row within it is drawn as the line's judgement of UTF-8 shows it, with
+// `rowStyle`, the style its formatting carries into that row, as walkRows()
+// told it).
 // Where window.numberColumn is not 0 (-N, where the viewer takes options)
 // its cells left of the window show the number of the line each row
 // starts, from window.firstNumber on (blanks where a row starts none).
 bool DrawWindow(BrowseBuffer& buffer, uint16_t& top, const BrowseWindow& window, int16_t colOffset,
-                LongLines longLines = LongLines::Cut, FileOffset lineStart = kNothingLoaded);
+                LongLines longLines = LongLines::Cut, FileOffset lineStart = kNothingLoaded,
+                const RowStyle& rowStyle = RowStyle{});
 
 // Told where each row starts as walkRows() lays the rows out.
 class RowWalker {
  public:
   // The next row starts at file offset `offset`, as the first row of a
-  // line when `lineStart`. False stops the walk.
-  virtual bool rowStarts(FileOffset offset, bool lineStart) = 0;
+  // line when `lineStart`, with `style` carried into it from the
+  // formatting of its line before it. False stops the walk.
+  virtual bool rowStarts(FileOffset offset, bool lineStart, const RowStyle& style) = 0;
 
  protected:
   ~RowWalker() = default;
@@ -49,8 +55,9 @@ class RowWalker {
 // drawing nothing, and tells `walker` where each following row starts
 // until it stops the walk. True when the data ended first. The buffer may
 // lie anywhere afterwards: positions are found again by their offsets.
-// `lineStart`: where the row's line starts.
+// `lineStart`: where the row's line starts; `rowStyle`: the style carried
+// into the row (as a walk told it).
 bool walkRows(BrowseBuffer& buffer, FileOffset rowStart, FileOffset lineStart, const BrowseWindow& window,
-              RowWalker& walker);
+              RowWalker& walker, const RowStyle& rowStyle);
 
 }  // namespace viewer

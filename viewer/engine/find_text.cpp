@@ -238,6 +238,16 @@ bool holdsFormatting(const uint8_t* data, uint16_t from, uint16_t end) {
   if constexpr (platform::kScanVectorBytes == 16) {
     typedef uint8_t Bytes __attribute__((vector_size(16)));
     typedef uint64_t Quads __attribute__((vector_size(16)));
+    // Four vectors a test: most blocks hold neither byte, and the test is
+    // what costs.
+    for (; from + 64 <= end; from = static_cast<uint16_t>(from + 64)) {
+      Bytes v[4];
+      __builtin_memcpy(v, data + from, sizeof v);
+      const Bytes any = (v[0] == kEscape) | (v[0] == kBackspace) | (v[1] == kEscape) | (v[1] == kBackspace) |
+                        (v[2] == kEscape) | (v[2] == kBackspace) | (v[3] == kEscape) | (v[3] == kBackspace);
+      const Quads hit = reinterpret_cast<Quads>(any);
+      if ((hit[0] | hit[1]) != 0) return true;
+    }
     for (; from + 16 <= end; from = static_cast<uint16_t>(from + 16)) {
       Bytes v;
       __builtin_memcpy(&v, data + from, sizeof v);
@@ -316,6 +326,41 @@ uint16_t decodeVisible(uint8_t* data, uint16_t end) {
   return out;
 }
 
+// Whether the line that holds place `at` of `data` (`length` bytes, its
+// line start taken as the first byte when none comes before) shows as
+// UTF-8: its bytes from its start, up to its end or the window's judged
+// length, are all well-formed UTF-8 (text_readers.h judges a line so).
+bool lineShownAsUtf8(const uint8_t* data, uint16_t length, uint16_t at) {
+  constexpr uint16_t kJudged = 4096;
+  uint16_t start = at;
+  while (start > 0 && data[start - 1] != kLineFeed) --start;
+  for (uint16_t i = start; i < length && i - start < kJudged && data[i] != kLineFeed;) {
+    if (data[i] < 0x80) {
+      ++i;
+      continue;
+    }
+    const uint16_t bytes = characterBytes(data, i, length);
+    // A sequence cut off by the end of what was read counts as well-formed.
+    if (bytes == 0 && !(utf8Length(data[i]) > length - i)) return false;
+    i = static_cast<uint16_t>(i + (bytes == 0 ? 1 : bytes));
+  }
+  return true;
+}
+
+// The PC form's match nearest the search's side among `places` that lies
+// in a line not shown as UTF-8.
+bool nearestPcMatch(const uint8_t* data, uint16_t length, Places places, const SearchText& s, uint16_t& at) {
+  while (nearestMatch(data, places, s, at)) {
+    if (!lineShownAsUtf8(data, length, at)) return true;
+    if (places.backward) {
+      places.high = at;
+    } else {
+      places.low = static_cast<uint16_t>(at + 1);
+    }
+  }
+  return false;
+}
+
 // The first decoded byte that came from place `at` or later.
 uint16_t decodedIndexOf(uint16_t at, uint16_t decoded) {
   uint16_t low = 0;
@@ -339,6 +384,11 @@ uint16_t decodedIndexOf(uint16_t at, uint16_t decoded) {
 FindOutcome findVisible(uint8_t* work, uint16_t handle, const FindRequest& request, FileOffset size,
                         FindProgress progress, FileOffset& matchOffset) {
   const SearchText text = searchTextOf(request);
+  FindRequest pcRequest = request;
+  pcRequest.text = request.pcText;
+  pcRequest.length = request.pcLength;
+  const bool withPc = request.pcLength > 0 && request.pcText != nullptr;
+  const SearchText pcText = withPc ? searchTextOf(pcRequest) : text;
   const bool backward = request.backward;
   const FileOffset limit = backward ? (request.lineStart < size ? request.lineStart : size) : size;
   FileOffset blockStart = backward ? limit : request.lineStart;
@@ -391,9 +441,17 @@ FindOutcome findVisible(uint8_t* work, uint16_t handle, const FindRequest& reque
         high = decodedIndexOf(static_cast<uint16_t>(end - start), length);
       }
       const uint16_t lastPlace = length >= text.length ? static_cast<uint16_t>(length - text.length + 1) : 0;
+      const uint16_t lastPcPlace = length >= pcText.length ? static_cast<uint16_t>(length - pcText.length + 1) : 0;
+      const uint16_t pcHigh = high < lastPcPlace ? high : lastPcPlace;
       if (high > lastPlace) high = lastPlace;
       uint16_t at = 0;
-      if (low < high && nearestMatch(visible, Places{low, high, backward}, text, at)) {
+      bool found = low < high && nearestMatch(visible, Places{low, high, backward}, text, at);
+      uint16_t pcAt = 0;
+      if (withPc && low < pcHigh && nearestPcMatch(visible, length, Places{low, pcHigh, backward}, pcText, pcAt)) {
+        if (!found || (backward ? pcAt > at : pcAt < at)) at = pcAt;
+        found = true;
+      }
+      if (found) {
         matchOffset = blockStart - lead + (decoded ? start + visibleSource[at] : at);
         return FindOutcome::Found;
       }

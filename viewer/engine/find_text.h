@@ -81,6 +81,12 @@ struct FindRequest {
   // The pattern in force (platform/pattern_search.h) is searched for, line
   // by line (only where patterns are searched).
   bool pattern = false;
+  // With the visible text, where `text` is UTF-8 beyond ASCII: the same
+  // characters as PC codes (`pcLength` bytes; 0: none), found too in the
+  // lines the window shows in the PC character set (lines not UTF-8), so
+  // that an é typed in a UTF-8 terminal finds the é of a PC file as well.
+  const char* pcText = nullptr;
+  uint16_t pcLength = 0;
 };
 
 // Searches the file open as `handle`; its file position is left anywhere.

@@ -4,20 +4,50 @@
 // The rows of a line are laid out from the line's start (row 0), each from
 // where the one before ended, so a row's start can only be found going
 // forward. The table keeps the start of every `spacing`-th row of one line
-// as the engine's walks pass them; a row is then found again from the
-// nearest kept row before it. When the table is full, every other entry
+// as the engine's walks pass them, with the style the line's formatting
+// carries into the row; a row is then found again from the nearest kept
+// row before it. When the table is full, every other entry
 // goes and the spacing doubles, so a line of any length is covered with
 // spacing at most rows / (kRowCheckpoints / 2).
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace viewer {
 
 using platform::FileOffset;
 using platform::LineNumber;
+
+// The style a line's formatting carries into a row of it: a CellStyle
+// where text may be formatted (Linux), nothing elsewhere (DOS, whose text
+// carries no style and whose lines never wrap), so that it costs nothing
+// there.
+struct NoRowStyle {
+  NoRowStyle() = default;
+  NoRowStyle(const platform::CellStyle&) {}  // any style is taken as none
+};
+using RowStyle = std::conditional_t<platform::kTextMayBeUtf8, platform::CellStyle, NoRowStyle>;
+inline const platform::CellStyle& cellStyleOf(const platform::CellStyle& style) { return style; }
+inline platform::CellStyle cellStyleOf(NoRowStyle) { return platform::CellStyle{}; }
+// Room for `kCount` row styles and where the line ends, none where lines
+// never wrap (DOS).
+template <uint16_t kCount, bool kKept = platform::kTextMayBeUtf8>
+struct RowStyles {
+  RowStyle& operator[](uint16_t i) { return styles[i]; }
+  const RowStyle& operator[](uint16_t i) const { return styles[i]; }
+  RowStyle styles[kCount];
+  FileOffset lineEnd;  // where the next line starts; 0: not walked to yet
+};
+template <uint16_t kCount>
+struct RowStyles<kCount, false> {
+  NoRowStyle& operator[](uint16_t) const { return none; }
+  static inline NoRowStyle none;
+  static inline FileOffset lineEnd;
+};
 
 class RowCheckpoints {
  public:
@@ -27,32 +57,52 @@ class RowCheckpoints {
     spacing_ = 1;
     count_ = 1;
     starts_[0] = lineStart;
+    styles_[0] = RowStyle{};
+    styles_.lineEnd = 0;
   }
   bool holdsLine(FileOffset lineStart) const { return count_ > 0 && line_ == lineStart; }
   void forget() { count_ = 0; }
 
-  // Row `row` of the line starts at `offset`. Rows are told in order; a row
-  // the table has no place for, or has already, is passed over.
-  void note(LineNumber row, FileOffset offset) {
+  // A walk of the line came to its end: the next line starts at `offset`.
+  void noteLineEnd(FileOffset offset) { styles_.lineEnd = offset; }
+  // Whether the table holds the line that ends where the line at `offset`
+  // starts (the line before it), and where that line starts.
+  bool holdsLineBefore(FileOffset offset, FileOffset& lineStart) const {
+    if (count_ == 0 || styles_.lineEnd != offset || offset == 0) return false;
+    lineStart = line_;
+    return true;
+  }
+
+  // Row `row` of the line starts at `offset`, with `style`. Rows are told
+  // in order; a row the table has no place for, or has already, is passed
+  // over.
+  void note(LineNumber row, FileOffset offset, const RowStyle& style) {
     if (count_ == 0 || row % spacing_ != 0 || row / spacing_ != count_) return;
     if (count_ == kEntries) {
       if constexpr (kEntries < 2) {
         return;  // row 0 alone
       } else {
-        for (uint16_t i = 0; i < kEntries / 2; ++i) starts_[i] = starts_[2 * i];
+        for (uint16_t i = 0; i < kEntries / 2; ++i) {
+          starts_[i] = starts_[2 * i];
+          styles_[i] = styles_[2 * i];
+        }
         count_ = kEntries / 2;
         spacing_ *= 2;
         if (row % spacing_ != 0 || row / spacing_ != count_) return;
       }
     }
-    if (count_ < kEntries) starts_[count_++] = offset;
+    if (count_ < kEntries) {
+      starts_[count_] = offset;
+      styles_[count_++] = style;
+    }
   }
 
-  // The kept row nearest at or before `row`: its number and start.
-  LineNumber nearest(LineNumber row, FileOffset& offset) const {
+  // The kept row nearest at or before `row`: its number, start and style.
+  LineNumber nearest(LineNumber row, FileOffset& offset, RowStyle& style) const {
     LineNumber index = row / spacing_;
     if (index >= count_) index = count_ - 1;
     offset = starts_[index];
+    style = styles_[index];
     return index * spacing_;
   }
 
@@ -62,6 +112,7 @@ class RowCheckpoints {
   LineNumber spacing_ = 1;
   uint16_t count_ = 0;
   FileOffset starts_[kEntries];
+  [[no_unique_address]] RowStyles<kEntries> styles_;
 };
 
 }  // namespace viewer

@@ -46,6 +46,7 @@
 #include <cstdint>
 
 #include "common/ascii.h"
+#include "platform/conventions.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -94,8 +95,8 @@ struct BrowseWindow {
 // Text: a reader with a Cell type (blank when zero-initialised), a
 // kMaxWidth of 1 or 2, startLine() (a new line starts here), next() (a
 // TextCharacter<Cell>), skipPastLineFeed() (false at the end of the data)
-// and, for kMaxWidth 2, rightHalf() (the cell right of a wide character)
-// and isRightHalf(cell).
+// and, for kMaxWidth 2, secondCell(character) (the cell right of a
+// character of two cells) and isRightHalf(cell) (that cell of a wide one).
 // Rows: a static write(window, rowIndex, cells, lineStart) puts the row
 // rowIndex (from 0) of the window, window.width cells; lineStart tells
 // that the row starts a line of the text (not a row a long line goes on
@@ -116,24 +117,27 @@ class RowRenderer {
 
   // Lays rows of `window`'s width out from the text's start as draw() does
   // with Wrap and no column offset, writing nothing: before each row after
-  // the first, walker.rowStarts(place, lineStart) is told where it starts
-  // (the text's place(), and whether it starts a line) and stops the walk
-  // when it returns false. True when the data ran out (the walk ends then).
+  // the first, walker.rowStarts(place, lineStart, style) is told where it
+  // starts (the text's place(), whether it starts a line, and the style
+  // its line's formatting carries into it) and stops the walk when it
+  // returns false. True when the data ran out (the walk ends then).
   template <typename Walker>
   bool walk(Text& text, const BrowseWindow& window, platform::LineEnd lineEnd, Walker& walker, bool withinLine);
 
  private:
   // Walkers of draw(): rows are written, and counted against the height.
   struct NoWalker {
-    template <typename Place>
-    bool rowStarts(Place, bool) {
+    template <typename Place, typename Style>
+    bool rowStarts(Place, bool, const Style&) {
       return true;
     }
   };
   template <bool kWalking, typename Walker>
   bool layOut(Text& text, platform::LineEnd lineEnd, LongLines longLines, Walker& walker, bool withinLine);
-  template <bool kWalking, typename Walker, typename Place>
-  bool continueRow(Walker& walker, Place place);
+  template <bool kWalking, typename Walker, typename Place, typename Style>
+  bool continueRow(Walker& walker, Place place, const Style& style);
+  template <typename Walker>
+  bool passSimpleBytes(Text& text, Walker& walker, bool& full);
   void blankFrom(uint16_t column);
   void splitWide(uint16_t first, uint16_t end);
   void putBlanks(uint16_t count);
@@ -258,7 +262,7 @@ void RowRenderer<Text, Rows>::put(const TextCharacter<Cell>& character) {
       }
       splitWide(column_, static_cast<uint16_t>(column_ + 2));
       cells_[column_] = character.cell;
-      cells_[column_ + 1] = Text::rightHalf();
+      cells_[column_ + 1] = Text::secondCell(character);
       column_ = static_cast<uint16_t>(column_ + 2);
       room_ = static_cast<uint16_t>(room_ - 2);
       advanceTabColumn();
@@ -272,14 +276,18 @@ void RowRenderer<Text, Rows>::put(const TextCharacter<Cell>& character) {
   advanceTabColumn();
 }
 
-// Writes the composed row to the next window row, then clears it.
+// Writes the composed row to the next window row, then clears it. A walk
+// writes no row, and what its cells hold does not matter until it ends:
+// rows of text cells, large ones, are not cleared on a walk.
 template <typename Text, typename Rows>
 void RowRenderer<Text, Rows>::emitRow() {
   if (writing_) {
-    Rows::write(window_, rowsWritten_, cells_, rowStartsLine_);
+    Rows::write(window_, rowsWritten_, cells_, platform::viewerTakesOptions() && rowStartsLine_);
     ++rowsWritten_;
+  } else if constexpr (Text::kMaxWidth > 1) {
+    return;
   }
-  rowStartsLine_ = false;
+  if (platform::viewerTakesOptions()) rowStartsLine_ = false;
   blankFrom(0);
 }
 
@@ -312,19 +320,77 @@ bool RowRenderer<Text, Rows>::walk(Text& text, const BrowseWindow& window, platf
   return ended;
 }
 
-// A wrapped line goes on in the next row, which starts at `place`: the row
-// is written and the next one started. False when no further row is
-// wanted (the window is full, or the walker stops).
+// A wrapped line goes on in the next row, which starts at `place` with
+// `style` carried into it: the row is written and the next one started.
+// False when no further row is wanted (the window is full, or the walker
+// stops).
 template <typename Text, typename Rows>
-template <bool kWalking, typename Walker, typename Place>
-bool RowRenderer<Text, Rows>::continueRow(Walker& walker, Place place) {
+template <bool kWalking, typename Walker, typename Place, typename Style>
+bool RowRenderer<Text, Rows>::continueRow(Walker& walker, Place place, const Style& style) {
   emitRow();
   startRow();
   if constexpr (kWalking) {
-    return walker.rowStarts(place, false);
+    return walker.rowStarts(place, false, style);
   } else {
     return rowsWritten_ < window_.height;
   }
+}
+
+// A walk over the bytes the text can give in bulk (Text::simpleBytes:
+// characters of one cell, and tabs), laid out by counting cells alone, as
+// put() and putTab() lay them out, a new row started where one is full as
+// layOut() starts it. A byte from 80h to BFh there is the second byte of
+// a character and takes no cell. False when the walker stopped the walk.
+template <typename Text, typename Rows>
+template <typename Walker>
+bool RowRenderer<Text, Rows>::passSimpleBytes(Text& text, Walker& walker, bool& full) {
+  const uint8_t* bytes = nullptr;
+  // A few rows at a time: a walker that wants one row is not kept waiting
+  // while the bytes of many are looked at.
+  const uint16_t count = text.simpleBytes(bytes, static_cast<uint16_t>(4 * window_.width));
+  if (count == 0) return true;
+  const auto start = text.place();
+  const uint8_t tabWidth = window_.tabWidth;
+  // The row's state in locals: the compiler cannot keep members in
+  // registers across stores that the bytes might alias.
+  uint16_t column = column_;
+  uint16_t room = room_;
+  uint8_t tabColumn = tabColumn_;
+  for (uint16_t i = 0; i < count; ++i) {
+    const uint8_t byte = bytes[i];
+    if ((byte & 0xC0) == 0x80) continue;
+    if (full) {
+      full = false;
+      column_ = column;
+      room_ = room;
+      tabColumn_ = tabColumn;
+      if (!continueRow<true>(walker, start + i, text.carriedStyle())) {
+        text.passSimpleBytes(i);
+        return false;
+      }
+      column = column_;
+      room = room_;
+      tabColumn = tabColumn_;
+    }
+    if (byte == kTab && tabWidth != 0) {
+      uint16_t cells = static_cast<uint16_t>(tabWidth - tabColumn);
+      if (cells > room) cells = room;
+      column = static_cast<uint16_t>(column + cells);
+      room = static_cast<uint16_t>(room - cells);
+      tabColumn = 0;
+    } else {
+      ++column;
+      --room;
+      ++tabColumn;
+      if (tabColumn == tabWidth) tabColumn = 0;
+    }
+    if (room == 0) full = true;
+  }
+  column_ = column;
+  room_ = room;
+  tabColumn_ = tabColumn;
+  text.passSimpleBytes(count);
+  return true;
 }
 
 template <typename Text, typename Rows>
@@ -334,29 +400,43 @@ bool RowRenderer<Text, Rows>::layOut(Text& text, platform::LineEnd lineEnd, Long
   // lineEnd and longLines stay parameters, so that a target whose rules
   // are constants compiles only those rules.
   const bool wrap = longLines == LongLines::Wrap;
+  // Which rows start lines is followed where rows may be numbered (-N, where
+  // the viewer takes options); the target whose choice is a constant
+  // compiles it away.
+  const bool numbering = platform::viewerTakesOptions();
   rowsWritten_ = 0;
   startRow();
-  rowStartsLine_ = !withinLine;
-  lineHasBytes_ = withinLine;
+  if (numbering) {
+    rowStartsLine_ = !withinLine;
+    lineHasBytes_ = withinLine;
+  }
   if (!withinLine) text.startLine();
   bool full = false;  // wrapping: the row is full, and the line may go on
   while (kWalking || rowsWritten_ < window_.height) {
+    if constexpr (kWalking) {
+      if (wrap && skip_ == 0 && !passSimpleBytes(text, walker, full)) return false;
+    }
+    // Walking: where the next character starts, and the style carried to it.
     decltype(text.place()) place{};
-    if constexpr (kWalking) place = text.place();
+    platform::CellStyle style{};
+    if constexpr (kWalking) {
+      place = text.place();
+      style = text.carriedStyle();
+    }
     const TextCharacter<Cell> character = text.next();
     const int16_t byte = character.byte;
     if (byte == kEndOfText) {
       // A line that the data ends before its first byte is no line.
-      if (!lineHasBytes_) rowStartsLine_ = false;
+      if (numbering && !lineHasBytes_) rowStartsLine_ = false;
       blankFrom(column_);
       blankRemainingRows();
       return true;
     }
-    lineHasBytes_ = true;
+    if (numbering) lineHasBytes_ = true;
     if (full) {
       full = false;
       const bool takesCells = byte == kTab || (byte != kLineFeed && byte != kCarriageReturn && character.width != 0);
-      if (takesCells && !continueRow<kWalking>(walker, place)) return false;
+      if (takesCells && !continueRow<kWalking>(walker, place, style)) return false;
     }
     if (byte == kTab && window_.tabWidth != 0) {
       putTab();
@@ -367,11 +447,13 @@ bool RowRenderer<Text, Rows>::layOut(Text& text, platform::LineEnd lineEnd, Long
       } else {
         restartLine();  // down a row, in the same column
       }
-      rowStartsLine_ = true;
-      lineHasBytes_ = false;
+      if (numbering) {
+        rowStartsLine_ = true;
+        lineHasBytes_ = false;
+      }
       text.startLine();
       if constexpr (kWalking) {
-        if (!walker.rowStarts(text.place(), true)) return false;
+        if (!walker.rowStarts(text.place(), true, platform::CellStyle{})) return false;
       }
       continue;
     } else if (skip_ != 0) {
@@ -385,7 +467,7 @@ bool RowRenderer<Text, Rows>::layOut(Text& text, platform::LineEnd lineEnd, Long
       if (wrap && character.width > room_) {
         // A wide character in the last cell: it starts the next row.
         putBlanks(room_);
-        if (!continueRow<kWalking>(walker, place)) return false;
+        if (!continueRow<kWalking>(walker, place, style)) return false;
       }
       put(character);
     }
@@ -401,11 +483,13 @@ bool RowRenderer<Text, Rows>::layOut(Text& text, platform::LineEnd lineEnd, Long
         return true;
       }
       startRow();
-      rowStartsLine_ = true;
-      lineHasBytes_ = false;
+      if (numbering) {
+        rowStartsLine_ = true;
+        lineHasBytes_ = false;
+      }
       text.startLine();
       if constexpr (kWalking) {
-        if (!walker.rowStarts(text.place(), true)) return false;
+        if (!walker.rowStarts(text.place(), true, platform::CellStyle{})) return false;
       }
     }
   }

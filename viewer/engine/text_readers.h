@@ -1,7 +1,8 @@
 // The characters of a file, as the window's rows take them (row_renderer.h):
 // ByteText, every byte one character of one cell shown with its PC sign
-// (DOS, and Linux without a UTF-8 locale), and Utf8Text, the characters of
-// UTF-8 text (Linux with a UTF-8 locale).
+// (DOS), and Utf8Text, the characters of UTF-8 text with their formatting
+// (Linux; without a UTF-8 locale every byte shows its PC sign there, and
+// the formatting is still taken).
 //
 // Both read a Source: nextByte() (a byte, or kEndOfText at the end of the
 // data, from then on), skipPastLineFeed() (reads past the next line feed:
@@ -29,7 +30,9 @@ class ByteText {
   // Reading starts within a line (a wrapped line's row) that was judged
   // (judgedUtf8) from its start.
   bool judgedUtf8() { return false; }
-  void continueLine(bool) {}
+  void continueLine(bool, const platform::CellStyle&) {}
+  // Bytes carry no style.
+  platform::CellStyle carriedStyle() const { return platform::CellStyle{}; }
   TextCharacter<Cell> next() {
     const int16_t byte = source_.nextByte();
     return TextCharacter<Cell>{byte, 1, static_cast<Cell>(byte)};
@@ -38,6 +41,9 @@ class ByteText {
   // Where the next character starts (for a walk over rows; the source's
   // place()).
   auto place() const { return source_.place(); }
+  // No bytes are passed over in bulk (see Utf8Text::simpleBytes).
+  uint16_t simpleBytes(const uint8_t*&, uint16_t) { return 0; }
+  void passSimpleBytes(uint16_t) {}
 
  private:
   Source& source_;
@@ -73,41 +79,44 @@ class Utf8Text {
   // `formatting`: escape sequences and overstrike are taken as formatting
   // (formatting.h): the characters come with the style they ask for, the
   // sequences themselves give no character, and any other escape gives a
-  // mark of two cells, "^[" in reverse.
-  explicit Utf8Text(Source& source, bool formatting = false) : source_(source), formatting_(formatting) {}
+  // mark of two cells, "^[" in reverse, which the rows take as one
+  // character of two cells (never cut in half at a row's edge).
+  // Without `utf8` (a screen that shows no Unicode) no line is UTF-8: every
+  // byte shows its PC sign, and only the formatting is taken.
+  explicit Utf8Text(Source& source, bool formatting = false, bool utf8 = true)
+      : source_(source), formatting_(formatting), mayBeUtf8_(utf8) {}
 
   // The next character starts a line: it is judged before it is read, and
   // the style that formatting asked for ends with the line before.
   void startLine() {
     lineJudged_ = false;
-    pendingMark_ = false;
     style_ = platform::CellStyle{};
   }
   // At a line's start: whether the line shows as UTF-8. Reading from
-  // within a line (a wrapped line's row) goes on with that judgement
-  // (continueLine), so that its rows show as they do from the line's start.
+  // within a line (a wrapped line's row) goes on with that judgement and
+  // with the style the formatting before the row left open (continueLine,
+  // carriedStyle), so that its rows show as they do from the line's start.
   bool judgedUtf8() {
     if (!lineJudged_) judgeLine();
     return utf8Line_;
   }
-  void continueLine(bool utf8Line) {
+  void continueLine(bool utf8Line, const platform::CellStyle& style) {
     startLine();
     lineJudged_ = true;
     utf8Line_ = utf8Line;
+    style_ = style;
   }
+  // The style the formatting read so far asks for, which goes on to the
+  // next character (and the next row) until the line ends.
+  const platform::CellStyle& carriedStyle() const { return style_; }
 
   TextCharacter<Cell> next() {
-    if (pendingMark_) {
-      pendingMark_ = false;
-      return markCharacter('[');
-    }
     if (!lineJudged_) judgeLine();
     if (formatting_) {
       while (peek(0) == kEscape) {
         if (!takeEscape()) {
           take(1);
-          pendingMark_ = true;
-          return markCharacter('^');
+          return TextCharacter<Cell>{kEscape, 2, markCell('^')};
         }
       }
     }
@@ -142,6 +151,59 @@ class Utf8Text {
     return source_.place() - held;
   }
 
+  // For a walk over many rows (row_renderer.h): the bytes ahead, as the
+  // source holds them, that are each a character of one cell by itself,
+  // with nothing after it that acts on it: printable ASCII, tabs, and in a
+  // line shown as UTF-8 the characters of two bytes that take one cell
+  // (their second byte, 80h to BFh, takes no cell of its own); none
+  // followed by a backspace (overstrike) or by a character of more bytes
+  // (a mark may go over it). Their count, and `bytes` where they start.
+  // The bytes read ahead are given back to the source first. 0 where that
+  // cannot be told without reading (the line is still to be judged, or
+  // the data has ended). At most `most`
+  // bytes are looked at.
+  // passSimpleBytes(count) then takes them, as next() would one by one.
+  uint16_t simpleBytes(const uint8_t*& bytes, uint16_t most) {
+    if (!lineJudged_) return 0;
+    if (count_ != 0) {
+      if (ahead_[count_ - 1] == kEndOfText) return 0;
+      source_.returnTo(place());
+      count_ = 0;
+    }
+    uint16_t available = source_.bytesAhead(bytes);
+    if (available > most) available = most;
+    uint16_t n = 0;
+    for (;;) {
+      if (n + 1 >= available) return n;
+      const uint8_t byte = bytes[n];
+      uint16_t length = 0;
+      if ((byte >= 0x20 && byte < 0x7F) || byte == kTab) {
+        length = 1;
+      } else if (utf8Line_ && twoByteWidth(byte, bytes[n + 1]) == 1) {
+        length = 2;
+      }
+      // The byte after the character must be there, and be none that acts
+      // on it: neither a backspace nor a character that may be a mark (in
+      // a line shown as UTF-8, one of two bytes that takes a cell or none
+      // that can be shown acts on nothing).
+      if (length == 0 || n + length >= available) return n;
+      const uint8_t after = bytes[n + length];
+      if (after == kBackspace) return n;
+      if (after >= 0x80) {
+        if (!utf8Line_ || n + length + 1 >= available) return n;
+        const int8_t width = twoByteWidth(after, bytes[n + length + 1]);
+        if (width != 1 && width != -1) return n;
+      }
+      n = static_cast<uint16_t>(n + length);
+    }
+  }
+  void passSimpleBytes(uint16_t count) { source_.pass(count); }
+
+  // The cell right of a character of two cells: the right half of a wide
+  // character, or the second sign of an escape's mark.
+  static Cell secondCell(const TextCharacter<Cell>& character) {
+    return character.byte == kEscape ? markCell('[') : rightHalf();
+  }
   static Cell rightHalf() {
     Cell cell{};
     cell.unicode = platform::kRightHalf;
@@ -152,6 +214,21 @@ class Utf8Text {
  private:
   // A character, a backspace and the longest sequence, with room to spare.
   static constexpr uint8_t kAhead = 8;
+
+  // The cells the character of the two bytes takes (platform::characterWidth:
+  // 1, 2, 0 for a mark, -1 for one that cannot be shown), -2 when they are
+  // not a character of two bytes. Each width is asked of the platform once.
+  static int8_t twoByteWidth(uint8_t lead, uint8_t next) {
+    if constexpr (!platform::kTextMayBeUtf8) {
+      return -2;
+    } else {
+      if (lead < 0xC2 || lead >= 0xE0 || (next & 0xC0) != 0x80) return -2;
+      static int8_t widths[0x800];  // 0: not asked yet; else the width + 2
+      int8_t& width = widths[((lead & 0x1F) << 6) | (next & 0x3F)];
+      if (width == 0) width = static_cast<int8_t>(platform::characterWidth(((lead & 0x1Fu) << 6) | (next & 0x3Fu)) + 2);
+      return static_cast<int8_t>(width - 2);
+    }
+  }
 
   static Cell pcCell(uint8_t code) {
     Cell cell{};
@@ -235,10 +312,10 @@ class Utf8Text {
   // ---- Formatting ----
 
   // One cell of an escape's mark: `sign` in reverse.
-  static TextCharacter<Cell> markCharacter(uint8_t sign) {
+  static Cell markCell(uint8_t sign) {
     Cell cell = pcCell(sign);
     cell.style.flags = platform::kStyleReverse;
-    return TextCharacter<Cell>{kEscape, 1, cell};
+    return cell;
   }
 
   // At an ESC: takes the escape sequence it starts when it is formatting
@@ -330,6 +407,10 @@ class Utf8Text {
   // continue a sequence), and the line starts after it.
   void judgeLine() {
     lineJudged_ = true;
+    if (!mayBeUtf8_) {
+      utf8Line_ = false;
+      return;
+    }
     const auto place = source_.place();
     uint8_t lead = 0;
     uint8_t index = 0;    // of the next byte in its sequence
@@ -370,7 +451,7 @@ class Utf8Text {
   bool lineJudged_ = false;
   bool utf8Line_ = false;
   bool formatting_;
-  bool pendingMark_ = false;  // the second cell of an escape's mark is next
+  bool mayBeUtf8_;
   platform::CellStyle style_{};
   EscapeScanner scanner_;
 };
