@@ -393,6 +393,10 @@ uint8_t runViewer(const char* commandTail, uint16_t length) {
     writeRefusal(options);
     return kUsageStatus;
   }
+  // Find's case rule from -I and -i (- then i or I in the window change it).
+  s.findCase = s.options.findAlwaysIgnoresCase ? FindCase::Ignored
+               : s.options.findIgnoresCase     ? FindCase::IgnoredWithoutCapitals
+                                               : FindCase::Sensitive;
   // Several names (Linux): the first that can be shown is checked by the
   // prompt as a given name; when none can be, each one's reason has gone to
   // standard output, and the status is 1 (viewer/commands/file_steps.h).

@@ -10,12 +10,13 @@ namespace {
 // Its lines fit an 80-column terminal (79 columns). (-R is taken and
 // changes nothing; TOLO holds options, as LESS does for less.)
 constexpr char kUsage[] =
-    "Usage: tolo [-SNRFX] [-x N] [+CMD] [/BW] [--] [FILE]...\n"
+    "Usage: tolo [-SNRFXiI] [-x N] [+CMD] [/BW] [--] [FILE]...\n"
     "       tolo --help | -h | --version\n"
     "Shows text files (gzip, bzip2, xz, zstd ones too), bold and colours as such.\n"
     "FILE: a pattern with * and ? for one file, else tolo asks; -, a pipe: stdin.\n"
     "-S cut long lines  -N line numbers  -x N tab stops every N columns (8)  -R\n"
     "-F quit at once if the text fits  -X keep the last screen  /BW black and white\n"
+    "-i, -I Find ignores case: while its text has no capital, always\n"
     "+G the end  +N line N  +/TEXT its first match  +F follow. TOLO: defaults.\n"
     "Keys while a file is shown (Ctrl-Z stops tolo, fg brings it back):\n"
     "  j, k, Down, Up      a row down, up (e, Enter, Ctrl-N, Ctrl-E as j;\n"
@@ -32,7 +33,7 @@ constexpr char kUsage[] =
     "  /, Alt+F; ?         find a text or pattern as shown; ? backward (an\n"
     "                      extended regular expression where it holds one of\n"
     "                      .[](){}*+?|^$\\; letters in their case unless\n"
-    "                      - i or - I: either case, while no capital or always)\n"
+    "                      -i, -I or - i, - I typed: either case)\n"
     "  n, N                the next match the same way, the other way\n"
     "  F3, Shift+F3        the next match, the previous one\n"
     "  Alt+G               go to a line number, or to N% of the file\n"

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/keyboard.h"
+#include "platform/text.h"
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_screen.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -163,6 +165,11 @@ class EditorModel {
   }
 
   bool handle(Keystroke key, const Edit& edit, KeyCode& ending) {
+    // A character beyond the PC set, where the screen may show one: these
+    // edits give the field no room for such characters, so it is passed
+    // over.
+    if (platform::kTextMayBeUtf8 && key.character == 0 && key.scanCode == platform::kUnicodeCharacterScanCode)
+      return false;
     if (key.character == 0xE0 && key.scanCode != 0) key.character = 0;
     const uint8_t ch = key.character;
     if (ch == 8) {

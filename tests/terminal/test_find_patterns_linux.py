@@ -74,9 +74,10 @@ class FindPatternsOnLinux(unittest.TestCase):
     def tearDown(self):
         self.work.cleanup()
 
-    def session(self):
+    def session(self, options="", variable=""):
         command = (f"cd {shlex.quote(str(self.folder))} && TERM=xterm-256color LANG=C.UTF-8 "
-                   f"{shlex.quote(str(self.program))} sample.txt; echo STATUS=$?")
+                   f"TOLO={shlex.quote(variable)} {shlex.quote(str(self.program))} {options} sample.txt; "
+                   "echo STATUS=$?")
         return TmuxSession(command, columns=80, rows=25)
 
     def find(self, session, key, label, text, clear=False):
@@ -189,6 +190,23 @@ class FindPatternsOnLinux(unittest.TestCase):
             session.wait_for_row(24, "     150/400 ")
             session.send("q")
             session.wait_for("STATUS=0")
+
+    def test_minus_i_and_minus_I_on_the_command_line_and_in_TOLO(self):
+        for options, variable, text, tops in (("-i", "", "marker", (150, 250)), ("-i", "", "Marker", ()),
+                                              ("", "I", "Marker", (150, 250))):
+            with self.subTest(options=options, variable=variable, text=text), \
+                    self.session(options, variable) as session:
+                session.wait_for_row(24, "1/400(TOF)")
+                self.find(session, "/", "Find: ", text)
+                for number, top in enumerate(tops):
+                    if number > 0:
+                        session.send("n")
+                    session.wait_for_row(24, f"{top:8d}/400 ")
+                if not tops:
+                    session.wait_for_row(24, "Text not found")
+                    session.wait_for_row(24, "1/400(TOF)")
+                session.send("q")
+                session.wait_for("STATUS=0")
 
     def test_characters_beyond_the_pc_set_are_typed_shown_and_found(self):
         with self.session() as session:

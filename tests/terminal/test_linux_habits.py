@@ -53,10 +53,10 @@ class LinuxHabits(unittest.TestCase):
     def test_help_and_version_write_lf_lines_and_end_with_status_0(self):
         cases = [
             # program, argument, first line, lines that must be among the rest
-            ("tolo", "--help", b"Usage: tolo [-SNRFX] [-x N] [+CMD] [/BW] [--] [FILE]...",
+            ("tolo", "--help", b"Usage: tolo [-SNRFXiI] [-x N] [+CMD] [/BW] [--] [FILE]...",
              [b"  f, b, PgDn, PgUp    a window down, up (Space, Ctrl-F as f; Ctrl-B as b)",
               b"  Esc, q, Q, :q       quit", b"  F2, :e; :n, :p, :x  another file (Esc: back); the next, previous, first file"]),
-            ("tolo", "-h", b"Usage: tolo [-SNRFX] [-x N] [+CMD] [/BW] [--] [FILE]...",
+            ("tolo", "-h", b"Usage: tolo [-SNRFXiI] [-x N] [+CMD] [/BW] [--] [FILE]...",
              [b"  j, k, Down, Up      a row down, up (e, Enter, Ctrl-N, Ctrl-E as j;"]),
             ("routel", "--help", b"Usage: eval \"$(routel [OPTION]... PATHFILE)\"",
              [b"Exit status:", b"  0  the PATH was written, or the usage shown",
@@ -82,7 +82,7 @@ class LinuxHabits(unittest.TestCase):
                 self.assertEqual((done.returncode, done.stdout, done.stderr), (0, program.encode() + b" 1.0\n", b""))
 
     def test_help_and_version_in_a_terminal_leave_the_screen_alone(self):
-        for command, shown in [("tolo --help", "Usage: tolo [-SNRFX] [-x N] [+CMD] [/BW] [--] [FILE]..."), ("tolo --version", "tolo 1.0"),
+        for command, shown in [("tolo --help", "Usage: tolo [-SNRFXiI] [-x N] [+CMD] [/BW] [--] [FILE]..."), ("tolo --version", "tolo 1.0"),
                                ("routel --version", "routel 1.0")]:
             # A pane taller than the usage, so that its first line stays.
             with self.subTest(command), self.in_tmux(str(HOST) + "/" + command, rows=60) as session:

@@ -162,6 +162,8 @@ std::string switchesOf(const viewer::ViewerOptions& options) {
   if (options.lineNumbers) letters += 'N';
   if (options.quitIfOneScreen) letters += 'F';
   if (options.keepLastScreen) letters += 'X';
+  if (options.findIgnoresCase) letters += 'i';
+  if (options.findAlwaysIgnoresCase) letters += 'I';
   return letters;
 }
 
@@ -226,6 +228,9 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{"-F", "-", {"-F", "a.txt"}, {{"a.txt"}, "F", 8, ""}},
         OptionsCase{"-X", "-", {"-X", "a.txt"}, {{"a.txt"}, "X", 8, ""}},
         OptionsCase{"-R is taken and changes nothing", "-", {"-R", "a.txt"}, {{"a.txt"}, "", 8, ""}},
+        OptionsCase{"-i", "-", {"-i", "a.txt"}, {{"a.txt"}, "i", 8, ""}},
+        OptionsCase{"-I", "-", {"-I", "a.txt"}, {{"a.txt"}, "I", 8, ""}},
+        OptionsCase{"-i and -I together, from TOLO and the line", "i", {"-SI"}, {{}, "SiI", 8, ""}},
         OptionsCase{"git's FRX in one argument", "-", {"-FRX"}, {{}, "FX", 8, ""}},
         OptionsCase{"each option once more changes nothing", "-", {"-NN", "-N"}, {{}, "N", 8, ""}},
         OptionsCase{"-x and its value apart", "-", {"-x", "4", "a.txt"}, {{"a.txt"}, "", 4, ""}},

@@ -23,6 +23,8 @@ constexpr OptionRow kOptionTable[] = {
     {'N', OptionKind::Switch, &ViewerOptions::lineNumbers},
     {'F', OptionKind::Switch, &ViewerOptions::quitIfOneScreen},
     {'X', OptionKind::Switch, &ViewerOptions::keepLastScreen},
+    {'i', OptionKind::Switch, &ViewerOptions::findIgnoresCase},
+    {'I', OptionKind::Switch, &ViewerOptions::findAlwaysIgnoresCase},
     {'R', OptionKind::Accepted, nullptr},
     {'x', OptionKind::TabWidth, nullptr},
 };
@@ -70,7 +72,9 @@ bool isDoubleDash(const char* text, uint16_t length) { return length == 2 && tex
 
 }  // namespace
 
-ViewerOptions defaultOptions() { return ViewerOptions{platform::viewerTabWidth(), false, false, false, false}; }
+ViewerOptions defaultOptions() {
+  return ViewerOptions{platform::viewerTabWidth(), false, false, false, false, false, false};
+}
 
 ArgumentRead OptionReader::refuse(OptionsRead result, char letter, const char* text, uint16_t length) {
   outcome_.result = result;

@@ -9,6 +9,8 @@
 //   -F     quit at once when the file fits in the window, leaving its text
 //          on the terminal
 //   -X     no alternate screen: the last screen stays when the viewer ends
+//   -i     Find ignores case while its text holds no capital
+//   -I     Find ignores case always (it wins over -i)
 //   -x N   tab stops every N columns (1 to 255)
 //   +cmd   a start command: keys that the window takes before the
 //          keyboard's once the first file shows (start_commands.h): +G
@@ -37,11 +39,13 @@
 namespace viewer {
 
 struct ViewerOptions {
-  uint8_t tabWidth;      // distance between tab stops
-  bool chopLongLines;    // -S: cut long lines; else they wrap where the target wraps them
-  bool lineNumbers;      // -N: a column of line numbers
-  bool quitIfOneScreen;  // -F: end at once when the first file fits in the window
-  bool keepLastScreen;   // -X: no alternate screen; the last screen stays
+  uint8_t tabWidth;            // distance between tab stops
+  bool chopLongLines;          // -S: cut long lines; else they wrap where the target wraps them
+  bool lineNumbers;            // -N: a column of line numbers
+  bool quitIfOneScreen;        // -F: end at once when the first file fits in the window
+  bool keepLastScreen;         // -X: no alternate screen; the last screen stays
+  bool findIgnoresCase;        // -i: Find ignores case while its text holds no capital
+  bool findAlwaysIgnoresCase;  // -I: Find ignores case always
 };
 
 // The target's defaults: its tab width (platform::viewerTabWidth()), long
