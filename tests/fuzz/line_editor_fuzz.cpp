@@ -170,7 +170,18 @@ class EditorModel {
     // over.
     if (platform::kTextMayBeUtf8 && key.character == 0 && key.scanCode == platform::kUnicodeCharacterScanCode)
       return false;
-    if (key.character == 0xE0 && key.scanCode != 0) key.character = 0;
+    // E0h with a grey key's scan code: the cursor and editing block (47h to
+    // 53h) is that extended key, grey Enter and "/" the characters they
+    // type; with any other scan code E0h is a character of its own.
+    if (key.character == 0xE0) {
+      if (key.scanCode >= 0x47 && key.scanCode <= 0x53) {
+        key.character = 0;
+      } else if (key.scanCode == 0x1C) {
+        key.character = 13;
+      } else if (key.scanCode == 0x35) {
+        key.character = '/';
+      }
+    }
     const uint8_t ch = key.character;
     if (ch == 8) {
       if (cursor_ == first_) {
