@@ -44,3 +44,28 @@ constexpr uint32_t utf8Character(const uint8_t* bytes, uint8_t length) {
   for (uint8_t i = 1; i < length; ++i) code = (code << 6) | (bytes[i] & 0x3F);
   return code;
 }
+
+// Writes the UTF-8 of `code` (U+0000 to U+10FFFF) to `bytes`; gives how
+// many bytes it takes, 1 to 4.
+constexpr uint8_t utf8Encode(uint32_t code, uint8_t (&bytes)[4]) {
+  if (code < 0x80) {
+    bytes[0] = static_cast<uint8_t>(code);
+    return 1;
+  }
+  if (code < 0x800) {
+    bytes[0] = static_cast<uint8_t>(0xC0 | (code >> 6));
+    bytes[1] = static_cast<uint8_t>(0x80 | (code & 0x3F));
+    return 2;
+  }
+  if (code < 0x10000) {
+    bytes[0] = static_cast<uint8_t>(0xE0 | (code >> 12));
+    bytes[1] = static_cast<uint8_t>(0x80 | ((code >> 6) & 0x3F));
+    bytes[2] = static_cast<uint8_t>(0x80 | (code & 0x3F));
+    return 3;
+  }
+  bytes[0] = static_cast<uint8_t>(0xF0 | (code >> 18));
+  bytes[1] = static_cast<uint8_t>(0x80 | ((code >> 12) & 0x3F));
+  bytes[2] = static_cast<uint8_t>(0x80 | ((code >> 6) & 0x3F));
+  bytes[3] = static_cast<uint8_t>(0x80 | (code & 0x3F));
+  return 4;
+}

@@ -6,6 +6,7 @@
 #include <string.h>
 #include <wchar.h>
 
+#include "common/utf8.h"
 #include "platform/host/cell_rendering.h"
 #include "platform/host/image_size.h"
 #include "platform/host/terminal_session.h"
@@ -217,39 +218,15 @@ void setLook(platform::TextAttr attr, const platform::CellStyle& style) {
 }
 
 void appendCharacter(uint32_t unicode) {
-  char bytes[4];
-  size_t length;
-  if (unicode < 0x80) {
-    bytes[0] = static_cast<char>(unicode);
-    length = 1;
-  } else if (unicode < 0x800) {
-    bytes[0] = static_cast<char>(0xC0 | (unicode >> 6));
-    bytes[1] = static_cast<char>(0x80 | (unicode & 0x3F));
-    length = 2;
-  } else if (unicode < 0x10000) {
-    bytes[0] = static_cast<char>(0xE0 | (unicode >> 12));
-    bytes[1] = static_cast<char>(0x80 | ((unicode >> 6) & 0x3F));
-    bytes[2] = static_cast<char>(0x80 | (unicode & 0x3F));
-    length = 3;
-  } else {
-    bytes[0] = static_cast<char>(0xF0 | (unicode >> 18));
-    bytes[1] = static_cast<char>(0x80 | ((unicode >> 12) & 0x3F));
-    bytes[2] = static_cast<char>(0x80 | ((unicode >> 6) & 0x3F));
-    bytes[3] = static_cast<char>(0x80 | (unicode & 0x3F));
-    length = 4;
-  }
-  append(bytes, length);
+  uint8_t bytes[4];
+  const uint8_t length = utf8Encode(unicode, bytes);
+  append(reinterpret_cast<const char*>(bytes), length);
 }
 
-// Draws one cell at the row and column: its glyph (in UTF-8 where the
-// terminal takes it, else the ASCII stand-in or "?") and the marks over it.
-// `width` is how many columns it takes (2 for a wide character).
-void drawCell(int row, int column, int width, int visibleColumns, ScreenCell cell, const CellText& text) {
-  const Capabilities& c = capabilities();
-  if (c.lastCellScrolls && row == terminalSize().rows - 1 && column + width >= visibleColumns) return;
-  moveTo(row, column);
-  setLook(cell.attr, text.style);
-  const bool utf8 = terminalTraits().utf8;
+// A cell's character (its own character where it has one, else its PC
+// code's sign; "?" and the ASCII stand-in where the terminal takes no
+// UTF-8) and the marks over it.
+void appendCellText(ScreenCell cell, const CellText& text, bool utf8) {
   if (text.unicode != 0) {
     if (utf8)
       appendCharacter(text.unicode);
@@ -265,6 +242,17 @@ void drawCell(int row, int column, int width, int visibleColumns, ScreenCell cel
   if (utf8)
     for (const uint32_t mark : text.marks)
       if (mark != 0) appendCharacter(mark);
+}
+
+// Draws one cell at the row and column: its glyph (in UTF-8 where the
+// terminal takes it, else the ASCII stand-in or "?") and the marks over it.
+// `width` is how many columns it takes (2 for a wide character).
+void drawCell(int row, int column, int width, int visibleColumns, ScreenCell cell, const CellText& text) {
+  const Capabilities& c = capabilities();
+  if (c.lastCellScrolls && row == terminalSize().rows - 1 && column + width >= visibleColumns) return;
+  moveTo(row, column);
+  setLook(cell.attr, text.style);
+  appendCellText(cell, text, terminalTraits().utf8);
   output.column = column + width;
   // At the right edge the terminal's cursor waits to wrap: where it stands
   // then depends on the terminal.
@@ -511,21 +499,7 @@ void writeImageRows(uint16_t firstRow, uint16_t count, platform::TextAttr plainA
         cell.character = ' ';
       }
       setTextLook(cell.attr, text.style, plainAttr);
-      if (text.unicode != 0 && text.unicode != platform::kRightHalf) {
-        if (utf8)
-          appendCharacter(text.unicode);
-        else
-          append("?", 1);
-      } else {
-        const PcGlyph glyph = pcGlyph(cell.character);
-        if (utf8)
-          appendCharacter(glyph.unicode);
-        else
-          append(&glyph.ascii, 1);
-      }
-      if (utf8)
-        for (const uint32_t mark : text.marks)
-          if (mark != 0) appendCharacter(mark);
+      appendCellText(cell, text, utf8);
     }
     if (output.lookKnown) append(capabilities().normal);
     output.lookKnown = false;

@@ -65,3 +65,13 @@ TEST(Utf8, CharactersOfCompleteSequences) {
 }
 
 }  // namespace
+
+TEST(Utf8Encode, TheEdgesOfEachLengthDecodeAsTheyWere) {
+  for (const uint32_t code : {0x00u, 0x7Fu, 0x80u, 0x7FFu, 0x800u, 0xFFFFu, 0x10000u, 0x10FFFFu, 0xE9u, 0x20ACu}) {
+    uint8_t bytes[4] = {};
+    const uint8_t length = utf8Encode(code, bytes);
+    EXPECT_EQ(length, code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4) << std::hex << code;
+    EXPECT_EQ(utf8Length(bytes[0]), length) << std::hex << code;
+    EXPECT_EQ(utf8Character(bytes, length), code) << std::hex << code;
+  }
+}

@@ -2,6 +2,7 @@
 
 #include "common/ascii.h"
 #include "common/dos_error.h"
+#include "common/utf8.h"
 #include "platform/pattern_search.h"
 #include "platform/text.h"
 #include "platform/ticks.h"
@@ -105,27 +106,9 @@ bool showProgress(FileOffset done, FileOffset total) {
 // it does not fit.
 bool appendUtf8(uint32_t unicode, uint16_t& n) {
   uint8_t bytes[4];
-  uint16_t count = 1;
-  if (unicode < 0x80) {
-    bytes[0] = static_cast<uint8_t>(unicode);
-  } else if (unicode < 0x800) {
-    bytes[0] = static_cast<uint8_t>(0xC0 | (unicode >> 6));
-    bytes[1] = static_cast<uint8_t>(0x80 | (unicode & 0x3F));
-    count = 2;
-  } else if (unicode < 0x10000) {
-    bytes[0] = static_cast<uint8_t>(0xE0 | (unicode >> 12));
-    bytes[1] = static_cast<uint8_t>(0x80 | ((unicode >> 6) & 0x3F));
-    bytes[2] = static_cast<uint8_t>(0x80 | (unicode & 0x3F));
-    count = 3;
-  } else {
-    bytes[0] = static_cast<uint8_t>(0xF0 | (unicode >> 18));
-    bytes[1] = static_cast<uint8_t>(0x80 | ((unicode >> 12) & 0x3F));
-    bytes[2] = static_cast<uint8_t>(0x80 | ((unicode >> 6) & 0x3F));
-    bytes[3] = static_cast<uint8_t>(0x80 | (unicode & 0x3F));
-    count = 4;
-  }
+  const uint8_t count = utf8Encode(unicode, bytes);
   if (n + count > kLongestFindText) return false;
-  for (uint16_t i = 0; i < count; ++i) work.searched[n++] = static_cast<char>(bytes[i]);
+  for (uint8_t i = 0; i < count; ++i) work.searched[n++] = static_cast<char>(bytes[i]);
   return true;
 }
 

@@ -60,29 +60,11 @@ bool utf8MatchAt(const platform::TextCell* cells, uint16_t width, uint16_t at, u
 
 // Appends the UTF-8 of `c`; false when there is no room.
 bool appendUtf8(uint32_t c, uint16_t& length, uint16_t cell) {
-  char bytes[4];
-  uint16_t count = 1;
-  if (c < 0x80) {
-    bytes[0] = static_cast<char>(c);
-  } else if (c < 0x800) {
-    bytes[0] = static_cast<char>(0xC0 | (c >> 6));
-    bytes[1] = static_cast<char>(0x80 | (c & 0x3F));
-    count = 2;
-  } else if (c < 0x10000) {
-    bytes[0] = static_cast<char>(0xE0 | (c >> 12));
-    bytes[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    bytes[2] = static_cast<char>(0x80 | (c & 0x3F));
-    count = 3;
-  } else {
-    bytes[0] = static_cast<char>(0xF0 | (c >> 18));
-    bytes[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    bytes[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    bytes[3] = static_cast<char>(0x80 | (c & 0x3F));
-    count = 4;
-  }
+  uint8_t bytes[4];
+  const uint8_t count = utf8Encode(c, bytes);
   if (length + count > kRowTextRoom) return false;
-  for (uint16_t i = 0; i < count; ++i) {
-    rowText[length] = bytes[i];
+  for (uint8_t i = 0; i < count; ++i) {
+    rowText[length] = static_cast<char>(bytes[i]);
     rowTextCell[length++] = cell;
   }
   return true;
