@@ -1,5 +1,4 @@
 // The screen image and its refresh. See terminal_image.h.
-#define NCURSES_WIDECHAR 1
 #include "platform/host/terminal_image.h"
 
 #include <ncursesw/curses.h>
@@ -191,7 +190,7 @@ void setLook(platform::TextAttr attr, const platform::CellStyle& style) {
   int foreground = colours.foreground + (mode == ColourMode::Sixteen && colours.bright ? 8 : 0);
   int background = colours.background;
   if (mode != ColourMode::None) {
-    const int palette = mode == ColourMode::Sixteen ? COLORS : 8;
+    const int palette = mode == ColourMode::Sixteen ? terminalTraits().colourCount : 8;
     const int styledForeground = terminalColourOf(style.foreground, palette);
     const int styledBackground = terminalColourOf(style.background, palette);
     if (styledForeground >= 0) foreground = styledForeground;
@@ -468,7 +467,7 @@ void setTextLook(platform::TextAttr attr, const platform::CellStyle& style, plat
   if (reverse) append(c.reverse);
   const ColourMode mode = terminalTraits().colours;
   if (mode != ColourMode::None) {
-    const int palette = mode == ColourMode::Sixteen ? COLORS : 8;
+    const int palette = mode == ColourMode::Sixteen ? terminalTraits().colourCount : 8;
     const int foreground = terminalColourOf(style.foreground, palette);
     const int background = terminalColourOf(style.background, palette);
     if (foreground >= 0 && c.foreground != nullptr) append(tiparm(c.foreground, foreground));
