@@ -380,7 +380,9 @@ void setImageText(uint32_t index, ScreenCell cell, const CellText& text) {
   ScreenCell& target = image.cells[index];
   if (target.character == cell.character && target.attr == cell.attr && sameText(image.text[index], text)) return;
   target = cell;
-  image.text[index] = text;
+  // Written only when it changes: the pages of text that no cell has had
+  // (plain text: none) are never touched, so they take no memory.
+  if (!sameText(image.text[index], text)) image.text[index] = text;
   image.rowChanged[index / image.columns] = true;
   image.anyChanged = true;
 }
@@ -423,7 +425,7 @@ bool refreshTerminal() {
         continue;
       sendCell(row, column, columns, index);
       shown = cell;
-      image.shownText[index] = image.text[index];
+      if (!sameText(image.shownText[index], image.text[index])) image.shownText[index] = image.text[index];
     }
   }
   for (bool& changed : image.rowChanged) changed = false;
