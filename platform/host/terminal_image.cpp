@@ -33,6 +33,7 @@ struct Image {
   ScreenCell shown[kMaximumCells];  // what the terminal shows
   CellText shownText[kMaximumCells];
   bool rowChanged[kMaximumRows];
+  bool rowComesIn[kMaximumRows];  // moved in on the terminal as a blank line: sent whole
   bool anyChanged;
   bool redrawAll;          // the next refresh sends every visible cell
   bool sizeChangePending;  // the terminal's size calls for other dimensions; not told yet
@@ -127,12 +128,17 @@ struct Capabilities {
   const char* underline;
   const char* blink;
   const char* reverse;
-  const char* foreground;   // setaf
-  const char* background;   // setab
-  const char* hide;         // civis
-  const char* show;         // cnorm
-  const char* veryVisible;  // cvvis
-  bool lastCellScrolls;     // auto margins without the "newline glitch": the bottom right cell would scroll
+  const char* foreground;    // setaf
+  const char* background;    // setab
+  const char* hide;          // civis
+  const char* show;          // cnorm
+  const char* veryVisible;   // cvvis
+  const char* scrollRegion;  // csr
+  const char* deleteLines;   // dl (parm_delete_line), dl1 one line
+  const char* deleteLine;
+  const char* insertLines;  // il (parm_insert_line), il1 one line
+  const char* insertLine;
+  bool lastCellScrolls;  // auto margins without the "newline glitch": the bottom right cell would scroll
 };
 Capabilities terminal;
 
@@ -151,6 +157,11 @@ const Capabilities& capabilities() {
   terminal.hide = capability("civis");
   terminal.show = capability("cnorm");
   terminal.veryVisible = capability("cvvis");
+  terminal.scrollRegion = capability("csr");
+  terminal.deleteLines = capability("dl");
+  terminal.deleteLine = capability("dl1");
+  terminal.insertLines = capability("il");
+  terminal.insertLine = capability("il1");
   terminal.lastCellScrolls = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
   terminal.found = true;
   return terminal;
@@ -311,6 +322,134 @@ void showCursor(const TerminalSize& visible) {
   append(cursorStyleText(tall ? 1 : 3));  // blinking block, blinking underline
 }
 
+// ---- Rows that moved ------------------------------------------------------------
+// A step of the window by rows moves most of what the terminal shows up or
+// down: the rows it already shows are moved there on the terminal (within
+// a scroll region, lines deleted or inserted at its top), and only the rows
+// that come in are sent, a few bytes instead of every cell of the window.
+
+// A row's cells from `cells` and `text` (the image's or what the terminal
+// shows), `columns` of them, as one number: rows that differ give other
+// numbers but for rare collisions, which sameRow() rules out.
+uint64_t rowHash(const ScreenCell* cells, const CellText* text, uint32_t first, int columns) {
+  uint64_t hash = 14695981039346656037ull;
+  for (int column = 0; column < columns; ++column) {
+    const ScreenCell cell = cells[first + column];
+    hash = (hash ^ (static_cast<uint64_t>(cell.character) | static_cast<uint64_t>(cell.attr) << 8)) * 1099511628211ull;
+    hash = (hash ^ text[first + column].unicode) * 1099511628211ull;
+  }
+  return hash;
+}
+
+// Whether image row `row` shows what the terminal shows in row `shownRow`.
+bool sameRow(int row, int shownRow, int columns) {
+  const uint32_t first = static_cast<uint32_t>(row) * image.columns;
+  const uint32_t shownFirst = static_cast<uint32_t>(shownRow) * image.columns;
+  for (int column = 0; column < columns; ++column) {
+    const ScreenCell a = image.cells[first + column];
+    const ScreenCell b = image.shown[shownFirst + column];
+    if (a.character != b.character || a.attr != b.attr ||
+        !sameText(image.text[first + column], image.shownText[shownFirst + column]))
+      return false;
+  }
+  return true;
+}
+
+// The best move: rows `first` to `last` of the image show what the terminal
+// shows `shift` rows further down (a negative shift: further up), and
+// `gain` of them do not show it in place.
+struct RowMove {
+  int shift;
+  int first, last;
+  int gain;
+};
+
+RowMove bestMove(int rows, int columns) {
+  static uint64_t imageHash[kMaximumRows];
+  static uint64_t shownHash[kMaximumRows];
+  static bool inPlace[kMaximumRows];
+  for (int row = 0; row < rows; ++row) {
+    const uint32_t first = static_cast<uint32_t>(row) * image.columns;
+    imageHash[row] = rowHash(image.cells, image.text, first, columns);
+    shownHash[row] = rowHash(image.shown, image.shownText, first, columns);
+    inPlace[row] = imageHash[row] == shownHash[row] && sameRow(row, row, columns);
+  }
+  RowMove best{0, 0, 0, 0};
+  for (int shift = 1 - rows; shift < rows; ++shift) {
+    if (shift == 0) continue;
+    const int from = shift < 0 ? -shift : 0;
+    const int to = shift < 0 ? rows : rows - shift;
+    int runStart = -1, gain = 0;
+    for (int row = from; row <= to; ++row) {
+      const bool moved = row < to && imageHash[row] == shownHash[row + shift] && sameRow(row, row + shift, columns);
+      if (moved) {
+        if (runStart < 0) runStart = row, gain = 0;
+        if (!inPlace[row]) ++gain;
+        continue;
+      }
+      if (runStart >= 0 && gain > best.gain) best = RowMove{shift, runStart, row - 1, gain};
+      runStart = -1;
+    }
+  }
+  return best;
+}
+
+// `count` lines deleted (or inserted) at the cursor: with the capability
+// that takes a count, else one line at a time.
+bool appendLineChange(const char* many, const char* one, int count) {
+  if (many != nullptr) {
+    append(tiparm(many, count));
+    return true;
+  }
+  if (one == nullptr) return false;
+  for (int line = 0; line < count; ++line) append(one);
+  return true;
+}
+
+// Moves the rows the terminal shows where the image has them now, when
+// that saves sending at least two rows; the rows that come in are sent
+// whole by the refresh (after a deletion or insertion the terminal's blank
+// lines may not have the image's colours).
+void moveShownRows(int rows, int columns) {
+  const Capabilities& c = capabilities();
+  if (c.scrollRegion == nullptr) return;
+  int changedRows = 0;
+  for (int row = 0; row < rows; ++row) changedRows += image.rowChanged[row] ? 1 : 0;
+  if (changedRows < 2) return;
+  const RowMove move = bestMove(rows, columns);
+  if (move.gain < 2) return;
+  const bool up = move.shift > 0;
+  const int distance = up ? move.shift : -move.shift;
+  const int top = up ? move.first : move.first - distance;
+  const int bottom = up ? move.last + distance : move.last;
+  append(tiparm(c.scrollRegion, top, bottom));
+  output.placeKnown = false;
+  moveTo(top, 0);
+  const bool moved = up ? appendLineChange(c.deleteLines, c.deleteLine, distance)
+                        : appendLineChange(c.insertLines, c.insertLine, distance);
+  append(tiparm(c.scrollRegion, 0, terminalSize().rows - 1));
+  output.placeKnown = false;  // setting the region homes the cursor
+  if (!moved) return;
+  // What the terminal shows now: the moved rows, and blank lines that come in.
+  const uint32_t width = image.columns;
+  if (up) {
+    for (int row = move.first; row <= move.last; ++row) {
+      memcpy(&image.shown[row * width], &image.shown[(row + distance) * width], width * sizeof(ScreenCell));
+      memcpy(&image.shownText[row * width], &image.shownText[(row + distance) * width], width * sizeof(CellText));
+    }
+  } else {
+    for (int row = move.last; row >= move.first; --row) {
+      memcpy(&image.shown[row * width], &image.shown[(row - distance) * width], width * sizeof(ScreenCell));
+      memcpy(&image.shownText[row * width], &image.shownText[(row - distance) * width], width * sizeof(CellText));
+    }
+  }
+  const int firstNew = up ? move.last + 1 : top;
+  for (int row = firstNew; row < firstNew + distance; ++row) {
+    image.rowComesIn[row] = true;
+    image.rowChanged[row] = true;
+  }
+}
+
 // After a start, a resize or the message of a small terminal the terminal's
 // state is not known: it is cleared, in the normal look, and told
 // everything.
@@ -410,12 +549,18 @@ bool refreshTerminal() {
   if (image.redrawAll) startAfresh();
   const int rows = image.rows < visible.rows ? image.rows : visible.rows;
   const int columns = image.columns < visible.columns ? image.columns : visible.columns;
+  if (!image.redrawAll) moveShownRows(rows, columns);
   for (int row = 0; row < rows; ++row) {
     if (!image.redrawAll && !image.rowChanged[row]) continue;
+    const bool comesIn = image.rowComesIn[row];
+    image.rowComesIn[row] = false;
+    // A row the terminal shows already (moved there, or changed and changed
+    // back) needs nothing.
+    if (!image.redrawAll && !comesIn && sameRow(row, row, columns)) continue;
     const uint32_t first = static_cast<uint32_t>(row) * image.columns;
     // A terminal blanks a wide character's other half when one half is
     // overwritten, so a row with one is sent whole.
-    const bool wholeRow = image.redrawAll || rowHoldsWide(first);
+    const bool wholeRow = image.redrawAll || comesIn || rowHoldsWide(first);
     for (int column = 0; column < columns; ++column) {
       const uint32_t index = first + column;
       const ScreenCell cell = image.cells[index];
