@@ -59,6 +59,9 @@ ImageSize sizeForTerminal() {
                    clampSize(size.columns, kMinimumColumns, kMaximumColumns)};
 }
 
+// Cells and their text are compared as bytes, a row at a time.
+static_assert(sizeof(ScreenCell) == 2 && sizeof(CellText) == 24, "the cells hold no padding");
+
 bool sameText(const CellText& a, const CellText& b) { return memcmp(&a, &b, sizeof a) == 0; }
 
 bool isRightHalf(uint32_t index) { return image.text[index].unicode == platform::kRightHalf; }
@@ -328,16 +331,21 @@ void showCursor(const TerminalSize& visible) {
 // a scroll region, lines deleted or inserted at its top), and only the rows
 // that come in are sent, a few bytes instead of every cell of the window.
 
-// A row's cells from `cells` and `text` (the image's or what the terminal
-// shows), `columns` of them, as one number: rows that differ give other
-// numbers but for rare collisions, which sameRow() rules out.
-uint64_t rowHash(const ScreenCell* cells, const CellText* text, uint32_t first, int columns) {
+// A row's cells (not their text), `columns` of them from `first`, as one
+// number: rows that differ give other numbers but for rare collisions,
+// which sameRow() rules out.
+uint64_t rowHash(const ScreenCell* cells, uint32_t first, int columns) {
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(cells + first);
+  const size_t length = static_cast<size_t>(columns) * sizeof(ScreenCell);
   uint64_t hash = 14695981039346656037ull;
-  for (int column = 0; column < columns; ++column) {
-    const ScreenCell cell = cells[first + column];
-    hash = (hash ^ (static_cast<uint64_t>(cell.character) | static_cast<uint64_t>(cell.attr) << 8)) * 1099511628211ull;
-    hash = (hash ^ text[first + column].unicode) * 1099511628211ull;
+  size_t at = 0;
+  for (; at + sizeof(uint64_t) <= length; at += sizeof(uint64_t)) {
+    uint64_t word;
+    memcpy(&word, bytes + at, sizeof word);
+    hash = (hash ^ word) * 1099511628211ull;
+    hash ^= hash >> 29;
   }
+  for (; at < length; ++at) hash = (hash ^ bytes[at]) * 1099511628211ull;
   return hash;
 }
 
@@ -345,14 +353,9 @@ uint64_t rowHash(const ScreenCell* cells, const CellText* text, uint32_t first, 
 bool sameRow(int row, int shownRow, int columns) {
   const uint32_t first = static_cast<uint32_t>(row) * image.columns;
   const uint32_t shownFirst = static_cast<uint32_t>(shownRow) * image.columns;
-  for (int column = 0; column < columns; ++column) {
-    const ScreenCell a = image.cells[first + column];
-    const ScreenCell b = image.shown[shownFirst + column];
-    if (a.character != b.character || a.attr != b.attr ||
-        !sameText(image.text[first + column], image.shownText[shownFirst + column]))
-      return false;
-  }
-  return true;
+  const size_t count = static_cast<size_t>(columns);
+  return memcmp(&image.cells[first], &image.shown[shownFirst], count * sizeof(ScreenCell)) == 0 &&
+         memcmp(&image.text[first], &image.shownText[shownFirst], count * sizeof(CellText)) == 0;
 }
 
 // The best move: rows `first` to `last` of the image show what the terminal
@@ -370,9 +373,9 @@ RowMove bestMove(int rows, int columns) {
   static bool inPlace[kMaximumRows];
   for (int row = 0; row < rows; ++row) {
     const uint32_t first = static_cast<uint32_t>(row) * image.columns;
-    imageHash[row] = rowHash(image.cells, image.text, first, columns);
-    shownHash[row] = rowHash(image.shown, image.shownText, first, columns);
-    inPlace[row] = imageHash[row] == shownHash[row] && sameRow(row, row, columns);
+    imageHash[row] = rowHash(image.cells, first, columns);
+    shownHash[row] = rowHash(image.shown, first, columns);
+    inPlace[row] = sameRow(row, row, columns);
   }
   RowMove best{0, 0, 0, 0};
   for (int shift = 1 - rows; shift < rows; ++shift) {
@@ -523,6 +526,27 @@ void setImageText(uint32_t index, ScreenCell cell, const CellText& text) {
   // (plain text: none) are never touched, so they take no memory.
   if (!sameText(image.text[index], text)) image.text[index] = text;
   image.rowChanged[index / image.columns] = true;
+  image.anyChanged = true;
+}
+
+void setImageTexts(uint32_t index, const ScreenCell* cells, const CellText* texts, uint32_t count) {
+  const uint32_t cellCount = imageCellCount();
+  if (index >= cellCount) return;
+  if (count > cellCount - index) count = cellCount - index;
+  bool changed = false;
+  if (memcmp(&image.cells[index], cells, count * sizeof(ScreenCell)) != 0) {
+    memcpy(&image.cells[index], cells, count * sizeof(ScreenCell));
+    changed = true;
+  }
+  // The text cell by cell, only where it changes (as in setImageText).
+  if (memcmp(&image.text[index], texts, count * sizeof(CellText)) != 0) {
+    for (uint32_t i = 0; i < count; ++i)
+      if (!sameText(image.text[index + i], texts[i])) image.text[index + i] = texts[i];
+    changed = true;
+  }
+  if (!changed) return;
+  for (uint32_t row = index / image.columns; row <= (index + count - 1) / image.columns; ++row)
+    image.rowChanged[row] = true;
   image.anyChanged = true;
 }
 

@@ -71,6 +71,8 @@ ScreenCell imageCell(uint32_t index);
 void setImageCell(uint32_t index, ScreenCell cell);
 // Sets the cell at `index` with what it shows instead of the PC glyph.
 void setImageText(uint32_t index, ScreenCell cell, const CellText& text);
+// Sets `count` cells from `index` on, each as setImageText() sets one.
+void setImageTexts(uint32_t index, const ScreenCell* cells, const CellText* texts, uint32_t count);
 // What the cell at `index` shows instead of its PC glyph (zero: nothing).
 CellText imageText(uint32_t index);
 

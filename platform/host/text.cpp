@@ -27,14 +27,24 @@ int8_t characterWidth(uint32_t unicode) {
   return static_cast<int8_t>(width > 2 ? 2 : width);
 }
 
+// The cells go to the image a run at a time, compared and copied as runs.
 void writeVideoTextCells(uint16_t index, const TextCell* cells, uint16_t count, uint8_t attr) {
   host::requireSession();
-  for (uint32_t i = 0; i < count; ++i) {
-    host::CellText text{};
-    text.unicode = cells[i].unicode;
-    for (uint8_t m = 0; m < kMarksPerCell; ++m) text.marks[m] = cells[i].marks[m];
-    text.style = cells[i].style;
-    host::setImageText(index + i, ScreenCell{cells[i].pcCode, attr}, text);
+  constexpr uint16_t kRun = 128;
+  ScreenCell screenCells[kRun];
+  host::CellText texts[kRun];
+  for (uint16_t done = 0; done < count;) {
+    const uint16_t run = count - done < kRun ? static_cast<uint16_t>(count - done) : kRun;
+    for (uint16_t i = 0; i < run; ++i) {
+      const TextCell& cell = cells[done + i];
+      screenCells[i] = ScreenCell{cell.pcCode, attr};
+      host::CellText& text = texts[i];
+      text.unicode = cell.unicode;
+      for (uint8_t m = 0; m < kMarksPerCell; ++m) text.marks[m] = cell.marks[m];
+      text.style = cell.style;
+    }
+    host::setImageTexts(static_cast<uint32_t>(index) + done, screenCells, texts, run);
+    done = static_cast<uint16_t>(done + run);
   }
 }
 
