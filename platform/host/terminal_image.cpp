@@ -114,6 +114,51 @@ void append(const char* text) {
   if (text != nullptr) append(text, strlen(text));
 }
 
+// A parameterized capability formatted with its arguments (tiparm), as
+// `length` bytes. Formatting takes terminfo a few microseconds, and a
+// refresh formats a dozen strings, most of them with the arguments of the
+// refresh before (the rows' starts, the status line's places, the
+// colours): the recent texts are kept, each in the slot its capability and
+// arguments choose. A capability that keeps values between its uses (the
+// static variables %P and %g of A to Z) is formatted every time.
+struct FormattedText {
+  const char* capability;
+  int first, second;
+  uint8_t length;
+  char text[43];
+};
+FormattedText formattedTexts[128];  // slot numbers of 7 bits
+
+bool keepsStaticValues(const char* capability) {
+  for (const char* p = capability; p[0] != '\0' && p[1] != '\0'; ++p)
+    if (p[0] == '%' && (p[1] == 'P' || p[1] == 'g') && p[2] >= 'A' && p[2] <= 'Z') return true;
+  return false;
+}
+
+void appendFormatted(const char* capability, int first, int second = 0) {
+  if (capability == nullptr) return;
+  // The capability and both arguments mixed into the slot's number.
+  const uint64_t key = (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(capability)) ^
+                        static_cast<uint64_t>(static_cast<uint32_t>(first)) << 20 ^
+                        static_cast<uint64_t>(static_cast<uint32_t>(second)) << 40) *
+                       0x9E3779B97F4A7C15ull;
+  FormattedText& slot = formattedTexts[key >> 57];
+  if (slot.capability == capability && slot.first == first && slot.second == second) {
+    append(slot.text, slot.length);
+    return;
+  }
+  const char* text = tiparm(capability, first, second);
+  if (text == nullptr) return;
+  const size_t length = strlen(text);
+  append(text, length);
+  if (length > sizeof slot.text || keepsStaticValues(capability)) return;
+  slot.capability = capability;
+  slot.first = first;
+  slot.second = second;
+  slot.length = static_cast<uint8_t>(length);
+  memcpy(slot.text, text, length);
+}
+
 // A capability of the terminal's description, or nullptr.
 const char* capability(const char* name) {
   const char* text = tigetstr(name);
@@ -172,7 +217,7 @@ const Capabilities& capabilities() {
 
 void moveTo(int row, int column) {
   if (output.placeKnown && output.row == row && output.column == column) return;
-  append(tiparm(capabilities().moveTo, row, column));
+  appendFormatted(capabilities().moveTo, row, column);
   output.placeKnown = true;
   output.row = row;
   output.column = column;
@@ -212,13 +257,13 @@ void setLook(platform::TextAttr attr, const platform::CellStyle& style) {
   }
   switch (mode) {
     case ColourMode::Sixteen:
-      append(tiparm(c.foreground, foreground));
-      append(tiparm(c.background, background));
+      appendFormatted(c.foreground, foreground);
+      appendFormatted(c.background, background);
       break;
     case ColourMode::Eight:
       if (colours.bright) append(c.bold);
-      append(tiparm(c.foreground, foreground));
-      append(tiparm(c.background, background));
+      appendFormatted(c.foreground, foreground);
+      appendFormatted(c.background, background);
       break;
     case ColourMode::None:
       if (colours.background != 0) append(c.reverse);
@@ -401,7 +446,7 @@ RowMove bestMove(int rows, int columns) {
 // that takes a count, else one line at a time.
 bool appendLineChange(const char* many, const char* one, int count) {
   if (many != nullptr) {
-    append(tiparm(many, count));
+    appendFormatted(many, count);
     return true;
   }
   if (one == nullptr) return false;
@@ -425,12 +470,12 @@ void moveShownRows(int rows, int columns) {
   const int distance = up ? move.shift : -move.shift;
   const int top = up ? move.first : move.first - distance;
   const int bottom = up ? move.last + distance : move.last;
-  append(tiparm(c.scrollRegion, top, bottom));
+  appendFormatted(c.scrollRegion, top, bottom);
   output.placeKnown = false;
   moveTo(top, 0);
   const bool moved = up ? appendLineChange(c.deleteLines, c.deleteLine, distance)
                         : appendLineChange(c.insertLines, c.insertLine, distance);
-  append(tiparm(c.scrollRegion, 0, terminalSize().rows - 1));
+  appendFormatted(c.scrollRegion, 0, terminalSize().rows - 1);
   output.placeKnown = false;  // setting the region homes the cursor
   if (!moved) return;
   // What the terminal shows now: the moved rows, and blank lines that come in.
@@ -641,8 +686,8 @@ void setTextLook(platform::TextAttr attr, const platform::CellStyle& style, plat
     const int palette = mode == ColourMode::Sixteen ? terminalTraits().colourCount : 8;
     const int foreground = terminalColourOf(style.foreground, palette);
     const int background = terminalColourOf(style.background, palette);
-    if (foreground >= 0 && c.foreground != nullptr) append(tiparm(c.foreground, foreground));
-    if (background >= 0 && c.background != nullptr) append(tiparm(c.background, background));
+    if (foreground >= 0 && c.foreground != nullptr) appendFormatted(c.foreground, foreground);
+    if (background >= 0 && c.background != nullptr) appendFormatted(c.background, background);
   }
   output.lookKnown = true;
   output.attr = attr;
