@@ -34,6 +34,11 @@ struct Image {
   CellText shownText[kMaximumCells];
   bool rowChanged[kMaximumRows];
   bool rowComesIn[kMaximumRows];  // moved in on the terminal as a blank line: sent whole
+  // Whether a row's text (of the image, of what the terminal shows) may
+  // hold anything but zero: false only where every cell's text is zero,
+  // so that rows of plain text are compared and moved without it.
+  bool rowHasText[kMaximumRows];
+  bool shownRowHasText[kMaximumRows];
   bool anyChanged;
   bool redrawAll;          // the next refresh sends every visible cell
   bool sizeChangePending;  // the terminal's size calls for other dimensions; not told yet
@@ -64,6 +69,10 @@ static_assert(sizeof(ScreenCell) == 2 && sizeof(CellText) == 24, "the cells hold
 
 bool sameText(const CellText& a, const CellText& b) { return memcmp(&a, &b, sizeof a) == 0; }
 
+bool isZeroText(const CellText& text) { return sameText(text, CellText{}); }
+
+uint16_t rowOf(uint32_t index) { return static_cast<uint16_t>(index / image.columns); }
+
 bool isRightHalf(uint32_t index) { return image.text[index].unicode == platform::kRightHalf; }
 
 // A Unicode character whose right half follows: a wide character.
@@ -76,6 +85,8 @@ bool startsWide(uint32_t index, uint16_t column) {
 // there: ncurses blanks a wide character's other half when one half is
 // overwritten, so such a row is sent whole.
 bool rowHoldsWide(uint32_t first) {
+  const uint16_t row = rowOf(first);
+  if (!image.rowHasText[row] && !image.shownRowHasText[row]) return false;
   for (uint32_t index = first; index < first + image.columns; ++index)
     if (isRightHalf(index) || image.shownText[index].unicode == platform::kRightHalf) return true;
   return false;
@@ -399,8 +410,9 @@ bool sameRow(int row, int shownRow, int columns) {
   const uint32_t first = static_cast<uint32_t>(row) * image.columns;
   const uint32_t shownFirst = static_cast<uint32_t>(shownRow) * image.columns;
   const size_t count = static_cast<size_t>(columns);
-  return memcmp(&image.cells[first], &image.shown[shownFirst], count * sizeof(ScreenCell)) == 0 &&
-         memcmp(&image.text[first], &image.shownText[shownFirst], count * sizeof(CellText)) == 0;
+  if (memcmp(&image.cells[first], &image.shown[shownFirst], count * sizeof(ScreenCell)) != 0) return false;
+  if (!image.rowHasText[row] && !image.shownRowHasText[shownRow]) return true;
+  return memcmp(&image.text[first], &image.shownText[shownFirst], count * sizeof(CellText)) == 0;
 }
 
 // The best move: rows `first` to `last` of the image show what the terminal
@@ -480,16 +492,16 @@ void moveShownRows(int rows, int columns) {
   if (!moved) return;
   // What the terminal shows now: the moved rows, and blank lines that come in.
   const uint32_t width = image.columns;
+  const auto moveRow = [width](int to, int from) {
+    memcpy(&image.shown[to * width], &image.shown[from * width], width * sizeof(ScreenCell));
+    if (image.shownRowHasText[to] || image.shownRowHasText[from])
+      memcpy(&image.shownText[to * width], &image.shownText[from * width], width * sizeof(CellText));
+    image.shownRowHasText[to] = image.shownRowHasText[from];
+  };
   if (up) {
-    for (int row = move.first; row <= move.last; ++row) {
-      memcpy(&image.shown[row * width], &image.shown[(row + distance) * width], width * sizeof(ScreenCell));
-      memcpy(&image.shownText[row * width], &image.shownText[(row + distance) * width], width * sizeof(CellText));
-    }
+    for (int row = move.first; row <= move.last; ++row) moveRow(row, row + distance);
   } else {
-    for (int row = move.last; row >= move.first; --row) {
-      memcpy(&image.shown[row * width], &image.shown[(row - distance) * width], width * sizeof(ScreenCell));
-      memcpy(&image.shownText[row * width], &image.shownText[(row - distance) * width], width * sizeof(CellText));
-    }
+    for (int row = move.last; row >= move.first; --row) moveRow(row, row - distance);
   }
   const int firstNew = up ? move.last + 1 : top;
   for (int row = firstNew; row < firstNew + distance; ++row) {
@@ -569,8 +581,11 @@ void setImageText(uint32_t index, ScreenCell cell, const CellText& text) {
   target = cell;
   // Written only when it changes: the pages of text that no cell has had
   // (plain text: none) are never touched, so they take no memory.
-  if (!sameText(image.text[index], text)) image.text[index] = text;
-  image.rowChanged[index / image.columns] = true;
+  if (!sameText(image.text[index], text)) {
+    image.text[index] = text;
+    if (!isZeroText(text)) image.rowHasText[rowOf(index)] = true;
+  }
+  image.rowChanged[rowOf(index)] = true;
   image.anyChanged = true;
 }
 
@@ -583,15 +598,22 @@ void setImageTexts(uint32_t index, const ScreenCell* cells, const CellText* text
     memcpy(&image.cells[index], cells, count * sizeof(ScreenCell));
     changed = true;
   }
-  // The text cell by cell, only where it changes (as in setImageText).
-  if (memcmp(&image.text[index], texts, count * sizeof(CellText)) != 0) {
-    for (uint32_t i = 0; i < count; ++i)
-      if (!sameText(image.text[index + i], texts[i])) image.text[index + i] = texts[i];
-    changed = true;
+  // The text cell by cell, only where it changes (as in setImageText); no
+  // text (nullptr) over rows that have none changes nothing.
+  const uint16_t firstRow = rowOf(index), lastRow = rowOf(index + count - 1);
+  bool rowsHaveText = texts != nullptr;
+  for (uint16_t row = firstRow; row <= lastRow && !rowsHaveText; ++row) rowsHaveText = image.rowHasText[row];
+  if (rowsHaveText) {
+    for (uint32_t i = 0; i < count; ++i) {
+      const CellText text = texts != nullptr ? texts[i] : CellText{};
+      if (sameText(image.text[index + i], text)) continue;
+      image.text[index + i] = text;
+      if (!isZeroText(text)) image.rowHasText[rowOf(index + i)] = true;
+      changed = true;
+    }
   }
   if (!changed) return;
-  for (uint32_t row = index / image.columns; row <= (index + count - 1) / image.columns; ++row)
-    image.rowChanged[row] = true;
+  for (uint16_t row = firstRow; row <= lastRow; ++row) image.rowChanged[row] = true;
   image.anyChanged = true;
 }
 
@@ -639,7 +661,10 @@ bool refreshTerminal() {
         continue;
       sendCell(row, column, columns, index);
       shown = cell;
-      if (!sameText(image.shownText[index], image.text[index])) image.shownText[index] = image.text[index];
+      if (!sameText(image.shownText[index], image.text[index])) {
+        image.shownText[index] = image.text[index];
+        if (!isZeroText(image.text[index])) image.shownRowHasText[row] = true;
+      }
     }
   }
   for (bool& changed : image.rowChanged) changed = false;
@@ -654,6 +679,10 @@ bool refreshTerminal() {
 }
 
 bool imageEverSent() { return image.everSent; }
+
+bool imageChanged() {
+  return image.anyChanged || image.redrawAll || memcmp(&image.shownCursor, &image.cursor, sizeof image.cursor) != 0;
+}
 
 namespace {
 
@@ -734,6 +763,8 @@ void adoptTerminalSize() {
   const ImageSize previous{image.rows, image.columns};
   moveToNewSize(image.cells, previous, size, kBlankCell);
   moveToNewSize(image.text, previous, size, CellText{});
+  for (bool& hasText : image.rowHasText) hasText = true;
+  for (bool& hasText : image.shownRowHasText) hasText = true;
   image.rows = size.rows;
   image.columns = size.columns;
 }
