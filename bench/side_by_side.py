@@ -736,6 +736,9 @@ def main():
                         help="only the searches: the plain text and the pattern, on the 1 GiB inputs, with wc -l")
     parser.add_argument("--steps-only", action="store_true",
                         help="only :n and :p between two files of 1 GiB, with End in the first beside them")
+    parser.add_argument("--cold-only", action="store_true",
+                        help="only the cold rows: the first screen and the total with the file's pages dropped from "
+                             "the cache before each run, on the 1 GiB and the 100 MiB inputs, with less and wc -l")
     options = parser.parse_args()
 
     folder = pathlib.Path(options.cache) / ("quick-inputs" if options.quick else "inputs")
@@ -770,6 +773,20 @@ def main():
         finally:
             terminal.close()
         print_table([big], figures, f"{runs} runs (less: {slow_runs})")
+        if not options.quick:
+            print_goals(items, figures)
+        return
+    if options.cold_only:
+        try:
+            tolo, less = tolo_program(tolo_path, True), less_program(False)
+            for item in items[:2]:
+                for _ in range(runs):
+                    count_with_wc(terminal, item, figures, timeout, cold=True)
+                    open_and_end(terminal, tolo, item, figures, timeout, cold=True)
+                    open_and_end(terminal, less, item, figures, timeout, cold=True)
+        finally:
+            terminal.close()
+        print_table(items[:2], figures, f"{runs} runs")
         if not options.quick:
             print_goals(items, figures)
         return
