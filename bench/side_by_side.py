@@ -258,9 +258,17 @@ class Input:
 
     def evict(self):
         """Drops the file's pages from the page cache, so that the next
-        run reads it from the disk."""
+        run reads it from the disk. The file is read through once before:
+        a virtual machine's disk is often cached by the machine it runs on,
+        which keeps what was read last, so without it the program that
+        follows another's cold run reads from that cache while the first
+        waits for the disk. Every cold run starts from the same state:
+        nothing in this machine's page cache, the disk as it is after a
+        read."""
         descriptor = os.open(self.path, os.O_RDONLY)
         try:
+            while os.read(descriptor, 1 << 22):
+                pass
             os.fsync(descriptor)
             os.posix_fadvise(descriptor, 0, 0, os.POSIX_FADV_DONTNEED)
         finally:
