@@ -65,6 +65,13 @@ class RowCheckpoints {
 
   // A walk of the line came to its end: the next line starts at `offset`.
   void noteLineEnd(FileOffset offset) { styles_.lineEnd = offset; }
+  // Whether the table holds the line that starts at `lineStart`, walked to
+  // its end, and where the next line starts then.
+  bool holdsLineEnd(FileOffset lineStart, FileOffset& next) const {
+    if (!holdsLine(lineStart) || styles_.lineEnd <= lineStart) return false;
+    next = styles_.lineEnd;
+    return true;
+  }
   // Whether the table holds the line that ends where the line at `offset`
   // starts (the line before it), and where that line starts.
   bool holdsLineBefore(FileOffset offset, FileOffset& lineStart) const {
