@@ -17,6 +17,7 @@ bool fileStillAsCounted(uint16_t) { return true; }
 void keepLineIndexFor(const char*) {}
 bool findLineCheckpoint(uint16_t, uint32_t, LineCheckpoint&) { return false; }
 bool findLineCheckpointByLine(uint16_t, LineFeedCount, LineCheckpoint&) { return false; }
+bool findLineStart(uint16_t, LineFeedCount, uint32_t&) { return false; }
 void forgetLineIndex() {}
 LineIndexView viewLineIndex() { return LineIndexView{false, false, 0, 0, nullptr, false, LineCheckpoint{0, 0}}; }
 

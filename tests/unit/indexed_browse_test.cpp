@@ -160,6 +160,51 @@ TEST(IndexedBrowseTest, MovingAfterAnIndexedEndKeepsExactNumbers) {
   EXPECT_EQ(driver.params.lineNumber, -39979);
 }
 
+// A file whose last line is 1 MiB long, after 40 short lines: End finds
+// where that line starts from the index (the line before the tail), not by
+// reading the whole line back from the end; and where lines wrap, End
+// after Home comes to the rows kept from the first End without reading the
+// line again. The position is the one of a full scan either way.
+TEST(IndexedBrowseTest, EndOnAFileThatEndsInALongLineReadsOnlyAroundTheLine) {
+  std::string data;
+  for (int i = 1; i <= 40; ++i) data += "line " + std::to_string(i) + "\n";
+  const std::string::size_type longStart = data.size();
+  for (int i = 0; data.size() < longStart + (1u << 20); ++i) data += "word" + std::to_string(i % 10) + " ";
+  data += "\n";
+  for (bool wrap : {false, true}) {
+    BrowseDriver driver;
+    driver.reset(2, 1, 23, 80, 4);
+    fake::setTextConventions(platform::TextConventions{platform::LineEnd::NewLine, false, false});
+    fake::useLinuxViewerWays(wrap);
+    driver.params.wrapLongLines = wrap ? 1 : 0;
+    driver.countAndOpen(data);
+    int before = fake::callCount(fake::Call::Read);
+    driver.press(Key::End);
+    // Drawing (cut) or laying out (wrapped) the long line reads it once,
+    // forward: 64 blocks of 16 KiB; stepping back over it read as many again.
+    EXPECT_LE(fake::callCount(fake::Call::Read) - before, 80) << wrap;
+    if (!wrap) {
+      EXPECT_EQ(driver.params.lineNumber, -20);  // line 41 on the 22nd row
+      EXPECT_EQ(driver.windowRows()[21].substr(0, 5), "word0");
+      continue;
+    }
+    EXPECT_EQ(driver.params.lineNumber, -41);
+    const auto lastRow = driver.params.topRowOfLine;
+    EXPECT_GT(lastRow, 10000);
+    const std::vector<std::string> rows = driver.windowRows();
+    driver.press(Key::Home);
+    before = fake::callCount(fake::Call::Read);
+    driver.press(Key::End);
+    // A few blocks about the end and the rows kept; reading the line, from
+    // its start or back from its end, takes 64 blocks.
+    EXPECT_LE(fake::callCount(fake::Call::Read) - before, 12);
+    EXPECT_EQ(driver.params.lineNumber, -41);
+    EXPECT_EQ(driver.params.topRowOfLine, lastRow);
+    EXPECT_EQ(driver.windowRows(), rows);
+  }
+  fake::useLinuxViewerWays(false);
+}
+
 // A counted file of 5 GiB (53,687,091 lines of 100 bytes and 20 bytes of one
 // more): the index reaches past 4 GiB to the last line, with the numbers
 // of 64-bit line counts.

@@ -208,6 +208,44 @@ TEST_F(LineIndexTest, TheLineSearchGetsTheCheckpointAtOrBeforeItsLine) {
   }
 }
 
+// Where a line starts exactly, as the engine asks it when it steps back
+// over a line that starts before its buffer: a checkpoint there, the tail,
+// or the line before the tail (the line that the file's last line feed
+// ends, however long it is).
+TEST_F(LineIndexTest, TheStartOfALineIsKnownAtACheckpointTheTailAndTheLineBeforeIt) {
+  const std::string longLine(100 * kKiB, 'x');
+  const struct {
+    const char* what;
+    std::string contents;
+    uint32_t lineFeeds;
+    bool found;
+    uint32_t offset;
+  } cases[] = {
+      {"the one long line, a line feed after it", longLine + "\n", 0, true, 0},
+      {"its tail", longLine + "\n", 1, true, 100 * kKiB + 1},
+      {"a long last line after short ones", "ab\ncd\n" + longLine + "\n", 2, true, 6},
+      {"a short line before the long last one", "ab\ncd\n" + longLine + "\n", 1, false, 0},
+      {"the long last line has no line feed", "ab\n" + longLine + "\ncd", 1, true, 3},
+      {"a line before the last in a block of many", lines(1000, 200), 199, true, 199000},
+      {"a checkpoint", lines(1000, 200), 122, true, 122000},
+      {"no checkpoint there", lines(1000, 200), 123, false, 0},
+      {"beyond the last line", lines(1000, 200), 201, false, 0},
+  };
+  for (const auto& c : cases) {
+    fake::resetAll();
+    fake::addFile("F.TXT", c.contents);
+    ASSERT_GE(count(), 0) << c.what;
+    uint16_t handle = 0;
+    ASSERT_EQ(platform::openForReading("F.TXT", handle), 0);
+    platform::FileOffset offset = 0xDEAD;
+    EXPECT_EQ(viewer::findLineStart(handle, c.lineFeeds, offset), c.found) << c.what;
+    if (c.found) {
+      EXPECT_EQ(offset, c.offset) << c.what;
+    }
+    platform::closeFile(handle);
+  }
+}
+
 // What leaves no index to use, as a table: each case sets the file up,
 // counts it, and may change things before the engine asks, once for the
 // engine's offsets and once for go to line's line numbers.

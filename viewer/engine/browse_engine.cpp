@@ -106,6 +106,7 @@ class BrowseEngine {
   // Line positioning: each moves top_, the start of the top line.
   void toFirstLine();
   void rewind();
+  BackResult stepBack();
   BackResult lineUp();
   void setEndMark();
   bool lineDown();
@@ -172,11 +173,30 @@ void BrowseEngine::rewind() {
   buffer_.loadFileStart();
 }
 
+// Steps top_, a line start, back to the start of the line before, as
+// buffer_.stepBackOneLine() does; without a scan back where that start
+// lies before the buffer and is known: the first line starts the file,
+// the line whose rows are kept (wrapping) ends at top_, or the line index
+// knows where the line starts (a long line before the last line feed of
+// the file, say).
+BackResult BrowseEngine::stepBack() {
+  if (lineNumber_ > 1 && !buffer_.lineBeforeInBuffer(top_)) {
+    const FileOffset here = buffer_.offsetOf(top_);
+    FileOffset start = 0;
+    if (lineNumber_ == 2 || (wrapping() && rows_.holdsLineBefore(here, start)) ||
+        (findLineStart(buffer_.handle(), static_cast<LineFeedCount>(lineNumber_ - 2), start) && start < here)) {
+      top_ = buffer_.positionOf(start);
+      return start == 0 ? BackResult::ReachedStart : BackResult::Moved;
+    }
+  }
+  return buffer_.stepBackOneLine(top_);
+}
+
 // Moves to the start of the line before. Moved, or ReachedStart (top_ is
 // 0, line 1, the end mark cleared), or Unreadable (nothing changed).
 BackResult BrowseEngine::lineUp() {
   const FileOffset from = buffer_.offsetOf(top_);
-  const BackResult result = buffer_.stepBackOneLine(top_);
+  const BackResult result = stepBack();
   if (result == BackResult::Moved) {
     --lineNumber_;
   } else if (result == BackResult::ReachedStart) {
@@ -211,7 +231,7 @@ bool BrowseEngine::lineDown() {
   if (!lastNumber && buffer_.offsetOf(top_) == from && lineNumber_ > 1) {
     // The empty line after a final line feed: the line before it holds the
     // last byte. The mark stays set.
-    if (buffer_.stepBackOneLine(top_) != BackResult::Unreadable) {
+    if (stepBack() != BackResult::Unreadable) {
       --lineNumber_;
       return true;
     }
@@ -258,6 +278,13 @@ bool BrowseEngine::toLastLine() {
     top_ = buffer_.positionOf(topOffset);
     if (!grown) return false;
     endMark_ = false;
+  }
+  // The top line is the one whose rows are kept, walked to its end (End
+  // again after Home on a file of one long line): on from where it ends.
+  FileOffset keptEnd = 0;
+  if (wrapping() && lineNumber_ < kMaxLineNumber && rows_.holdsLineEnd(buffer_.offsetOf(top_), keptEnd)) {
+    top_ = buffer_.positionOf(keptEnd);
+    ++lineNumber_;
   }
   startNearer(kDataLimit);
   lineNumber_ += buffer_.skipLineFeedsBefore(top_, kDataLimit, kMaxLineNumber - lineNumber_);

@@ -20,6 +20,9 @@ constexpr FileOffset kFirstSpacing = 32768;
 constexpr LineFeedCount kMostLineFeeds =
     static_cast<LineFeedCount>(std::numeric_limits<platform::LineNumber>::max()) - 1;
 
+// The line feeds before a line start that is not known.
+constexpr LineFeedCount kUnknown = std::numeric_limits<LineFeedCount>::max();
+
 // FNV-1a of a NUL-terminated name: which name the index was made for.
 uint32_t nameHash(const char* name) {
   uint32_t hash = 2166136261u;
@@ -66,11 +69,22 @@ void startLineIndex(const char* name, uint16_t handle) {
   index.nextDue = kFirstSpacing;
 }
 
-void indexCountedStretch(FileOffset length, LineFeedCount lineFeeds, FileOffset afterLastLineFeed) {
+namespace {
+
+// The next stretch of the file (see indexCountedStretch); `beforeLast`, when
+// not 0, is the offset just past the line feed before the stretch's last
+// one, where the stretch holds two or more and the counter can tell.
+void indexStretch(FileOffset length, LineFeedCount lineFeeds, FileOffset afterLastLineFeed, FileOffset beforeLast) {
   // The start of the line after the stretch's last line feed: the tail,
   // and a checkpoint when the stretch reaches the offset where the next
-  // one is due.
+  // one is due. The line that line feed ends starts at the tail before
+  // (the file's start without one) when it is the stretch's only one.
   if (afterLastLineFeed != 0) {
+    if (lineFeeds == 1) {
+      index.lineBeforeTail = index.hasTail ? index.tail : LineCheckpoint{0, 0};
+    } else {
+      index.lineBeforeTail = LineCheckpoint{beforeLast, beforeLast != 0 ? index.lineFeeds + lineFeeds - 1 : kUnknown};
+    }
     index.hasTail = true;
     index.tail = LineCheckpoint{afterLastLineFeed, index.lineFeeds + lineFeeds};
     if (index.recording && index.position + length > index.nextDue) record(index.tail);
@@ -79,11 +93,19 @@ void indexCountedStretch(FileOffset length, LineFeedCount lineFeeds, FileOffset 
   index.lineFeeds += lineFeeds;
 }
 
+}  // namespace
+
+void indexCountedStretch(FileOffset length, LineFeedCount lineFeeds, FileOffset afterLastLineFeed) {
+  indexStretch(length, lineFeeds, afterLastLineFeed, 0);
+}
+
 uint32_t countAndIndexLineFeeds(const uint8_t* block, uint16_t length) {
   const uint32_t feeds = countLineFeeds(block, 0, length);
   // A block without a line feed is not scanned again.
   const uint16_t last = feeds == 0 ? length : findLastLineFeed(block, 0, length);
-  indexCountedStretch(length, feeds, last < length ? index.position + last + 1 : 0);
+  const uint16_t before = feeds < 2 ? last : findLastLineFeed(block, 0, last);
+  indexStretch(length, feeds, last < length ? index.position + last + 1 : 0,
+               before < last ? index.position + before + 1 : 0);
   return feeds;
 }
 
@@ -146,13 +168,20 @@ namespace {
 // serves both keys.
 using Key = FileOffset LineCheckpoint::*;
 static_assert(std::is_same_v<FileOffset, LineFeedCount>, "one lookup serves both keys");
-bool findCheckpoint(uint16_t handle, Key key, FileOffset goal, LineCheckpoint& checkpoint) {
+// Whether there is an index (valid, or being recorded) of the file open as
+// `handle` as it is now; one of another stamp is dropped.
+bool indexHolds(uint16_t handle) {
   if (!index.valid && !index.growing) return false;
   platform::FileStamp now{};
   if (platform::stampFile(handle, now) != 0 || !sameStamp(now, index.stamp)) {
     forgetLineIndex();
     return false;
   }
+  return true;
+}
+
+bool findCheckpoint(uint16_t handle, Key key, FileOffset goal, LineCheckpoint& checkpoint) {
+  if (!indexHolds(handle)) return false;
   if (index.valid && index.hasTail && index.tail.*key <= goal) {
     checkpoint = index.tail;
     return true;
@@ -174,6 +203,19 @@ bool findLineCheckpoint(uint16_t handle, FileOffset goal, LineCheckpoint& checkp
 
 bool findLineCheckpointByLine(uint16_t handle, LineFeedCount lineFeeds, LineCheckpoint& checkpoint) {
   return findCheckpoint(handle, &LineCheckpoint::lineFeeds, lineFeeds, checkpoint);
+}
+
+bool findLineStart(uint16_t handle, LineFeedCount lineFeeds, FileOffset& offset) {
+  if (!indexHolds(handle)) return false;
+  if (index.valid && index.lineBeforeTail.lineFeeds == lineFeeds) {
+    offset = index.lineBeforeTail.offset;
+    return true;
+  }
+  LineCheckpoint checkpoint{};
+  if (!findCheckpoint(handle, &LineCheckpoint::lineFeeds, lineFeeds, checkpoint) || checkpoint.lineFeeds != lineFeeds)
+    return false;
+  offset = checkpoint.offset;
+  return true;
 }
 
 bool keepLineIndex(KeptLineIndex& kept) {

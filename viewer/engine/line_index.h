@@ -9,7 +9,10 @@
 // one). After each block it reads that reaches the spacing past the last
 // checkpoint (past 0 for the first), the start of the line after the
 // block's last line feed becomes the next checkpoint; the last line start
-// of the file is kept apart as the tail checkpoint. The table has a fixed
+// of the file is kept apart as the tail checkpoint, and where the count can
+// tell it, the start of the line before the tail (the line its line feed
+// ends), so that the line before the last one need not be looked for
+// byte by byte back from the end (a file that ends in a long line). The table has a fixed
 // size, platform::kLineIndexEntries entries (a few KiB on Linux, a few
 // hundred bytes on DOS); when it fills up, every other entry is dropped and
 // the spacing doubles, so any file fits, with checkpoints about
@@ -114,6 +117,12 @@ bool findLineCheckpoint(uint16_t handle, platform::FileOffset goal, LineCheckpoi
 // The handle may be any handle open on the file.
 bool findLineCheckpointByLine(uint16_t handle, LineFeedCount lineFeeds, LineCheckpoint& checkpoint);
 
+// The start of the line after exactly `lineFeeds` line feeds (line
+// lineFeeds + 1), for the file open as `handle`, where the index knows it:
+// a checkpoint there, the tail, or the line before the tail. False
+// otherwise, as findLineCheckpoint() is.
+bool findLineStart(uint16_t handle, LineFeedCount lineFeeds, platform::FileOffset& offset);
+
 // Drops the index: the engine scans as it would without one.
 void forgetLineIndex();
 
@@ -140,6 +149,9 @@ struct LineIndexState {
   platform::FileOffset position;  // the file offset of the block being counted
   LineFeedCount lineFeeds;        // line feeds before `position`
   LineCheckpoint tail;            // the last line start seen
+  // The start of the line the tail's line feed ends; its lineFeeds all ones
+  // while not known (the first line's start, 0, until a line feed is seen).
+  LineCheckpoint lineBeforeTail;
 };
 
 struct KeptLineIndex {

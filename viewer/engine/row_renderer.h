@@ -52,6 +52,27 @@
 
 namespace viewer {
 
+// The number of bytes from the first `count` of `bytes` on that are each
+// printable ASCII (20h to 7Eh): a character of one cell that acts on
+// nothing. Looked at a machine word at a time, the last few one by one.
+inline uint16_t printableRun(const uint8_t* bytes, uint16_t count) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kHighBits = 0x8080808080808080u;
+  uint16_t n = 0;
+  for (; count - n >= 8; n = static_cast<uint16_t>(n + 8)) {
+    uint64_t word;
+    __builtin_memcpy(&word, bytes + n, sizeof word);
+    // A high bit is set in `below` for a byte under 20h (it borrows in the
+    // subtraction) and in `above` for a byte over 7Eh (adding 1 reaches
+    // its high bit, or it has it): exact for whether any byte is either.
+    const uint64_t below = (word - kOnes * 0x20) & ~word & kHighBits;
+    const uint64_t above = ((word + kOnes) | word) & kHighBits;
+    if ((below | above) != 0) break;
+  }
+  while (n < count && bytes[n] >= 0x20 && bytes[n] < 0x7F) ++n;
+  return n;
+}
+
 // The widest window drawn in full: a screen has at most 255 columns on
 // both targets, and one cell more keeps the row a round size. A wider
 // window shows its first kRowCells columns.
@@ -340,7 +361,9 @@ bool RowRenderer<Text, Rows>::continueRow(Walker& walker, Place place, const Sty
 // characters of one cell, and tabs), laid out by counting cells alone, as
 // put() and putTab() lay them out, a new row started where one is full as
 // layOut() starts it. A byte from 80h to BFh there is the second byte of
-// a character and takes no cell. False when the walker stopped the walk.
+// a character and takes no cell. A run of printable ASCII fills its cells
+// at once, up to the row's end: plain text passes a row at a time. False
+// when the walker stopped the walk.
 template <typename Text, typename Rows>
 template <typename Walker>
 bool RowRenderer<Text, Rows>::passSimpleBytes(Text& text, Walker& walker, bool& full) {
@@ -356,9 +379,12 @@ bool RowRenderer<Text, Rows>::passSimpleBytes(Text& text, Walker& walker, bool& 
   uint16_t column = column_;
   uint16_t room = room_;
   uint8_t tabColumn = tabColumn_;
-  for (uint16_t i = 0; i < count; ++i) {
-    const uint8_t byte = bytes[i];
-    if ((byte & 0xC0) == 0x80) continue;
+  uint16_t i = 0;
+  while (i < count) {
+    if ((bytes[i] & 0xC0) == 0x80) {
+      ++i;
+      continue;
+    }
     if (full) {
       full = false;
       column_ = column;
@@ -372,7 +398,16 @@ bool RowRenderer<Text, Rows>::passSimpleBytes(Text& text, Walker& walker, bool& 
       room = room_;
       tabColumn = tabColumn_;
     }
-    if (byte == kTab && tabWidth != 0) {
+    const uint16_t left = static_cast<uint16_t>(count - i);
+    const uint16_t run = printableRun(bytes + i, room < left ? room : left);
+    if (run > 0) {
+      column = static_cast<uint16_t>(column + run);
+      room = static_cast<uint16_t>(room - run);
+      // Where tab stops count, the cell within its interval; elsewhere
+      // the count goes on as advanceTabColumn() takes it, unread.
+      tabColumn = static_cast<uint8_t>(tabWidth != 0 ? (tabColumn + run) % tabWidth : tabColumn + run);
+      i = static_cast<uint16_t>(i + run);
+    } else if (bytes[i++] == kTab && tabWidth != 0) {
       uint16_t cells = static_cast<uint16_t>(tabWidth - tabColumn);
       if (cells > room) cells = room;
       column = static_cast<uint16_t>(column + cells);

@@ -174,6 +174,11 @@ class Utf8Text {
     if (available > most) available = most;
     uint16_t n = 0;
     for (;;) {
+      // Runs of printable ASCII a word at a time: each byte of one is
+      // simple with the next one after it; the run's last byte is looked
+      // at below, with the byte after the run.
+      const uint16_t run = printableRun(bytes + n, static_cast<uint16_t>(available - n));
+      if (run > 1) n = static_cast<uint16_t>(n + run - 1);
       if (n + 1 >= available) return n;
       const uint8_t byte = bytes[n];
       uint16_t length = 0;
