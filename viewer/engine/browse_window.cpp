@@ -69,6 +69,10 @@ void writeNumberColumn(const BrowseWindow& window, uint16_t row, bool lineStart)
           static_cast<TextAttr>(window.textAttr));
 }
 
+// The cells of every line the drawing hides on the left (the sideways
+// offset): a row that starts a line shows its start only while it is 0.
+uint16_t drawnColOffset = 0;
+
 // The window's rows on the screen, with the matches of the text found
 // last marked in them (match_marks.h), and their line numbers where the
 // window has a column for them.
@@ -77,13 +81,13 @@ struct ScreenRows {
     writeNumberColumn(window, row, lineStart);
     PrintAt(reinterpret_cast<const char*>(cells), window.width, static_cast<uint16_t>(window.topRow + row),
             window.leftCol, static_cast<TextAttr>(window.textAttr));
-    markMatchesInRow(window, row, cells);
+    markMatchesInRow(window, row, cells, lineStart && drawnColOffset == 0);
   }
   static void write(const BrowseWindow& window, uint16_t row, const platform::TextCell* cells, bool lineStart) {
     writeNumberColumn(window, row, lineStart);
     PrintTextAt(cells, window.width, static_cast<uint16_t>(window.topRow + row), window.leftCol,
                 static_cast<TextAttr>(window.textAttr));
-    markMatchesInRow(window, row, cells);
+    markMatchesInRow(window, row, cells, lineStart && drawnColOffset == 0);
   }
 };
 
@@ -106,6 +110,7 @@ bool DrawWindow(BrowseBuffer& buffer, uint16_t& top, const BrowseWindow& window,
                 FileOffset lineStart, const RowStyle& rowStyle) {
   const platform::TextConventions conventions = platform::textConventions();
   if (platform::viewerTakesOptions()) nextNumber = window.firstNumber;
+  drawnColOffset = static_cast<uint16_t>(colOffset);
   FileOffset topOffset = buffer.offsetOf(top);
   const bool withinLine = longLines == LongLines::Wrap && lineStart != kNothingLoaded && lineStart < topOffset;
   bool reachedEnd;
