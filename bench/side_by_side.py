@@ -844,12 +844,15 @@ def main():
             # (keys_after_end), below.
             with_end = item.kind != "long"
             slow = item.size >= (100 << 20)
-            for _ in range(runs):
+            # In turn, run by run: the first screens of tolo and less are
+            # taken moments apart, at the same load (the table takes
+            # minutes, and the load of a shared machine drifts meanwhile).
+            for run in range(runs):
                 count_with_wc(terminal, item, figures, timeout)
                 open_and_end(terminal, tolo, item, figures, timeout, with_end)
-            for _ in range(slow_runs if slow else runs):
-                open_and_end(terminal, less, item, figures, timeout, with_end)
-                open_and_end(terminal, less_total, item, figures, timeout, with_end)
+                if run < (slow_runs if slow else runs):
+                    open_and_end(terminal, less, item, figures, timeout, with_end)
+                    open_and_end(terminal, less_total, item, figures, timeout, with_end)
             if not with_end:
                 for program in (tolo, less):
                     for _ in range(runs):

@@ -9,17 +9,17 @@
 // on growing while the scan runs, so that the program can use them early.
 // Each thread reads into a block of its own, and only the blocks of the
 // threads that run take memory. The threads take no signals (the program's
-// own thread handles them all).
+// own thread handles them all), and the last one to finish wakes the
+// program's thread (wake_up.h).
 //
-// The first thread starts alone and starts the others once it has read for
-// kHelpersAfter: the program has just written its first screen when the
-// scan starts, and a terminal that finds every processor taken by the
-// count shows that screen a slice of the scheduler later (about 3 ms on a
-// busy machine, whatever the threads' priority). Where the file is not in
-// memory one thread reads it about as fast as eight (the disk is the
-// bound), so the delay costs the count little there. The first thread
-// joins the others when the parts run out, and then wakes the program's
-// thread (wake_up.h).
+// The first thread reads at once; the others wait kHelpersAfter before they
+// take a part: the program has just written its first screen when the scan
+// starts, and a terminal that finds every processor taken by the count
+// shows that screen a slice of the scheduler later (3 to 4 ms on two
+// processors or a busy machine, whatever the threads' priority). Where the
+// file is not in memory one thread reads it about as fast as eight (the
+// disk is the bound), so the wait costs the count little there; a file
+// read whole within the wait is read by the first thread alone.
 #include "platform/parallel_scan.h"
 
 #include <errno.h>
@@ -51,15 +51,16 @@ enum PartState : uint8_t { kPending, kDone, kFailed };
 struct Scan {
   platform::ScanJob job;
   int descriptor;
-  int threadsWanted;
-  int helpers;                     // threads the first one started (written and read by it alone)
-  pthread_t thread[kMostThreads];  // the first, then its helpers
+  int threads;
+  pthread_t thread[kMostThreads];
   std::atomic<uint32_t> nextPart;
   std::atomic<bool> stopping;
+  std::atomic<int> threadsLeft;
+  timespec helpersStart;  // CLOCK_MONOTONIC: when the threads after the first take parts
   std::atomic<uint8_t> part[platform::kScanParts];
   uint16_t partsDone;  // the program's thread's count of the parts done from the first on
   bool failed;
-  bool started;  // the first thread to join
+  bool started;  // threads to join
 };
 Scan scan;
 
@@ -86,17 +87,15 @@ bool readPart(uint32_t number, uint8_t* block) {
   return true;
 }
 
-long nanosecondsNow() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return now.tv_sec * 1000000000L + now.tv_nsec;
-}
-
-// Reads parts until none is left; `startHelpers` is called between two
-// parts until it returns true.
-void readParts(uint8_t* block, bool (*startHelpers)()) {
+void* runThread(void* slot) {
+  const uintptr_t thread = reinterpret_cast<uintptr_t>(slot);
+  uint8_t* block = blocks[thread];
+  if (thread > 0) {
+    // Until helpersStart; a stop meanwhile waits for the rest of it.
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &scan.helpersStart, nullptr) == EINTR) {
+    }
+  }
   for (;;) {
-    if (startHelpers != nullptr && startHelpers()) startHelpers = nullptr;
     const uint32_t number = scan.nextPart.fetch_add(1, std::memory_order_relaxed);
     if (number >= scan.job.parts || scan.stopping.load(std::memory_order_relaxed)) break;
     const bool read = readPart(number, block);
@@ -105,46 +104,7 @@ void readParts(uint8_t* block, bool (*startHelpers)()) {
     scan.part[number].store(read ? kDone : kFailed, std::memory_order_release);
     if (!read) scan.stopping.store(true, std::memory_order_relaxed);
   }
-}
-
-void* runHelper(void* slot) {
-  readParts(blocks[reinterpret_cast<uintptr_t>(slot)], nullptr);
-  return nullptr;
-}
-
-// The stack size of every thread of the scan.
-pthread_attr_t* threadAttributes() {
-  static pthread_attr_t attributes;
-  static bool made = false;
-  if (!made) {
-    pthread_attr_init(&attributes);
-    pthread_attr_setstacksize(&attributes, kThreadStack);
-    made = true;
-  }
-  return &attributes;
-}
-
-long helpersDue;  // when the first thread starts the others (nanosecondsNow())
-
-// On the first thread: starts the helpers once kHelpersAfter has passed
-// since the scan started (true: started, or none to start).
-bool startHelpersWhenDue() {
-  if (scan.threadsWanted > 1 && nanosecondsNow() < helpersDue) return false;
-  // The helpers start with the first thread's signal mask: every signal
-  // blocked.
-  for (int slot = 1; slot < scan.threadsWanted && !scan.stopping.load(std::memory_order_relaxed); ++slot) {
-    if (pthread_create(&scan.thread[slot], threadAttributes(), runHelper,
-                       reinterpret_cast<void*>(static_cast<uintptr_t>(slot))) != 0)
-      break;  // the threads started read every part all the same
-    scan.helpers = slot;
-  }
-  return true;
-}
-
-void* runFirst(void*) {
-  readParts(blocks[0], startHelpersWhenDue);
-  for (int slot = 1; slot <= scan.helpers; ++slot) pthread_join(scan.thread[slot], nullptr);
-  host::wakeUp();
+  if (scan.threadsLeft.fetch_sub(1, std::memory_order_acq_rel) == 1) host::wakeUp();
   return nullptr;
 }
 
@@ -153,9 +113,9 @@ void* runFirst(void*) {
 int threadsToRun(uint16_t parts) {
   cpu_set_t allowed;
   CPU_ZERO(&allowed);
-  int processors = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 0;
-  if (processors < 1) processors = static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
-  const int threads = processors < 1 ? 1 : processors > kMostThreads ? kMostThreads : processors;
+  long processors = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 0;
+  if (processors < 1) processors = sysconf(_SC_NPROCESSORS_ONLN);
+  const int threads = processors < 1 ? 1 : processors > kMostThreads ? kMostThreads : static_cast<int>(processors);
   return threads < parts ? threads : parts;
 }
 
@@ -177,20 +137,35 @@ DosCode startScan(const ScanJob& job) {
   scan.partsDone = 0;
   scan.failed = false;
   posix_fadvise(descriptor, 0, 0, POSIX_FADV_SEQUENTIAL);
-  scan.threadsWanted = threadsToRun(job.parts);
-  scan.helpers = 0;
-  helpersDue = nanosecondsNow() + kHelpersAfterNanoseconds;
+  const int wanted = threadsToRun(job.parts);
+  clock_gettime(CLOCK_MONOTONIC, &scan.helpersStart);
+  scan.helpersStart.tv_nsec += kHelpersAfterNanoseconds;
+  if (scan.helpersStart.tv_nsec >= 1000000000L) {
+    scan.helpersStart.tv_nsec -= 1000000000L;
+    ++scan.helpersStart.tv_sec;
+  }
+  scan.threadsLeft.store(wanted);
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, kThreadStack);
   sigset_t all, previous;
   sigfillset(&all);
   pthread_sigmask(SIG_SETMASK, &all, &previous);  // the threads start with every signal blocked
-  const bool started = pthread_create(&scan.thread[0], threadAttributes(), runFirst, nullptr) == 0;
+  int started = 0;
+  for (; started < wanted; ++started)
+    if (pthread_create(&scan.thread[started], &attributes, runThread,
+                       reinterpret_cast<void*>(static_cast<uintptr_t>(started))) != 0)
+      break;
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  if (!started) {
-    close(descriptor);
-    host::clearWakeUp();
+  pthread_attr_destroy(&attributes);
+  scan.threads = started;
+  scan.started = true;
+  // Threads that could not start will not finish: they are not waited for.
+  if (started < wanted && scan.threadsLeft.fetch_sub(wanted - started) == wanted - started) host::wakeUp();
+  if (started == 0) {
+    stopScan();
     return DosErrorCode::InsufficientMemory;
   }
-  scan.started = true;
   return 0;
 }
 
@@ -209,7 +184,7 @@ ScanProgress scanProgress() {
 void stopScan() {
   if (!scan.started) return;
   scan.stopping.store(true);
-  pthread_join(scan.thread[0], nullptr);  // which joins its helpers
+  for (int i = 0; i < scan.threads; ++i) pthread_join(scan.thread[i], nullptr);
   close(scan.descriptor);
   scan.started = false;
   host::clearWakeUp();

@@ -1,8 +1,8 @@
 // The Linux scan that reads a file's parts side by side on threads
 // (platform/parallel_scan.h), on real files in a temporary directory: every
 // byte of every part reaches the function once, at its own offset, the
-// blocks of a part in order; the first thread is joined by others on a
-// file that takes longer than a moment to read; a stop ends the scan with
+// blocks of a part in order; other threads join the first on a file that
+// takes longer than a moment to read; a stop ends the scan with
 // no block taken after it; a read that fails stops the scan as failed.
 #include "platform/parallel_scan.h"
 
@@ -171,7 +171,7 @@ TEST_F(ParallelScanTest, EveryByteOfEveryPartIsTakenOnceAtItsOwnOffsetInOrder) {
   }
 }
 
-TEST_F(ParallelScanTest, TheFirstThreadIsJoinedByOthersOnAFileThatTakesLongerThanAMoment) {
+TEST_F(ParallelScanTest, OtherThreadsJoinTheFirstOnAFileThatTakesLongerThanAMoment) {
   const int processors = processorsAllowed();
   if (processors < 2) GTEST_SKIP() << "one processor allowed: the scan runs one thread";
   // 64 MiB: far longer to read than the moment the first thread reads alone.
