@@ -744,6 +744,8 @@ def main():
                         help="only the searches: the plain text and the pattern, on the 1 GiB inputs, with wc -l")
     parser.add_argument("--steps-only", action="store_true",
                         help="only :n and :p between two files of 1 GiB, with End in the first beside them")
+    parser.add_argument("--long-only", action="store_true",
+                        help="only the one line of 20 MiB, wrapped: the first screen, End, and Up and PgUp after End")
     parser.add_argument("--cold-only", action="store_true",
                         help="only the cold rows: the first screen and the total with the file's pages dropped from "
                              "the cache before each run, on the 1 GiB and the 100 MiB inputs, with less and wc -l")
@@ -783,6 +785,20 @@ def main():
         print_table([big], figures, f"{runs} runs (less: {slow_runs})")
         if not options.quick:
             print_goals(items, figures)
+        return
+    if options.long_only:
+        try:
+            line = next(item for item in items if item.kind == "long")
+            tolo, less = tolo_program(tolo_path, True), less_program(False)
+            for _ in range(runs):
+                open_and_end(terminal, tolo, line, figures, timeout, False)
+                keys_after_end(terminal, tolo, line, figures, timeout, quiet)
+            for _ in range(slow_runs):
+                open_and_end(terminal, less, line, figures, timeout, False)
+                keys_after_end(terminal, less, line, figures, timeout, quiet)
+        finally:
+            terminal.close()
+        print_table([line], figures, f"{runs} runs (less: {slow_runs})")
         return
     if options.cold_only:
         try:

@@ -330,34 +330,75 @@ struct BulkMemorySource : MemorySource {
   void pass(uint16_t count) { at += count; }
 };
 
+// The same that also knows the plain text ahead without reading it, as the
+// line index's plain runs tell it: the printable ASCII from the place on,
+// less `shortBy` bytes (what is known may end before the text does).
+struct PlainKnowingSource : BulkMemorySource {
+  size_t shortBy = 0;
+  size_t plainAhead() const {
+    size_t end = at;
+    while (end < data.size() && data[end] >= 0x20 && data[end] < 0x7F) ++end;
+    return end - at > shortBy ? end - at - shortBy : 0;
+  }
+  void skip(size_t count) { at += count; }
+};
+
 // Where each row starts, as a walk tells it: "place", "place L" for a row
-// that starts a line, and the style carried into it.
+// that starts a line, and the style carried into it. The walk stops after
+// `most` rows.
 struct RowStartsSeen {
+  size_t most = ~size_t{0};
   std::vector<std::string> starts;
   bool rowStarts(size_t place, bool lineStart, const platform::CellStyle& style) {
     starts.push_back(std::to_string(place) + (lineStart ? " L" : "") + describeStyle(style));
-    return true;
+    return starts.size() < most;
+  }
+  // Rows of plain text, told at once: as one by one.
+  size_t rowsStart(size_t first, size_t step, size_t count, const platform::CellStyle& style, bool& goOn) {
+    for (size_t i = 0; i < count; ++i) {
+      if (!rowStarts(first + i * step, false, style)) {
+        goOn = false;
+        return i + 1;
+      }
+    }
+    goOn = true;
+    return count;
   }
 };
 
 RowRenderer<Utf8Text<BulkMemorySource>, CheckedRows> walker;
+RowRenderer<Utf8Text<PlainKnowingSource>, CheckedRows> plainWalker;
 
-std::vector<std::string> rowStartsOf(const std::string& data, const BrowseWindow& window, bool formatting,
-                                     size_t chunk) {
+// The row starts of a walk over `data`: with `chunk` 0 a character at a
+// time, else in bulk, and with `plainShortBy` (not -1) over the plain text
+// known ahead as well.
+std::vector<std::string> rowStartsOf(const std::string& data, const BrowseWindow& window, bool formatting, size_t chunk,
+                                     int plainShortBy = -1, size_t most = ~size_t{0}) {
+  RowStartsSeen seen;
+  seen.most = most;
+  if (plainShortBy >= 0) {
+    PlainKnowingSource source{{{data}}};
+    source.chunk = chunk;
+    source.shortBy = static_cast<size_t>(plainShortBy);
+    Utf8Text<PlainKnowingSource> text(source, formatting);
+    plainWalker.walk(text, window, platform::LineEnd::NewLine, seen, false);
+    EXPECT_EQ(source.readsAfterEnd, 0);
+    return seen.starts;
+  }
   BulkMemorySource source{{data}};
   source.chunk = chunk;
   Utf8Text<BulkMemorySource> text(source, formatting);
-  RowStartsSeen seen;
   walker.walk(text, window, platform::LineEnd::NewLine, seen, false);
   EXPECT_EQ(source.readsAfterEnd, 0);
   return seen.starts;
 }
 
 // The rows of plain ASCII pass a run at a time (a row of `width` bytes at
-// once): the rows are the ones the walk of single characters finds, byte for
-// byte, wherever a character that is not plain breaks the run: at every
-// column of the rows around it, and across the ends of the bytes handed out
-// in bulk.
+// once), and plain text known ahead (the line index's plain runs) passes
+// unread, its rows told at once: the rows are the ones the walk of single
+// characters finds, byte for byte, wherever a character that is not plain
+// breaks the run: at every column of the rows around it, across the ends
+// of the bytes handed out in bulk, and where the walk stops.
 TEST_F(TextReaderTest, WalkingRowsInBulkFindsTheRowsOfSingleCharacters) {
   const struct {
     const char* what;
@@ -400,6 +441,15 @@ TEST_F(TextReaderTest, WalkingRowsInBulkFindsTheRowsOfSingleCharacters) {
             ASSERT_FALSE(oneByOne.empty()) << where;
             for (size_t chunk : {size_t{5}, size_t{64}, size_t{4096}})
               ASSERT_EQ(rowStartsOf(data, window, formatting, chunk), oneByOne) << where << ", chunk " << chunk;
+            // Passing the plain text known ahead, all of it or less.
+            for (int shortBy : {0, 1, 3})
+              ASSERT_EQ(rowStartsOf(data, window, formatting, 64, shortBy), oneByOne)
+                  << where << ", short by " << shortBy;
+            // A walk stopped at a row of plain text is told the same rows.
+            const size_t most = 1 + before % oneByOne.size();
+            ASSERT_EQ(rowStartsOf(data, window, formatting, 64, 0, most),
+                      rowStartsOf(data, window, formatting, 0, -1, most))
+                << where << ", stopped after " << most;
           }
         }
       }
@@ -420,8 +470,11 @@ TEST_F(TextReaderTest, WalkingRowsInBulkOverRandomBytesFindsTheSameRows) {
     window.tabWidth = static_cast<uint8_t>(std::uniform_int_distribution<int>(0, 8)(rng));
     const bool formatting = i % 2 == 0;
     const size_t chunk = std::uniform_int_distribution<size_t>(1, 200)(rng);
-    ASSERT_EQ(rowStartsOf(data, window, formatting, chunk), rowStartsOf(data, window, formatting, 0))
+    const std::vector<std::string> oneByOne = rowStartsOf(data, window, formatting, 0);
+    ASSERT_EQ(rowStartsOf(data, window, formatting, chunk), oneByOne)
         << "case " << i << ", width " << window.width << ", chunk " << chunk;
+    ASSERT_EQ(rowStartsOf(data, window, formatting, chunk, i % 3), oneByOne)
+        << "case " << i << ", width " << window.width << ", chunk " << chunk << ", plain known";
   }
 }
 

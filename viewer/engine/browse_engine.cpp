@@ -107,6 +107,7 @@ class BrowseEngine {
   void toFirstLine();
   void rewind();
   BackResult stepBack();
+  bool passKeptLine();
   BackResult lineUp();
   void setEndMark();
   bool lineDown();
@@ -178,9 +179,10 @@ void BrowseEngine::rewind() {
 // lies before the buffer and is known: the first line starts the file,
 // the line whose rows are kept (wrapping) ends at top_, or the line index
 // knows where the line starts (a long line before the last line feed of
-// the file, say).
+// the file, say). Where lines wrap (Linux) only: DOS steps back as it
+// always did.
 BackResult BrowseEngine::stepBack() {
-  if (lineNumber_ > 1 && !buffer_.lineBeforeInBuffer(top_)) {
+  if (platform::viewerWrapsLongLines() && lineNumber_ > 1 && !buffer_.lineBeforeInBuffer(top_)) {
     const FileOffset here = buffer_.offsetOf(top_);
     FileOffset start = 0;
     if (lineNumber_ == 2 || (wrapping() && rows_.holdsLineBefore(here, start)) ||
@@ -190,6 +192,16 @@ BackResult BrowseEngine::stepBack() {
     }
   }
   return buffer_.stepBackOneLine(top_);
+}
+
+// Where lines wrap: when the top line is the one whose rows are kept,
+// walked to its end, top_ goes on to where the next line starts, as a scan
+// for its line feed would (without reading the line again); true then.
+bool BrowseEngine::passKeptLine() {
+  FileOffset next = 0;
+  if (!wrapping() || !rows_.holdsLineEnd(buffer_.offsetOf(top_), next)) return false;
+  top_ = buffer_.positionOf(next);
+  return true;
 }
 
 // Moves to the start of the line before. Moved, or ReachedStart (top_ is
@@ -223,7 +235,7 @@ bool BrowseEngine::lineDown() {
   if (endMark_) return false;
   const FileOffset from = buffer_.offsetOf(top_);
   const bool lastNumber = lineNumber_ == kMaxLineNumber;
-  if (!lastNumber && buffer_.skipPastLineFeed(top_)) {
+  if (!lastNumber && (passKeptLine() || buffer_.skipPastLineFeed(top_))) {
     ++lineNumber_;
     return true;
   }
@@ -279,13 +291,9 @@ bool BrowseEngine::toLastLine() {
     if (!grown) return false;
     endMark_ = false;
   }
-  // The top line is the one whose rows are kept, walked to its end (End
-  // again after Home on a file of one long line): on from where it ends.
-  FileOffset keptEnd = 0;
-  if (wrapping() && lineNumber_ < kMaxLineNumber && rows_.holdsLineEnd(buffer_.offsetOf(top_), keptEnd)) {
-    top_ = buffer_.positionOf(keptEnd);
-    ++lineNumber_;
-  }
+  // Past the top line at once where its end is known (End again after
+  // Home on a file of one long line).
+  if (lineNumber_ < kMaxLineNumber && passKeptLine()) ++lineNumber_;
   startNearer(kDataLimit);
   lineNumber_ += buffer_.skipLineFeedsBefore(top_, kDataLimit, kMaxLineNumber - lineNumber_);
   while (lineDown()) {
@@ -414,6 +422,11 @@ struct NextRow : RowWalker {
     style = carried;
     return false;
   }
+  LineNumber rowsStart(FileOffset first, FileOffset, LineNumber, const RowStyle& carried, bool& goOn) override {
+    rowStarts(first, false, carried);
+    goOn = false;
+    return 1;
+  }
 };
 
 // Walks the rows of one line from row `row` (starting at `offset` with
@@ -436,6 +449,32 @@ struct RowsOfLine : RowWalker {
     style = carried;
     rows.note(row, at, carried);
     return row < last;
+  }
+  // The rows of a run at once, as rowStarts() takes them one by one: up to
+  // the one that starts beyond stopBefore (told, not taken), or up to row
+  // `last`.
+  LineNumber rowsStart(FileOffset first, FileOffset step, LineNumber count, const RowStyle& carried,
+                       bool& goOn) override {
+    LineNumber within = 0;  // rows that start at or before stopBefore
+    if (first <= stopBefore) {
+      const FileOffset upTo = (stopBefore - first) / step + 1;
+      within = upTo < static_cast<FileOffset>(count) ? static_cast<LineNumber>(upTo) : count;
+    }
+    LineNumber taken = within;
+    LineNumber told = within < count ? within + 1 : count;
+    goOn = within == count;
+    if (last - row <= within) {
+      taken = last - row;
+      told = taken;
+      goOn = false;
+    }
+    if (taken > 0) {
+      rows.noteRun(row + 1, first, step, taken, carried);
+      row += taken;
+      offset = first + static_cast<FileOffset>(taken - 1) * step;
+      style = carried;
+    }
+    return told;
   }
 };
 

@@ -104,6 +104,20 @@ class RowCheckpoints {
     }
   }
 
+  // Rows `row` to row + count - 1 start at `offset`, offset + step, ...,
+  // each with `style`: noted as one note() a row would note them.
+  void noteRun(LineNumber row, FileOffset offset, FileOffset step, LineNumber count, const RowStyle& style) {
+    for (;;) {
+      // The row the table takes next (the same before and after a full
+      // table halves: half the entries at twice the spacing).
+      const LineNumber wanted = static_cast<LineNumber>(count_) << spacingShift_;
+      if (count_ == 0 || wanted < row || wanted - row >= count) return;
+      const uint16_t before = count_;
+      note(wanted, offset + static_cast<FileOffset>(wanted - row) * step, style);
+      if (count_ == before) return;  // no room for more
+    }
+  }
+
   // The kept row nearest at or before `row`: its number, start and style.
   LineNumber nearest(LineNumber row, FileOffset& offset, RowStyle& style) const {
     LineNumber index = row >> spacingShift_;

@@ -49,29 +49,9 @@
 #include "platform/conventions.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "viewer/engine/printable_runs.h"
 
 namespace viewer {
-
-// The number of bytes from the first `count` of `bytes` on that are each
-// printable ASCII (20h to 7Eh): a character of one cell that acts on
-// nothing. Looked at a machine word at a time, the last few one by one.
-inline uint16_t printableRun(const uint8_t* bytes, uint16_t count) {
-  constexpr uint64_t kOnes = 0x0101010101010101u;
-  constexpr uint64_t kHighBits = 0x8080808080808080u;
-  uint16_t n = 0;
-  for (; count - n >= 8; n = static_cast<uint16_t>(n + 8)) {
-    uint64_t word;
-    __builtin_memcpy(&word, bytes + n, sizeof word);
-    // A high bit is set in `below` for a byte under 20h (it borrows in the
-    // subtraction) and in `above` for a byte over 7Eh (adding 1 reaches
-    // its high bit, or it has it): exact for whether any byte is either.
-    const uint64_t below = (word - kOnes * 0x20) & ~word & kHighBits;
-    const uint64_t above = ((word + kOnes) | word) & kHighBits;
-    if ((below | above) != 0) break;
-  }
-  while (n < count && bytes[n] >= 0x20 && bytes[n] < 0x7F) ++n;
-  return n;
-}
 
 // The widest window drawn in full: a screen has at most 255 columns on
 // both targets, and one cell more keeps the row a round size. A wider
@@ -159,6 +139,8 @@ class RowRenderer {
   bool continueRow(Walker& walker, Place place, const Style& style);
   template <typename Walker>
   bool passSimpleBytes(Text& text, Walker& walker, bool& full);
+  template <typename Walker>
+  bool passPlainText(Text& text, Walker& walker, bool& full);
   void blankFrom(uint16_t column);
   void splitWide(uint16_t first, uint16_t end);
   void putBlanks(uint16_t count);
@@ -428,6 +410,48 @@ bool RowRenderer<Text, Rows>::passSimpleBytes(Text& text, Walker& walker, bool& 
   return true;
 }
 
+// A walk over plain text that the text knows of without reading it
+// (Text::plainAhead: printable ASCII, each byte a cell): its rows are
+// arithmetic, each of the window's width from where the row being laid out
+// is full, and the walker is told them all at once
+// (walker.rowsStart(first, step, count, style, goOn): rows start at first,
+// first + step, ... as `count` calls of rowStarts() would tell them; how
+// many it took in before it stopped the walk). False when the walker
+// stopped the walk.
+template <typename Text, typename Rows>
+template <typename Walker>
+bool RowRenderer<Text, Rows>::passPlainText(Text& text, Walker& walker, bool& full) {
+  auto known = text.plainAhead();
+  using Count = decltype(known);
+  const Count width = window_.width;
+  // Worth it over several rows only.
+  if (known < 4 * width) return true;
+  // Its last byte is taken as any other, with the byte after it, which may
+  // act on it (a backspace overstrikes it).
+  --known;
+  const auto start = text.place();
+  // The bytes that fill the row being laid out, then a row every `width`
+  // bytes, each started by a byte of the plain text.
+  const Count first = full ? 0 : room_;
+  const Count rows = (known - first + width - 1) / width;
+  bool goOn = true;
+  const auto told = walker.rowsStart(start + first, width, rows, text.carriedStyle(), goOn);
+  if (!goOn) {
+    text.passPlain(first + static_cast<Count>(told - 1) * width);
+    return false;
+  }
+  const auto inLastRow = static_cast<uint16_t>(known - first - (rows - 1) * width);
+  column_ = inLastRow;
+  room_ = static_cast<uint16_t>(width - inLastRow);
+  // The cell within its tab interval, counted from the row's start as
+  // advanceTabColumn() counts it.
+  const uint8_t tabWidth = window_.tabWidth;
+  tabColumn_ = static_cast<uint8_t>(tabWidth != 0 ? inLastRow % tabWidth : inLastRow);
+  full = room_ == 0;
+  text.passPlain(known);
+  return true;
+}
+
 template <typename Text, typename Rows>
 template <bool kWalking, typename Walker>
 bool RowRenderer<Text, Rows>::layOut(Text& text, platform::LineEnd lineEnd, LongLines longLines, Walker& walker,
@@ -449,6 +473,9 @@ bool RowRenderer<Text, Rows>::layOut(Text& text, platform::LineEnd lineEnd, Long
   bool full = false;  // wrapping: the row is full, and the line may go on
   while (kWalking || rowsWritten_ < window_.height) {
     if constexpr (kWalking) {
+      if constexpr (Text::kKnowsPlainText) {
+        if (wrap && skip_ == 0 && !passPlainText(text, walker, full)) return false;
+      }
       if (wrap && skip_ == 0 && !passSimpleBytes(text, walker, full)) return false;
     }
     // Walking: where the next character starts, and the style carried to it.
