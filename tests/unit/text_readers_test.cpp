@@ -316,6 +316,30 @@ TEST_F(TextReaderTest, RowsCountTheVisibleColumns) {
 
 // ---- Walking rows: in bulk as in single characters ---------------------------
 
+// A run of printable ASCII ends at the first byte that is not, whatever
+// the byte and wherever it lies in the machine words looked at, and
+// whatever bytes come after it.
+TEST(PrintableRunTest, EndsAtTheFirstByteThatIsNotPrintableAscii) {
+  for (int value = 0; value < 256; ++value) {
+    const bool printable = value >= 0x20 && value < 0x7F;
+    for (uint16_t at = 0; at < 20; ++at) {
+      for (uint8_t after : {uint8_t{0x00}, uint8_t{'a'}, uint8_t{0xFF}, uint8_t{0x1F}}) {
+        std::vector<uint8_t> bytes(24, 'a');
+        bytes[at] = static_cast<uint8_t>(value);
+        for (size_t i = at + 1u; i < bytes.size(); i += 3) bytes[i] = after;
+        uint16_t expected = at;
+        if (printable) {
+          expected = static_cast<uint16_t>(at + 1);
+          while (expected < bytes.size() && bytes[expected] >= 0x20 && bytes[expected] < 0x7F) ++expected;
+        }
+        ASSERT_EQ(printableRun(bytes.data(), static_cast<uint16_t>(bytes.size())), expected)
+            << "byte " << value << " at " << at << ", then " << int{after};
+        ASSERT_EQ(printableRun(bytes.data(), at), at);  // the count ends the run
+      }
+    }
+  }
+}
+
 // Bytes in memory handed out in bulk as the browse buffer hands them: up to
 // the next multiple of `chunk` (the buffer's end), or none at all (0): the
 // walk then takes every character one by one, the way to compare with.

@@ -8,7 +8,8 @@
 namespace viewer {
 
 // The number of bytes from the first `count` of `bytes` on that are each
-// printable ASCII (20h to 7Eh). Looked at a machine word at a time, the
+// printable ASCII (20h to 7Eh). Looked at a machine word at a time (the
+// targets are little-endian: the first byte is the word's lowest), the
 // last few one by one.
 inline uint16_t printableRun(const uint8_t* bytes, uint16_t count) {
   constexpr uint64_t kOnes = 0x0101010101010101u;
@@ -19,10 +20,12 @@ inline uint16_t printableRun(const uint8_t* bytes, uint16_t count) {
     __builtin_memcpy(&word, bytes + n, sizeof word);
     // A high bit is set in `below` for a byte under 20h (it borrows in the
     // subtraction) and in `above` for a byte over 7Eh (adding 1 reaches
-    // its high bit, or it has it): exact for whether any byte is either.
+    // its high bit, or it has it). A borrow or a carry goes on only into
+    // the bytes after such a byte, so the lowest bit set is the first.
     const uint64_t below = (word - kOnes * 0x20) & ~word & kHighBits;
     const uint64_t above = ((word + kOnes) | word) & kHighBits;
-    if ((below | above) != 0) break;
+    const uint64_t found = below | above;
+    if (found != 0) return static_cast<uint16_t>(n + (__builtin_ctzll(found) >> 3));
   }
   while (n < count && bytes[n] >= 0x20 && bytes[n] < 0x7F) ++n;
   return n;

@@ -352,7 +352,7 @@ bool RowRenderer<Text, Rows>::passSimpleBytes(Text& text, Walker& walker, bool& 
   const uint8_t* bytes = nullptr;
   // A few rows at a time: a walker that wants one row is not kept waiting
   // while the bytes of many are looked at.
-  const uint16_t count = text.simpleBytes(bytes, static_cast<uint16_t>(4 * window_.width));
+  const uint16_t count = text.simpleBytes(bytes, static_cast<uint16_t>(16 * window_.width));
   if (count == 0) return true;
   const auto start = text.place();
   const uint8_t tabWidth = window_.tabWidth;
