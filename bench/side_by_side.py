@@ -36,9 +36,8 @@ start or the key to the moment the screen shows the result:
   wrapped on the one long line, wrapped into rows as both programs show
           it by default: End (less: G) right after the first screen, then
           Up and PgUp, each until the screen stops changing;
-  :n, :p  with --steps-only: two files of 1 GiB on the command line (the
-          second a hard link of the first under another name): End (less:
-          G) in the first,
+  :n, :p  two files of 1 GiB on the command line (the second a hard link
+          of the first under another name): End (less: G) in the first,
           then :n until the second file's first screen shows with "file 2
           of 2", then :p until the first file shows again at its end with
           "file 1 of 2".
@@ -87,9 +86,13 @@ def tmux_quote(word):
 
 class Terminal:
     """A private tmux server with one window of COLUMNS x ROWS, and a
-    control-mode client of it that runs the commands."""
+    control-mode client of it that runs the commands. The programs run in
+    `folder`, the inputs' folder, and are given the inputs by their names
+    alone: a long path would fill the prompts (less shows "(END) - Next:"
+    and the next file's whole name, its end where the line is too long)."""
 
-    def __init__(self):
+    def __init__(self, folder):
+        self.folder = str(folder)
         self.tmux = shutil.which("tmux")
         if self.tmux is None:
             sys.exit("tmux is missing")
@@ -171,7 +174,8 @@ class Terminal:
         just before the start was asked for."""
         words = ["env"] + [f"{key}={value}" for key, value in environment.items()] + argv
         started = time.perf_counter()
-        self.command("respawn-pane -k -t bench " + " ".join(tmux_quote(word) for word in words))
+        self.command(f"respawn-pane -k -c {tmux_quote(self.folder)} -t bench " +
+                     " ".join(tmux_quote(word) for word in words))
         self.pid = int(self.command("display-message -p -t bench '#{pane_pid}'"))
         return started
 
@@ -254,9 +258,17 @@ class Input:
 
     def evict(self):
         """Drops the file's pages from the page cache, so that the next
-        run reads it from the disk."""
+        run reads it from the disk. The file is read through once before:
+        a virtual machine's disk is often cached by the machine it runs on,
+        which keeps what was read last, so without it the program that
+        follows another's cold run reads from that cache while the first
+        waits for the disk. Every cold run starts from the same state:
+        nothing in this machine's page cache, the disk as it is after a
+        read."""
         descriptor = os.open(self.path, os.O_RDONLY)
         try:
+            while os.read(descriptor, 1 << 22):
+                pass
             os.fsync(descriptor)
             os.posix_fadvise(descriptor, 0, 0, os.POSIX_FADV_DONTNEED)
         finally:
@@ -355,7 +367,7 @@ class Program:
         extra = []
         if self.name.startswith("less"):
             extra = {"bytes": ["-f"], "coloured": ["-R"]}.get(item.kind, [])
-        return self.argv + extra + [str(item.path)]
+        return self.argv + extra + [item.path.name]
 
 
 def tolo_program(path, has_total):
@@ -408,7 +420,7 @@ def less_program(with_total):
 def tolo_shows_total(terminal, tolo, item):
     """Whether this tolo has a status line with the total (the interim
     viewer on the way to it has none)."""
-    terminal.start([str(tolo), str(item.path)], ENVIRONMENT)
+    terminal.start([str(tolo), item.path.name], ENVIRONMENT)
     try:
         terminal.wait_for(shows_total(item.lines), time.perf_counter(), 3)
         return True
@@ -498,7 +510,7 @@ def second_name(item):
 def switch_files(terminal, program, item, figures, timeout):
     """End in the first of two files, :n to the second, :p back."""
     second = second_name(item)
-    started = terminal.start(program.command(item) + [str(second)], ENVIRONMENT)
+    started = terminal.start(program.command(item) + [second.name], ENVIRONMENT)
     terminal.wait_for(program.first_screen(item), started, timeout)
     pressed = terminal.keys(program.end_key)
     terminal.wait_for(shows_end(program.end_mark), pressed, timeout)
@@ -525,7 +537,7 @@ def count_with_wc(terminal, item, figures, timeout, cold=False):
     if cold:
         item.evict()
     shell = "wc -l \"$0\" && exec sleep 1000000"
-    started = terminal.start(["sh", "-c", shell, str(item.path)], ENVIRONMENT)
+    started = terminal.start(["sh", "-c", shell, item.path.name], ENVIRONMENT)
     seconds, _ = terminal.wait_for(lambda rows: rows[0].startswith(f"{item.lines} "), started, timeout)
     figures.add(item, "open-cold" if cold else "open", "wc -l", seconds)
     terminal.stop()
@@ -736,6 +748,11 @@ def main():
                         help="only the CPU while idle and a key after idling, on the 1 GiB file")
     parser.add_argument("--memory-only", action="store_true",
                         help="only End and the peak resident after it, on the 1 GiB and the 1 KiB files")
+    parser.add_argument("--long-only", action="store_true",
+                        help="only the one line of 20 MiB, wrapped: the first screen, End, and Up and PgUp after End")
+    parser.add_argument("--cold-only", action="store_true",
+                        help="only the cold rows: the first screen and the total with the file's pages dropped from "
+                             "the cache before each run, on the 1 GiB and the 100 MiB inputs, with less and wc -l")
     options = parser.parse_args()
 
     folder = pathlib.Path(options.cache) / ("quick-inputs" if options.quick else "inputs")
@@ -750,10 +767,13 @@ def main():
     slow_runs = 1 if options.quick else max(1, min(runs, 3))
     idle_seconds = 0.5 if options.quick else 5.0
     quiet = 0.2 if options.quick else 1.0
-    timeout = 300  # less's / on the 1 GiB file takes most of a minute
+    # less's / on the 1 GiB file takes most of a minute; on the tiny inputs a
+    # screen that has not come in half a minute never comes (the smoke run
+    # then fails with the screen it shows, well before its own time is up).
+    timeout = 30 if options.quick else 300
     tolo_path = pathlib.Path(options.tolo).resolve()
 
-    terminal = Terminal()
+    terminal = Terminal(folder)
     figures = Figures()
     if options.steps_only:
         try:
@@ -787,6 +807,34 @@ def main():
         if not options.quick:
             print_goals(items, figures)
         return
+    if options.long_only:
+        try:
+            line = next(item for item in items if item.kind == "long")
+            tolo, less = tolo_program(tolo_path, True), less_program(False)
+            for _ in range(runs):
+                open_and_end(terminal, tolo, line, figures, timeout, False)
+                keys_after_end(terminal, tolo, line, figures, timeout, quiet)
+            for _ in range(slow_runs):
+                open_and_end(terminal, less, line, figures, timeout, False)
+                keys_after_end(terminal, less, line, figures, timeout, quiet)
+        finally:
+            terminal.close()
+        print_table([line], figures, f"{runs} runs (less: {slow_runs})")
+        return
+    if options.cold_only:
+        try:
+            tolo, less = tolo_program(tolo_path, True), less_program(False)
+            for item in items[:2]:
+                for _ in range(runs):
+                    count_with_wc(terminal, item, figures, timeout, cold=True)
+                    open_and_end(terminal, tolo, item, figures, timeout, cold=True)
+                    open_and_end(terminal, less, item, figures, timeout, cold=True)
+        finally:
+            terminal.close()
+        print_table(items[:2], figures, f"{runs} runs")
+        if not options.quick:
+            print_goals(items, figures)
+        return
     if options.find_only:
         try:
             big = items[0]
@@ -817,12 +865,15 @@ def main():
             # (keys_after_end), below.
             with_end = item.kind != "long"
             slow = item.size >= (100 << 20)
-            for _ in range(runs):
+            # In turn, run by run: the first screens of tolo and less are
+            # taken moments apart, at the same load (the table takes
+            # minutes, and the load of a shared machine drifts meanwhile).
+            for run in range(runs):
                 count_with_wc(terminal, item, figures, timeout)
                 open_and_end(terminal, tolo, item, figures, timeout, with_end)
-            for _ in range(slow_runs if slow else runs):
-                open_and_end(terminal, less, item, figures, timeout, with_end)
-                open_and_end(terminal, less_total, item, figures, timeout, with_end)
+                if run < (slow_runs if slow else runs):
+                    open_and_end(terminal, less, item, figures, timeout, with_end)
+                    open_and_end(terminal, less_total, item, figures, timeout, with_end)
             if not with_end:
                 for program in (tolo, less):
                     for _ in range(runs):
@@ -830,9 +881,10 @@ def main():
             print(f"measured {item.title}", flush=True)
         # The same, cold: wc -l, tolo and plain less each read the file from
         # the disk (less -M, which counts the lines, would take most of a
-        # minute a run on the 1 GiB file).
+        # minute a run on the 1 GiB file), as many runs as warm: a cold
+        # figure moves more from run to run.
         for item in (big, items[1]):
-            for _ in range(slow_runs):
+            for _ in range(runs):
                 count_with_wc(terminal, item, figures, timeout, cold=True)
                 open_and_end(terminal, tolo, item, figures, timeout, cold=True)
                 open_and_end(terminal, less, item, figures, timeout, cold=True)
@@ -850,6 +902,11 @@ def main():
             for _ in range(slow_runs):
                 find_and_go_to(terminal, less, item, figures, timeout)
             print(f"measured Find and go to line on {item.title}", flush=True)
+        # less's G reads the whole file before its :n and :p are timed.
+        for program, count in ((tolo, runs), (less, slow_runs)):
+            for _ in range(count):
+                switch_files(terminal, program, big, figures, timeout)
+        print(f"measured :n and :p between two files of {big.title}", flush=True)
         for program, count in ((tolo, runs), (less, slow_runs)):
             for _ in range(count):
                 ask(terminal, program, coloured, figures, timeout, "find", FIND_TEXT, shows_end(program.end_mark))

@@ -38,6 +38,15 @@ constexpr uint8_t kUnicodeCharacterScanCode = 0xFE;
 // UTF-8 (platform/text.h): the DOS build has no definition of it.
 uint32_t typedCharacter();
 
+// The key press that the first bytes of `text` (`length` of them, at least
+// one) make when typed at the terminal, read as the terminal's own bytes
+// are (UTF-8 or not): the bytes it takes (at least one), the key (character
+// 0 with scan code 0 where they make no key that is delivered) and, for a
+// key with scan code kUnicodeCharacterScanCode, its character in
+// `unicode`. Only where text may be UTF-8, once the screen is started: the
+// DOS build has no definition of it.
+uint16_t keystrokeOfTypedText(const char* text, uint16_t length, Keystroke& key, uint32_t& unicode);
+
 // Function 01h: whether a key press waits; it stays in the queue. A poll
 // that finds nothing gives the processor away where the platform can, so
 // that a polling loop does not burn a core: DOS releases the time slice to

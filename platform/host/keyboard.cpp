@@ -148,4 +148,13 @@ Keystroke takeKeystroke() {
 
 uint32_t typedCharacter() { return input.takenCharacter; }
 
+uint16_t keystrokeOfTypedText(const char* text, uint16_t length, Keystroke& key, uint32_t& unicode) {
+  const host::DecodedKey decoded =
+      host::decodeTerminalKey(reinterpret_cast<const uint8_t*>(text), length, host::terminalTraits().utf8, true);
+  const bool delivered = decoded.result == host::KeyDecode::Key;
+  key = delivered ? decoded.key : Keystroke{0, 0};
+  unicode = delivered ? decoded.unicode : 0;
+  return decoded.length > 0 ? decoded.length : 1;
+}
+
 }  // namespace platform

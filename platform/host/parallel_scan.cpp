@@ -11,12 +11,23 @@
 // threads that run take memory. The threads take no signals (the program's
 // own thread handles them all), and the last one to finish wakes the
 // program's thread (wake_up.h).
+//
+// The first thread reads at once; the others wait kHelpersAfter before they
+// take a part: the program has just written its first screen when the scan
+// starts, and a terminal that finds every processor taken by the count
+// shows that screen a slice of the scheduler later (3 to 4 ms on two
+// processors or a busy machine, whatever the threads' priority). Where the
+// file is not in memory one thread reads it about as fast as eight (the
+// disk is the bound), so the wait costs the count little there; a file
+// read whole within the wait is read by the first thread alone.
 #include "platform/parallel_scan.h"
 
 #include <errno.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -33,6 +44,7 @@ using platform::FileOffset;
 constexpr int kMostThreads = 8;
 constexpr uint16_t kBlockBytes = 32768;
 constexpr size_t kThreadStack = 128 * 1024;
+constexpr long kHelpersAfterNanoseconds = 2000000;  // kHelpersAfter: 2 ms
 
 enum PartState : uint8_t { kPending, kDone, kFailed };
 
@@ -44,6 +56,7 @@ struct Scan {
   std::atomic<uint32_t> nextPart;
   std::atomic<bool> stopping;
   std::atomic<int> threadsLeft;
+  timespec helpersStart;  // CLOCK_MONOTONIC: when the threads after the first take parts
   std::atomic<uint8_t> part[platform::kScanParts];
   uint16_t partsDone;  // the program's thread's count of the parts done from the first on
   bool failed;
@@ -75,7 +88,13 @@ bool readPart(uint32_t number, uint8_t* block) {
 }
 
 void* runThread(void* slot) {
-  uint8_t* block = blocks[reinterpret_cast<uintptr_t>(slot)];
+  const uintptr_t thread = reinterpret_cast<uintptr_t>(slot);
+  uint8_t* block = blocks[thread];
+  if (thread > 0) {
+    // Until helpersStart; a stop meanwhile waits for the rest of it.
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &scan.helpersStart, nullptr) == EINTR) {
+    }
+  }
   for (;;) {
     const uint32_t number = scan.nextPart.fetch_add(1, std::memory_order_relaxed);
     if (number >= scan.job.parts || scan.stopping.load(std::memory_order_relaxed)) break;
@@ -89,9 +108,14 @@ void* runThread(void* slot) {
   return nullptr;
 }
 
+// One thread a processor the program may run on, at most kMostThreads and
+// the parts.
 int threadsToRun(uint16_t parts) {
-  const long processors = sysconf(_SC_NPROCESSORS_ONLN);
-  int threads = processors < 1 ? 1 : processors > kMostThreads ? kMostThreads : static_cast<int>(processors);
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  long processors = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 0;
+  if (processors < 1) processors = sysconf(_SC_NPROCESSORS_ONLN);
+  const int threads = processors < 1 ? 1 : processors > kMostThreads ? kMostThreads : static_cast<int>(processors);
   return threads < parts ? threads : parts;
 }
 
@@ -114,6 +138,12 @@ DosCode startScan(const ScanJob& job) {
   scan.failed = false;
   posix_fadvise(descriptor, 0, 0, POSIX_FADV_SEQUENTIAL);
   const int wanted = threadsToRun(job.parts);
+  clock_gettime(CLOCK_MONOTONIC, &scan.helpersStart);
+  scan.helpersStart.tv_nsec += kHelpersAfterNanoseconds;
+  if (scan.helpersStart.tv_nsec >= 1000000000L) {
+    scan.helpersStart.tv_nsec -= 1000000000L;
+    ++scan.helpersStart.tv_sec;
+  }
   scan.threadsLeft.store(wanted);
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);

@@ -98,6 +98,25 @@ const std::string& longLineFile() {
   return path;
 }
 
+const std::string& plainLongLineFile() {
+  static const std::string path = [] {
+    const std::string name = benchFolder() + "/tolo-bench-plain-line-20m.txt";
+    static const char* const kWords[] = {"lorem ", "ipsum ", "dolor ", "sit ", "amet ", "consectetur "};
+    std::string text;
+    uint32_t seed = 97;
+    while (text.size() < (20u << 20)) {
+      seed = seed * 1103515245u + 12345u;
+      text += kWords[(seed >> 16) % (sizeof kWords / sizeof kWords[0])];
+    }
+    text += "END\n";
+    std::FILE* file = std::fopen(name.c_str(), "wb");
+    if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size()) std::abort();
+    std::fclose(file);
+    return name;
+  }();
+  return path;
+}
+
 double secondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }

@@ -23,6 +23,10 @@ const std::string& utf8File();
 // then "END" and a line feed, in the same folder.
 const std::string& longLineFile();
 
+// One line of 20 MiB of plain ASCII words and blanks (no tab, no byte over
+// 7Eh), then "END" and a line feed, in the same folder.
+const std::string& plainLongLineFile();
+
 // The seconds of wall time since `start`.
 double secondsSince(std::chrono::steady_clock::time_point start);
 

@@ -200,10 +200,11 @@ void BM_WrappedPgUpFromTheEnd(benchmark::State& state) {
 }
 BENCHMARK(BM_WrappedPgUpFromTheEnd)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// End from the top: the line is laid out from its start to find its last
-// rows.
+// End from the top once the line has been laid out (by a first End,
+// untimed): its rows are kept, and the way to its last rows is known.
 void BM_WrappedEnd(benchmark::State& state) {
   Session session(bench::longLineFile(), 23, 80, true);
+  session.press(Key::End);
   for (auto _ : state) {
     session.press(Key::Home);
     session.press(Key::End);
@@ -214,20 +215,26 @@ BENCHMARK(BM_WrappedEnd)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // The first End after the count and the open, as the viewer does it: the
 // line is laid out from its start to find its last rows.
-void BM_WrappedFirstEnd(benchmark::State& state) {
+void firstEnd(benchmark::State& state, const std::string& path) {
   static uint8_t block[kLineCountBlock];
-  countLines(bench::longLineFile().c_str(), block, sizeof block);
+  countLines(path.c_str(), block, sizeof block);
   for (auto _ : state) {
     state.PauseTiming();
-    Session session(bench::longLineFile(), 23, 80, true);
+    Session session(path, 23, 80, true);
     state.ResumeTiming();
     session.press(Key::End);
     state.PauseTiming();
+    state.counters["rows"] = static_cast<double>(session.params.topRowOfLine);
     session.call(BrowseAction::Close, 0);
     state.ResumeTiming();
   }
 }
+// The line of words with tabs and accented letters (UTF-8).
+void BM_WrappedFirstEnd(benchmark::State& state) { firstEnd(state, bench::longLineFile()); }
 BENCHMARK(BM_WrappedFirstEnd)->Iterations(5)->Unit(benchmark::kMillisecond);
+// A line of plain ASCII words.
+void BM_WrappedFirstEndPlain(benchmark::State& state) { firstEnd(state, bench::plainLongLineFile()); }
+BENCHMARK(BM_WrappedFirstEndPlain)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // Up from the line after the long one, which comes to the long line's
 // last row, in a file of the long line and 30 short lines, counted first.

@@ -43,12 +43,10 @@ uint8_t buffer[kBrowseBufferSize];
 
 bool keepGoing(platform::FileOffset, platform::FileOffset) { return true; }
 
-// The search reads the whole file, forward from its first line or
-// backward from its end, against `wc -l` in the same iterations.
-void findAgainstWc(benchmark::State& state, bool backward) {
+// Times a search of the big file that finds nothing (so it reads the file
+// to its end), in the same iterations as `wc -l` on the file.
+void timeAgainstWc(benchmark::State& state, const FindRequest& request) {
   const std::string& path = bench::bigFile();
-  static constexpr char kText[] = "Not in the file";
-  const FindRequest request{kText, sizeof kText - 1, backward ? bench::kBigFileSize : 0, backward};
   std::vector<uint8_t> work(kFindWorkSize);
   wcSeconds(path);
   double wcTotal = 0;
@@ -71,12 +69,19 @@ void findAgainstWc(benchmark::State& state, bool backward) {
   state.counters["find_over_wc"] = findTotal / wcTotal;
 }
 
+// The search reads the whole file, forward from its first line or
+// backward from its end, against `wc -l` in the same iterations.
+void findAgainstWc(benchmark::State& state, bool backward) {
+  static constexpr char kText[] = "Not in the file";
+  const FindRequest request{kText, sizeof kText - 1, backward ? bench::kBigFileSize : 0, backward};
+  timeAgainstWc(state, request);
+}
+
 // A pattern the file does not match, searched as the Linux Find searches
 // it (the visible text, the run every match holds looked for first),
 // forward from the first line, against `wc -l`.
 void findPatternAgainstWc(benchmark::State& state, const char* pattern, bool ignoreCase) {
   setlocale(LC_CTYPE, "C.UTF-8");
-  const std::string& path = bench::bigFile();
   const auto length = static_cast<uint16_t>(std::strlen(pattern));
   char message[platform::kPatternMessageRoom];
   if (!platform::compilePattern(pattern, length, ignoreCase, message)) std::abort();
@@ -85,26 +90,7 @@ void findPatternAgainstWc(benchmark::State& state, const char* pattern, bool ign
   FindRequest request{literal.data(), literalLength, 0, false, true};
   request.ignoreCase = ignoreCase;
   request.pattern = true;
-  std::vector<uint8_t> work(kFindWorkSize);
-  wcSeconds(path);
-  double wcTotal = 0;
-  double findTotal = 0;
-  uint16_t handle = 0;
-  if (platform::openForReading(path.c_str(), handle) != 0) std::abort();
-  for (auto _ : state) {
-    wcTotal += wcSeconds(path);
-    platform::FileOffset match = 0;
-    const auto start = std::chrono::steady_clock::now();
-    if (findText(handle, request, keepGoing, work.data(), match) != FindOutcome::NotFound) std::abort();
-    const double seconds = secondsSince(start);
-    state.SetIterationTime(seconds);
-    findTotal += seconds;
-  }
-  const double n = static_cast<double>(state.iterations());
-  platform::closeFile(handle);
-  state.counters["find_s"] = findTotal / n;
-  state.counters["wc_s"] = wcTotal / n;
-  state.counters["find_over_wc"] = findTotal / wcTotal;
+  timeAgainstWc(state, request);
 }
 
 void BM_FindPatternAgainstWc(benchmark::State& state) { findPatternAgainstWc(state, "[0-9]{7}X", false); }

@@ -2,6 +2,7 @@
 #include <deque>
 #include <vector>
 
+#include "common/utf8.h"
 #include "tests/fakes/fake_internal.h"
 #include "tests/fakes/fake_screen.h"
 
@@ -78,5 +79,32 @@ Keystroke takeKeystroke() {
 }
 
 uint32_t typedCharacter() { return keyboard.takenCharacter; }
+
+// As a UTF-8 terminal's bytes: ASCII as itself, a character of the PC set
+// as its PC code, any other well-formed character beyond it as itself; a
+// byte that starts no well-formed character makes no key.
+uint16_t keystrokeOfTypedText(const char* text, uint16_t length, Keystroke& key, uint32_t& unicode) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text);
+  key = Keystroke{0, 0};
+  unicode = 0;
+  if (bytes[0] < 0x80) {
+    key = Keystroke{bytes[0], 0};
+    return 1;
+  }
+  const uint8_t count = utf8Length(bytes[0]);
+  if (count < 2 || count > length) return 1;
+  for (uint8_t i = 1; i < count; ++i)
+    if (!utf8Follows(bytes[0], i, bytes[i])) return 1;
+  const uint32_t character = utf8Character(bytes, count);
+  for (uint16_t code = 0x80; code <= 0xFF; ++code) {
+    if (pcCharacterUnicode(static_cast<uint8_t>(code)) == character) {
+      key = Keystroke{static_cast<uint8_t>(code), 0};
+      return count;
+    }
+  }
+  key = Keystroke{0, kUnicodeCharacterScanCode};
+  unicode = character;
+  return count;
+}
 
 }  // namespace platform

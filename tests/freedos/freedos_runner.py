@@ -40,6 +40,7 @@ import time
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent))
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "dosbox"))
 from build_dirs import parse_dirs  # noqa: E402,F401  (the test scripts take it from here)
+from text_screen import TextScreen  # noqa: E402
 
 REPOSITORY = pathlib.Path(__file__).resolve().parent.parent.parent
 # ../shared/freedos/ beside the checkout; FREEDOS_DIR names another folder
@@ -142,12 +143,9 @@ def _mtools(*command):
     return completed.stdout
 
 
-class Screen:
-    """The text screen of the active display page and the BIOS's cursor.
-
-    Rows and columns count from 1, as the viewer's own coordinates do.
-    Text is decoded byte for byte (latin-1), so the PC character code n is
-    the Python character chr(n)."""
+class Screen(TextScreen):
+    """The text screen of the active display page and the BIOS's cursor,
+    from the BIOS data area and the page's cells."""
 
     def __init__(self, bios, cells):
         self.mode = bios[0x49]
@@ -159,60 +157,8 @@ class Screen:
         self.rows = max(bios[0x84] + 1, 25)
         self.cells = cells[:self.rows * self.columns * 2]
 
-    @property
-    def cursor(self):
-        return self.cursor_row + 1, self.cursor_column + 1
-
-    @property
-    def cursor_visible(self):
-        return not self.cursor_start & 0x20
-
-    def _index(self, row, column):
-        if not (1 <= row <= self.rows and 1 <= column <= self.columns):
-            raise IndexError(f"cell {row},{column} is outside {self.rows}x{self.columns}")
-        return ((row - 1) * self.columns + column - 1) * 2
-
-    def char(self, row, column):
-        return chr(self.cells[self._index(row, column)])
-
-    def attr(self, row, column):
-        return self.cells[self._index(row, column) + 1]
-
-    def text(self, row, column=1, length=None):
-        if length is None:
-            length = self.columns - column + 1
-        start = self._index(row, column)
-        return self.cells[start:start + 2 * length:2].decode("latin-1")
-
-    def attrs(self, row, column=1, length=None):
-        if length is None:
-            length = self.columns - column + 1
-        start = self._index(row, column)
-        return bytes(self.cells[start + 1:start + 1 + 2 * length:2])
-
-    def lines(self):
-        return [self.text(row).rstrip() for row in range(1, self.rows + 1)]
-
-    def find(self, text):
-        for row in range(1, self.rows + 1):
-            column = self.text(row).find(text)
-            if column >= 0:
-                return row, column + 1
-        return None
-
-    def dump(self):
-        lines = [f"mode {self.mode:02X}h page {self.page} {self.rows}x{self.columns} cursor {self.cursor}"
-                 f" shape {self.cursor_start:02X}h-{self.cursor_end:02X}h"]
-        for row in range(1, self.rows + 1):
-            attrs = self.attrs(row)
-            runs = []
-            for column, value in enumerate(attrs, 1):
-                if not runs or runs[-1][1] != value:
-                    runs.append([column, value])
-            shown = " ".join(f"{column}:{value:02X}" for column, value in runs)
-            text = "".join(c if " " <= c <= "~" else "." for c in self.text(row))
-            lines.append(f"{row:2} |{text}| {shown}")
-        return "\n".join(lines)
+    def dump_heading(self):
+        return f"mode {self.mode:02X}h page {self.page} {self.rows}x{self.columns}"
 
 
 # Keys by name, as QMP's send-key names them; characters are typed with

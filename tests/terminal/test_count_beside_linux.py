@@ -5,17 +5,14 @@ and Esc stops that wait, the total shows once the count ends, and End then
 goes to the end at once."""
 
 import pathlib
-import shlex
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
 sys.path.insert(0, str(pathlib.Path(__file__).parent.parent))
-from build_dirs import parse_dirs  # noqa: E402
+from sparse_lines import SparseLinesTestCase  # noqa: E402
 from tmux_session import TmuxSession  # noqa: E402
 
-DIRS = parse_dirs()
 LINE = 16 << 20
 SIZE = 64 << 30
 LINES = SIZE // LINE  # 4,096 lines of 16 MiB
@@ -24,36 +21,11 @@ LINES = SIZE // LINE  # 4,096 lines of 16 MiB
 COUNT_SECONDS = 900
 
 
-def make_sparse_file(path):
-    """Line n starts with "line n" at (n - 1) * LINE and ends with a line
-    feed just before n * LINE; zero bytes (holes) between."""
-    with open(path, "wb") as f:
-        f.truncate(SIZE)
-        for n in range(1, LINES + 1):
-            f.seek((n - 1) * LINE)
-            f.write(f"line {n}".encode())
-            f.seek(n * LINE - 1)
-            f.write(b"\n")
-
-
-class CountBesideOnLinux(unittest.TestCase):
-    def setUp(self):
-        self.program = pathlib.Path(DIRS.host_dir) / "tolo"
-        self.assertTrue(self.program.is_file(), f"{self.program} is missing: build it first")
-        self.work = tempfile.TemporaryDirectory(prefix="tolo-count-")
-        self.folder = pathlib.Path(self.work.name)
-        try:
-            make_sparse_file(self.folder / "huge.log")
-        except OSError as error:
-            self.work.cleanup()
-            self.skipTest(f"no room for a sparse 64 GiB file: {error}")
-
-    def tearDown(self):
-        self.work.cleanup()
+class CountBesideOnLinux(SparseLinesTestCase):
+    NAME, SIZE, LINE_LENGTH = "huge.log", SIZE, LINE
 
     def test_the_window_first_then_the_total(self):
-        command = (f"cd {shlex.quote(str(self.folder))} && TERM=xterm-256color LANG=C.UTF-8 "
-                   f"{shlex.quote(str(self.program))} -S huge.log; echo STATUS=$?")  # cut: the holes are long lines
+        command = self.command()
         with TmuxSession(command, columns=80, rows=25) as session:
             rows = session.wait_for_row(24, "       1/?(TOF)", 30, ending="huge.log")
             self.assertEqual(rows[1], "line 1")

@@ -122,6 +122,31 @@ class FindPatternsOnLinux(unittest.TestCase):
             session.send("q")
             session.wait_for("STATUS=0")
 
+    def test_caret_marks_only_where_a_row_shows_its_lines_start(self):
+        # A row that goes on with a wrapped line, or a line shifted
+        # sideways, shows no line's start: "^abc" is no match there. The
+        # whole file fits the window, which stays where it is.
+        lines = ["top", "abc first", "x" * 80 + "abc wrapped", "y" * 40 + "abc shifted", "end"]
+        (self.folder / "sample.txt").write_bytes("".join(line + "\n" for line in lines).encode())
+
+        def marks(screen):
+            return [marked_text(row) for row in screen.split("\n")[1:6]]
+
+        with self.session() as session:
+            session.wait_for_row(1, "top")
+            self.find(session, "/", "Find: ", "^abc")
+            screen = session.wait_until(lambda screen: marks(screen)[1] == ["abc"], "the first line marked",
+                                        escapes=True)
+            self.assertEqual(marks(screen), [[], ["abc"], [], [], []], "a wrapped line's second row is row 4")
+            session.send("-", "S")
+            session.wait_for_row(4, "y" * 40 + "abc shifted")
+            session.send("Right")
+            screen = session.wait_until(lambda screen: "abc shifted" in screen.split("\n")[4], "shifted 40 cells",
+                                        escapes=True)
+            self.assertEqual(marks(screen)[3], [], "a line shifted 40 cells")
+            session.send("q")
+            session.wait_for("STATUS=0")
+
     def test_question_mark_searches_backward_and_n_keeps_its_way_and_N_turns(self):
         with self.session() as session:
             session.wait_for_row(24, "1/400(TOF)")

@@ -2,19 +2,15 @@
 line counts every line of it, and End shows its last lines with their
 numbers (a file of 4 GiB or more once ended at offset 0xFFFFFFFF)."""
 
-import os
 import pathlib
-import shlex
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
 sys.path.insert(0, str(pathlib.Path(__file__).parent.parent))
-from build_dirs import parse_dirs  # noqa: E402
+from sparse_lines import SparseLinesTestCase  # noqa: E402
 from tmux_session import TmuxSession  # noqa: E402
 
-DIRS = parse_dirs()
 MIB = 1 << 20
 SIZE = 5 << 30
 LINES = SIZE // MIB  # 5,120 lines of 1 MiB
@@ -23,36 +19,11 @@ LINES = SIZE // MIB  # 5,120 lines of 1 MiB
 READ_SECONDS = 120
 
 
-def make_sparse_file(path):
-    """Lines of 1 MiB: line n starts with "line n" at (n - 1) MiB and ends
-    with a line feed just before n MiB; zero bytes (holes) between."""
-    with open(path, "wb") as f:
-        f.truncate(SIZE)
-        for n in range(1, LINES + 1):
-            f.seek((n - 1) * MIB)
-            f.write(f"line {n}".encode())
-            f.seek(n * MIB - 1)
-            f.write(b"\n")
-
-
-class LargeFilesOnLinux(unittest.TestCase):
-    def setUp(self):
-        self.program = pathlib.Path(DIRS.host_dir) / "tolo"
-        self.assertTrue(self.program.is_file(), f"{self.program} is missing: build it first")
-        self.work = tempfile.TemporaryDirectory(prefix="tolo-big-")
-        self.folder = pathlib.Path(self.work.name)
-        try:
-            make_sparse_file(self.folder / "big.log")
-        except OSError as error:
-            self.work.cleanup()
-            self.skipTest(f"no room for a sparse 5 GiB file: {error}")
-
-    def tearDown(self):
-        self.work.cleanup()
+class LargeFilesOnLinux(SparseLinesTestCase):
+    NAME, SIZE, LINE_LENGTH = "big.log", SIZE, MIB
 
     def test_the_total_and_end_reach_past_4_gib(self):
-        command = (f"cd {shlex.quote(str(self.folder))} && TERM=xterm-256color LANG=C.UTF-8 "
-                   f"{shlex.quote(str(self.program))} -S big.log; echo STATUS=$?")  # cut: the holes are long lines
+        command = self.command()
         with TmuxSession(command, columns=80, rows=25) as session:
             rows = session.wait_for_row(24, f"       1/{LINES}(TOF)", READ_SECONDS, ending="big.log")
             self.assertEqual(rows[1], "line 1")

@@ -123,8 +123,8 @@ class PagerOptions(unittest.TestCase):
                 else:
                     self.assertEqual(rows[:2], ["before", "STATUS=0"])
 
-    def start_commands(self, cases):
-        (self.folder / "f.txt").write_bytes(numbered(120))
+    def start_commands(self, cases, text=numbered(120)):
+        (self.folder / "f.txt").write_bytes(text)
         for what, argument, variables, status, top in cases:
             with self.subTest(what), self.in_tmux(f"{TOLO} {argument} f.txt", variables=variables) as session:
                 rows = session.wait_for_row(24, status)
@@ -138,6 +138,18 @@ class PagerOptions(unittest.TestCase):
             ("two searches, the second from the first's match", "+/7 +/Line", "", "       8/120", "Line 8"),
             ("from TOLO, before the command line's", "'+/Line 9'", "TOLO=+/10", "      90/120", "Line 90"),
         ])
+
+    def test_a_search_text_beyond_ascii_is_typed_as_utf8(self):
+        # "é" is a PC character, "ő" one beyond the PC set: both are found
+        # as typing them at the prompt finds them.
+        lines = [f"Line {i}" for i in range(1, 121)]
+        lines[39] += " caf\u00e9"
+        lines[79] += " Erd\u0151s"
+        text = "".join(line + "\n" for line in lines).encode()
+        self.start_commands([
+            ("a PC character", "'+/caf\u00e9'", "", "      40/120", "Line 40 caf\u00e9"),
+            ("beyond the PC set", "'+/Erd\u0151s'", "", "      80/120", "Line 80 Erd\u0151s"),
+        ], text)
 
     def test_a_line_and_the_end_run_as_their_keys_in_the_window(self):
         self.start_commands([

@@ -171,7 +171,11 @@ std::string fedKeys() {
   std::string keys;
   for (uint16_t i = 0; i < viewer::startKeyCount(); ++i) {
     const viewer::KeyCode key = viewer::startKey(i);
-    keys += key == viewer::Key::AltC ? '#' : static_cast<char>(key);
+    if (key == viewer::Key::AltC) {
+      keys += '#';
+    } else {
+      keys += static_cast<char>(key >= viewer::kStartTextByte ? key - viewer::kStartTextByte : key);
+    }
   }
   return keys;
 }

@@ -11,6 +11,7 @@
 
 #include "platform/pattern_search.h"
 #include "tests/fakes/fake_platform.h"
+#include "tests/unit/find_driver.h"
 #include "viewer/engine/find_rules.h"
 #include "viewer/engine/find_text.h"
 
@@ -19,8 +20,6 @@ using namespace viewer;
 namespace {
 
 using platform::FileOffset;
-
-bool keepGoing(FileOffset, FileOffset) { return true; }
 
 struct Search {
   std::string text;
@@ -48,25 +47,7 @@ int64_t find(const Search& s) {
   FindRequest request{text, length, s.lineStart, s.backward, s.visibleText};
   request.ignoreCase = s.ignoreCase;
   request.pattern = s.pattern;
-  std::vector<uint8_t> work(kFindWorkSize);
-  uint16_t handle = 0;
-  EXPECT_EQ(platform::openForReading("F.TXT", handle), 0);
-  FileOffset match = 0;
-  const FindOutcome outcome = findText(handle, request, keepGoing, work.data(), match);
-  platform::closeFile(handle);
-  switch (outcome) {
-    case FindOutcome::Found:
-      return static_cast<int64_t>(match);
-    case FindOutcome::NotFound:
-      return -1;
-    case FindOutcome::Stopped:
-      return -2;
-    case FindOutcome::Failed:
-      return -3;
-    case FindOutcome::Shortened:
-      return -4;
-  }
-  return -6;
+  return find_driver::findInTestFile(request);
 }
 
 class FindPattern : public ::testing::Test {
@@ -107,6 +88,7 @@ std::vector<PatternCase> patternCases() {
       {"the last line without a line feed", "top\nabc", "abc$", 0, false, 4},
       {"a top line longer than a block", kRun + kRun + "\nabc\n", "^abc", 0, false, 2 * kFindBlock + 1},
       {"in a long line's run", "top\n" + kRun + "abc" + kRun + "\n", "abc", 0, false, 4 + kFindBlock},
+      {"across a run's cut", "top\n" + kRun.substr(5) + "abc" + kRun + "\n", "abc", 0, false, kFindBlock - 1},
       {"^ not at a run's cut", "top\n" + kRun.substr(4) + "abc\n", "^abc", 0, false, -1},
       {"$ not at a run's cut", "top\n" + kRun.substr(7) + "abc" + kRun + "\n", "abc$", 0, false, -1},
       {"many lines hold the run, few match", manyLines, "a.c", 0, false, denseMatch},
@@ -117,6 +99,8 @@ std::vector<PatternCase> patternCases() {
       {"backward: from the first line", "abc\nabc\n", "abc", 0, true, -1},
       {"backward: from past the end", "abc\nabc", "abc", 100, true, 4},
       {"backward: ^$ on an empty line", "\nabc\nz\n", "^$", 5, true, 0},
+      {"backward: across a run's cut", "top\n" + kRun.substr(1) + "abc" + kRun.substr(2) + "\nz\n", "abc",
+       2 * kFindBlock + 5, true, kFindBlock + 3},
       {"backward: blocks away", "abc\n" + kRun + kRun + "\nz\n", "^abc", 2 * kFindBlock + 5, true, 0},
       {"backward: many lines hold the run, few match", manyBefore + "z\n", "a.c",
        static_cast<uint32_t>(manyBefore.size()), true, 0},
@@ -175,12 +159,7 @@ TEST_F(FindPattern, WithoutPatternSearchTheTextIsPlainText) {
   fake::addFile("F.TXT", "top\na.c\nabc\n");
   FindRequest request{"a.c", 3, 0, false};
   request.pattern = true;
-  std::vector<uint8_t> work(kFindWorkSize);
-  uint16_t handle = 0;
-  ASSERT_EQ(platform::openForReading("F.TXT", handle), 0);
-  FileOffset match = 0;
-  EXPECT_EQ(findText(handle, request, keepGoing, work.data(), match), FindOutcome::Found);
-  EXPECT_EQ(match, 4u);
+  EXPECT_EQ(find_driver::findInTestFile(request), 4);
   EXPECT_EQ(fake::patternRecord().searches, 0);
 }
 

@@ -12,6 +12,7 @@
 #include "common/dos_error.h"
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_screen.h"
+#include "tests/unit/find_driver.h"
 #include "tests/unit/pc_keys.h"
 #include "viewer/engine/find_text.h"
 #include "viewer/viewer.h"
@@ -24,34 +25,13 @@ using namespace pc_keys;
 
 using platform::FileOffset;
 
-bool keepGoing(FileOffset, FileOffset) { return true; }
+using find_driver::keepGoing;
 
-// -1: not found, -2: stopped, -3: failed, -4: the file got shorter. The
-// search reads F.TXT through a handle opened for it, as the engine holds
-// the file it shows: it leaves that handle open and opens no other.
+// -1: not found, -2: stopped, -3: failed, -4: the file got shorter.
 int64_t find(const std::string& text, FileOffset lineStart, bool backward, FindProgress progress = keepGoing,
              bool visibleText = false) {
-  FileOffset match = 0;
   const FindRequest request{text.data(), static_cast<uint16_t>(text.size()), lineStart, backward, visibleText};
-  std::vector<uint8_t> work(kFindWorkSize);
-  uint16_t handle = 0;
-  EXPECT_EQ(platform::openForReading("F.TXT", handle), 0);
-  const FindOutcome outcome = findText(handle, request, progress, work.data(), match);
-  EXPECT_EQ(fake::openHandleCount(), 1);
-  EXPECT_EQ(platform::closeFile(handle), 0) << "the handle stays open";
-  switch (outcome) {
-    case FindOutcome::Found:
-      return static_cast<int64_t>(match);
-    case FindOutcome::NotFound:
-      return -1;
-    case FindOutcome::Stopped:
-      return -2;
-    case FindOutcome::Failed:
-      return -3;
-    case FindOutcome::Shortened:
-      return -4;
-  }
-  return -6;
+  return find_driver::findInTestFile(request, progress);
 }
 
 // The search of the bytes, and where the text may be UTF-8 the search of

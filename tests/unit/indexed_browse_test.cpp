@@ -160,6 +160,122 @@ TEST(IndexedBrowseTest, MovingAfterAnIndexedEndKeepsExactNumbers) {
   EXPECT_EQ(driver.params.lineNumber, -39979);
 }
 
+// A file whose last line is 1 MiB long, after 40 short lines: End finds
+// where that line starts from the index (the line before the tail), not by
+// reading the whole line back from the end; and where lines wrap, End
+// after Home comes to the rows kept from the first End without reading the
+// line again. The position is the one of a full scan either way.
+TEST(IndexedBrowseTest, EndOnAFileThatEndsInALongLineReadsOnlyAroundTheLine) {
+  std::string data;
+  for (int i = 1; i <= 40; ++i) data += "line " + std::to_string(i) + "\n";
+  const std::string::size_type longStart = data.size();
+  for (int i = 0; data.size() < longStart + (1u << 20); ++i) data += "word" + std::to_string(i % 10) + " ";
+  data += "\n";
+  for (bool wrap : {false, true}) {
+    BrowseDriver driver;
+    driver.reset(2, 1, 23, 80, 4);
+    fake::setTextConventions(platform::TextConventions{platform::LineEnd::NewLine, false, false});
+    fake::useLinuxViewerWays(true);  // where lines wrap, cut with -S or not
+    driver.params.wrapLongLines = wrap ? 1 : 0;
+    driver.countAndOpen(data);
+    int before = fake::callCount(fake::Call::Read);
+    driver.press(Key::End);
+    // Drawing (cut) or laying out (wrapped) the long line reads it once,
+    // forward: 64 blocks of 16 KiB; stepping back over it read as many again.
+    EXPECT_LE(fake::callCount(fake::Call::Read) - before, 80) << wrap;
+    if (!wrap) {
+      EXPECT_EQ(driver.params.lineNumber, -20);  // line 41 on the 22nd row
+      EXPECT_EQ(driver.windowRows()[21].substr(0, 5), "word0");
+      continue;
+    }
+    EXPECT_EQ(driver.params.lineNumber, -41);
+    const auto lastRow = driver.params.topRowOfLine;
+    EXPECT_GT(lastRow, 10000);
+    const std::vector<std::string> rows = driver.windowRows();
+    driver.press(Key::Home);
+    before = fake::callCount(fake::Call::Read);
+    driver.press(Key::End);
+    // A few blocks about the end and the rows kept; reading the line, from
+    // its start or back from its end, takes 64 blocks.
+    EXPECT_LE(fake::callCount(fake::Call::Read) - before, 12);
+    EXPECT_EQ(driver.params.lineNumber, -41);
+    EXPECT_EQ(driver.params.topRowOfLine, lastRow);
+    EXPECT_EQ(driver.windowRows(), rows);
+  }
+  fake::useLinuxViewerWays(false);
+}
+
+// A wrapped line of 2 MiB of plain ASCII (with a tab and a UTF-8 letter
+// in its middle), between short lines: counted, its plain runs are passed
+// without reading them; every key then shows what it shows without a
+// count, where the whole line is read.
+TEST(IndexedBrowseTest, PlainRunsOfAWrappedLineShowTheRowsOfAWalk) {
+  std::string data;
+  for (int i = 1; i <= 30; ++i) data += "line " + std::to_string(i) + "\n";
+  const size_t longStart = data.size();
+  while (data.size() < longStart + 2 * 1024 * 1024) data += "plain words of text ";
+  data[longStart + 1000000] = '\t';
+  data.replace(longStart + 1500000, 2, "\xC3\xA9");
+  data += "\n";
+  for (int i = 31; i <= 60; ++i) data += "line " + std::to_string(i) + "\n";
+  const platform::FileOffset middle = longStart + 1200001;
+  struct Shown {
+    std::vector<std::string> rows;
+    platform::LineNumber line;
+    platform::LineNumber row;
+    platform::FileOffset top;
+    bool operator==(const Shown& o) const { return rows == o.rows && line == o.line && row == o.row && top == o.top; }
+  };
+  const platform::FileOffset afterLong = data.find("line 31\n");
+  const KeyCode keys[] = {Key::Up, Key::PgUp, Key::Up, Key::PgUp, Key::Down, Key::PgDn, Key::Home, Key::End};
+  std::vector<Shown> shown[2];
+  int reads[2] = {0, 0};
+  for (int counted = 0; counted < 2; ++counted) {
+    BrowseDriver driver;
+    driver.reset(2, 1, 23, 80, 8);
+    fake::setTextConventions(platform::TextConventions{platform::LineEnd::NewLine, true, true});
+    fake::useLinuxViewerWays(true);
+    driver.params.wrapLongLines = 1;
+    if (counted) {
+      driver.countAndOpen(data);
+    } else {
+      driver.open(data);
+    }
+    const auto look = [&] {
+      shown[counted].push_back(
+          Shown{driver.windowRows(), driver.params.lineNumber, driver.params.topRowOfLine, driver.topOffset()});
+    };
+    // From the line after the long one, Up comes to the long line's last row.
+    driver.seek(afterLong);
+    const int before = fake::callCount(fake::Call::Read);
+    for (KeyCode key : keys) {
+      driver.press(key);
+      look();
+    }
+    driver.seek(middle);
+    look();
+    driver.seek(longStart + 100000);
+    look();
+    driver.press(Key::PgDn);
+    look();
+    reads[counted] = fake::callCount(fake::Call::Read) - before;
+  }
+  fake::useLinuxViewerWays(false);
+  ASSERT_EQ(shown[0].size(), shown[1].size());
+  for (size_t i = 0; i < shown[0].size(); ++i) {
+    EXPECT_EQ(shown[1][i].rows, shown[0][i].rows) << "step " << i;
+    EXPECT_EQ(shown[1][i].line, shown[0][i].line) << "step " << i;
+    EXPECT_EQ(shown[1][i].row, shown[0][i].row) << "step " << i;
+    EXPECT_EQ(shown[1][i].top, shown[0][i].top) << "step " << i;
+  }
+  EXPECT_EQ(shown[0][0].line, 31);  // Up: the long line's last row on top
+  EXPECT_GT(shown[0][0].row, 26000);
+  if (platform::kPlainRuns > 0) {
+    // The counted walks read around the tab and the letter, not the line.
+    EXPECT_LT(reads[1] * 3, reads[0]) << reads[1] << " against " << reads[0];
+  }
+}
+
 // A counted file of 5 GiB (53,687,091 lines of 100 bytes and 20 bytes of one
 // more): the index reaches past 4 GiB to the last line, with the numbers
 // of 64-bit line counts.

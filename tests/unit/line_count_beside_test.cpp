@@ -13,6 +13,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/fakes/fake_platform.h"
@@ -111,6 +112,21 @@ INSTANTIATE_TEST_SUITE_P(
                       EndingCase{"one line of 2 MiB", std::string(2 * 1024 * 1024, 'w')},
                       // The end exactly at a part's end: the last part is empty.
                       EndingCase{"the end at a part's end", std::string(32 * 65536 - 1, 'w') + "\n"}));
+
+// The parts that hold no line feed and only printable ASCII are the plain
+// runs of the index: a line of 2 MiB is one run, whatever its parts.
+TEST_F(LineCountBesideTest, PartsOfPlainTextMakeThePlainRuns) {
+  std::string data = "ab\n" + std::string(2 * 1024 * 1024, 'w') + "\n";
+  data[1000000] = '\t';  // in the 16th part, which is left out
+  fake::addFile("F.TXT", data);
+  ASSERT_EQ(startCount("F.TXT"), kCountGoesOn);
+  ASSERT_EQ(viewer::followLineCount(), 2);
+  std::vector<std::pair<uint64_t, uint64_t>> runs;
+  platform::FileOffset start = 0, end = 0;
+  for (platform::FileOffset from = 0; viewer::nextPlainRun(from, start, end); from = end) runs.emplace_back(start, end);
+  const std::vector<std::pair<uint64_t, uint64_t>> expected = {{65536, 15 * 65536}, {16 * 65536, 32 * 65536}};
+  EXPECT_EQ(runs, expected);
+}
 
 // While the count goes on the total is not known; the parts done, in
 // order, move how far it has come and give the engine their checkpoints,

@@ -12,6 +12,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/fakes/fake_platform.h"
@@ -206,6 +207,114 @@ TEST_F(LineIndexTest, TheLineSearchGetsTheCheckpointAtOrBeforeItsLine) {
       EXPECT_EQ(found.lineFeeds, c.offset / 1000) << c.lineFeeds;
     }
   }
+}
+
+// Where a line starts exactly, as the engine asks it when it steps back
+// over a line that starts before its buffer: a checkpoint there, the tail,
+// or the line before the tail (the line that the file's last line feed
+// ends, however long it is). Where lines wrap only.
+TEST_F(LineIndexTest, TheStartOfALineIsKnownAtACheckpointTheTailAndTheLineBeforeIt) {
+  if (platform::kPlainRuns == 0) GTEST_SKIP() << "lines never wrap on this target: no long line starts kept";
+  const std::string longLine(100 * kKiB, 'x');
+  const struct {
+    const char* what;
+    std::string contents;
+    uint32_t lineFeeds;
+    bool found;
+    uint32_t offset;
+  } cases[] = {
+      {"the one long line, a line feed after it", longLine + "\n", 0, true, 0},
+      {"its tail", longLine + "\n", 1, true, 100 * kKiB + 1},
+      {"a long last line after short ones", "ab\ncd\n" + longLine + "\n", 2, true, 6},
+      {"a short line before the long last one", "ab\ncd\n" + longLine + "\n", 1, false, 0},
+      {"the long last line has no line feed", "ab\n" + longLine + "\ncd", 1, true, 3},
+      {"a line before the last in a block of many", lines(1000, 200), 199, true, 199000},
+      {"a checkpoint", lines(1000, 200), 122, true, 122000},
+      {"no checkpoint there", lines(1000, 200), 123, false, 0},
+      {"beyond the last line", lines(1000, 200), 201, false, 0},
+  };
+  for (const auto& c : cases) {
+    fake::resetAll();
+    fake::addFile("F.TXT", c.contents);
+    ASSERT_GE(count(), 0) << c.what;
+    uint16_t handle = 0;
+    ASSERT_EQ(platform::openForReading("F.TXT", handle), 0);
+    platform::FileOffset offset = 0xDEAD;
+    EXPECT_EQ(viewer::findLineStart(handle, c.lineFeeds, offset), c.found) << c.what;
+    if (c.found) {
+      EXPECT_EQ(offset, c.offset) << c.what;
+    }
+    platform::closeFile(handle);
+  }
+}
+
+// The plain runs the index holds, in order.
+std::vector<std::pair<uint64_t, uint64_t>> plainRunsNow() {
+  std::vector<std::pair<uint64_t, uint64_t>> runs;
+  platform::FileOffset start = 0, end = 0;
+  for (platform::FileOffset from = 0; viewer::nextPlainRun(from, start, end); from = end) runs.emplace_back(start, end);
+  return runs;
+}
+
+// The count's blocks (61,440 bytes here) that hold no line feed and only
+// printable ASCII make the plain runs, one after the other joined; a tab or
+// a letter of UTF-8 in a block leaves it out.
+TEST_F(LineIndexTest, PlainRunsAreTheBlocksOfPrintableTextWithoutALineFeed) {
+  using Runs = std::vector<std::pair<uint64_t, uint64_t>>;
+  const std::string longLine = "ab\n" + std::string(300 * kKiB, 'p') + "\nshort\n";  // the long line from 3 to 307,203
+  std::string withTab = longLine;
+  withTab[150000] = '\t';
+  std::string withLetter = longLine;
+  withLetter.replace(150000, 2, "\xC3\xA9");
+  std::string withControl = longLine;
+  withControl[61440] = '\x1b';
+  const struct {
+    const char* what;
+    std::string contents;
+    Runs runs;
+  } cases[] = {
+      {"a long plain line", longLine, {{61440, 307200}}},
+      {"a tab in it", withTab, {{61440, 122880}, {184320, 307200}}},
+      {"a UTF-8 letter in it", withLetter, {{61440, 122880}, {184320, 307200}}},
+      {"an escape at a block's first byte", withControl, {{122880, 307200}}},
+      {"short lines", lines(1000, 200), {}},
+  };
+  for (const auto& c : cases) {
+    fake::resetAll();
+    fake::addFile("F.TXT", c.contents);
+    ASSERT_GE(count(), 0) << c.what;
+    EXPECT_EQ(plainRunsNow(), platform::kPlainRuns > 0 ? c.runs : Runs{}) << c.what;
+  }
+}
+
+// A full table keeps the longest runs, in the order of the file.
+TEST_F(LineIndexTest, AFullTableOfPlainRunsKeepsTheLongest) {
+  if (platform::kPlainRuns == 0) GTEST_SKIP() << "no plain runs kept on this target";
+  // Runs of one block, two blocks, one block, ... split by a block with a
+  // line feed: kPlainRuns + 8 runs in all.
+  std::string data;
+  std::vector<std::pair<uint64_t, uint64_t>> longOnes;
+  for (int i = 0; i < platform::kPlainRuns + 8; ++i) {
+    data += std::string(61439, 'x') + "\n";
+    const uint64_t start = data.size();
+    const size_t blocks = i % 2 == 0 ? 1 : 2;
+    data += std::string(blocks * 61440, 'p');
+    if (blocks == 2) longOnes.emplace_back(start, data.size());
+  }
+  data += "\n";
+  fake::addFile("F.TXT", data);
+  ASSERT_GE(count(), 0);
+  const auto runs = plainRunsNow();
+  ASSERT_EQ(runs.size(), platform::kPlainRuns);
+  // Every run of two blocks is kept, and the runs of one block that the
+  // table held before it was full and that none of them pushed out.
+  size_t found = 0;
+  for (const auto& run : runs) {
+    EXPECT_TRUE(run.second - run.first == 61440 || run.second - run.first == 2 * 61440);
+    if (run.second - run.first == 2 * 61440) ++found;
+  }
+  EXPECT_EQ(found, longOnes.size());
+  for (size_t i = 1; i < runs.size(); ++i) EXPECT_LT(runs[i - 1].second, runs[i].first);
 }
 
 // What leaves no index to use, as a table: each case sets the file up,

@@ -67,6 +67,26 @@ TEST_F(StartCommandsTest, ASearchRunsAsItsKeysTypedIntoTheWindow) {
   EXPECT_EQ(shownTop, "Line 77");
 }
 
+// A text's bytes are typed as the terminal's keyboard gives them: in UTF-8
+// text "é" is the PC character it shows as, "ő" a character beyond the PC
+// set; both are found as typing them at the prompt finds them.
+TEST_F(StartCommandsTest, ATextIsTypedAsTheTerminalsKeyboardGivesItsCharacters) {
+  if (!platform::kTextMayBeUtf8) GTEST_SKIP() << "only where text may be UTF-8";
+  std::string text = numberedLines(120);
+  text.insert(text.find("Line 40\n") + 7, " caf\xC3\xA9");
+  text.insert(text.find("Line 80\n") + 7, " Erd\xC5\x91s");
+  for (const auto& [command, expected] :
+       {std::pair<std::string, std::string>{"+/caf\xC3\xA9", "      40/120"}, {"+/Erd\xC5\x91s", "      80/120"}}) {
+    SCOPED_TRACE(command);
+    SetUp();
+    quit = false;
+    fake::setTextConventions(platform::TextConventions{platform::LineEnd::NewLine, true});
+    fake::addFile("utf8.txt", text);
+    EXPECT_EQ(run({command, "utf8.txt"}), 0);
+    EXPECT_EQ(shownStatus.substr(0, 12), expected);
+  }
+}
+
 // The pause of "Text not found" takes no fed key: the next command runs.
 TEST_F(StartCommandsTest, AMessagePauseLeavesTheNextCommandItsKeys) {
   EXPECT_EQ(run({"+/nowhere", "+/Line 9", "lines.txt"}), 0);

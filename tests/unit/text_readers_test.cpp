@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -310,6 +311,194 @@ TEST_F(TextReaderTest, RowsCountTheVisibleColumns) {
     ASSERT_EQ(CheckedRows::rows.size(), 1u) << c.what;
     EXPECT_EQ(describeTextCells(CheckedRows::rows[0]), c.row) << c.what;
     EXPECT_EQ(describeStyle(CheckedRows::rows[0][0].style), c.firstStyle) << c.what;
+  }
+}
+
+// ---- Walking rows: in bulk as in single characters ---------------------------
+
+// A run of printable ASCII ends at the first byte that is not, whatever
+// the byte and wherever it lies in the machine words looked at, and
+// whatever bytes come after it.
+TEST(PrintableRunTest, EndsAtTheFirstByteThatIsNotPrintableAscii) {
+  for (int value = 0; value < 256; ++value) {
+    const bool printable = value >= 0x20 && value < 0x7F;
+    for (uint16_t at = 0; at < 20; ++at) {
+      for (uint8_t after : {uint8_t{0x00}, uint8_t{'a'}, uint8_t{0xFF}, uint8_t{0x1F}}) {
+        std::vector<uint8_t> bytes(24, 'a');
+        bytes[at] = static_cast<uint8_t>(value);
+        for (size_t i = at + 1u; i < bytes.size(); i += 3) bytes[i] = after;
+        uint16_t expected = at;
+        if (printable) {
+          expected = static_cast<uint16_t>(at + 1);
+          while (expected < bytes.size() && bytes[expected] >= 0x20 && bytes[expected] < 0x7F) ++expected;
+        }
+        ASSERT_EQ(printableRun(bytes.data(), static_cast<uint16_t>(bytes.size())), expected)
+            << "byte " << value << " at " << at << ", then " << int{after};
+        ASSERT_EQ(printableRun(bytes.data(), at), at);  // the count ends the run
+      }
+    }
+  }
+}
+
+// Bytes in memory handed out in bulk as the browse buffer hands them: up to
+// the next multiple of `chunk` (the buffer's end), or none at all (0): the
+// walk then takes every character one by one, the way to compare with.
+struct BulkMemorySource : MemorySource {
+  size_t chunk = 0;
+  uint16_t bytesAhead(const uint8_t*& bytes) const {
+    bytes = reinterpret_cast<const uint8_t*>(data.data()) + at;
+    if (chunk == 0 || at >= data.size()) return 0;
+    const size_t end = std::min(data.size(), (at / chunk + 1) * chunk);
+    return static_cast<uint16_t>(end - at);
+  }
+  void pass(uint16_t count) { at += count; }
+};
+
+// The same that also knows the plain text ahead without reading it, as the
+// line index's plain runs tell it: the printable ASCII from the place on,
+// less `shortBy` bytes (what is known may end before the text does).
+struct PlainKnowingSource : BulkMemorySource {
+  size_t shortBy = 0;
+  size_t plainAhead() const {
+    size_t end = at;
+    while (end < data.size() && data[end] >= 0x20 && data[end] < 0x7F) ++end;
+    return end - at > shortBy ? end - at - shortBy : 0;
+  }
+  void skip(size_t count) { at += count; }
+};
+
+// Where each row starts, as a walk tells it: "place", "place L" for a row
+// that starts a line, and the style carried into it. The walk stops after
+// `most` rows.
+struct RowStartsSeen {
+  size_t most = ~size_t{0};
+  std::vector<std::string> starts;
+  bool rowStarts(size_t place, bool lineStart, const platform::CellStyle& style) {
+    starts.push_back(std::to_string(place) + (lineStart ? " L" : "") + describeStyle(style));
+    return starts.size() < most;
+  }
+  // Rows of plain text, told at once: as one by one.
+  size_t rowsStart(size_t first, size_t step, size_t count, const platform::CellStyle& style, bool& goOn) {
+    for (size_t i = 0; i < count; ++i) {
+      if (!rowStarts(first + i * step, false, style)) {
+        goOn = false;
+        return i + 1;
+      }
+    }
+    goOn = true;
+    return count;
+  }
+};
+
+RowRenderer<Utf8Text<BulkMemorySource>, CheckedRows> walker;
+RowRenderer<Utf8Text<PlainKnowingSource>, CheckedRows> plainWalker;
+
+// The row starts of a walk over `data`: with `chunk` 0 a character at a
+// time, else in bulk, and with `plainShortBy` (not -1) over the plain text
+// known ahead as well.
+std::vector<std::string> rowStartsOf(const std::string& data, const BrowseWindow& window, bool formatting, size_t chunk,
+                                     int plainShortBy = -1, size_t most = ~size_t{0}) {
+  RowStartsSeen seen;
+  seen.most = most;
+  if (plainShortBy >= 0) {
+    PlainKnowingSource source{{{data}}};
+    source.chunk = chunk;
+    source.shortBy = static_cast<size_t>(plainShortBy);
+    Utf8Text<PlainKnowingSource> text(source, formatting);
+    plainWalker.walk(text, window, platform::LineEnd::NewLine, seen, false);
+    EXPECT_EQ(source.readsAfterEnd, 0);
+    return seen.starts;
+  }
+  BulkMemorySource source{{data}};
+  source.chunk = chunk;
+  Utf8Text<BulkMemorySource> text(source, formatting);
+  walker.walk(text, window, platform::LineEnd::NewLine, seen, false);
+  EXPECT_EQ(source.readsAfterEnd, 0);
+  return seen.starts;
+}
+
+// The rows of plain ASCII pass a run at a time (a row of `width` bytes at
+// once), and plain text known ahead (the line index's plain runs) passes
+// unread, its rows told at once: the rows are the ones the walk of single
+// characters finds, byte for byte, wherever a character that is not plain
+// breaks the run: at every column of the rows around it, across the ends
+// of the bytes handed out in bulk, and where the walk stops.
+TEST_F(TextReaderTest, WalkingRowsInBulkFindsTheRowsOfSingleCharacters) {
+  const struct {
+    const char* what;
+    std::string breaker;
+  } breakers[] = {
+      {"a tab", "\t"},
+      {"two tabs", "\t\t"},
+      {"a UTF-8 letter of two bytes", "caf\xC3\xA9"},
+      {"a wide character", "\xE4\xB8\xAD"},
+      {"a wide character after a letter of two bytes", "\xC3\xA9\xE4\xB8\xAD"},
+      {"a combining mark", "e\xCC\x81"},
+      {"an SGR sequence", "\x1b[1;31m"},
+      {"an escape shown as a mark", "\x1b(B"},
+      {"a backspace overstrike", "N\bN"},
+      {"an underline overstrike", "_\bx"},
+      {"a carriage return", "\r"},
+      {"a line feed", "\n"},
+      {"a control character", "\x01"},
+      {"a DEL", "\x7f"},
+      {"a byte that is not UTF-8", "\xff"},
+      {"the end of the data", ""},
+  };
+  const std::string plain = "The quick brown fox jumps over the lazy dog; 0123456789 ~!@#$%^&*()_+{}|:<>? ";
+  for (const auto& b : breakers) {
+    for (uint16_t width : {1, 2, 7, 8, 13, 80}) {
+      for (uint8_t tabWidth : {0, 4, 8}) {
+        BrowseWindow window{};
+        window.width = width;
+        window.tabWidth = tabWidth;
+        for (size_t before = 0; before <= 2u * width + 2; ++before) {
+          std::string data;
+          while (data.size() < before) data += plain;
+          data.resize(before);
+          data += b.breaker + plain + plain + b.breaker;
+          data.resize(data.size() - (before % 5));  // the data ends at any column
+          const std::string where = std::string(b.what) + ", width " + std::to_string(width) + ", tabs " +
+                                    std::to_string(tabWidth) + ", after " + std::to_string(before);
+          for (bool formatting : {false, true}) {
+            const std::vector<std::string> oneByOne = rowStartsOf(data, window, formatting, 0);
+            ASSERT_FALSE(oneByOne.empty()) << where;
+            for (size_t chunk : {size_t{5}, size_t{64}, size_t{4096}})
+              ASSERT_EQ(rowStartsOf(data, window, formatting, chunk), oneByOne) << where << ", chunk " << chunk;
+            // Passing the plain text known ahead, all of it or less.
+            for (int shortBy : {0, 1, 3})
+              ASSERT_EQ(rowStartsOf(data, window, formatting, 64, shortBy), oneByOne)
+                  << where << ", short by " << shortBy;
+            // A walk stopped at a row of plain text is told the same rows.
+            const size_t most = 1 + before % oneByOne.size();
+            ASSERT_EQ(rowStartsOf(data, window, formatting, 64, 0, most),
+                      rowStartsOf(data, window, formatting, 0, -1, most))
+                << where << ", stopped after " << most;
+          }
+        }
+      }
+    }
+  }
+}
+
+// The same over random bytes of every kind, formatting among them.
+TEST_F(TextReaderTest, WalkingRowsInBulkOverRandomBytesFindsTheSameRows) {
+  std::mt19937 rng(777);
+  for (int i = 0; i < 2000; ++i) {
+    std::string data = randomBytes(rng, std::uniform_int_distribution<size_t>(0, 400)(rng));
+    // Long plain runs among them, so that whole rows pass at once.
+    data.insert(std::uniform_int_distribution<size_t>(0, data.size())(rng),
+                std::string(std::uniform_int_distribution<size_t>(0, 300)(rng), 'p'));
+    BrowseWindow window{};
+    window.width = static_cast<uint16_t>(std::uniform_int_distribution<int>(1, 40)(rng));
+    window.tabWidth = static_cast<uint8_t>(std::uniform_int_distribution<int>(0, 8)(rng));
+    const bool formatting = i % 2 == 0;
+    const size_t chunk = std::uniform_int_distribution<size_t>(1, 200)(rng);
+    const std::vector<std::string> oneByOne = rowStartsOf(data, window, formatting, 0);
+    ASSERT_EQ(rowStartsOf(data, window, formatting, chunk), oneByOne)
+        << "case " << i << ", width " << window.width << ", chunk " << chunk;
+    ASSERT_EQ(rowStartsOf(data, window, formatting, chunk, i % 3), oneByOne)
+        << "case " << i << ", width " << window.width << ", chunk " << chunk << ", plain known";
   }
 }
 

@@ -47,12 +47,6 @@ uint8_t tabWidthIn(const char* text, uint16_t length) {
   return static_cast<uint8_t>(value);
 }
 
-bool feedCharacters(const char* text, uint16_t length) {
-  for (uint16_t i = 0; i < length; ++i)
-    if (!addStartKey(static_cast<KeyCode>(static_cast<uint8_t>(text[i])))) return false;
-  return true;
-}
-
 // A start command as the keys that run it: its characters, as typed; a
 // number alone goes to that line (N then g); a search (/ or ?) clears the
 // field its prompt starts with (Alt+C: the prompt may show the last text
@@ -61,10 +55,10 @@ bool feedStartCommand(const char* command, uint16_t length) {
   bool number = true;
   for (uint16_t i = 0; i < length; ++i) number = number && command[i] >= '0' && command[i] <= '9';
   if (command[0] == '/' || command[0] == '?') {
-    return feedCharacters(command, 1) && addStartKey(Key::AltC) &&
-           feedCharacters(command + 1, static_cast<uint16_t>(length - 1)) && addStartKey(Key::Enter);
+    return addStartText(command, 1) && addStartKey(Key::AltC) &&
+           addStartText(command + 1, static_cast<uint16_t>(length - 1)) && addStartKey(Key::Enter);
   }
-  if (!feedCharacters(command, length)) return false;
+  if (!addStartText(command, length)) return false;
   return !number || addStartKey('g');
 }
 

@@ -126,11 +126,16 @@ BackResult BrowseBuffer::stepBackOneLine(uint16_t& p) {
   int16_t byte = PrevByte(p);
   if (byte == kUnreadable) return BackResult::Unreadable;
   if (byte == kStartOfFile) return BackResult::ReachedStart;
-  // Back to just past the line feed before that.
+  // Back to just past the line feed before that: the buffer's bytes before
+  // p searched at once, then the buffer slid back a half at a time.
   for (;;) {
-    while (p > 0) {
-      if (bytes_[p - 1] == kLineFeed) return BackResult::Moved;
-      --p;
+    if (p > 0) {
+      const uint16_t at = findLastLineFeed(bytes_, 0, p);
+      if (at < p) {
+        p = static_cast<uint16_t>(at + 1);
+        return BackResult::Moved;
+      }
+      p = 0;
     }
     byte = PrevByte(p);
     if (byte == kUnreadable) return BackResult::Unreadable;
@@ -140,6 +145,13 @@ BackResult BrowseBuffer::stepBackOneLine(uint16_t& p) {
       return BackResult::Moved;
     }
   }
+}
+
+bool BrowseBuffer::lineBeforeInBuffer(uint16_t p) const {
+  if (start_ == 0 || p > limit_) return true;
+  if (p < 2) return false;
+  const uint16_t end = static_cast<uint16_t>(p - 1);
+  return findLastLineFeed(bytes_, 0, end) < end;
 }
 
 platform::LineNumber BrowseBuffer::skipLineFeedsBefore(uint16_t& p, FileOffset stopOffset,

@@ -166,6 +166,10 @@ class BrowseBuffer {
   // first byte. Unreadable: the bytes before p could not be read, and p is
   // where the scan stopped (the caller goes back to its place).
   BackResult stepBackOneLine(uint16_t& p);
+  // Whether the line before the one that starts at p starts within the
+  // buffer (or at the file's start): stepBackOneLine() from p then slides
+  // nothing.
+  bool lineBeforeInBuffer(uint16_t p) const;
   // Counts the line feeds from p onward that lie at file offsets below
   // `stopOffset`, at most `maxCount` of them, and moves p to the start of
   // the line after the last one counted (p unchanged when there is none).

@@ -106,6 +106,8 @@ class BrowseEngine {
   // Line positioning: each moves top_, the start of the top line.
   void toFirstLine();
   void rewind();
+  BackResult stepBack();
+  bool passKeptLine();
   BackResult lineUp();
   void setEndMark();
   bool lineDown();
@@ -172,11 +174,41 @@ void BrowseEngine::rewind() {
   buffer_.loadFileStart();
 }
 
+// Steps top_, a line start, back to the start of the line before, as
+// buffer_.stepBackOneLine() does; without a scan back where that start
+// lies before the buffer and is known: the first line starts the file,
+// the line whose rows are kept (wrapping) ends at top_, or the line index
+// knows where the line starts (a long line before the last line feed of
+// the file, say). Where lines wrap (Linux) only: DOS steps back as it
+// always did.
+BackResult BrowseEngine::stepBack() {
+  if (platform::viewerWrapsLongLines() && lineNumber_ > 1 && !buffer_.lineBeforeInBuffer(top_)) {
+    const FileOffset here = buffer_.offsetOf(top_);
+    FileOffset start = 0;
+    if (lineNumber_ == 2 || (wrapping() && rows_.holdsLineBefore(here, start)) ||
+        (findLineStart(buffer_.handle(), static_cast<LineFeedCount>(lineNumber_ - 2), start) && start < here)) {
+      top_ = buffer_.positionOf(start);
+      return start == 0 ? BackResult::ReachedStart : BackResult::Moved;
+    }
+  }
+  return buffer_.stepBackOneLine(top_);
+}
+
+// Where lines wrap: when the top line is the one whose rows are kept,
+// walked to its end, top_ goes on to where the next line starts, as a scan
+// for its line feed would (without reading the line again); true then.
+bool BrowseEngine::passKeptLine() {
+  FileOffset next = 0;
+  if (!wrapping() || !rows_.holdsLineEnd(buffer_.offsetOf(top_), next)) return false;
+  top_ = buffer_.positionOf(next);
+  return true;
+}
+
 // Moves to the start of the line before. Moved, or ReachedStart (top_ is
 // 0, line 1, the end mark cleared), or Unreadable (nothing changed).
 BackResult BrowseEngine::lineUp() {
   const FileOffset from = buffer_.offsetOf(top_);
-  const BackResult result = buffer_.stepBackOneLine(top_);
+  const BackResult result = stepBack();
   if (result == BackResult::Moved) {
     --lineNumber_;
   } else if (result == BackResult::ReachedStart) {
@@ -203,7 +235,7 @@ bool BrowseEngine::lineDown() {
   if (endMark_) return false;
   const FileOffset from = buffer_.offsetOf(top_);
   const bool lastNumber = lineNumber_ == kMaxLineNumber;
-  if (!lastNumber && buffer_.skipPastLineFeed(top_)) {
+  if (!lastNumber && (passKeptLine() || buffer_.skipPastLineFeed(top_))) {
     ++lineNumber_;
     return true;
   }
@@ -211,7 +243,7 @@ bool BrowseEngine::lineDown() {
   if (!lastNumber && buffer_.offsetOf(top_) == from && lineNumber_ > 1) {
     // The empty line after a final line feed: the line before it holds the
     // last byte. The mark stays set.
-    if (buffer_.stepBackOneLine(top_) != BackResult::Unreadable) {
+    if (stepBack() != BackResult::Unreadable) {
       --lineNumber_;
       return true;
     }
@@ -259,6 +291,9 @@ bool BrowseEngine::toLastLine() {
     if (!grown) return false;
     endMark_ = false;
   }
+  // Past the top line at once where its end is known (End again after
+  // Home on a file of one long line).
+  if (lineNumber_ < kMaxLineNumber && passKeptLine()) ++lineNumber_;
   startNearer(kDataLimit);
   lineNumber_ += buffer_.skipLineFeedsBefore(top_, kDataLimit, kMaxLineNumber - lineNumber_);
   while (lineDown()) {
@@ -387,6 +422,11 @@ struct NextRow : RowWalker {
     style = carried;
     return false;
   }
+  LineNumber rowsStart(FileOffset first, FileOffset, LineNumber, const RowStyle& carried, bool& goOn) override {
+    rowStarts(first, false, carried);
+    goOn = false;
+    return 1;
+  }
 };
 
 // Walks the rows of one line from row `row` (starting at `offset` with
@@ -409,6 +449,32 @@ struct RowsOfLine : RowWalker {
     style = carried;
     rows.note(row, at, carried);
     return row < last;
+  }
+  // The rows of a run at once, as rowStarts() takes them one by one: up to
+  // the one that starts beyond stopBefore (told, not taken), or up to row
+  // `last`.
+  LineNumber rowsStart(FileOffset first, FileOffset step, LineNumber count, const RowStyle& carried,
+                       bool& goOn) override {
+    LineNumber within = 0;  // rows that start at or before stopBefore
+    if (first <= stopBefore) {
+      const FileOffset upTo = (stopBefore - first) / step + 1;
+      within = upTo < static_cast<FileOffset>(count) ? static_cast<LineNumber>(upTo) : count;
+    }
+    LineNumber taken = within;
+    LineNumber told = within < count ? within + 1 : count;
+    goOn = within == count;
+    if (last - row <= within) {
+      taken = last - row;
+      told = taken;
+      goOn = false;
+    }
+    if (taken > 0) {
+      rows.noteRun(row + 1, first, step, taken, carried);
+      row += taken;
+      offset = first + static_cast<FileOffset>(taken - 1) * step;
+      style = carried;
+    }
+    return told;
   }
 };
 

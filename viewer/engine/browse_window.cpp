@@ -3,6 +3,7 @@
 
 #include "platform/conventions.h"
 #include "platform/text.h"
+#include "viewer/engine/line_index.h"
 #include "viewer/engine/match_marks.h"
 #include "viewer/engine/text_readers.h"
 #include "viewer/screen/screen.h"
@@ -19,6 +20,11 @@ static_assert(kEndOfData == kEndOfText, "the buffer's end of data is the end of 
 struct BufferSource {
   BrowseBuffer& buffer;
   uint16_t& p;
+  // For a walk: the line index's plain runs hold for the file (line_index.h),
+  // and the one at or after the place last asked about.
+  bool plainRuns = false;
+  FileOffset runStart = 0;
+  FileOffset runEnd = 0;
 
   int16_t nextByte() { return buffer.NextByte(p); }
   bool skipPastLineFeed() { return buffer.skipPastLineFeed(p); }
@@ -28,6 +34,17 @@ struct BufferSource {
   uint16_t bytesAhead(const uint8_t*& bytes) const { return buffer.bytesFrom(p, bytes); }
   void pass(uint16_t count) { p = static_cast<uint16_t>(p + count); }
   void returnTo(FileOffset offset) { p = buffer.positionOf(offset); }
+  // The bytes from the place on that a plain run holds (not read).
+  FileOffset plainAhead() {
+    if (!plainRuns) return 0;
+    const FileOffset at = place();
+    if (at >= runEnd && !nextPlainRun(at, runStart, runEnd)) {
+      plainRuns = false;
+      return 0;
+    }
+    return at >= runStart ? runEnd - at : 0;
+  }
+  void skip(FileOffset count) { p = buffer.positionOf(place() + count); }
 };
 
 // The line number of the next row that starts a line, while a drawing
@@ -52,6 +69,10 @@ void writeNumberColumn(const BrowseWindow& window, uint16_t row, bool lineStart)
           static_cast<TextAttr>(window.textAttr));
 }
 
+// The cells of every line the drawing hides on the left (the sideways
+// offset): a row that starts a line shows its start only while it is 0.
+uint16_t drawnColOffset = 0;
+
 // The window's rows on the screen, with the matches of the text found
 // last marked in them (match_marks.h), and their line numbers where the
 // window has a column for them.
@@ -60,13 +81,13 @@ struct ScreenRows {
     writeNumberColumn(window, row, lineStart);
     PrintAt(reinterpret_cast<const char*>(cells), window.width, static_cast<uint16_t>(window.topRow + row),
             window.leftCol, static_cast<TextAttr>(window.textAttr));
-    markMatchesInRow(window, row, cells);
+    markMatchesInRow(window, row, cells, lineStart && drawnColOffset == 0);
   }
   static void write(const BrowseWindow& window, uint16_t row, const platform::TextCell* cells, bool lineStart) {
     writeNumberColumn(window, row, lineStart);
     PrintTextAt(cells, window.width, static_cast<uint16_t>(window.topRow + row), window.leftCol,
                 static_cast<TextAttr>(window.textAttr));
-    markMatchesInRow(window, row, cells);
+    markMatchesInRow(window, row, cells, lineStart && drawnColOffset == 0);
   }
 };
 
@@ -89,6 +110,7 @@ bool DrawWindow(BrowseBuffer& buffer, uint16_t& top, const BrowseWindow& window,
                 FileOffset lineStart, const RowStyle& rowStyle) {
   const platform::TextConventions conventions = platform::textConventions();
   if (platform::viewerTakesOptions()) nextNumber = window.firstNumber;
+  drawnColOffset = static_cast<uint16_t>(colOffset);
   FileOffset topOffset = buffer.offsetOf(top);
   const bool withinLine = longLines == LongLines::Wrap && lineStart != kNothingLoaded && lineStart < topOffset;
   bool reachedEnd;
@@ -120,6 +142,8 @@ bool walkRows(BrowseBuffer& buffer, FileOffset rowStart, FileOffset lineStart, c
     const bool utf8Line = withinLine && judgeLineAt(buffer, lineStart, conventions);
     uint16_t p = buffer.positionOf(rowStart);
     BufferSource source{buffer, p};
+    // Plain runs that the line count found are passed without reading them.
+    source.plainRuns = platform::kPlainRuns > 0 && plainRunsHold(buffer.handle());
     Utf8Text<BufferSource> text(source, conventions.formatting, conventions.utf8);
     if (withinLine) text.continueLine(utf8Line, cellStyleOf(rowStyle));
     return utf8Renderer.walk(text, window, conventions.lineEnd, walker, withinLine);

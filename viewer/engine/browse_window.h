@@ -45,6 +45,21 @@ class RowWalker {
   // line when `lineStart`, with `style` carried into it from the
   // formatting of its line before it. False stops the walk.
   virtual bool rowStarts(FileOffset offset, bool lineStart, const RowStyle& style) = 0;
+  // Rows start at `first`, first + step, ... (`count` of them, 1 or more),
+  // none a line's first, each with `style`: as that many rowStarts() would
+  // be told them, one after the other. How many were told before one
+  // stopped the walk (goOn false), or `count` (goOn true).
+  virtual platform::LineNumber rowsStart(FileOffset first, FileOffset step, platform::LineNumber count,
+                                         const RowStyle& style, bool& goOn) {
+    for (platform::LineNumber i = 0; i < count; ++i) {
+      if (!rowStarts(first + static_cast<FileOffset>(i) * step, false, style)) {
+        goOn = false;
+        return i + 1;
+      }
+    }
+    goOn = true;
+    return count;
+  }
 
  protected:
   ~RowWalker() = default;

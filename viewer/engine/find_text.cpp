@@ -463,8 +463,10 @@ FindOutcome findVisible(uint8_t* work, uint16_t handle, const FindRequest& reque
 // ---- Patterns -----------------------------------------------------------------
 
 // A pattern is searched for in pieces of whole lines, a block long at most:
-// a line longer than a block is searched in block-long runs, cut where the
-// block ends (a match across the cut is not found). Each piece is decoded
+// a line longer than a block is searched in block-long runs, each run
+// starting kRunOverlap bytes before the cut that ended the one before, so
+// that a match across a cut is found whenever it is at most kRunOverlap
+// bytes long (a longer one across a cut is not). Each piece is decoded
 // into its visible text where the request asks for it and the piece holds
 // formatting; a piece starts at a line start, so nothing runs on into it.
 //
@@ -475,6 +477,8 @@ FindOutcome findVisible(uint8_t* work, uint16_t handle, const FindRequest& reque
 // at once, which costs less than a line at a time where most lines hold
 // the text.
 constexpr uint16_t kLinesTriedAlone = 16;
+// The bytes two runs of a long line share: a quarter of a block.
+constexpr uint16_t kRunOverlap = kFindBlock / 4;
 
 // A decoded piece of the file: `length` bytes of visible text at `text`,
 // and whether its first byte starts a line and its end ends one.
@@ -610,7 +614,13 @@ FindOutcome findPatternForward(uint8_t* work, uint16_t handle, const FindRequest
       return FindOutcome::Found;
     }
     startsLine = !cut;
-    at += cut ? end : end + 1;
+    // The next run of a cut line starts kRunOverlap before the cut, where
+    // the run was long enough to leave that much behind the top line.
+    if (!cut) {
+      at += end + 1;
+    } else {
+      at += end - first > 2 * kRunOverlap ? end - kRunOverlap : end;
+    }
   }
 }
 
@@ -645,8 +655,10 @@ FindOutcome findPatternBackward(uint8_t* work, uint16_t handle, const FindReques
       matchOffset = blockStart + first + (decoded ? visibleSource[match] : match);
       return FindOutcome::Found;
     }
+    // A cut line goes on in the block before, which then takes in the
+    // first kRunOverlap bytes of this one (a cut block is a whole block).
     const FileOffset next = blockStart + first;
-    limit = next < limit ? next : blockStart;
+    limit = cut ? blockStart + kRunOverlap : next < limit ? next : blockStart;
     endsLine = !cut;
   }
   return FindOutcome::NotFound;

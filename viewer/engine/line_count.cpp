@@ -120,6 +120,7 @@ struct PartCount {
   LineFeedCount lineFeeds;       // among them
   FileOffset afterLastLineFeed;  // the file offset just past the last one; 0: none
   uint8_t lastByte;
+  bool plain;  // every block so far a plain stretch (line_index.h)
 };
 // Room for the parts (one where the platform reads nothing beside: DOS).
 constexpr uint16_t kPartRoom = platform::kScanParts > 0 ? platform::kScanParts : 1;
@@ -141,9 +142,12 @@ Background background{false, false, 0, 0, 0, 0, 0, 0, {0, 0}, kFailed};
 
 [[maybe_unused]] void countPartBlock(uint16_t part, FileOffset at, const uint8_t* bytes, uint16_t length) {
   PartCount& count = parts[part];
-  count.lineFeeds += countLineFeeds(bytes, 0, length);
+  const uint32_t lineFeeds = countLineFeeds(bytes, 0, length);
+  count.lineFeeds += lineFeeds;
   const uint16_t last = findLastLineFeed(bytes, 0, length);
   if (last < length) count.afterLastLineFeed = at + last + 1;
+  // Only a part without a line feed so far is looked at for plain text.
+  if (count.plain) count.plain = lineFeeds == 0 && plainStretch(bytes, length);
   count.length += length;
   count.lastByte = bytes[length - 1];
 }
@@ -152,7 +156,7 @@ Background background{false, false, 0, 0, 0, 0, 0, 0, {0, 0}, kFailed};
 // index.
 [[maybe_unused]] void takeInPart(const PartCount& part) {
   if (part.length == 0) return;
-  indexCountedStretch(part.length, part.lineFeeds, part.afterLastLineFeed);
+  indexCountedStretch(part.length, part.lineFeeds, part.afterLastLineFeed, part.plain);
   background.lineFeeds += part.lineFeeds;
   LastLine& line = background.lastLine;
   if (part.afterLastLineFeed != 0) {
@@ -186,7 +190,7 @@ Background background{false, false, 0, 0, 0, 0, 0, 0, {0, 0}, kFailed};
 [[maybe_unused]] void startBeside(const char* name, uint16_t handle, FileOffset size) {
   const FileOffset partLength = partLengthFor(size);
   const auto partCount = static_cast<uint16_t>(size / partLength + 1);
-  for (uint16_t i = 0; i < partCount; ++i) parts[i] = PartCount{0, 0, 0, 0};
+  for (uint16_t i = 0; i < partCount; ++i) parts[i] = PartCount{0, 0, 0, 0, true};
   startLineIndex(name, handle);
   background = Background{true, false, handle, partCount, partLength, 0, size, 0, {0, 0}, kCountGoesOn};
 }

@@ -9,13 +9,24 @@
 // one). After each block it reads that reaches the spacing past the last
 // checkpoint (past 0 for the first), the start of the line after the
 // block's last line feed becomes the next checkpoint; the last line start
-// of the file is kept apart as the tail checkpoint. The table has a fixed
+// of the file is kept apart as the tail checkpoint, and where the count can
+// tell it, the start of the line before the tail (the line its line feed
+// ends), so that the line before the last one need not be looked for
+// byte by byte back from the end (a file that ends in a long line). The table has a fixed
 // size, platform::kLineIndexEntries entries (a few KiB on Linux, a few
 // hundred bytes on DOS); when it fills up, every other entry is dropped and
 // the spacing doubles, so any file fits, with checkpoints about
 // 2 x (file size / entries) apart at most (plus a block, plus a line
 // longer than that). The spacing starts at 32 KiB: a jump re-reads the
 // engine's 32 KiB buffer, which is not worth it for less.
+//
+// Where lines wrap (platform::kPlainRuns is not 0: Linux), the count also
+// tells which of its stretches (blocks, or the parts of a count beside the
+// browsing) are plain: no line feed, and every byte printable ASCII (20h to
+// 7Eh). Plain stretches one after the other make a plain run, kept in a
+// table of kPlainRuns (the first ones, and then the longest); the rows of a
+// plain run are arithmetic (each row the window's width in bytes), so a
+// walk over the rows of a long line passes it without reading it.
 //
 // While the count still goes on, the checkpoints recorded so far are used
 // already (they all lie in the part of the file counted so far); the tail,
@@ -56,10 +67,16 @@ void startLineIndex(const char* name, uint16_t handle);
 uint32_t countAndIndexLineFeeds(const uint8_t* block, uint16_t length);
 
 // The next stretch of the file, counted elsewhere (a part of a count made
-// beside the browsing): its length, its line feeds and the offset just past
-// its last line feed (0 when it holds none). Records as
-// countAndIndexLineFeeds() does for a block.
-void indexCountedStretch(platform::FileOffset length, LineFeedCount lineFeeds, platform::FileOffset afterLastLineFeed);
+// beside the browsing): its length, its line feeds, the offset just past
+// its last line feed (0 when it holds none), and whether it is plain.
+// Records as countAndIndexLineFeeds() does for a block.
+void indexCountedStretch(platform::FileOffset length, LineFeedCount lineFeeds, platform::FileOffset afterLastLineFeed,
+                         bool plain = false);
+
+// Whether the `length` bytes hold no line feed and only printable ASCII
+// (20h to 7Eh): a plain stretch, where the index keeps plain runs
+// (always false where it keeps none).
+bool plainStretch(const uint8_t* bytes, uint16_t length);
 
 // How far the recording has come: the bytes counted and their line feeds.
 LineCheckpoint lineIndexReach();
@@ -114,6 +131,20 @@ bool findLineCheckpoint(uint16_t handle, platform::FileOffset goal, LineCheckpoi
 // The handle may be any handle open on the file.
 bool findLineCheckpointByLine(uint16_t handle, LineFeedCount lineFeeds, LineCheckpoint& checkpoint);
 
+// The start of the line after exactly `lineFeeds` line feeds (line
+// lineFeeds + 1), for the file open as `handle`, where the index knows it:
+// a checkpoint there, the tail, or the line before the tail. False
+// otherwise, as findLineCheckpoint() is.
+bool findLineStart(uint16_t handle, LineFeedCount lineFeeds, platform::FileOffset& offset);
+
+// For a walk over the rows of the file open as `handle`: whether the
+// index (valid, or being recorded) is of the file as it is now, so that its
+// plain runs hold.
+bool plainRunsHold(uint16_t handle);
+// The first plain run that ends after `from`: [start, end). False when
+// there is none (or no index). Only after plainRunsHold() was true.
+bool nextPlainRun(platform::FileOffset from, platform::FileOffset& start, platform::FileOffset& end);
+
 // Drops the index: the engine scans as it would without one.
 void forgetLineIndex();
 
@@ -140,11 +171,22 @@ struct LineIndexState {
   platform::FileOffset position;  // the file offset of the block being counted
   LineFeedCount lineFeeds;        // line feeds before `position`
   LineCheckpoint tail;            // the last line start seen
+  // The start of the line the tail's line feed ends; its lineFeeds all ones
+  // while not known (the first line's start, 0, until a line feed is seen).
+  LineCheckpoint lineBeforeTail;
+  uint16_t plainRuns;  // in use
+};
+
+// A plain run of the file: [start, end).
+struct PlainRun {
+  platform::FileOffset start;
+  platform::FileOffset end;
 };
 
 struct KeptLineIndex {
   LineIndexState state;
   LineCheckpoint entries[platform::kLineIndexEntries];
+  PlainRun plainRuns[platform::kPlainRuns > 0 ? platform::kPlainRuns : 1];
 };
 
 // Puts the index aside in `kept`; false when it is not valid (a count still

@@ -72,8 +72,9 @@ bool appendUtf8(uint32_t c, uint16_t& length, uint16_t cell) {
 
 // Marks every non-empty match of the pattern in the row's text of
 // `length` bytes; `cellCount` cells, rowTextCell mapping bytes to cells.
-void markPatternMatches(const BrowseWindow& window, uint16_t row, uint16_t length, uint16_t cellCount) {
-  const platform::PatternText text{rowText, length, true, true};
+void markPatternMatches(const BrowseWindow& window, uint16_t row, uint16_t length, uint16_t cellCount,
+                        bool showsLineStart) {
+  const platform::PatternText text{rowText, length, showsLineStart, true};
   uint32_t from = 0;
   uint32_t start = 0;
   uint32_t end = 0;
@@ -125,7 +126,7 @@ void markNoMatches() {
   marks.pattern = false;
 }
 
-void markMatchesInRow(const BrowseWindow& window, uint16_t row, const uint8_t* cells) {
+void markMatchesInRow(const BrowseWindow& window, uint16_t row, const uint8_t* cells, bool showsLineStart) {
   if (platform::patternsSearched() && marks.pattern) {
     // The row up to its last character: the blank cells behind the text
     // are no part of the line; a blank cell inside it (a tab's) reads as a
@@ -137,7 +138,7 @@ void markMatchesInRow(const BrowseWindow& window, uint16_t row, const uint8_t* c
       rowText[length] = cells[at] == 0 ? ' ' : static_cast<char>(cells[at]);
       rowTextCell[length++] = at;
     }
-    markPatternMatches(window, row, length, shown);
+    markPatternMatches(window, row, length, shown, showsLineStart);
     return;
   }
   const uint16_t length = marks.length;
@@ -151,7 +152,7 @@ void markMatchesInRow(const BrowseWindow& window, uint16_t row, const uint8_t* c
   }
 }
 
-void markMatchesInRow(const BrowseWindow& window, uint16_t row, const platform::TextCell* cells) {
+void markMatchesInRow(const BrowseWindow& window, uint16_t row, const platform::TextCell* cells, bool showsLineStart) {
   if (platform::patternsSearched() && marks.pattern) {
     // The row's characters and the marks drawn over them; the right half
     // of a wide character adds nothing.
@@ -166,7 +167,7 @@ void markMatchesInRow(const BrowseWindow& window, uint16_t row, const platform::
       for (uint16_t m = 0; room && m < platform::kMarksPerCell && cell.marks[m] != 0; ++m)
         room = appendUtf8(cell.marks[m], length, at);
     }
-    markPatternMatches(window, row, length, shown);
+    markPatternMatches(window, row, length, shown, showsLineStart);
     return;
   }
   if (marks.length == 0) return;

@@ -13,8 +13,10 @@
 // A pattern (where the target searches patterns) is matched against each
 // row's characters as a line of its own, through the pattern in force
 // (platform/pattern_search.h): every non-empty match in the row is marked.
-// A row that continues a wrapped line, or a line shifted sideways, is
-// taken as a line too ("^" may match at its first column).
+// "^" matches only where the row shows the start of its line: not at the
+// first column of a row that continues a wrapped line, nor of a line
+// shifted sideways. A row's end is taken as a line's end ("$" may match
+// where a long line goes on past the row).
 #pragma once
 
 #include <cstdint>
@@ -40,8 +42,9 @@ void markMatchesOf(const MarkedText& marked);
 void markNoMatches();
 
 // Marks the matches in a row of the window just written to the screen
-// (`row` counted from the window's top row), composed of `cells`.
-void markMatchesInRow(const BrowseWindow& window, uint16_t row, const uint8_t* cells);
-void markMatchesInRow(const BrowseWindow& window, uint16_t row, const platform::TextCell* cells);
+// (`row` counted from the window's top row), composed of `cells`;
+// `showsLineStart`: its first cell shows its line's first character.
+void markMatchesInRow(const BrowseWindow& window, uint16_t row, const uint8_t* cells, bool showsLineStart);
+void markMatchesInRow(const BrowseWindow& window, uint16_t row, const platform::TextCell* cells, bool showsLineStart);
 
 }  // namespace viewer

@@ -54,7 +54,7 @@ class RowCheckpoints {
   // Starts afresh for the line that starts at `lineStart`.
   void startLine(FileOffset lineStart) {
     line_ = lineStart;
-    spacing_ = 1;
+    spacingShift_ = 0;
     count_ = 1;
     starts_[0] = lineStart;
     styles_[0] = RowStyle{};
@@ -65,6 +65,13 @@ class RowCheckpoints {
 
   // A walk of the line came to its end: the next line starts at `offset`.
   void noteLineEnd(FileOffset offset) { styles_.lineEnd = offset; }
+  // Whether the table holds the line that starts at `lineStart`, walked to
+  // its end, and where the next line starts then.
+  bool holdsLineEnd(FileOffset lineStart, FileOffset& next) const {
+    if (!holdsLine(lineStart) || styles_.lineEnd <= lineStart) return false;
+    next = styles_.lineEnd;
+    return true;
+  }
   // Whether the table holds the line that ends where the line at `offset`
   // starts (the line before it), and where that line starts.
   bool holdsLineBefore(FileOffset offset, FileOffset& lineStart) const {
@@ -77,7 +84,7 @@ class RowCheckpoints {
   // in order; a row the table has no place for, or has already, is passed
   // over.
   void note(LineNumber row, FileOffset offset, const RowStyle& style) {
-    if (count_ == 0 || row % spacing_ != 0 || row / spacing_ != count_) return;
+    if (count_ == 0 || !noted(row)) return;
     if (count_ == kEntries) {
       if constexpr (kEntries < 2) {
         return;  // row 0 alone
@@ -87,8 +94,8 @@ class RowCheckpoints {
           styles_[i] = styles_[2 * i];
         }
         count_ = kEntries / 2;
-        spacing_ *= 2;
-        if (row % spacing_ != 0 || row / spacing_ != count_) return;
+        ++spacingShift_;
+        if (!noted(row)) return;
       }
     }
     if (count_ < kEntries) {
@@ -97,19 +104,40 @@ class RowCheckpoints {
     }
   }
 
+  // Rows `row` to row + count - 1 start at `offset`, offset + step, ...,
+  // each with `style`: noted as one note() a row would note them.
+  void noteRun(LineNumber row, FileOffset offset, FileOffset step, LineNumber count, const RowStyle& style) {
+    for (;;) {
+      // The row the table takes next (the same before and after a full
+      // table halves: half the entries at twice the spacing).
+      const LineNumber wanted = static_cast<LineNumber>(count_) << spacingShift_;
+      if (count_ == 0 || wanted < row || wanted - row >= count) return;
+      const uint16_t before = count_;
+      note(wanted, offset + static_cast<FileOffset>(wanted - row) * step, style);
+      if (count_ == before) return;  // no room for more
+    }
+  }
+
   // The kept row nearest at or before `row`: its number, start and style.
   LineNumber nearest(LineNumber row, FileOffset& offset, RowStyle& style) const {
-    LineNumber index = row / spacing_;
+    LineNumber index = row >> spacingShift_;
     if (index >= count_) index = count_ - 1;
     offset = starts_[index];
     style = styles_[index];
-    return index * spacing_;
+    return index << spacingShift_;
   }
 
  private:
+  // Whether `row` is the next the table keeps at its spacing (a power of
+  // two: shifts, where a division would cost more than the rest of a
+  // row's walk).
+  bool noted(LineNumber row) const {
+    return (row & ((LineNumber{1} << spacingShift_) - 1)) == 0 && (row >> spacingShift_) == count_;
+  }
+
   static constexpr uint16_t kEntries = platform::kRowCheckpoints;
   FileOffset line_ = 0;
-  LineNumber spacing_ = 1;
+  uint8_t spacingShift_ = 0;  // the spacing is 1 << spacingShift_ rows
   uint16_t count_ = 0;
   FileOffset starts_[kEntries];
   [[no_unique_address]] RowStyles<kEntries> styles_;

@@ -49,6 +49,7 @@
 #include "platform/conventions.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "viewer/engine/printable_runs.h"
 
 namespace viewer {
 
@@ -138,6 +139,8 @@ class RowRenderer {
   bool continueRow(Walker& walker, Place place, const Style& style);
   template <typename Walker>
   bool passSimpleBytes(Text& text, Walker& walker, bool& full);
+  template <typename Walker>
+  bool passPlainText(Text& text, Walker& walker, bool& full);
   void blankFrom(uint16_t column);
   void splitWide(uint16_t first, uint16_t end);
   void putBlanks(uint16_t count);
@@ -340,14 +343,16 @@ bool RowRenderer<Text, Rows>::continueRow(Walker& walker, Place place, const Sty
 // characters of one cell, and tabs), laid out by counting cells alone, as
 // put() and putTab() lay them out, a new row started where one is full as
 // layOut() starts it. A byte from 80h to BFh there is the second byte of
-// a character and takes no cell. False when the walker stopped the walk.
+// a character and takes no cell. A run of printable ASCII fills its cells
+// at once, up to the row's end: plain text passes a row at a time. False
+// when the walker stopped the walk.
 template <typename Text, typename Rows>
 template <typename Walker>
 bool RowRenderer<Text, Rows>::passSimpleBytes(Text& text, Walker& walker, bool& full) {
   const uint8_t* bytes = nullptr;
   // A few rows at a time: a walker that wants one row is not kept waiting
   // while the bytes of many are looked at.
-  const uint16_t count = text.simpleBytes(bytes, static_cast<uint16_t>(4 * window_.width));
+  const uint16_t count = text.simpleBytes(bytes, static_cast<uint16_t>(16 * window_.width));
   if (count == 0) return true;
   const auto start = text.place();
   const uint8_t tabWidth = window_.tabWidth;
@@ -356,9 +361,12 @@ bool RowRenderer<Text, Rows>::passSimpleBytes(Text& text, Walker& walker, bool& 
   uint16_t column = column_;
   uint16_t room = room_;
   uint8_t tabColumn = tabColumn_;
-  for (uint16_t i = 0; i < count; ++i) {
-    const uint8_t byte = bytes[i];
-    if ((byte & 0xC0) == 0x80) continue;
+  uint16_t i = 0;
+  while (i < count) {
+    if ((bytes[i] & 0xC0) == 0x80) {
+      ++i;
+      continue;
+    }
     if (full) {
       full = false;
       column_ = column;
@@ -372,7 +380,16 @@ bool RowRenderer<Text, Rows>::passSimpleBytes(Text& text, Walker& walker, bool& 
       room = room_;
       tabColumn = tabColumn_;
     }
-    if (byte == kTab && tabWidth != 0) {
+    const uint16_t left = static_cast<uint16_t>(count - i);
+    const uint16_t run = printableRun(bytes + i, room < left ? room : left);
+    if (run > 0) {
+      column = static_cast<uint16_t>(column + run);
+      room = static_cast<uint16_t>(room - run);
+      // Where tab stops count, the cell within its interval; elsewhere
+      // the count goes on as advanceTabColumn() takes it, unread.
+      tabColumn = static_cast<uint8_t>(tabWidth != 0 ? (tabColumn + run) % tabWidth : tabColumn + run);
+      i = static_cast<uint16_t>(i + run);
+    } else if (bytes[i++] == kTab && tabWidth != 0) {
       uint16_t cells = static_cast<uint16_t>(tabWidth - tabColumn);
       if (cells > room) cells = room;
       column = static_cast<uint16_t>(column + cells);
@@ -390,6 +407,48 @@ bool RowRenderer<Text, Rows>::passSimpleBytes(Text& text, Walker& walker, bool& 
   room_ = room;
   tabColumn_ = tabColumn;
   text.passSimpleBytes(count);
+  return true;
+}
+
+// A walk over plain text that the text knows of without reading it
+// (Text::plainAhead: printable ASCII, each byte a cell): its rows are
+// arithmetic, each of the window's width from where the row being laid out
+// is full, and the walker is told them all at once
+// (walker.rowsStart(first, step, count, style, goOn): rows start at first,
+// first + step, ... as `count` calls of rowStarts() would tell them; how
+// many it took in before it stopped the walk). False when the walker
+// stopped the walk.
+template <typename Text, typename Rows>
+template <typename Walker>
+bool RowRenderer<Text, Rows>::passPlainText(Text& text, Walker& walker, bool& full) {
+  auto known = text.plainAhead();
+  using Count = decltype(known);
+  const Count width = window_.width;
+  // Worth it over several rows only.
+  if (known < 4 * width) return true;
+  // Its last byte is taken as any other, with the byte after it, which may
+  // act on it (a backspace overstrikes it).
+  --known;
+  const auto start = text.place();
+  // The bytes that fill the row being laid out, then a row every `width`
+  // bytes, each started by a byte of the plain text.
+  const Count first = full ? 0 : room_;
+  const Count rows = (known - first + width - 1) / width;
+  bool goOn = true;
+  const auto told = walker.rowsStart(start + first, width, rows, text.carriedStyle(), goOn);
+  if (!goOn) {
+    text.passPlain(first + static_cast<Count>(told - 1) * width);
+    return false;
+  }
+  const auto inLastRow = static_cast<uint16_t>(known - first - (rows - 1) * width);
+  column_ = inLastRow;
+  room_ = static_cast<uint16_t>(width - inLastRow);
+  // The cell within its tab interval, counted from the row's start as
+  // advanceTabColumn() counts it.
+  const uint8_t tabWidth = window_.tabWidth;
+  tabColumn_ = static_cast<uint8_t>(tabWidth != 0 ? inLastRow % tabWidth : inLastRow);
+  full = room_ == 0;
+  text.passPlain(known);
   return true;
 }
 
@@ -414,6 +473,9 @@ bool RowRenderer<Text, Rows>::layOut(Text& text, platform::LineEnd lineEnd, Long
   bool full = false;  // wrapping: the row is full, and the line may go on
   while (kWalking || rowsWritten_ < window_.height) {
     if constexpr (kWalking) {
+      if constexpr (Text::kKnowsPlainText) {
+        if (wrap && skip_ == 0 && !passPlainText(text, walker, full)) return false;
+      }
       if (wrap && skip_ == 0 && !passSimpleBytes(text, walker, full)) return false;
     }
     // Walking: where the next character starts, and the style carried to it.

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "common/utf8.h"
 #include "platform/text.h"
@@ -18,6 +19,14 @@
 #include "viewer/engine/row_renderer.h"
 
 namespace viewer {
+
+// Whether a Source knows stretches of plain text ahead without reading them:
+// plainAhead() (the bytes from its place on known to be printable ASCII,
+// 0 where none are known) and skip(count) (passes them unread).
+template <typename Source, typename = void>
+struct KnowsPlainText : std::false_type {};
+template <typename Source>
+struct KnowsPlainText<Source, std::void_t<decltype(&Source::plainAhead)>> : std::true_type {};
 
 template <typename Source>
 class ByteText {
@@ -44,6 +53,7 @@ class ByteText {
   // No bytes are passed over in bulk (see Utf8Text::simpleBytes).
   uint16_t simpleBytes(const uint8_t*&, uint16_t) { return 0; }
   void passSimpleBytes(uint16_t) {}
+  static constexpr bool kKnowsPlainText = false;
 
  private:
   Source& source_;
@@ -174,6 +184,11 @@ class Utf8Text {
     if (available > most) available = most;
     uint16_t n = 0;
     for (;;) {
+      // Runs of printable ASCII a word at a time: each byte of one is
+      // simple with the next one after it; the run's last byte is looked
+      // at below, with the byte after the run.
+      const uint16_t run = printableRun(bytes + n, static_cast<uint16_t>(available - n));
+      if (run > 1) n = static_cast<uint16_t>(n + run - 1);
       if (n + 1 >= available) return n;
       const uint8_t byte = bytes[n];
       uint16_t length = 0;
@@ -198,6 +213,28 @@ class Utf8Text {
     }
   }
   void passSimpleBytes(uint16_t count) { source_.pass(count); }
+
+  // For a walk over many rows, where the source knows plain text ahead
+  // (KnowsPlainText): how many bytes from the next character on are
+  // printable ASCII, known without reading them (0: none known, or the
+  // line still to be judged); passPlain(count) passes them unread, as
+  // next() would take them one by one. The bytes read ahead are given back
+  // to the source first.
+  static constexpr bool kKnowsPlainText = KnowsPlainText<Source>::value;
+  auto plainAhead() {
+    decltype(source_.plainAhead()) none = 0;
+    if (!lineJudged_) return none;
+    if (count_ != 0) {
+      if (ahead_[count_ - 1] == kEndOfText) return none;
+      source_.returnTo(place());
+      count_ = 0;
+    }
+    return source_.plainAhead();
+  }
+  template <typename Count>
+  void passPlain(Count count) {
+    source_.skip(count);
+  }
 
   // The cell right of a character of two cells: the right half of a wide
   // character, or the second sign of an escape's mark.

@@ -49,6 +49,9 @@ constexpr KeyCode PgDn = -81;
 constexpr KeyCode Ins = -82;
 constexpr KeyCode Del = -83;
 constexpr KeyCode ShiftF3 = -86;
+// A character beyond the PC set (platform/keyboard.h); which one the
+// viewer's typedCharacter() tells.
+constexpr KeyCode BeyondPcSet = -static_cast<KeyCode>(platform::kUnicodeCharacterScanCode);
 // Not a key: the screen has a new size (platform/keyboard.h). It comes as a
 // key so that every wait for a key ends with it.
 constexpr KeyCode ScreenSizeChanged = -static_cast<KeyCode>(platform::kScreenSizeChangedScanCode);
@@ -84,10 +87,19 @@ Keystroke WaitKeystroke();
 // it is acted on once the move is done, as typed.
 constexpr uint16_t kKeyFeedRoom = 80;
 // Feeds `key` behind the keys fed so far; false when the feed is full (the
-// key is dropped) or the key is Key::None.
-bool feedKey(KeyCode key);
-// Puts `key` in front of the fed keys (a full feed drops its last key).
+// key is dropped) or the key is Key::None. Key::BeyondPcSet comes with the
+// character it types, `unicode`.
+bool feedKey(KeyCode key, uint32_t unicode = 0);
+// Puts `key` in front of the fed keys (a full feed drops its last key); a
+// Key::BeyondPcSet types the character typedCharacter() tells now.
 void giveBackKey(KeyCode key);
+// The character of the last Key::BeyondPcSet taken, fed or typed (0
+// before the first). Only where text may be UTF-8 (platform/text.h).
+uint32_t lastFedCharacter();  // 0 when that key came from the keyboard
+inline uint32_t typedCharacter() {
+  const uint32_t fed = lastFedCharacter();
+  return fed != 0 ? fed : platform::typedCharacter();
+}
 // Forgets every fed key.
 void forgetFedKeys();
 // How many fed keys are not taken yet.

@@ -198,7 +198,7 @@ bool handleKey(Keystroke key, FieldChars chars, const char* text, const uint32_t
       if (saved.insertMode && cursor < saved.lastColumn)
         MoveCells(saved.row, cursor, static_cast<uint16_t>(cursor + 1),
                   static_cast<uint16_t>(saved.lastColumn - cursor));
-      writeCharacterCell(cursor, platform::typedCharacter(), saved.editAttr);
+      writeCharacterCell(cursor, typedCharacter(), saved.editAttr);
       if (cursor == saved.lastColumn) {
         endingKey = kBeyondPcSet;
         return true;

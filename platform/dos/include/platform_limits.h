@@ -40,6 +40,9 @@ constexpr uint16_t kLineIndexEntries = 64;
 // Long lines are cut on DOS, never wrapped: no row starts are kept.
 constexpr uint16_t kRowCheckpoints = 1;
 
+// Lines never wrap on DOS: no stretches of plain text are kept.
+constexpr uint16_t kPlainRuns = 0;
+
 // No reading beside the program (platform/parallel_scan.h): DOS runs one
 // thing at a time, and the line count reads the file before browsing.
 constexpr uint16_t kScanParts = 0;

@@ -43,6 +43,12 @@ constexpr uint16_t kLineIndexEntries = 512;
 // every 64 rows, so a row up is found again from at most 64 rows before.
 constexpr uint16_t kRowCheckpoints = 4096;
 
+// The stretches of plain text the line index keeps (viewer/engine/
+// line_index.h: runs of printable ASCII without a line feed, which wrap
+// into rows of the window's width), 16 bytes each: the long lines of a file
+// walked over without reading them.
+constexpr uint16_t kPlainRuns = 64;
+
 // The most parts a file is read in by the line count beside the browsing
 // (platform/parallel_scan.h): parts of 64 KiB or more, so that a file of
 // 1 GiB has 4,096 parts of 256 KiB and a larger file larger parts.

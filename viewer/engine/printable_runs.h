@@ -1,0 +1,34 @@
+// Runs of printable ASCII in a run of bytes: the characters of one cell
+// that act on nothing, which rows of wrapped text fill a byte a cell (the
+// row renderer's walk, and the line index's plain stretches).
+#pragma once
+
+#include <cstdint>
+
+namespace viewer {
+
+// The number of bytes from the first `count` of `bytes` on that are each
+// printable ASCII (20h to 7Eh). Looked at a machine word at a time (the
+// targets are little-endian: the first byte is the word's lowest), the
+// last few one by one.
+inline uint16_t printableRun(const uint8_t* bytes, uint16_t count) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kHighBits = 0x8080808080808080u;
+  uint16_t n = 0;
+  for (; count - n >= 8; n = static_cast<uint16_t>(n + 8)) {
+    uint64_t word;
+    __builtin_memcpy(&word, bytes + n, sizeof word);
+    // A high bit is set in `below` for a byte under 20h (it borrows in the
+    // subtraction) and in `above` for a byte over 7Eh (adding 1 reaches
+    // its high bit, or it has it). A borrow or a carry goes on only into
+    // the bytes after such a byte, so the lowest bit set is the first.
+    const uint64_t below = (word - kOnes * 0x20) & ~word & kHighBits;
+    const uint64_t above = ((word + kOnes) | word) & kHighBits;
+    const uint64_t found = below | above;
+    if (found != 0) return static_cast<uint16_t>(n + (__builtin_ctzll(found) >> 3));
+  }
+  while (n < count && bytes[n] >= 0x20 && bytes[n] < 0x7F) ++n;
+  return n;
+}
+
+}  // namespace viewer
