@@ -860,9 +860,10 @@ def main():
             print(f"measured {item.title}", flush=True)
         # The same, cold: wc -l, tolo and plain less each read the file from
         # the disk (less -M, which counts the lines, would take most of a
-        # minute a run on the 1 GiB file).
+        # minute a run on the 1 GiB file), as many runs as warm: a cold
+        # figure moves more from run to run.
         for item in (big, items[1]):
-            for _ in range(slow_runs):
+            for _ in range(runs):
                 count_with_wc(terminal, item, figures, timeout, cold=True)
                 open_and_end(terminal, tolo, item, figures, timeout, cold=True)
                 open_and_end(terminal, less, item, figures, timeout, cold=True)
