@@ -276,6 +276,21 @@ TEST(IndexedBrowseTest, PlainRunsOfAWrappedLineShowTheRowsOfAWalk) {
   }
 }
 
+// A window of no columns over a counted plain line: the keys move through
+// rows of no cells without laying any out at once.
+TEST(IndexedBrowseTest, AWindowOfNoColumnsOverAPlainLineMovesNoRows) {
+  BrowseDriver driver;
+  driver.reset(2, 10, 5, 0, 8);
+  fake::setTextConventions(platform::TextConventions{platform::LineEnd::NewLine, true, true});
+  fake::useLinuxViewerWays(true);
+  driver.params.wrapLongLines = 1;
+  driver.countAndOpen("ab\n" + std::string(300 * 1024, 'p') + "\ncd\n");
+  for (KeyCode key : {Key::Down, Key::Down, Key::End, Key::Up, Key::PgUp, Key::Home}) driver.press(key);
+  EXPECT_EQ(driver.params.lineNumber, 1);
+  EXPECT_EQ(driver.params.topRowOfLine, 0);
+  fake::useLinuxViewerWays(false);
+}
+
 // A counted file of 5 GiB (53,687,091 lines of 100 bytes and 20 bytes of one
 // more): the index reaches past 4 GiB to the last line, with the numbers
 // of 64-bit line counts.

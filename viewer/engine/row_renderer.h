@@ -424,8 +424,8 @@ bool RowRenderer<Text, Rows>::passPlainText(Text& text, Walker& walker, bool& fu
   auto known = text.plainAhead();
   using Count = decltype(known);
   const Count width = window_.width;
-  // Worth it over several rows only.
-  if (known < 4 * width) return true;
+  // Worth it over several rows only (and rows of no cells have none).
+  if (width == 0 || known < 4 * width) return true;
   // Its last byte is taken as any other, with the byte after it, which may
   // act on it (a backspace overstrikes it).
   --known;
