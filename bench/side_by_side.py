@@ -744,6 +744,10 @@ def main():
                         help="only the searches: the plain text and the pattern, on the 1 GiB inputs, with wc -l")
     parser.add_argument("--steps-only", action="store_true",
                         help="only :n and :p between two files of 1 GiB, with End in the first beside them")
+    parser.add_argument("--idle-only", action="store_true",
+                        help="only the CPU while idle and a key after idling, on the 1 GiB file")
+    parser.add_argument("--memory-only", action="store_true",
+                        help="only End and the peak resident after it, on the 1 GiB and the 1 KiB files")
     parser.add_argument("--long-only", action="store_true",
                         help="only the one line of 20 MiB, wrapped: the first screen, End, and Up and PgUp after End")
     parser.add_argument("--cold-only", action="store_true",
@@ -783,6 +787,23 @@ def main():
         finally:
             terminal.close()
         print_table([big], figures, f"{runs} runs (less: {slow_runs})")
+        if not options.quick:
+            print_goals(items, figures)
+        return
+    if options.idle_only or options.memory_only:
+        big, small = items[0], items[-1]
+        try:
+            tolo, less = tolo_program(tolo_path, True), less_program(False)
+            for _ in range(runs):
+                for program in (tolo, less):
+                    if options.idle_only:
+                        idle(terminal, program, big, figures, timeout, idle_seconds, quiet)
+                    if options.memory_only:
+                        for item in (small, big):
+                            open_and_end(terminal, program, item, figures, timeout)
+        finally:
+            terminal.close()
+        print_table([big, small] if options.memory_only else [big], figures, f"{runs} runs")
         if not options.quick:
             print_goals(items, figures)
         return

@@ -216,10 +216,14 @@ bool startDecompression(int descriptor, int& failure) {
   failure = 0;
   Source& s = source;
   s.descriptor = descriptor;
-  // The first block, which is then decompressed from its start.
+  // The first bytes, as many as the longest signature: a file that is not
+  // compressed costs no more than that (and leaves the block's other pages
+  // untouched); a compressed one is decompressed from its start, the rest
+  // read as the library takes it.
+  constexpr size_t kSignatureRoom = sizeof kSignatures[0].bytes;
   size_t got = 0;
-  while (got < sizeof input) {
-    const ssize_t n = read(descriptor, input + got, sizeof input - got);
+  while (got < kSignatureRoom) {
+    const ssize_t n = read(descriptor, input + got, kSignatureRoom - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) failure = errno;
     if (n <= 0) {

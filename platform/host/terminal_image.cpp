@@ -1,5 +1,4 @@
 // The screen image and its refresh. See terminal_image.h.
-#define NCURSES_WIDECHAR 1
 #include "platform/host/terminal_image.h"
 
 #include <ncursesw/curses.h>
@@ -34,6 +33,12 @@ struct Image {
   ScreenCell shown[kMaximumCells];  // what the terminal shows
   CellText shownText[kMaximumCells];
   bool rowChanged[kMaximumRows];
+  bool rowComesIn[kMaximumRows];  // moved in on the terminal as a blank line: sent whole
+  // Whether a row's text (of the image, of what the terminal shows) may
+  // hold anything but zero: false only where every cell's text is zero,
+  // so that rows of plain text are compared and moved without it.
+  bool rowHasText[kMaximumRows];
+  bool shownRowHasText[kMaximumRows];
   bool anyChanged;
   bool redrawAll;          // the next refresh sends every visible cell
   bool sizeChangePending;  // the terminal's size calls for other dimensions; not told yet
@@ -59,7 +64,14 @@ ImageSize sizeForTerminal() {
                    clampSize(size.columns, kMinimumColumns, kMaximumColumns)};
 }
 
+// Cells and their text are compared as bytes, a row at a time.
+static_assert(sizeof(ScreenCell) == 2 && sizeof(CellText) == 24, "the cells hold no padding");
+
 bool sameText(const CellText& a, const CellText& b) { return memcmp(&a, &b, sizeof a) == 0; }
+
+bool isZeroText(const CellText& text) { return sameText(text, CellText{}); }
+
+uint16_t rowOf(uint32_t index) { return static_cast<uint16_t>(index / image.columns); }
 
 bool isRightHalf(uint32_t index) { return image.text[index].unicode == platform::kRightHalf; }
 
@@ -73,6 +85,8 @@ bool startsWide(uint32_t index, uint16_t column) {
 // there: ncurses blanks a wide character's other half when one half is
 // overwritten, so such a row is sent whole.
 bool rowHoldsWide(uint32_t first) {
+  const uint16_t row = rowOf(first);
+  if (!image.rowHasText[row] && !image.shownRowHasText[row]) return false;
   for (uint32_t index = first; index < first + image.columns; ++index)
     if (isRightHalf(index) || image.shownText[index].unicode == platform::kRightHalf) return true;
   return false;
@@ -111,6 +125,51 @@ void append(const char* text) {
   if (text != nullptr) append(text, strlen(text));
 }
 
+// A parameterized capability formatted with its arguments (tiparm), as
+// `length` bytes. Formatting takes terminfo a few microseconds, and a
+// refresh formats a dozen strings, most of them with the arguments of the
+// refresh before (the rows' starts, the status line's places, the
+// colours): the recent texts are kept, each in the slot its capability and
+// arguments choose. A capability that keeps values between its uses (the
+// static variables %P and %g of A to Z) is formatted every time.
+struct FormattedText {
+  const char* capability;
+  int first, second;
+  uint8_t length;
+  char text[43];
+};
+FormattedText formattedTexts[128];  // slot numbers of 7 bits
+
+bool keepsStaticValues(const char* capability) {
+  for (const char* p = capability; p[0] != '\0' && p[1] != '\0'; ++p)
+    if (p[0] == '%' && (p[1] == 'P' || p[1] == 'g') && p[2] >= 'A' && p[2] <= 'Z') return true;
+  return false;
+}
+
+void appendFormatted(const char* capability, int first, int second = 0) {
+  if (capability == nullptr) return;
+  // The capability and both arguments mixed into the slot's number.
+  const uint64_t key = (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(capability)) ^
+                        static_cast<uint64_t>(static_cast<uint32_t>(first)) << 20 ^
+                        static_cast<uint64_t>(static_cast<uint32_t>(second)) << 40) *
+                       0x9E3779B97F4A7C15ull;
+  FormattedText& slot = formattedTexts[key >> 57];
+  if (slot.capability == capability && slot.first == first && slot.second == second) {
+    append(slot.text, slot.length);
+    return;
+  }
+  const char* text = tiparm(capability, first, second);
+  if (text == nullptr) return;
+  const size_t length = strlen(text);
+  append(text, length);
+  if (length > sizeof slot.text || keepsStaticValues(capability)) return;
+  slot.capability = capability;
+  slot.first = first;
+  slot.second = second;
+  slot.length = static_cast<uint8_t>(length);
+  memcpy(slot.text, text, length);
+}
+
 // A capability of the terminal's description, or nullptr.
 const char* capability(const char* name) {
   const char* text = tigetstr(name);
@@ -128,12 +187,17 @@ struct Capabilities {
   const char* underline;
   const char* blink;
   const char* reverse;
-  const char* foreground;   // setaf
-  const char* background;   // setab
-  const char* hide;         // civis
-  const char* show;         // cnorm
-  const char* veryVisible;  // cvvis
-  bool lastCellScrolls;     // auto margins without the "newline glitch": the bottom right cell would scroll
+  const char* foreground;    // setaf
+  const char* background;    // setab
+  const char* hide;          // civis
+  const char* show;          // cnorm
+  const char* veryVisible;   // cvvis
+  const char* scrollRegion;  // csr
+  const char* deleteLines;   // dl (parm_delete_line), dl1 one line
+  const char* deleteLine;
+  const char* insertLines;  // il (parm_insert_line), il1 one line
+  const char* insertLine;
+  bool lastCellScrolls;  // auto margins without the "newline glitch": the bottom right cell would scroll
 };
 Capabilities terminal;
 
@@ -152,6 +216,11 @@ const Capabilities& capabilities() {
   terminal.hide = capability("civis");
   terminal.show = capability("cnorm");
   terminal.veryVisible = capability("cvvis");
+  terminal.scrollRegion = capability("csr");
+  terminal.deleteLines = capability("dl");
+  terminal.deleteLine = capability("dl1");
+  terminal.insertLines = capability("il");
+  terminal.insertLine = capability("il1");
   terminal.lastCellScrolls = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
   terminal.found = true;
   return terminal;
@@ -159,7 +228,7 @@ const Capabilities& capabilities() {
 
 void moveTo(int row, int column) {
   if (output.placeKnown && output.row == row && output.column == column) return;
-  append(tiparm(capabilities().moveTo, row, column));
+  appendFormatted(capabilities().moveTo, row, column);
   output.placeKnown = true;
   output.row = row;
   output.column = column;
@@ -191,7 +260,7 @@ void setLook(platform::TextAttr attr, const platform::CellStyle& style) {
   int foreground = colours.foreground + (mode == ColourMode::Sixteen && colours.bright ? 8 : 0);
   int background = colours.background;
   if (mode != ColourMode::None) {
-    const int palette = mode == ColourMode::Sixteen ? COLORS : 8;
+    const int palette = mode == ColourMode::Sixteen ? terminalTraits().colourCount : 8;
     const int styledForeground = terminalColourOf(style.foreground, palette);
     const int styledBackground = terminalColourOf(style.background, palette);
     if (styledForeground >= 0) foreground = styledForeground;
@@ -199,13 +268,13 @@ void setLook(platform::TextAttr attr, const platform::CellStyle& style) {
   }
   switch (mode) {
     case ColourMode::Sixteen:
-      append(tiparm(c.foreground, foreground));
-      append(tiparm(c.background, background));
+      appendFormatted(c.foreground, foreground);
+      appendFormatted(c.background, background);
       break;
     case ColourMode::Eight:
       if (colours.bright) append(c.bold);
-      append(tiparm(c.foreground, foreground));
-      append(tiparm(c.background, background));
+      appendFormatted(c.foreground, foreground);
+      appendFormatted(c.background, background);
       break;
     case ColourMode::None:
       if (colours.background != 0) append(c.reverse);
@@ -312,6 +381,135 @@ void showCursor(const TerminalSize& visible) {
   append(cursorStyleText(tall ? 1 : 3));  // blinking block, blinking underline
 }
 
+// ---- Rows that moved ------------------------------------------------------------
+// A step of the window by rows moves most of what the terminal shows up or
+// down: the rows it already shows are moved there on the terminal (within
+// a scroll region, lines deleted or inserted at its top), and only the rows
+// that come in are sent, a few bytes instead of every cell of the window.
+
+// A row's cells (not their text), `columns` of them from `first`, as one
+// number: rows that differ give other numbers but for rare collisions,
+// which sameRow() rules out.
+uint64_t rowHash(const ScreenCell* cells, uint32_t first, int columns) {
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(cells + first);
+  const size_t length = static_cast<size_t>(columns) * sizeof(ScreenCell);
+  uint64_t hash = 14695981039346656037ull;
+  size_t at = 0;
+  for (; at + sizeof(uint64_t) <= length; at += sizeof(uint64_t)) {
+    uint64_t word;
+    memcpy(&word, bytes + at, sizeof word);
+    hash = (hash ^ word) * 1099511628211ull;
+    hash ^= hash >> 29;
+  }
+  for (; at < length; ++at) hash = (hash ^ bytes[at]) * 1099511628211ull;
+  return hash;
+}
+
+// Whether image row `row` shows what the terminal shows in row `shownRow`.
+bool sameRow(int row, int shownRow, int columns) {
+  const uint32_t first = static_cast<uint32_t>(row) * image.columns;
+  const uint32_t shownFirst = static_cast<uint32_t>(shownRow) * image.columns;
+  const size_t count = static_cast<size_t>(columns);
+  if (memcmp(&image.cells[first], &image.shown[shownFirst], count * sizeof(ScreenCell)) != 0) return false;
+  if (!image.rowHasText[row] && !image.shownRowHasText[shownRow]) return true;
+  return memcmp(&image.text[first], &image.shownText[shownFirst], count * sizeof(CellText)) == 0;
+}
+
+// The best move: rows `first` to `last` of the image show what the terminal
+// shows `shift` rows further down (a negative shift: further up), and
+// `gain` of them do not show it in place.
+struct RowMove {
+  int shift;
+  int first, last;
+  int gain;
+};
+
+RowMove bestMove(int rows, int columns) {
+  static uint64_t imageHash[kMaximumRows];
+  static uint64_t shownHash[kMaximumRows];
+  static bool inPlace[kMaximumRows];
+  for (int row = 0; row < rows; ++row) {
+    const uint32_t first = static_cast<uint32_t>(row) * image.columns;
+    imageHash[row] = rowHash(image.cells, first, columns);
+    shownHash[row] = rowHash(image.shown, first, columns);
+    inPlace[row] = sameRow(row, row, columns);
+  }
+  RowMove best{0, 0, 0, 0};
+  for (int shift = 1 - rows; shift < rows; ++shift) {
+    if (shift == 0) continue;
+    const int from = shift < 0 ? -shift : 0;
+    const int to = shift < 0 ? rows : rows - shift;
+    int runStart = -1, gain = 0;
+    for (int row = from; row <= to; ++row) {
+      const bool moved = row < to && imageHash[row] == shownHash[row + shift] && sameRow(row, row + shift, columns);
+      if (moved) {
+        if (runStart < 0) runStart = row, gain = 0;
+        if (!inPlace[row]) ++gain;
+        continue;
+      }
+      if (runStart >= 0 && gain > best.gain) best = RowMove{shift, runStart, row - 1, gain};
+      runStart = -1;
+    }
+  }
+  return best;
+}
+
+// `count` lines deleted (or inserted) at the cursor: with the capability
+// that takes a count, else one line at a time.
+bool appendLineChange(const char* many, const char* one, int count) {
+  if (many != nullptr) {
+    appendFormatted(many, count);
+    return true;
+  }
+  if (one == nullptr) return false;
+  for (int line = 0; line < count; ++line) append(one);
+  return true;
+}
+
+// Moves the rows the terminal shows where the image has them now, when
+// that saves sending at least two rows; the rows that come in are sent
+// whole by the refresh (after a deletion or insertion the terminal's blank
+// lines may not have the image's colours).
+void moveShownRows(int rows, int columns) {
+  const Capabilities& c = capabilities();
+  if (c.scrollRegion == nullptr) return;
+  int changedRows = 0;
+  for (int row = 0; row < rows; ++row) changedRows += image.rowChanged[row] ? 1 : 0;
+  if (changedRows < 2) return;
+  const RowMove move = bestMove(rows, columns);
+  if (move.gain < 2) return;
+  const bool up = move.shift > 0;
+  const int distance = up ? move.shift : -move.shift;
+  const int top = up ? move.first : move.first - distance;
+  const int bottom = up ? move.last + distance : move.last;
+  appendFormatted(c.scrollRegion, top, bottom);
+  output.placeKnown = false;
+  moveTo(top, 0);
+  const bool moved = up ? appendLineChange(c.deleteLines, c.deleteLine, distance)
+                        : appendLineChange(c.insertLines, c.insertLine, distance);
+  appendFormatted(c.scrollRegion, 0, terminalSize().rows - 1);
+  output.placeKnown = false;  // setting the region homes the cursor
+  if (!moved) return;
+  // What the terminal shows now: the moved rows, and blank lines that come in.
+  const uint32_t width = image.columns;
+  const auto moveRow = [width](int to, int from) {
+    memcpy(&image.shown[to * width], &image.shown[from * width], width * sizeof(ScreenCell));
+    if (image.shownRowHasText[to] || image.shownRowHasText[from])
+      memcpy(&image.shownText[to * width], &image.shownText[from * width], width * sizeof(CellText));
+    image.shownRowHasText[to] = image.shownRowHasText[from];
+  };
+  if (up) {
+    for (int row = move.first; row <= move.last; ++row) moveRow(row, row + distance);
+  } else {
+    for (int row = move.last; row >= move.first; --row) moveRow(row, row - distance);
+  }
+  const int firstNew = up ? move.last + 1 : top;
+  for (int row = firstNew; row < firstNew + distance; ++row) {
+    image.rowComesIn[row] = true;
+    image.rowChanged[row] = true;
+  }
+}
+
 // After a start, a resize or the message of a small terminal the terminal's
 // state is not known: it is cleared, in the normal look, and told
 // everything.
@@ -381,8 +579,41 @@ void setImageText(uint32_t index, ScreenCell cell, const CellText& text) {
   ScreenCell& target = image.cells[index];
   if (target.character == cell.character && target.attr == cell.attr && sameText(image.text[index], text)) return;
   target = cell;
-  image.text[index] = text;
-  image.rowChanged[index / image.columns] = true;
+  // Written only when it changes: the pages of text that no cell has had
+  // (plain text: none) are never touched, so they take no memory.
+  if (!sameText(image.text[index], text)) {
+    image.text[index] = text;
+    if (!isZeroText(text)) image.rowHasText[rowOf(index)] = true;
+  }
+  image.rowChanged[rowOf(index)] = true;
+  image.anyChanged = true;
+}
+
+void setImageTexts(uint32_t index, const ScreenCell* cells, const CellText* texts, uint32_t count) {
+  const uint32_t cellCount = imageCellCount();
+  if (index >= cellCount) return;
+  if (count > cellCount - index) count = cellCount - index;
+  bool changed = false;
+  if (memcmp(&image.cells[index], cells, count * sizeof(ScreenCell)) != 0) {
+    memcpy(&image.cells[index], cells, count * sizeof(ScreenCell));
+    changed = true;
+  }
+  // The text cell by cell, only where it changes (as in setImageText); no
+  // text (nullptr) over rows that have none changes nothing.
+  const uint16_t firstRow = rowOf(index), lastRow = rowOf(index + count - 1);
+  bool rowsHaveText = texts != nullptr;
+  for (uint16_t row = firstRow; row <= lastRow && !rowsHaveText; ++row) rowsHaveText = image.rowHasText[row];
+  if (rowsHaveText) {
+    for (uint32_t i = 0; i < count; ++i) {
+      const CellText text = texts != nullptr ? texts[i] : CellText{};
+      if (sameText(image.text[index + i], text)) continue;
+      image.text[index + i] = text;
+      if (!isZeroText(text)) image.rowHasText[rowOf(index + i)] = true;
+      changed = true;
+    }
+  }
+  if (!changed) return;
+  for (uint16_t row = firstRow; row <= lastRow; ++row) image.rowChanged[row] = true;
   image.anyChanged = true;
 }
 
@@ -409,12 +640,18 @@ bool refreshTerminal() {
   if (image.redrawAll) startAfresh();
   const int rows = image.rows < visible.rows ? image.rows : visible.rows;
   const int columns = image.columns < visible.columns ? image.columns : visible.columns;
+  if (!image.redrawAll) moveShownRows(rows, columns);
   for (int row = 0; row < rows; ++row) {
     if (!image.redrawAll && !image.rowChanged[row]) continue;
+    const bool comesIn = image.rowComesIn[row];
+    image.rowComesIn[row] = false;
+    // A row the terminal shows already (moved there, or changed and changed
+    // back) needs nothing.
+    if (!image.redrawAll && !comesIn && sameRow(row, row, columns)) continue;
     const uint32_t first = static_cast<uint32_t>(row) * image.columns;
     // A terminal blanks a wide character's other half when one half is
     // overwritten, so a row with one is sent whole.
-    const bool wholeRow = image.redrawAll || rowHoldsWide(first);
+    const bool wholeRow = image.redrawAll || comesIn || rowHoldsWide(first);
     for (int column = 0; column < columns; ++column) {
       const uint32_t index = first + column;
       const ScreenCell cell = image.cells[index];
@@ -424,7 +661,10 @@ bool refreshTerminal() {
         continue;
       sendCell(row, column, columns, index);
       shown = cell;
-      image.shownText[index] = image.text[index];
+      if (!sameText(image.shownText[index], image.text[index])) {
+        image.shownText[index] = image.text[index];
+        if (!isZeroText(image.text[index])) image.shownRowHasText[row] = true;
+      }
     }
   }
   for (bool& changed : image.rowChanged) changed = false;
@@ -439,6 +679,10 @@ bool refreshTerminal() {
 }
 
 bool imageEverSent() { return image.everSent; }
+
+bool imageChanged() {
+  return image.anyChanged || image.redrawAll || memcmp(&image.shownCursor, &image.cursor, sizeof image.cursor) != 0;
+}
 
 namespace {
 
@@ -468,11 +712,11 @@ void setTextLook(platform::TextAttr attr, const platform::CellStyle& style, plat
   if (reverse) append(c.reverse);
   const ColourMode mode = terminalTraits().colours;
   if (mode != ColourMode::None) {
-    const int palette = mode == ColourMode::Sixteen ? COLORS : 8;
+    const int palette = mode == ColourMode::Sixteen ? terminalTraits().colourCount : 8;
     const int foreground = terminalColourOf(style.foreground, palette);
     const int background = terminalColourOf(style.background, palette);
-    if (foreground >= 0 && c.foreground != nullptr) append(tiparm(c.foreground, foreground));
-    if (background >= 0 && c.background != nullptr) append(tiparm(c.background, background));
+    if (foreground >= 0 && c.foreground != nullptr) appendFormatted(c.foreground, foreground);
+    if (background >= 0 && c.background != nullptr) appendFormatted(c.background, background);
   }
   output.lookKnown = true;
   output.attr = attr;
@@ -519,6 +763,8 @@ void adoptTerminalSize() {
   const ImageSize previous{image.rows, image.columns};
   moveToNewSize(image.cells, previous, size, kBlankCell);
   moveToNewSize(image.text, previous, size, CellText{});
+  for (bool& hasText : image.rowHasText) hasText = true;
+  for (bool& hasText : image.shownRowHasText) hasText = true;
   image.rows = size.rows;
   image.columns = size.columns;
 }

@@ -71,6 +71,12 @@ ScreenCell imageCell(uint32_t index);
 void setImageCell(uint32_t index, ScreenCell cell);
 // Sets the cell at `index` with what it shows instead of the PC glyph.
 void setImageText(uint32_t index, ScreenCell cell, const CellText& text);
+// Sets `count` cells from `index` on, each as setImageText() sets one
+// (`texts` nullptr: no text in any of them).
+void setImageTexts(uint32_t index, const ScreenCell* cells, const CellText* texts, uint32_t count);
+// Whether the image has changed since the last refresh (a cell or the
+// cursor), or is to be sent whole.
+bool imageChanged();
 // What the cell at `index` shows instead of its PC glyph (zero: nothing).
 CellText imageText(uint32_t index);
 

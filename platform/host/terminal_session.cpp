@@ -1,13 +1,17 @@
 // The terminal session: taking the controlling terminal over and giving it
 // back, its traits, its size, and the bytes it sends. See terminal_session.h.
-#define NCURSES_WIDECHAR 1
+//
+// The terminal's description comes from terminfo (setupterm); nothing of
+// curses' screens is made: the screen image (terminal_image.h) composes
+// every byte the screen gets, so the session sets the terminal's modes and
+// sends the few sequences of taking the terminal and giving it back itself.
 #include "platform/host/terminal_session.h"
 
 #include <errno.h>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
-#include <ncursesw/curses.h>
+#include <ncursesw/term.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdio.h>
@@ -21,6 +25,10 @@
 
 #include "platform/host/wake_up.h"
 
+// term.h names every capability as a macro; these two are words here.
+#undef columns
+#undef lines
+
 namespace host {
 
 bool hasCapability(const char* text) { return text != nullptr && text != reinterpret_cast<char*>(-1); }
@@ -31,11 +39,10 @@ constexpr int kDefaultCursorStyle = -1;
 
 struct Session {
   bool started;
-  bool opened;  // the terminal and ncurses are set up (they stay so once done)
+  bool opened;  // the terminal and its description are set up (they stay so once done)
   int fd;       // the controlling terminal
-  SCREEN* screen;
-  FILE* output;
   TerminalTraits traits;
+  TerminalSize size;
   termios savedModes;  // the modes found at the start, put back at the end
   int shownCursorStyle;
 
@@ -78,24 +85,35 @@ size_t joinCapabilities(const char* const (&names)[count], char* out, size_t roo
 // Cursor style reset, normal cursor, normal attributes and the main screen,
 // from the terminal's own description; and the alternate screen, to take
 // after a stop.
+// On the main screen (useMainScreen) neither switch is sent.
 void buildRestoreText() {
+  if (session.mainScreen) {
+    const char* const leaving[] = {"Se", "sgr0", "cnorm"};
+    session.restoreLength = joinCapabilities(leaving, session.restoreText, sizeof session.restoreText);
+    session.resumeLength = 0;
+    return;
+  }
   const char* const leaving[] = {"Se", "sgr0", "cnorm", "rmcup"};
   session.restoreLength = joinCapabilities(leaving, session.restoreText, sizeof session.restoreText);
   const char* const resuming[] = {"smcup"};
   session.resumeLength = joinCapabilities(resuming, session.resumeText, sizeof session.resumeText);
 }
 
+bool writeAll(const char* bytes, size_t length);
+
+void writeCapability(const char* text) {
+  if (hasCapability(text)) writeAll(text, strlen(text));
+}
+
 void writeCursorStyle(int style) {
   const char* text = style == kDefaultCursorStyle ? tigetstr("Se") : tigetstr("Ss");
-  if (!hasCapability(text)) return;
-  fputs(style == kDefaultCursorStyle ? text : tiparm(text, style), session.output);
-  fflush(session.output);
+  if (hasCapability(text)) writeCapability(style == kDefaultCursorStyle ? text : tiparm(text, style));
 }
 
 // The signals whose default action ends the program and that a program may
 // catch (SIGKILL and SIGSTOP cannot be); the real-time signals, which end
-// it too, are added from SIGRTMIN to SIGRTMAX. The stop signals are left to
-// ncurses, which gives the terminal back while the program is stopped.
+// it too, are added from SIGRTMIN to SIGRTMAX. The stop signal has a
+// handler of its own (stopOnSignal).
 constexpr int kEndingSignals[] = {
     SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE,  SIGUSR1, SIGSEGV, SIGUSR2,
     SIGPIPE,   SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR,  SIGSYS,
@@ -115,7 +133,6 @@ sigset_t endingSignals() {
 // Writes all the bytes, going on after short writes and signals; false
 // when the terminal takes no more.
 bool writeAll(const char* bytes, size_t length) {
-  fflush(session.output);  // anything ncurses still holds goes first
   while (length > 0) {
     const ssize_t written = write(session.fd, bytes, length);
     if (written < 0 && errno == EINTR) continue;
@@ -136,12 +153,15 @@ void restoreTerminal() {
   session.started = false;
   if (session.shownCursorStyle != kDefaultCursorStyle) writeCursorStyle(kDefaultCursorStyle);
   session.shownCursorStyle = kDefaultCursorStyle;
-  // The screen image shows and hides the cursor itself, so ncurses does
-  // not know how it stands: the normal cursor is sent here.
-  const char* normalCursor = tigetstr("cnorm");
-  if (hasCapability(normalCursor)) writeAll(normalCursor, strlen(normalCursor));
-  endwin();
-  fflush(session.output);
+  // The normal look, the cursor at the start of the bottom row (where a
+  // shell goes on on a terminal without an alternate screen), the normal
+  // cursor, then the main screen.
+  writeCapability(tigetstr("sgr0"));
+  writeCapability(tigetstr("op"));
+  const char* moveTo = tigetstr("cup");
+  if (hasCapability(moveTo)) writeCapability(tiparm(moveTo, session.size.rows - 1, 0));
+  writeCapability(tigetstr("cnorm"));
+  if (!session.mainScreen) writeCapability(tigetstr("rmcup"));
   tcsetattr(session.fd, TCSANOW, &session.savedModes);
   sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
@@ -254,49 +274,62 @@ void installSignalHandlers() {
   }
 }
 
+// The colours the terminal's description offers, as curses counts them:
+// 16 foreground colours where it has 16 colours and 128 pairs (a bright
+// foreground its own colour), 8 where it has 8 and 64 pairs, else none.
 ColourMode chooseColours() {
-  if (!has_colors() || start_color() == ERR) return ColourMode::None;
-  // Pair 0 becomes black on black, PC attribute 00h, so that pair number
-  // background * 8 (or * 16) + foreground covers every attribute.
-  ColourMode mode;
-  if (COLORS >= 16 && COLOR_PAIRS >= 128)
-    mode = ColourMode::Sixteen;
-  else if (COLORS >= 8 && COLOR_PAIRS >= 64)
-    mode = ColourMode::Eight;
-  else
-    return ColourMode::None;
-  assume_default_colors(COLOR_BLACK, COLOR_BLACK);
-  const int foregrounds = mode == ColourMode::Sixteen ? 16 : 8;
-  for (int background = 0; background < 8; ++background)
-    for (int foreground = 0; foreground < foregrounds; ++foreground)
-      if (background + foreground > 0)
-        init_pair(static_cast<short>(background * foregrounds + foreground), static_cast<short>(foreground),
-                  static_cast<short>(background));
-  return mode;
+  const int colours = tigetnum("colors");
+  const int pairs = tigetnum("pairs");
+  const bool setsColours = (hasCapability(tigetstr("setaf")) && hasCapability(tigetstr("setab"))) ||
+                           (hasCapability(tigetstr("setf")) && hasCapability(tigetstr("setb"))) ||
+                           hasCapability(tigetstr("scp"));
+  session.traits.colourCount = colours > 0 ? colours : 0;
+  if (colours < 0 || pairs < 0 || !setsColours) return ColourMode::None;
+  if (colours >= 16 && pairs >= 128) return ColourMode::Sixteen;
+  if (colours >= 8 && pairs >= 64) return ColourMode::Eight;
+  return ColourMode::None;
 }
 
-// On the main screen: ncurses has sent the switch to the alternate screen
-// at its start, or holds it for its first refresh; that refresh sends it,
-// then the switch back follows, and both switches are taken out of the
-// terminal's description (their strings emptied where ncurses keeps
-// them), so that neither ncurses' end nor a stop and a resume switch again.
-// Then the cursor's place is saved, as the shell left it.
-void leaveAlternateScreen() {
-  const char* const switches[] = {"smcup", "rmcup"};
-  char* back = tigetstr("rmcup");
-  if (hasCapability(back)) {
-    refresh();
-    writeAll(back, strlen(back));
-  }
-  for (const char* name : switches) {
-    char* text = tigetstr(name);
-    if (hasCapability(text)) text[0] = '\0';
-  }
-  const char* save = tigetstr("sc");
-  if (hasCapability(save)) writeAll(save, strlen(save));
+// The program's modes, from the ones found: every key comes through
+// undecoded and unechoed (Ctrl-C, Ctrl-Z and Ctrl-S included; Enter as CR),
+// a read returns as soon as a byte is there, and output is not translated.
+termios programModesFrom(const termios& found) {
+  termios modes = found;
+  modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ISIG | IEXTEN | ECHO | ECHONL);
+  modes.c_lflag |= NOFLSH;
+  modes.c_iflag &= ~static_cast<tcflag_t>(IXON | BRKINT | PARMRK | ICRNL | INLCR | IGNCR);
+  modes.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+  return modes;
 }
 
-// The first start: the terminal, the locale, the signal handlers, ncurses.
+// A number from the environment variable, or 0 when it holds none.
+int numberFromEnvironment(const char* name) {
+  const char* text = getenv(name);
+  if (text == nullptr) return 0;
+  char* end = nullptr;
+  const long value = strtol(text, &end, 10);
+  return end != text && *end == '\0' && value > 0 && value < 10000 ? static_cast<int>(value) : 0;
+}
+
+// The terminal's size: as the system tells it, unless LINES or COLUMNS in
+// the environment say otherwise (as curses and less take them); where
+// neither tells, the description's, else 24 x 80.
+TerminalSize sizeAtStart() {
+  winsize size{};
+  TerminalSize found{0, 0};
+  if (ioctl(session.fd, TIOCGWINSZ, &size) == 0) found = TerminalSize{size.ws_row, size.ws_col};
+  if (const int rows = numberFromEnvironment("LINES")) found.rows = rows;
+  if (const int columns = numberFromEnvironment("COLUMNS")) found.columns = columns;
+  if (found.rows <= 0) found.rows = tigetnum("lines") > 0 ? tigetnum("lines") : 24;
+  if (found.columns <= 0) found.columns = tigetnum("cols") > 0 ? tigetnum("cols") : 80;
+  return found;
+}
+
+// The first start: the terminal, the locale, the signal handlers, the
+// terminal's description and modes, and the alternate screen (on the main
+// screen instead the cursor's place is saved, as the shell left it).
 void openTerminal() {
   session.fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (session.fd < 0) failWithoutTerminal("no terminal to show the screen on (it needs a controlling terminal)");
@@ -306,29 +339,19 @@ void openTerminal() {
 
   setlocale(LC_CTYPE, "");
   session.traits.utf8 = strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  installSignalHandlers();  // before ncurses, which then keeps its hands off them
-
-  FILE* input = fdopen(dup(session.fd), "r");
-  session.output = fdopen(dup(session.fd), "w");
-  if (input == nullptr || session.output == nullptr) failWithoutTerminal("cannot open the terminal");
-  session.screen = newterm(nullptr, session.output, input);
-  if (session.screen == nullptr) failWithoutTerminal("the terminal type in TERM is not known here");
-  if (!hasCapability(tigetstr("cup"))) {
-    endwin();
+  installSignalHandlers();
+  int found = 0;
+  if (setupterm(nullptr, session.fd, &found) != 0) failWithoutTerminal("the terminal type in TERM is not known here");
+  if (!hasCapability(tigetstr("cup")))
     failWithoutTerminal("this terminal cannot place the cursor, so it cannot show a full screen");
-  }
-  raw();     // every key comes through, Ctrl-C, Ctrl-Z and Ctrl-S included
-  noecho();  // keys are not echoed
-  nonl();    // Enter comes as CR, and output line ends are not translated
-  intrflush(stdscr, FALSE);
-  keypad(stdscr, FALSE);  // key sequences are decoded here, not by ncurses
-  typeahead(-1);          // a refresh is never cut short by waiting keys
+  session.size = sizeAtStart();
+  session.programModes = programModesFrom(session.savedModes);
+  tcsetattr(session.fd, TCSADRAIN, &session.programModes);
   session.traits.colours = chooseColours();
   session.traits.setsCursorStyle = hasCapability(tigetstr("Ss"));
-  if (session.mainScreen) leaveAlternateScreen();
+  writeCapability(tigetstr(session.mainScreen ? "sc" : "smcup"));
   buildRestoreText();
   session.shownCursorStyle = kDefaultCursorStyle;
-  tcgetattr(session.fd, &session.programModes);
   session.opened = true;
   atexit(restoreTerminal);
 }
@@ -340,15 +363,13 @@ void startSession() {
   if (!session.opened) {
     openTerminal();
   } else {
-    // Again after a stop: the next update puts ncurses back into its program
-    // mode; the whole screen is sent again.
+    // Again after a stop: the modes found now are the ones to give back;
+    // the program's modes and the alternate screen are taken again, and
+    // the image then sends everything (openImage).
     if (tcgetattr(session.fd, &session.savedModes) != 0) failWithoutTerminal("cannot read the terminal's modes");
-    // ncurses' next update puts the terminal back into the program's
-    // modes (its alternate screen included); the image then sends
-    // everything.
-    clearok(curscr, TRUE);
-    refresh();
-    tcgetattr(session.fd, &session.programModes);
+    session.programModes = programModesFrom(session.savedModes);
+    tcsetattr(session.fd, TCSADRAIN, &session.programModes);
+    writeAll(session.resumeText, session.resumeLength);
   }
   session.started = true;
 }
@@ -378,15 +399,14 @@ void requireSession() {
 
 const TerminalTraits& terminalTraits() { return session.traits; }
 
-TerminalSize terminalSize() { return TerminalSize{LINES, COLS}; }
+TerminalSize terminalSize() { return session.size; }
 
 bool followResize() {
   if (!resized) return false;
   resized = 0;
   winsize size{};
   if (ioctl(session.fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return false;
-  resize_term(size.ws_row, size.ws_col);
-  clearok(curscr, TRUE);
+  session.size = TerminalSize{size.ws_row, size.ws_col};
   return true;
 }
 

@@ -2,8 +2,9 @@
 // over for the screen and the keys.
 //
 // startSession() opens the controlling terminal (/dev/tty, so that standard
-// input and output may be redirected), puts it in raw mode and brings up
-// ncurses on it (on its alternate screen, where the terminal has one);
+// input and output may be redirected), puts it in raw mode, reads the
+// terminal's description (terminfo) and takes its alternate screen, where
+// the terminal has one;
 // stopSession() puts the terminal's modes, cursor style and screen back as
 // they were found. They are put back as well at exit and when a signal
 // ends the program (any signal that can be caught and whose default action
@@ -25,15 +26,15 @@ enum class ColourMode : uint8_t { None, Eight, Sixteen };
 struct TerminalTraits {
   bool utf8;             // the locale's character set is UTF-8
   ColourMode colours;    // 16 or 8 foreground colours, or none
+  int colourCount;       // the colours the terminal has (its description's "colors"; 0: none)
   bool setsCursorStyle;  // the terminal can show a block or an underline
 };
 
 void startSession();
 void stopSession();
 // Before the first start: the session draws on the terminal's own screen,
-// not its alternate one (the switch that ncurses sends at its start is
-// taken back at once, and neither switch is sent again), and keeps the
-// cursor's place as the shell left it (restoreShellCursor()).
+// not its alternate one (neither switch is sent), and keeps the cursor's
+// place as the shell left it (placeCursorForText()).
 void useMainScreen();
 bool usesMainScreen();
 // After a stop, on the main screen: the cursor back where the shell left
@@ -50,15 +51,16 @@ void suspendSession();
 void requireSession();
 const TerminalTraits& terminalTraits();
 
-// The terminal's size as ncurses knows it.
+// The terminal's size: at the start as the system tells it (LINES and
+// COLUMNS in the environment override it, as in curses), then as each
+// resize leaves it.
 struct TerminalSize {
   int rows;
   int columns;
 };
 TerminalSize terminalSize();
 // Takes in a resize of the terminal (SIGWINCH) since the last call: true
-// when there was one; ncurses then redraws the whole screen at its next
-// update.
+// when there was one (the image then sends the whole screen).
 bool followResize();
 
 // What sets the cursor style (1 blinking block, 3 blinking underline) where

@@ -27,14 +27,33 @@ int8_t characterWidth(uint32_t unicode) {
   return static_cast<int8_t>(width > 2 ? 2 : width);
 }
 
+// The cells go to the image a run at a time, compared and copied as runs;
+// the text of a run is made only where a cell of it has any (plain text has
+// none).
 void writeVideoTextCells(uint16_t index, const TextCell* cells, uint16_t count, uint8_t attr) {
   host::requireSession();
-  for (uint32_t i = 0; i < count; ++i) {
-    host::CellText text{};
-    text.unicode = cells[i].unicode;
-    for (uint8_t m = 0; m < kMarksPerCell; ++m) text.marks[m] = cells[i].marks[m];
-    text.style = cells[i].style;
-    host::setImageText(index + i, ScreenCell{cells[i].pcCode, attr}, text);
+  constexpr uint16_t kRun = 128;
+  ScreenCell screenCells[kRun];
+  host::CellText texts[kRun];
+  for (uint16_t done = 0; done < count;) {
+    const uint16_t run = count - done < kRun ? static_cast<uint16_t>(count - done) : kRun;
+    const TextCell* from = cells + done;
+    uint32_t anyText = 0;
+    for (uint16_t i = 0; i < run; ++i) {
+      const TextCell& cell = from[i];
+      screenCells[i] = ScreenCell{cell.pcCode, attr};
+      anyText |= cell.unicode | cell.style.foreground | cell.style.background | cell.style.flags;
+      for (uint8_t m = 0; m < kMarksPerCell; ++m) anyText |= cell.marks[m];
+    }
+    if (anyText != 0)
+      for (uint16_t i = 0; i < run; ++i) {
+        host::CellText& text = texts[i];
+        text.unicode = from[i].unicode;
+        for (uint8_t m = 0; m < kMarksPerCell; ++m) text.marks[m] = from[i].marks[m];
+        text.style = from[i].style;
+      }
+    host::setImageTexts(static_cast<uint32_t>(index) + done, screenCells, anyText != 0 ? texts : nullptr, run);
+    done = static_cast<uint16_t>(done + run);
   }
 }
 

@@ -50,10 +50,12 @@ void writeRowsAsText(uint16_t firstRow, uint16_t count, TextAttr plainAttr) {
 }
 
 // A picture drawn while keys are typed ahead is followed by another at once:
-// only the last one is sent (the poll that finds no key sends it).
+// only the last one is sent (the poll that finds no key sends it). Where
+// nothing was drawn the terminal is not asked for keys (a resize is taken
+// in by the next wait for a key).
 void presentScreen() {
   host::requireSession();
-  if (!host::keysTypedAhead()) host::refreshTerminal();
+  if (host::imageChanged() && !host::keysTypedAhead()) host::refreshTerminal();
 }
 
 bool screenSizeCanChange() { return true; }

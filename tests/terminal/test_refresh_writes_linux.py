@@ -1,7 +1,9 @@
 """The Linux tolo in tmux: each picture goes to the terminal in one write
 (the window and the status line of a key together, not row by row), as
-soon as it is drawn, unless more keys are typed ahead. The writes are
-counted by the system (syscw of /proc/PID/io)."""
+soon as it is drawn, unless more keys are typed ahead; a step by rows moves
+the rows the terminal shows and sends only the rows that come in, and what
+the terminal then shows is what a repaint shows. The writes and their bytes
+are counted by the system (syscw and wchar of /proc/PID/io)."""
 
 import pathlib
 import shlex
@@ -27,11 +29,19 @@ def children(pid):
     return found
 
 
-def writes_of(pid):
+def io_figure(pid, name):
     for line in pathlib.Path(f"/proc/{pid}/io").read_text().splitlines():
-        if line.startswith("syscw:"):
+        if line.startswith(name + ":"):
             return int(line.split()[1])
-    raise AssertionError("no syscw")
+    raise AssertionError(f"no {name}")
+
+
+def writes_of(pid):
+    return io_figure(pid, "syscw")
+
+
+def bytes_written_by(pid):
+    return io_figure(pid, "wchar")
 
 
 class RefreshWritesOnLinux(unittest.TestCase):
@@ -41,6 +51,13 @@ class RefreshWritesOnLinux(unittest.TestCase):
         self.work = tempfile.TemporaryDirectory(prefix="tolo-writes-")
         self.folder = pathlib.Path(self.work.name)
         (self.folder / "lines.txt").write_text("".join(f"line {n} of the file\n" for n in range(1, LINES + 1)))
+        # Wide characters in every fifth line, a line too long for a row in
+        # every seventh, colours in every third.
+        lines = []
+        for n in range(1, LINES + 1):
+            line = f"row {n}" + (" 界面 wide" if n % 5 == 0 else "") + (" long" * 30 if n % 7 == 0 else "")
+            lines.append(f"\x1b[3{n % 8}m{line}\x1b[m" if n % 3 == 0 else line)
+        (self.folder / "mixed.txt").write_text("".join(line + "\n" for line in lines))
 
     def tearDown(self):
         self.work.cleanup()
@@ -55,15 +72,53 @@ class RefreshWritesOnLinux(unittest.TestCase):
             time.sleep(0.02)
         raise AssertionError("tolo did not start")
 
-    def quiet_writes(self, pid):
-        """The writes so far, once none has come for a while."""
-        count = writes_of(pid)
+    def quiet_writes(self, pid, figure=writes_of):
+        """The writes (or bytes) so far, once none has come for a while."""
+        count = figure(pid)
         while True:
             time.sleep(0.3)
-            now = writes_of(pid)
+            now = figure(pid)
             if now == count:
                 return count
             count = now
+
+    def test_a_step_by_rows_moves_the_rows_shown_and_leaves_what_a_repaint_shows(self):
+        try:
+            bytes_written_by("self")
+        except (OSError, AssertionError):
+            self.skipTest("this system does not count a process's bytes written (/proc/PID/io)")
+        command = (f"cd {shlex.quote(str(self.folder))} && TERM=xterm-256color LANG=C.UTF-8 "
+                   f"{shlex.quote(str(self.program))} -R mixed.txt")
+        with TmuxSession(command, columns=80, rows=25) as session:
+            session.wait_for_row(24, f"       1/{LINES}(TOF)", 10, ending="mixed.txt")
+            pid = self.tolo_pid(session)
+            before = self.quiet_writes(pid, bytes_written_by)
+            session.send("Down")
+            rows = session.wait_for_row(24, f"       2/{LINES}", 10)
+            self.assertEqual(rows[1], "row 2")
+            sent = self.quiet_writes(pid, bytes_written_by) - before
+            # The 23 rows of the window drawn anew take more than 1,000
+            # bytes; one row that comes in and the status line, a few hundred.
+            self.assertLess(sent, 400)
+            # Each step: the rows moved up or down, by one row, half a window
+            # or a window, in both directions and over the wide characters,
+            # the colours and the wrapped lines; then Ctrl-L sends every cell
+            # of the image, which must change nothing the terminal shows.
+            shown = session.capture(escapes=True)
+            for key in ["Down", "Down", "Up", "d", "u", "Down", "Down", "Down", "Down", "k", "Up", "4", "j",
+                        "PageDown", "Up", "u", "Down"]:
+                session.send(key)
+                self.quiet_writes(pid, bytes_written_by)
+                stepped = session.capture(escapes=True)
+                if key == "4":  # the count shows on the bottom row
+                    shown = stepped
+                    continue
+                self.assertNotEqual(stepped, shown, f"{key} changed nothing")
+                session.send("C-l")
+                self.quiet_writes(pid, bytes_written_by)
+                self.assertEqual(session.capture(escapes=True), stepped, f"after {key}")
+                shown = stepped
+            session.send("Escape")
 
     def test_each_key_is_one_write(self):
         try:
