@@ -116,18 +116,25 @@ list(REMOVE_ITEM VIEWER_SOURCES_WITHOUT_INDEX ${CMAKE_SOURCE_DIR}/viewer/engine/
 add_com_program(TOLONIX ${VIEWER_SOURCES_WITHOUT_INDEX} ${CMAKE_SOURCE_DIR}/bench/dos/no_line_index.cpp
                 ${CMAKE_SOURCE_DIR}/platform/dos/tolo_main.cpp)
 
+# Programs that exist only for the DOSBox and FreeDOS tests and the DOS
+# benchmark. Their own files share variables with assembly written in them,
+# which the link-time optimiser does not see (it would drop those
+# variables): compiled without it.
+function(add_dos_probe name)
+  string(TOUPPER ${name} program)
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/dos/${name}.cpp PROPERTIES COMPILE_OPTIONS -fno-lto)
+  add_com_program(${program} ${CMAKE_SOURCE_DIR}/tests/dos/${name}.cpp ${VIEWER_SOURCES} ${PATHSET_SOURCES})
+endfunction()
+# KEYFEED.COM types the keys of the DOSBox runs: the tests' and the DOS
+# benchmark's (bench/dos_end.py), which builds without the tests.
+add_dos_probe(keyfeed)
+
 # The programs of the DOSBox and FreeDOS tests, where the tests are built
 # (the top-level build passes BUILD_TESTING on as this).
 option(BUILD_DOS_TEST_PROGRAMS "Build the DOS programs of the DOSBox and FreeDOS tests" ON)
 if(BUILD_DOS_TEST_PROGRAMS)
-  # Programs that exist only for the DOSBox and FreeDOS tests. Their own
-  # files share variables with assembly written in them, which the
-  # link-time optimiser does not see (it would drop those variables):
-  # compiled without it.
-  foreach(name brkgoon brkprobe brwsprob clobber envdump errprobe fprobe keyfeed keyprobe scrprobe unpkprob)
-    string(TOUPPER ${name} program)
-    set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/dos/${name}.cpp PROPERTIES COMPILE_OPTIONS -fno-lto)
-    add_com_program(${program} ${CMAKE_SOURCE_DIR}/tests/dos/${name}.cpp ${VIEWER_SOURCES} ${PATHSET_SOURCES})
+  foreach(name brkgoon brkprobe brwsprob clobber envdump errprobe fprobe keyprobe scrprobe unpkprob)
+    add_dos_probe(${name})
   endforeach()
 
   # ROUTEL.COM with start-up code that takes the processor for an 8086

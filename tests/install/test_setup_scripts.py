@@ -157,9 +157,10 @@ class BuildWithoutTests(unittest.TestCase):
                                       text=True, timeout=540)
                 self.assertEqual(done.returncode, 0, done.stdout[-3000:])
             made = sorted(path.name for path in (build / "dos").glob("*.COM"))
-            # The programs, and the benchmark's TOLO.COM without its index;
-            # none of the DOSBox tests' programs.
-            self.assertEqual(made, ["ROUTEL.COM", "TOLO.COM", "TOLONIX.COM"])
+            # The programs, and what the DOS benchmark (bench/run) runs:
+            # TOLO.COM without its index and the key feed; none of the
+            # other programs of the DOSBox tests.
+            self.assertEqual(made, ["KEYFEED.COM", "ROUTEL.COM", "TOLO.COM", "TOLONIX.COM"])
 
 
 if __name__ == "__main__":
