@@ -316,6 +316,23 @@ TEST_F(TextReaderTest, RowsCountTheVisibleColumns) {
 
 // ---- Walking rows: in bulk as in single characters ---------------------------
 
+// A stretch is all printable only without any other byte, wherever it
+// lies (in the 64-byte rounds of vectors, or in the bytes after them).
+TEST(PrintableRunTest, AStretchIsAllPrintableWithoutAnyOtherByte) {
+  for (uint16_t length : {0, 1, 15, 63, 64, 65, 130, 200}) {
+    std::vector<uint8_t> bytes(length, '~');
+    ASSERT_TRUE(allPrintable(bytes.data(), length)) << length;
+    for (uint16_t at = 0; at < length; ++at) {
+      for (uint8_t other : {uint8_t{0x1F}, uint8_t{0x7F}, uint8_t{0x80}, uint8_t{0xFF}, uint8_t{'\t'}, uint8_t{'\n'}}) {
+        bytes[at] = other;
+        ASSERT_FALSE(allPrintable(bytes.data(), length)) << length << ", " << int{other} << " at " << at;
+        bytes[at] = ' ';
+        ASSERT_TRUE(allPrintable(bytes.data(), length)) << length << ", a blank at " << at;
+      }
+    }
+  }
+}
+
 // A run of printable ASCII ends at the first byte that is not, whatever
 // the byte and wherever it lies in the machine words looked at, and
 // whatever bytes come after it.

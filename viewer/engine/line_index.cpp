@@ -140,7 +140,7 @@ bool plainStretch(const uint8_t* bytes, uint16_t length) {
   if constexpr (platform::kPlainRuns == 0) {
     return false;
   } else {
-    return printableRun(bytes, length) == length;
+    return allPrintable(bytes, length);
   }
 }
 

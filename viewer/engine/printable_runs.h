@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform_limits.h"
+
 namespace viewer {
 
 // The number of bytes from the first `count` of `bytes` on that are each
@@ -29,6 +31,31 @@ inline uint16_t printableRun(const uint8_t* bytes, uint16_t count) {
   }
   while (n < count && bytes[n] >= 0x20 && bytes[n] < 0x7F) ++n;
   return n;
+}
+
+// Whether all `count` bytes are printable ASCII. Where the target has
+// vector registers (Linux), 64 bytes at a time: a block of the line count
+// is looked at at nearly the speed it is read.
+typedef uint8_t PrintableBytes16 __attribute__((vector_size(16)));
+typedef int8_t PrintableMarks16 __attribute__((vector_size(16)));
+typedef uint64_t PrintableQuads16 __attribute__((vector_size(16)));
+
+template <unsigned kVectorBytes = platform::kScanVectorBytes>
+inline bool allPrintable(const uint8_t* bytes, uint16_t count) {
+  uint16_t n = 0;
+  if constexpr (kVectorBytes == 16) {
+    // A byte outside 20h to 7Eh is over 5Eh once 20h is taken from it (as
+    // an unsigned byte): all ones in its lane of the comparison.
+    for (; count - n >= 64; n = static_cast<uint16_t>(n + 64)) {
+      PrintableBytes16 v[4];
+      __builtin_memcpy(v, bytes + n, sizeof v);
+      const PrintableMarks16 outside =
+          (v[0] - 0x20 > 0x5E) | (v[1] - 0x20 > 0x5E) | (v[2] - 0x20 > 0x5E) | (v[3] - 0x20 > 0x5E);
+      const PrintableQuads16 found = reinterpret_cast<PrintableQuads16>(outside);
+      if ((found[0] | found[1]) != 0) return false;
+    }
+  }
+  return printableRun(bytes + n, static_cast<uint16_t>(count - n)) == count - n;
 }
 
 }  // namespace viewer
