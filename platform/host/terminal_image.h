@@ -18,9 +18,11 @@
 // Changing the image changes only memory. refreshTerminal() sends what
 // changed since the last refresh, cell by cell, and places the cursor, in
 // one write: the image's comparison with what the terminal shows is the
-// only one (the terminal description gives the escape sequences; ncurses
-// draws nothing itself). A
-// bar of 4 or more scan lines (end - start >= 4, the insert shape of the
+// only one (the terminal description, read through terminfo, gives the
+// escape sequences). Rows the terminal shows that the image now has a few
+// rows higher or lower (a step of the window by rows) are moved there on
+// the terminal, within a scroll region, and only the rows that come in are
+// sent. A bar of 4 or more scan lines (end - start >= 4, the insert shape of the
 // line editor) shows as a block, a thinner one as an underline, where the
 // terminal can set the cursor style; elsewhere the two show as the
 // terminal's "very visible" and normal cursor. Bit 5 of the start line
