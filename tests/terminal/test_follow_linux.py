@@ -78,11 +78,14 @@ class Following(unittest.TestCase):
                 rows = session.wait_for_row(BOTTOM, f"{last - 21:>8}/{last}(EOF)", timeout=1.0)
                 self.assertLess(time.monotonic() - appended, 1.0)
                 self.assertEqual(rows[22], f"line {last}")
-            # Nothing comes for three seconds: under 1 % of a processor.
+            # Nothing comes for five seconds: under 1 % of a processor. The
+            # time is counted in whole ticks (10 ms), from a moment after
+            # the last lines were shown: over 5 s, 1 % is 5 ticks.
+            time.sleep(0.5)
             before = self.processor_ticks()
-            time.sleep(3)
+            time.sleep(5)
             used = self.processor_ticks() - before
-            self.assertLess(used / TICKS_PER_SECOND / 3, 0.01, f"{used} ticks in 3 s")
+            self.assertLess(used / TICKS_PER_SECOND / 5, 0.01, f"{used} ticks in 5 s")
             # A key stops following, and is not acted on: Up leaves the
             # window where it was, and what comes then is not shown.
             session.send("Up")
