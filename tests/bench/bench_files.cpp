@@ -77,43 +77,39 @@ const std::string& utf8File() {
   return path;
 }
 
+namespace {
+
+// A file of one line: words drawn from `words` until 20 MiB, then "END" and
+// a line feed (the same bytes on every machine).
+std::string lineOfWords(const std::string& name, const char* const* words, uint32_t wordCount) {
+  std::string text;
+  uint32_t seed = 97;
+  while (text.size() < (20u << 20)) {
+    seed = seed * 1103515245u + 12345u;
+    text += words[(seed >> 16) % wordCount];
+  }
+  text += "END\n";
+  std::FILE* file = std::fopen(name.c_str(), "wb");
+  if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size()) std::abort();
+  std::fclose(file);
+  return name;
+}
+
+}  // namespace
+
 // One line of 20 MiB of words (and a tab now and then), a line feed, as
 // UTF-8 text with the formatting decoded: about 262,000 rows of 80 columns.
 const std::string& longLineFile() {
-  static const std::string path = [] {
-    const std::string name = benchFolder() + "/tolo-bench-line-20m.txt";
-    static const char* const kWords[] = {"lorem ", "ipsum ", "dolor ", "sit ", "amet ", "caf\xC3\xA9 ", "\t"};
-    std::string text;
-    uint32_t seed = 97;
-    while (text.size() < (20u << 20)) {
-      seed = seed * 1103515245u + 12345u;
-      text += kWords[(seed >> 16) % (sizeof kWords / sizeof kWords[0])];
-    }
-    text += "END\n";
-    std::FILE* file = std::fopen(name.c_str(), "wb");
-    if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size()) std::abort();
-    std::fclose(file);
-    return name;
-  }();
+  static const char* const kWords[] = {"lorem ", "ipsum ", "dolor ", "sit ", "amet ", "caf\xC3\xA9 ", "\t"};
+  static const std::string path =
+      lineOfWords(benchFolder() + "/tolo-bench-line-20m.txt", kWords, sizeof kWords / sizeof kWords[0]);
   return path;
 }
 
 const std::string& plainLongLineFile() {
-  static const std::string path = [] {
-    const std::string name = benchFolder() + "/tolo-bench-plain-line-20m.txt";
-    static const char* const kWords[] = {"lorem ", "ipsum ", "dolor ", "sit ", "amet ", "consectetur "};
-    std::string text;
-    uint32_t seed = 97;
-    while (text.size() < (20u << 20)) {
-      seed = seed * 1103515245u + 12345u;
-      text += kWords[(seed >> 16) % (sizeof kWords / sizeof kWords[0])];
-    }
-    text += "END\n";
-    std::FILE* file = std::fopen(name.c_str(), "wb");
-    if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size()) std::abort();
-    std::fclose(file);
-    return name;
-  }();
+  static const char* const kWords[] = {"lorem ", "ipsum ", "dolor ", "sit ", "amet ", "consectetur "};
+  static const std::string path =
+      lineOfWords(benchFolder() + "/tolo-bench-plain-line-20m.txt", kWords, sizeof kWords / sizeof kWords[0]);
   return path;
 }
 

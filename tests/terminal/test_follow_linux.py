@@ -62,6 +62,15 @@ class Following(unittest.TestCase):
         fields = pathlib.Path(f"/proc/{int(self.pid_file.read_text())}/stat").read_text().rsplit(")", 1)[1].split()
         return int(fields[11]) + int(fields[12])  # utime and stime
 
+    def assert_idle(self, seconds, settle=0.0):
+        """Under 1 % of a processor over `seconds` in which nothing comes,
+        counted from `settle` seconds on."""
+        time.sleep(settle)
+        before = self.processor_ticks()
+        time.sleep(seconds)
+        used = self.processor_ticks() - before
+        self.assertLess(used / TICKS_PER_SECOND / seconds, 0.01, f"{used} ticks in {seconds} s")
+
     def status(self, rows):
         match = re.search(r"(\d+)/(\d+)", rows[BOTTOM][39:])
         return int(match.group(1)), int(match.group(2))
@@ -78,14 +87,10 @@ class Following(unittest.TestCase):
                 rows = session.wait_for_row(BOTTOM, f"{last - 21:>8}/{last}(EOF)", timeout=1.0)
                 self.assertLess(time.monotonic() - appended, 1.0)
                 self.assertEqual(rows[22], f"line {last}")
-            # Nothing comes for five seconds: under 1 % of a processor. The
-            # time is counted in whole ticks (10 ms), from a moment after
-            # the last lines were shown: over 5 s, 1 % is 5 ticks.
-            time.sleep(0.5)
-            before = self.processor_ticks()
-            time.sleep(5)
-            used = self.processor_ticks() - before
-            self.assertLess(used / TICKS_PER_SECOND / 5, 0.01, f"{used} ticks in 5 s")
+            # Nothing comes for five seconds, from a moment after the last
+            # lines were shown: under 1 % of a processor (over 5 s, 1 % is 5
+            # whole ticks of 10 ms).
+            self.assert_idle(5, settle=0.5)
             # A key stops following, and is not acted on: Up leaves the
             # window where it was, and what comes then is not shown.
             session.send("Up")
@@ -144,10 +149,7 @@ class Following(unittest.TestCase):
             self.append(numbered(101, 120))
             rows = session.wait_for_row(BOTTOM, "      99/120(EOF)")
             self.assertEqual(rows[22], "line 120")
-            before = self.processor_ticks()
-            time.sleep(2)
-            used = self.processor_ticks() - before
-            self.assertLess(used / TICKS_PER_SECOND / 2, 0.01, f"{used} ticks in 2 s")
+            self.assert_idle(2)
             # q stops following and reading; the window stays.
             session.send("q")
             time.sleep(0.3)

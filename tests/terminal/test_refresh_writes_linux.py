@@ -62,6 +62,12 @@ class RefreshWritesOnLinux(unittest.TestCase):
     def tearDown(self):
         self.work.cleanup()
 
+    def session(self, arguments):
+        """tolo with `arguments` in the folder, in an 80 x 25 UTF-8 terminal."""
+        command = (f"cd {shlex.quote(str(self.folder))} && TERM=xterm-256color LANG=C.UTF-8 "
+                   f"{shlex.quote(str(self.program))} {arguments}")
+        return TmuxSession(command, columns=80, rows=25)
+
     def tolo_pid(self, session):
         shell = int(session.tmux("display-message", "-p", "-t", "t", "#{pane_pid}").stdout)
         deadline = time.monotonic() + 10
@@ -87,9 +93,7 @@ class RefreshWritesOnLinux(unittest.TestCase):
             bytes_written_by("self")
         except (OSError, AssertionError):
             self.skipTest("this system does not count a process's bytes written (/proc/PID/io)")
-        command = (f"cd {shlex.quote(str(self.folder))} && TERM=xterm-256color LANG=C.UTF-8 "
-                   f"{shlex.quote(str(self.program))} -R mixed.txt")
-        with TmuxSession(command, columns=80, rows=25) as session:
+        with self.session("-R mixed.txt") as session:
             session.wait_for_row(24, f"       1/{LINES}(TOF)", 10, ending="mixed.txt")
             pid = self.tolo_pid(session)
             before = self.quiet_writes(pid, bytes_written_by)
@@ -125,9 +129,7 @@ class RefreshWritesOnLinux(unittest.TestCase):
             writes_of("self")
         except (OSError, AssertionError):
             self.skipTest("this system does not count a process's writes (/proc/PID/io)")
-        command = (f"cd {shlex.quote(str(self.folder))} && TERM=xterm-256color LANG=C.UTF-8 "
-                   f"{shlex.quote(str(self.program))} lines.txt")
-        with TmuxSession(command, columns=80, rows=25) as session:
+        with self.session("lines.txt") as session:
             session.wait_for_row(24, f"       1/{LINES}(TOF)", 10, ending="lines.txt")
             pid = self.tolo_pid(session)
             before = self.quiet_writes(pid)
